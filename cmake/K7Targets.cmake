@@ -1,0 +1,48 @@
+# Shared compile settings and the helpers that turn a folder into a library or a set of tests.
+
+add_compile_options(-Wall -Wextra -Wpedantic)
+if(K7_WERROR)
+    add_compile_options(-Werror)
+endif()
+
+if(K7_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(K7_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "K7_FUZZ needs clang (CXX=clang++)")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+# k7_add_library(<target> LIBS <libs...>)
+# A static library of every source in the calling folder; includes are rooted at the project.
+function(k7_add_library target)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${ARG_LIBS})
+endfunction()
+
+# k7_add_tests(LABEL <label> LIBS <libs...>)
+# One QtTest executable and one CTest test per tst_*.cpp in the calling folder. A test also fails
+# when Qt reports a warning that the test did not announce with QTest::ignoreMessage.
+function(k7_add_tests)
+    cmake_parse_arguments(ARG "" "LABEL" "LIBS" ${ARGN})
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+    foreach(source ${tests})
+        get_filename_component(name ${source} NAME_WE)
+        add_executable(${name} ${source})
+        target_link_libraries(${name} PRIVATE ${ARG_LIBS} k7_testsupport Qt5::Test)
+        add_test(NAME ${name} COMMAND ${name})
+        set_tests_properties(${name} PROPERTIES
+            LABELS "${ARG_LABEL}"
+            TIMEOUT 300
+            FAIL_REGULAR_EXPRESSION "(^|\n)(QWARN|QCRITICAL|QSYSTEM|QFATAL) ")
+    endforeach()
+endfunction()

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Text forms of addresses, identifiers and numbers on standard 8-bit strings. IPv4 addresses are
+// host-order values, the first octet in the most significant byte.
+
+// Reads every form the C library's inet_addr accepts ("10.0.0.1", "10.1", octal and hex parts).
+// Rejected or null text gives 0xFFFFFFFF, which cannot be told apart from 255.255.255.255.
+[[nodiscard]] uint32_t ParseIpv4(const char* text);
+[[nodiscard]] uint32_t ParseIpv4Str(const std::string& text);
+
+std::string Ipv4ToStr(uint32_t address);
+// Replaces the content of `out`, so a caller can reuse one string's storage.
+void Ipv4ToStrInto(std::string& out, uint32_t address);
+
+// Validates an address and gateway against a netmask: 0 when both are host addresses of the
+// subnet, -1 when the address is not (the network or broadcast address included), -2 when the
+// mask lies outside 255.0.0.0 to 255.255.255.252 (its bits are not checked for being contiguous),
+// -3 when the gateway is not.
+[[nodiscard]] int CheckNetmask(uint32_t address, uint32_t mask, uint32_t gateway);
+
+// `mac` points to six bytes: "00:1F:44:47:AB:CD".
+std::string MacToStr(const uint8_t* mac);
+// `bytes` points to eight bytes: "00-1f-44-47-ab-cd-00-01".
+std::string Mac8ToStr(const uint8_t* bytes);
+// Fills the six bytes at `mac` from hexadecimal parts separated by ":". Missing parts leave zero
+// bytes, parts beyond the sixth are ignored, each part is cut to its low 8 bits.
+void ParseMac(const std::string& text, uint8_t* mac);
+
+// "unit.type.set.number"; bridge sets other than 0 show the number with at least two digits.
+std::string SigIdToDotted(uint32_t id);
+// "%08X", the plain form of an identifier.
+std::string HexU32ToStr(uint32_t value);
+// Reads either form: text with a "." as dotted, any other as hexadecimal. Empty or null text gives
+// kNoSignal.
+[[nodiscard]] uint32_t ParseSigIdText(const char* text);
+// Missing parts count as 0, "*" sets every bit of its field, parts beyond the fourth are ignored
+// and each value is cut to its field's width.
+[[nodiscard]] uint32_t ParseSigIdDotted(const std::string& text);
+// Empty text gives kNoSignal; text that is no number gives 0.
+[[nodiscard]] uint32_t ParseSigIdHex(const std::string& text);
+
+// `bytes` points to four bytes, most significant first.
+void PutU32BE(uint32_t value, uint8_t* bytes);
+void GetU32BE(uint32_t& value, const uint8_t* bytes);
+
+// printf-style building. The text is cut at 1023 characters without notice; a null format gives
+// the empty string.
+std::string FormatStd(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Clears `out` first, then writes the formatted text into it.
+void FormatInto(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Replaces `out` with the parts of `text` between occurrences of `delimiter`, empty parts only
+// when `keepEmpty` is set. An empty delimiter gives the whole text as the one part, even when the
+// text is empty.
+void SplitStr(std::vector<std::string>& out, const std::string& text, const std::string& delimiter,
+              bool keepEmpty);
+
+// At most the first 8 characters, for the name fields of signals, with every byte outside printable
+// ASCII (control characters, DEL, bytes above 0x7F) shown as "_". A null text gives "".
+std::string CopyBounded(const char* text);

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+// One logic I/O function: its name and the two properties that units keep per function.
+struct tcLioFuncEntry
+{
+    std::string m_name;
+    // What the logic line reads while nothing drives it: 0 low, 1 high, 2 last state.
+    uint32_t m_unconnectedState = 0;
+    bool m_shared = false;
+
+    bool operator==(const tcLioFuncEntry& other) const
+    {
+        return m_name == other.m_name && m_unconnectedState == other.m_unconnectedState &&
+               m_shared == other.m_shared;
+    }
+    bool operator!=(const tcLioFuncEntry& other) const { return !(*this == other); }
+};
+
+// Names and properties of the logic I/O function codes: the fixed built-in functions (codes below
+// 1000) and 500 user functions (codes 1000 to 1499) whose names and properties the units may
+// change. Remembers which user functions differ from their defaults, so that a fresh function
+// list from a unit can first put those back. Not thread-safe: used on the GUI thread only.
+class tcLioFuncCatalog
+{
+public:
+    tcLioFuncCatalog();
+
+    // The name a code has when nobody changed it; also names codes that have no function.
+    static std::string NameOf(uint16_t code);
+
+    // The current entry, or null when the catalogue holds none for the code.
+    const tcLioFuncEntry* Lookup(uint16_t code) const;
+
+    // The current entry, added empty (empty name, state 0, not shared) when missing.
+    tcLioFuncEntry& Find(uint16_t code);
+
+    // The current name, or the default name when the code has no entry or an empty name.
+    std::string GetName(uint16_t code) const;
+
+    // Sets a user function's name and properties; codes outside the user range change nothing,
+    // since built-in functions keep their names.
+    void SetUserName(uint16_t code, const std::string& name, uint32_t unconnectedState,
+                     bool shared);
+
+    // Puts every changed user function back to its default, ahead of applying a unit's new list.
+    void Refresh();
+
+private:
+    std::map<uint16_t, tcLioFuncEntry> m_current;
+    // User functions whose current entry differs from the default.
+    std::map<uint16_t, tcLioFuncEntry> m_overrides;
+    std::map<uint16_t, std::string> m_defaultNames;
+};

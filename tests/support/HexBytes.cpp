@@ -1,0 +1,46 @@
+#include "tests/support/HexBytes.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+std::vector<uint8_t> HexBytes(const char* text)
+{
+    std::vector<uint8_t> bytes;
+    int high = -1;
+    for (const char* p = text; *p; ++p) {
+        if (std::isspace(static_cast<unsigned char>(*p)))
+            continue;
+        const int digit = HexDigit(*p);
+        if (digit < 0) {
+            std::fprintf(stderr, "HexBytes: bad character '%c' in \"%s\"\n", *p, text);
+            std::abort();
+        }
+        if (high < 0) {
+            high = digit;
+        } else {
+            bytes.push_back(static_cast<uint8_t>(high << 4 | digit));
+            high = -1;
+        }
+    }
+    if (high >= 0) {
+        std::fprintf(stderr, "HexBytes: odd number of digits in \"%s\"\n", text);
+        std::abort();
+    }
+    return bytes;
+}
