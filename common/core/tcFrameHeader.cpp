@@ -1,10 +1,7 @@
 #include "common/core/tcFrameHeader.h"
 
 #include "common/core/ByteCodec.h"
-
-namespace {
-constexpr uint16_t kGpioPinConfigMsgId = 25;
-}
+#include "common/core/MessageCatalogue.h"
 
 uint16_t tcFrameHeader::Checksum(uint16_t tag, uint16_t msgId, uint16_t payloadLength)
 {
@@ -23,7 +20,7 @@ tcFrameHeader tcFrameHeader::For(uint16_t msgId, uint16_t tag, uint16_t payloadL
 
 uint16_t tcFrameHeader::TagFor(uint16_t msgId)
 {
-    return msgId == kGpioPinConfigMsgId ? 1 : 0;
+    return msgId == kMsgGpioPinConfig ? 1 : 0;
 }
 
 bool tcFrameHeader::IsValid() const

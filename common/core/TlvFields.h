@@ -1,0 +1,343 @@
+#pragma once
+
+#include "common/core/Tlv.h"
+#include "common/core/tcFrameHeader.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+// Every message record states its elements once, in the order its encoder writes them:
+//
+//   struct tcLockRequest {
+//       uint32_t dstId = 0xFFFF;
+//       bool lock = false;
+//       template <class Self, class V> static void Fields(Self& self, V& v) {
+//           v(17, self.dstId);
+//           v(28, self.lock);
+//       }
+//   };
+//
+// TlvDecodeFields runs the one decode loop and hands each element to the field of its type;
+// TlvEncodeFields writes the fields in list order. The member's C++ type picks the element form:
+// uint8_t, bool, uint16_t/int16_t and uint32_t are 1, 1, 2 and 4 bytes; std::string a NUL-ended
+// text; std::vector<uint8_t> raw bytes; std::vector<uint32_t> an array of 32-bit values;
+// std::array<uint8_t, N> a blob of exactly N bytes. Odd fields use the named kinds of the visitors
+// (Marker, Repeated, Entries, Nested, Custom) rather than a hand-written loop.
+
+// Element types read successfully while decoding one record or entry, for the few records whose
+// behaviour depends on whether an element was present with the right shape.
+class tcTlvSeen
+{
+public:
+    void Mark(uint16_t type)
+    {
+        if (!Has(type))
+            m_types.push_back(type);
+    }
+    bool Has(uint16_t type) const
+    {
+        return std::find(m_types.begin(), m_types.end(), type) != m_types.end();
+    }
+
+private:
+    std::vector<uint16_t> m_types;
+};
+
+// Typed element reads and writes, chosen by the member's type.
+inline bool TlvRead(const tcTlvElement& e, uint8_t& out)
+{
+    return TlvGetU8(e.head, e.value, out);
+}
+inline bool TlvRead(const tcTlvElement& e, bool& out)
+{
+    return TlvGetBool(e.head, e.value, out);
+}
+inline bool TlvRead(const tcTlvElement& e, uint16_t& out)
+{
+    return TlvGetU16(e.head, e.value, out);
+}
+inline bool TlvRead(const tcTlvElement& e, int16_t& out)
+{
+    uint16_t raw = 0;
+    const bool ok = TlvGetU16(e.head, e.value, raw);
+    out = static_cast<int16_t>(raw);
+    return ok;
+}
+inline bool TlvRead(const tcTlvElement& e, uint32_t& out)
+{
+    return TlvGetU32(e.head, e.value, out);
+}
+inline bool TlvRead(const tcTlvElement& e, std::string& out)
+{
+    return TlvGetString(e.head, e.value, out);
+}
+inline bool TlvRead(const tcTlvElement& e, std::vector<uint8_t>& out)
+{
+    return TlvGetBytes(e.head, e.value, out);
+}
+inline bool TlvRead(const tcTlvElement& e, std::vector<uint32_t>& out)
+{
+    return TlvGetU32Array(e.head, e.value, out);
+}
+template <size_t N>
+bool TlvRead(const tcTlvElement& e, std::array<uint8_t, N>& out)
+{
+    return TlvGetBlob(e.head, e.value, out.data(), N);
+}
+
+inline void TlvWrite(std::vector<uint8_t>& out, uint16_t type, uint8_t value)
+{
+    TlvPutU8(out, type, value);
+}
+inline void TlvWrite(std::vector<uint8_t>& out, uint16_t type, bool value)
+{
+    TlvPutBool(out, type, value);
+}
+inline void TlvWrite(std::vector<uint8_t>& out, uint16_t type, uint16_t value)
+{
+    TlvPutU16(out, type, value);
+}
+inline void TlvWrite(std::vector<uint8_t>& out, uint16_t type, int16_t value)
+{
+    TlvPutU16(out, type, static_cast<uint16_t>(value));
+}
+inline void TlvWrite(std::vector<uint8_t>& out, uint16_t type, uint32_t value)
+{
+    TlvPutU32(out, type, value);
+}
+inline void TlvWrite(std::vector<uint8_t>& out, uint16_t type, const std::string& value)
+{
+    TlvPutString(out, type, value);
+}
+inline void TlvWrite(std::vector<uint8_t>& out, uint16_t type, const std::vector<uint8_t>& value)
+{
+    TlvPutBlob(out, type, value.data(), value.size());
+}
+inline void TlvWrite(std::vector<uint8_t>& out, uint16_t type, const std::vector<uint32_t>& value)
+{
+    TlvPutU32Array(out, type, value);
+}
+template <size_t N>
+void TlvWrite(std::vector<uint8_t>& out, uint16_t type, const std::array<uint8_t, N>& value)
+{
+    TlvPutBlob(out, type, value.data(), N);
+}
+
+template <class R>
+tcTlvWalkResult TlvDecodeFieldsAt(R& record, const uint8_t* body, size_t length, tcTlvSeen* seen,
+                                  int depth);
+
+// Hands one element to the field that lists its type; the first field of that type takes it.
+class tcTlvFieldReader
+{
+public:
+    tcTlvFieldReader(const tcTlvElement& element, tcTlvSeen& seen) : m_e(element), m_seen(seen) {}
+
+    bool Handled() const { return m_handled; }
+
+    template <class T>
+    void operator()(uint16_t type, T& field)
+    {
+        if (Take(type) && TlvRead(m_e, field))
+            m_seen.Mark(type);
+    }
+
+    // An empty element that marks the start or the end of a chunked series. Only a marker of
+    // length 0 counts; one with a value is ignored.
+    void Marker(uint16_t type, bool& seen)
+    {
+        if (Take(type) && m_e.head.length == 0)
+            seen = true;
+    }
+
+    // A repeated element, each occurrence appended; occurrences past `max` are ignored.
+    template <class T>
+    void Repeated(uint16_t type, std::vector<T>& values,
+                  size_t max = std::numeric_limits<size_t>::max())
+    {
+        if (!Take(type) || values.size() >= max)
+            return;
+        T value{};
+        TlvRead(m_e, value);
+        values.push_back(value);
+    }
+
+    // One container element per entry; each entry starts from its defaults and is kept when
+    // `keep(entry, seen)` agrees (by default always).
+    template <class List>
+    void Entries(uint16_t type, List& list)
+    {
+        Entries(type, list, [](const auto&, const tcTlvSeen&) { return true; });
+    }
+    template <class List, class Keep>
+    void Entries(uint16_t type, List& list, Keep&& keep)
+    {
+        if (!Take(type))
+            return;
+        typename List::value_type entry{};
+        tcTlvSeen entrySeen;
+        TlvDecodeFieldsAt(entry, m_e.value, m_e.head.length, &entrySeen, m_e.depth + 1);
+        if (keep(static_cast<const typename List::value_type&>(entry), entrySeen))
+            list.push_back(std::move(entry));
+    }
+
+    // A single container holding a sub-record's elements.
+    template <class R>
+    void Nested(uint16_t type, R& sub)
+    {
+        if (Take(type))
+            TlvDecodeFieldsAt(sub, m_e.value, m_e.head.length, nullptr, m_e.depth + 1);
+    }
+
+    // A field with rules of its own: `decode(element, member)` reads it. The member is passed in
+    // rather than captured so that one field list serves the reader and the const writer.
+    template <class T, class Decode, class Encode>
+    void Custom(uint16_t type, T& member, Decode&& decode, Encode&&)
+    {
+        if (Take(type))
+            decode(m_e, member);
+    }
+
+private:
+    bool Take(uint16_t type)
+    {
+        if (m_handled || m_e.head.type != type)
+            return false;
+        m_handled = true;
+        return true;
+    }
+
+    const tcTlvElement& m_e;
+    tcTlvSeen& m_seen;
+    bool m_handled = false;
+};
+
+// Appends the fields in list order.
+class tcTlvFieldWriter
+{
+public:
+    explicit tcTlvFieldWriter(std::vector<uint8_t>& out) : m_out(out) {}
+
+    template <class T>
+    void operator()(uint16_t type, const T& field)
+    {
+        TlvWrite(m_out, type, field);
+    }
+
+    void Marker(uint16_t type, bool seen)
+    {
+        if (seen)
+            TlvPutBlob(m_out, type, nullptr, 0);
+    }
+
+    template <class T>
+    void Repeated(uint16_t type, const std::vector<T>& values,
+                  size_t max = std::numeric_limits<size_t>::max())
+    {
+        for (size_t i = 0; i < values.size() && i < max; ++i)
+            TlvWrite(m_out, type, values[i]);
+    }
+
+    template <class List, class... Keep>
+    void Entries(uint16_t type, const List& list, Keep&&...)
+    {
+        for (const auto& entry : list)
+            Nested(type, entry);
+    }
+
+    template <class R>
+    void Nested(uint16_t type, const R& sub)
+    {
+        std::vector<uint8_t> inner;
+        tcTlvFieldWriter writer(inner);
+        R::Fields(sub, writer);
+        TlvPutNested(m_out, type, inner);
+    }
+
+    // `encode(out, member)` appends whatever elements the field writes, possibly none.
+    template <class T, class Decode, class Encode>
+    void Custom(uint16_t, const T& member, Decode&&, Encode&& encode)
+    {
+        encode(m_out, member);
+    }
+
+private:
+    std::vector<uint8_t>& m_out;
+};
+
+template <class R>
+tcTlvWalkResult TlvDecodeFieldsAt(R& record, const uint8_t* body, size_t length, tcTlvSeen* seen,
+                                  int depth)
+{
+    tcTlvSeen local;
+    tcTlvSeen& marks = seen ? *seen : local;
+    return TlvWalk(
+        body, length,
+        [&](const tcTlvElement& e) {
+            tcTlvFieldReader reader(e, marks);
+            R::Fields(record, reader);
+            return reader.Handled();
+        },
+        depth);
+}
+
+// Resets the record to its defaults, then decodes the body into it. Never fails on malformed
+// input: what does not fit keeps its default. `seen`, when given, learns which elements were read
+// with the right shape.
+template <class R>
+tcTlvWalkResult TlvDecodeFields(R& record, const uint8_t* body, size_t length,
+                                tcTlvSeen* seen = nullptr)
+{
+    record = R{};
+    return TlvDecodeFieldsAt(record, body, length, seen, 0);
+}
+
+// Empties `out`, then writes the record's elements in list order.
+template <class R>
+void TlvEncodeFields(const R& record, std::vector<uint8_t>& out)
+{
+    out.clear();
+    tcTlvFieldWriter writer(out);
+    R::Fields(record, writer);
+}
+
+// The element types that frame a chunked list: an optional opening and closing marker around one
+// container per entry.
+struct tcChunkLayout
+{
+    uint16_t entry = 0;
+    bool hasMarkers = false;
+    uint16_t opening = 0;
+    uint16_t closing = 0;
+};
+
+// Writes as many entries from the front of `entries` as fit one frame body, leaving room for the
+// closing marker, and returns how many are still to be sent. The opening marker goes only into a
+// first chunk and the closing marker only into the chunk that empties the list.
+// `encodeEntry(entry, out)` appends one entry's own elements.
+template <class List, class EncodeEntry>
+size_t TlvEncodeChunk(std::vector<uint8_t>& out, const tcChunkLayout& layout, bool firstChunk,
+                      const List& entries, EncodeEntry&& encodeEntry)
+{
+    out.clear();
+    if (firstChunk && layout.hasMarkers)
+        TlvPutBlob(out, layout.opening, nullptr, 0);
+    size_t remaining = entries.size();
+    std::vector<uint8_t> inner;
+    for (const auto& entry : entries) {
+        inner.clear();
+        encodeEntry(entry, inner);
+        if (out.size() + kTlvHeaderSize + inner.size() + kTlvHeaderSize > kFrameMaxPayload)
+            break;
+        TlvPutNested(out, layout.entry, inner);
+        --remaining;
+    }
+    if (remaining == 0 && layout.hasMarkers)
+        TlvPutBlob(out, layout.closing, nullptr, 0);
+    return remaining;
+}
