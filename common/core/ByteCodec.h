@@ -87,3 +87,18 @@ inline void AppendU32BE(std::vector<uint8_t>& out, uint32_t value)
     out.push_back(static_cast<uint8_t>(value >> 8));
     out.push_back(static_cast<uint8_t>(value));
 }
+
+// Fixed headers are runs of big-endian 16-bit words.
+inline void PutWordsBE(const uint16_t* words, size_t count, uint8_t* out)
+{
+    for (size_t i = 0; i < count; ++i) {
+        out[2 * i] = static_cast<uint8_t>(words[i] >> 8);
+        out[2 * i + 1] = static_cast<uint8_t>(words[i]);
+    }
+}
+
+inline void GetWordsBE(const uint8_t* in, size_t count, uint16_t* words)
+{
+    for (size_t i = 0; i < count; ++i)
+        words[i] = static_cast<uint16_t>(in[2 * i] << 8 | in[2 * i + 1]);
+}

@@ -147,6 +147,20 @@ public:
             m_seen.Mark(type);
     }
 
+    // A member wider than its element, such as a 32-bit field sent as 16 bits; the third argument
+    // names the wire type: v.Narrow(61, self.unitType, uint16_t{}).
+    template <class T, class Wire>
+    void Narrow(uint16_t type, T& field, Wire)
+    {
+        Wire value{};
+        if (!Take(type))
+            return;
+        const bool ok = TlvRead(m_e, value);
+        field = static_cast<T>(value);
+        if (ok)
+            m_seen.Mark(type);
+    }
+
     // An empty element that marks the start or the end of a chunked series. Only a marker of
     // length 0 counts; one with a value is ignored.
     void Marker(uint16_t type, bool& seen)
@@ -227,6 +241,12 @@ public:
     void operator()(uint16_t type, const T& field)
     {
         TlvWrite(m_out, type, field);
+    }
+
+    template <class T, class Wire>
+    void Narrow(uint16_t type, const T& field, Wire)
+    {
+        TlvWrite(m_out, type, static_cast<Wire>(field));
     }
 
     void Marker(uint16_t type, bool seen)
@@ -341,3 +361,26 @@ size_t TlvEncodeChunk(std::vector<uint8_t>& out, const tcChunkLayout& layout, bo
         TlvPutBlob(out, layout.closing, nullptr, 0);
     return remaining;
 }
+
+// Gives a record that lists its fields the Decode and Encode of every message record. A record
+// with rules beyond its field list (a mandatory element, defaults that depend on what arrived)
+// declares its own Decode and calls DecodeFields.
+template <class R>
+struct tcTlvRecord
+{
+    int Decode(const uint8_t* body, size_t length)
+    {
+        DecodeFields(body, length);
+        return 0;
+    }
+    void Encode(std::vector<uint8_t>& out) const
+    {
+        TlvEncodeFields(static_cast<const R&>(*this), out);
+    }
+
+protected:
+    tcTlvWalkResult DecodeFields(const uint8_t* body, size_t length, tcTlvSeen* seen = nullptr)
+    {
+        return TlvDecodeFields(static_cast<R&>(*this), body, length, seen);
+    }
+};

@@ -32,20 +32,20 @@ bool tcFrameHeader::IsValid() const
 void tcFrameHeader::ToWire(uint8_t out[kFrameHeaderSize]) const
 {
     const uint16_t words[] = {magic, checksum, headerLength, tag, msgId, payloadLength};
-    for (size_t i = 0; i < 6; ++i) {
-        out[2 * i] = static_cast<uint8_t>(words[i] >> 8);
-        out[2 * i + 1] = static_cast<uint8_t>(words[i]);
-    }
+    PutWordsBE(words, 6, out);
 }
 
 tcFrameHeader tcFrameHeader::FromWire(const uint8_t in[kFrameHeaderSize])
 {
+    uint16_t words[6];
+    GetWordsBE(in, 6, words);
     tcFrameHeader header;
-    tcByteReader reader(in, kFrameHeaderSize);
-    // Twelve bytes always hold six words, so none of these reads can fail.
-    (void)(reader.GetU16(header.magic) && reader.GetU16(header.checksum) &&
-           reader.GetU16(header.headerLength) && reader.GetU16(header.tag) &&
-           reader.GetU16(header.msgId) && reader.GetU16(header.payloadLength));
+    header.magic = words[0];
+    header.checksum = words[1];
+    header.headerLength = words[2];
+    header.tag = words[3];
+    header.msgId = words[4];
+    header.payloadLength = words[5];
     return header;
 }
 

@@ -8,14 +8,14 @@ constexpr uint16_t kFirstUserCode = 1000;
 constexpr uint16_t kLastUserCode = 1499;
 
 // A run of built-in functions with consecutive codes. Where the name holds "%u", that stands for
-// the function's number, counted up from `m_firstNumber` along the run.
+// the function's number, counted up from `firstNumber` along the run.
 struct tcBuiltInRow
 {
-    uint16_t m_firstCode;
-    uint16_t m_count;
-    const char* m_name;
-    uint16_t m_firstNumber;
-    bool m_shared;
+    uint16_t firstCode;
+    uint16_t count;
+    const char* name;
+    uint16_t firstNumber;
+    bool shared;
 };
 
 constexpr tcBuiltInRow kBuiltIns[] = {
@@ -64,7 +64,7 @@ constexpr size_t BuiltInCount()
 {
     size_t count = 0;
     for (const tcBuiltInRow& row : kBuiltIns) {
-        count += row.m_count;
+        count += row.count;
     }
     return count;
 }
@@ -73,10 +73,10 @@ static_assert(BuiltInCount() == 142, "the built-in table lists 142 functions");
 
 std::string RowName(const tcBuiltInRow& row, uint16_t code)
 {
-    std::string name = row.m_name;
+    std::string name = row.name;
     const size_t mark = name.find("%u");
     if (mark != std::string::npos) {
-        name.replace(mark, 2, std::to_string(row.m_firstNumber + (code - row.m_firstCode)));
+        name.replace(mark, 2, std::to_string(row.firstNumber + (code - row.firstCode)));
     }
     return name;
 }
@@ -84,7 +84,7 @@ std::string RowName(const tcBuiltInRow& row, uint16_t code)
 const tcBuiltInRow* FindBuiltIn(uint16_t code)
 {
     for (const tcBuiltInRow& row : kBuiltIns) {
-        if (code >= row.m_firstCode && code - row.m_firstCode < row.m_count) {
+        if (code >= row.firstCode && code - row.firstCode < row.count) {
             return &row;
         }
     }
@@ -101,10 +101,10 @@ bool IsUserCode(uint16_t code)
 tcLioFuncCatalog::tcLioFuncCatalog()
 {
     for (const tcBuiltInRow& row : kBuiltIns) {
-        for (uint16_t i = 0; i < row.m_count; ++i) {
-            const uint16_t code = static_cast<uint16_t>(row.m_firstCode + i);
+        for (uint16_t i = 0; i < row.count; ++i) {
+            const uint16_t code = static_cast<uint16_t>(row.firstCode + i);
             const std::string name = RowName(row, code);
-            m_current[code] = tcLioFuncEntry{name, 0, row.m_shared};
+            m_current[code] = tcLioFuncEntry{name, 0, row.shared};
             m_defaultNames[code] = name;
         }
     }
@@ -144,10 +144,10 @@ tcLioFuncEntry& tcLioFuncCatalog::Find(uint16_t code)
 std::string tcLioFuncCatalog::GetName(uint16_t code) const
 {
     const tcLioFuncEntry* entry = Lookup(code);
-    if (entry == nullptr || entry->m_name.empty()) {
+    if (entry == nullptr || entry->name.empty()) {
         return NameOf(code);
     }
-    return entry->m_name;
+    return entry->name;
 }
 
 void tcLioFuncCatalog::SetUserName(uint16_t code, const std::string& name,

@@ -7,15 +7,15 @@
 // One logic I/O function: its name and the two properties that units keep per function.
 struct tcLioFuncEntry
 {
-    std::string m_name;
+    std::string name;
     // What the logic line reads while nothing drives it: 0 low, 1 high, 2 last state.
-    uint32_t m_unconnectedState = 0;
-    bool m_shared = false;
+    uint32_t unconnectedState = 0;
+    bool shared = false;
 
     bool operator==(const tcLioFuncEntry& other) const
     {
-        return m_name == other.m_name && m_unconnectedState == other.m_unconnectedState &&
-               m_shared == other.m_shared;
+        return name == other.name && unconnectedState == other.unconnectedState &&
+               shared == other.shared;
     }
     bool operator!=(const tcLioFuncEntry& other) const { return !(*this == other); }
 };

@@ -44,3 +44,22 @@ std::vector<uint8_t> HexBytes(const char* text)
     }
     return bytes;
 }
+
+std::vector<uint8_t> El(uint16_t type, const std::vector<uint8_t>& value)
+{
+    std::vector<uint8_t> bytes{uint8_t(type >> 8), uint8_t(type), uint8_t(value.size() >> 8),
+                               uint8_t(value.size())};
+    bytes.insert(bytes.end(), value.begin(), value.end());
+    return bytes;
+}
+
+std::vector<uint8_t> El(uint16_t type, const char* hexValue)
+{
+    return El(type, HexBytes(hexValue));
+}
+
+std::vector<uint8_t> operator+(std::vector<uint8_t> a, const std::vector<uint8_t>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}

@@ -7,3 +7,10 @@
 // vectors can be laid out element by element the way the wire tables show them. A malformed text
 // is a bug in the test itself and aborts.
 std::vector<uint8_t> HexBytes(const char* text);
+
+// One element written out by hand: big-endian type and length, then the value. Independent of the
+// production writers, so tests built from it catch faults that encoder and decoder share.
+std::vector<uint8_t> El(uint16_t type, const std::vector<uint8_t>& value);
+std::vector<uint8_t> El(uint16_t type, const char* hexValue);
+
+std::vector<uint8_t> operator+(std::vector<uint8_t> a, const std::vector<uint8_t>& b);

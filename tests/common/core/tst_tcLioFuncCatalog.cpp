@@ -135,9 +135,9 @@ void tst_tcLioFuncCatalog::constructorHoldsBuiltInAndUserFunctions()
             continue;
         }
         (code < 1000 ? builtIn : user)++;
-        QCOMPARE(Text(entry->m_name), Text(tcLioFuncCatalog::NameOf(uint16_t(code))));
-        QCOMPARE(entry->m_unconnectedState, 0u);
-        QCOMPARE(entry->m_shared, sharedCodes.count(code) == 1);
+        QCOMPARE(Text(entry->name), Text(tcLioFuncCatalog::NameOf(uint16_t(code))));
+        QCOMPARE(entry->unconnectedState, 0u);
+        QCOMPARE(entry->shared, sharedCodes.count(code) == 1);
     }
     QCOMPARE(builtIn, 142);
     QCOMPARE(user, 500);
@@ -155,8 +155,8 @@ void tst_tcLioFuncCatalog::setUserNameChangesUserFunctionUntilRefresh()
     QCOMPARE(Text(catalog.GetName(1499)), QStringLiteral("Door Bell"));
     const tcLioFuncEntry* first = catalog.Lookup(1000);
     QVERIFY(first != nullptr);
-    QCOMPARE(first->m_unconnectedState, 1u);
-    QCOMPARE(first->m_shared, true);
+    QCOMPARE(first->unconnectedState, 1u);
+    QCOMPARE(first->shared, true);
 
     catalog.Refresh();
     QCOMPARE(Text(catalog.GetName(1000)), QStringLiteral("User 1"));
@@ -200,7 +200,7 @@ void tst_tcLioFuncCatalog::setUserNameRecordsOnlyChangesFromDefault()
 
     catalog.Refresh();
     const tcLioFuncEntry expected = recorded ? tcLioFuncEntry{"User 6", 0, false} : marker;
-    QCOMPARE(Text(catalog.Lookup(kUserCode)->m_name), Text(expected.m_name));
+    QCOMPARE(Text(catalog.Lookup(kUserCode)->name), Text(expected.name));
     QVERIFY(*catalog.Lookup(kUserCode) == expected);
 }
 
@@ -246,7 +246,7 @@ void tst_tcLioFuncCatalog::findAddsEmptyEntryAndGetNameFallsBack()
     QCOMPARE(Text(catalog.GetName(3)), QStringLiteral("Reserved 4"));
 
     // Find hands out the stored entry itself, not a copy.
-    catalog.Find(4).m_name = "Air Light";
+    catalog.Find(4).name = "Air Light";
     QCOMPARE(Text(catalog.GetName(4)), QStringLiteral("Air Light"));
 }
 

@@ -31,12 +31,6 @@ std::vector<uint8_t> Frame(uint16_t msgId, const std::vector<uint8_t>& body)
     return frame;
 }
 
-std::vector<uint8_t> operator+(std::vector<uint8_t> a, const std::vector<uint8_t>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 QStringList FeedInChunks(const std::vector<uint8_t>& stream, size_t chunk)
 {
     RecordingParser parser;

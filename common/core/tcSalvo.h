@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <string>
+
+// One route of a salvo or of an associated connection set: the source to put on a destination.
+struct tcConnection
+{
+    uint32_t dstId = 0;
+    // 0xFFFF disconnects the destination.
+    uint32_t srcId = 0;
+    // Used by associated connections only; false in salvos.
+    bool lockOverride = false;
+};
+
+// A numbered set of connections that an operator fires as one, with a short name.
+struct tcSalvo
+{
+    static constexpr int kNameChars = 8;
+
+    // Stores at most the first 8 characters, each byte outside printable ASCII shown as "_".
+    void SetName(const std::string& text);
+    [[nodiscard]] std::string GetName() const;
+
+    uint16_t number = 0;
+    std::list<tcConnection> connections;
+    char name[kNameChars + 1] = {};
+};

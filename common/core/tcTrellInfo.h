@@ -1,0 +1,92 @@
+#pragma once
+
+#include "common/core/SignalRecords.h"
+
+#include <cstdint>
+#include <vector>
+
+// Special unit types besides the unit models 1 to 22.
+constexpr uint32_t kTrellTypeStreams = 0xFFFE;
+constexpr uint32_t kTrellTypeSpecial = 0xFFFD;
+
+// What a unit announces about itself: its type, software version, feature flags and circuit
+// counts. A plain value, copied freely; the capability rules of the pages read it.
+struct tcTrellInfo
+{
+    // Bits of featureFlags that the capability rules read.
+    static constexpr uint32_t kFeatureBit3 = 1u << 3;
+    static constexpr uint32_t kFeatureBit6 = 1u << 6;
+    static constexpr uint32_t kFeatureBit10 = 1u << 10;
+    static constexpr uint32_t kFeatureBit13 = 1u << 13;
+    static constexpr uint32_t kFeatureBit17 = 1u << 17;
+    static constexpr uint32_t kFeatureBit19 = 1u << 19;
+    static constexpr uint32_t kFeatureBit28 = 1u << 28;
+    // Bits of featureFlags2. A unit with bit 12 has no latency class and none of the 3.3 features;
+    // bit 13 moves the unit's TCP port from 50000 + unit id to 56000 + unit id.
+    static constexpr uint32_t kFeature2Bit12 = 1u << 12;
+    static constexpr uint32_t kFeature2AltTcpPort = 1u << 13;
+
+    // Selection bits of GetWireRanges and GetWireRanges2.
+    static constexpr uint32_t kWireSelCircuits = 1u << 0;
+    static constexpr uint32_t kWireSelWires = 1u << 1;
+    // Wires are circuits numbered from here on.
+    static constexpr uint16_t kFirstWireCircuit = 3648;
+
+    // The set that holds a unit's alias signals before 3.3.15, and from then on.
+    static constexpr uint32_t kLegacyAliasSet = 8;
+    static constexpr uint32_t kAliasSet = 125;
+
+    uint32_t unitType = 0;
+    uint8_t element236 = 255;
+    uint16_t swMajor = 0;
+    uint16_t swMinor = 0;
+    uint16_t swBuild = 0;
+    uint32_t featureFlags = 0;
+    uint32_t featureFlags2 = 0;
+    uint32_t word116 = 0;
+    uint32_t word117 = 0;
+    uint16_t outputCircuits = 0;
+    uint16_t inputCircuits = 0;
+    uint16_t element120 = 0;
+    uint16_t softLioCount = 0;
+    uint16_t sourceCount = 0;
+    uint16_t destinationCount = 0;
+
+    // Takes the unit block of a decoded announcement. Streams units never have the features of
+    // bit 17, whatever they announce.
+    void Set(const tcTrellInfo& unitBlock);
+
+    // The counts a unit of this type has when its announcement leaves them out.
+    static void DefaultSignalCounts(uint32_t unitType, uint16_t& sources, uint16_t& destinations);
+
+    bool IsVersionAtLeast(uint16_t major, uint16_t minor, uint16_t build) const;
+
+    uint16_t GetMixerWidth() const { return sourceCount; }
+    uint16_t GetMixerHeight() const { return destinationCount; }
+    uint16_t GetWireCount() const;
+
+    // Circuits that may feed a source wire / take a destination wire, in the order the wire
+    // choices list them. `selection` holds kWireSelCircuits and/or kWireSelWires; some unit types
+    // ignore it and always list their fixed ranges.
+    std::vector<tcSigChannel> GetWireRanges(uint32_t selection) const;
+    std::vector<tcSigChannel> GetWireRanges2(uint32_t selection) const;
+
+    bool IsSwAtLeast_1_1_4() const;
+    bool IsSwAtLeast_1_8_39() const;
+    bool HasFlag28() const;
+    bool IsSwAtLeast_1_6_20() const;
+    bool HasFlag20000() const;
+    bool IsSwAtLeast_1_7_4() const;
+    bool IsTypeGroup1() const;
+    bool IsSwAtLeast_3_3() const;
+    bool IsSwAtLeast_3_6_700() const;
+
+    // 0 for units that report no latency, else 10 or 20 by software generation.
+    uint16_t GetLatencyClass() const;
+    uint32_t GetAliasSet() const;
+
+private:
+    // Streams units, the special type, type 19 and units with kFeature2Bit12 lack the latency
+    // class and the 3.3 features alike.
+    bool HasFullFeatureSet() const;
+};

@@ -1,0 +1,38 @@
+// Arbitrary datagrams through the announcement header check and every announcement decoder, the
+// way the receive channel hands them on: header first, then the body by packet type. Every record
+// is also decoded from every body, so each decoder sees all shapes of input.
+#include "common/core/AnnounceMessages.h"
+
+using namespace tcIddK7Gui;
+
+namespace {
+
+template <class R>
+void DecodeAndReencode(const uint8_t* body, size_t size)
+{
+    R record;
+    record.Decode(body, size);
+    std::vector<uint8_t> out;
+    record.Encode(out);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    tcAnnounceHeader header;
+    if (!tcAnnounceHeader::FromWire(data, size, header))
+        return 0;
+    (void)header.IsValid();
+    const uint8_t* body = data + kAnnounceHeaderSize;
+    const size_t length = size - kAnnounceHeaderSize;
+    DecodeAndReencode<tcDstStatus>(body, length);
+    DecodeAndReencode<tcSrcStatus>(body, length);
+    DecodeAndReencode<tcTrellDelete>(body, length);
+    DecodeAndReencode<tcPingCall>(body, length);
+    DecodeAndReencode<tcTrellAnnounce>(body, length);
+    DecodeAndReencode<tcConnectRequest>(body, length);
+    DecodeAndReencode<tcLockRequest>(body, length);
+    DecodeAndReencode<tcSalvoFire>(body, length);
+    return 0;
+}
