@@ -33,15 +33,15 @@ run_ctest build
 
 [ "$quick" = 1 ] && exit 0
 
-step "core tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+step "tests again under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DK7_WERROR=ON -DK7_SANITIZE=ON \
-    -DK7_CORE_ONLY=ON -DK7_BENCH=OFF >/dev/null
+    -DK7_NO_GUI=ON -DK7_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    run_ctest build-asan -L core
+    run_ctest build-asan
 
 step "fuzz targets (${FUZZ_SECONDS:=30} s each)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DK7_FUZZ=ON -DK7_CORE_ONLY=ON -DK7_BENCH=OFF >/dev/null
+    -DK7_FUZZ=ON -DK7_NO_GUI=ON -DK7_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j "$jobs" --target fuzz_all
 scripts/run-fuzzers build-fuzz/fuzz "$FUZZ_SECONDS"

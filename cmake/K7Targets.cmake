@@ -19,11 +19,13 @@ if(K7_FUZZ)
 endif()
 
 # k7_add_library(<target> LIBS <libs...>)
-# A static library of every source in the calling folder; includes are rooted at the project.
+# A static library of every source in the calling folder but main.cpp; includes are rooted at the
+# project.
 function(k7_add_library target)
     cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS
         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_LIBS})
@@ -45,4 +47,12 @@ function(k7_add_tests)
             TIMEOUT 300
             FAIL_REGULAR_EXPRESSION "(^|\n)(QWARN|QCRITICAL|QSYSTEM|QFATAL) ")
     endforeach()
+endfunction()
+
+# k7_add_program(<name> LIBS <libs...>)
+# A program is its folder's main.cpp linked with the folder's library.
+function(k7_add_program name)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
 endfunction()

@@ -71,13 +71,7 @@ int tcTrellAnnounce::Decode(const uint8_t* body, size_t length)
 {
     tcTlvSeen seen;
     DecodeFields(body, length, &seen);
-    uint16_t sources = 0;
-    uint16_t destinations = 0;
-    tcTrellInfo::DefaultSignalCounts(info.unitType, sources, destinations);
-    if (!seen.Has(kElemSourceCount))
-        info.sourceCount = sources;
-    if (!seen.Has(kElemDestinationCount))
-        info.destinationCount = destinations;
+    ApplyDefaultSignalCounts(info, seen);
     return 0;
 }
 

@@ -239,6 +239,7 @@ struct tcTrellAnnounce : tcTlvRecord<tcTrellAnnounce>
         v(36, self.clockMaster);
         v(60, self.element60);
         TrellBlockFields(self.info, v);
+        v(236, self.info.element236);
         v(5, self.element5);
         v(194, self.element194);
         v(196, self.element196);

@@ -361,6 +361,7 @@ size_t EncodeList(const Holder& holder, const tcChunkLayout& layout, std::vector
                               const Entry<const Record> entry{*held};
                               tcTlvFieldWriter writer(inner);
                               Entry<const Record>::Fields(entry, writer);
+                              return true;
                           });
 }
 

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 // Every message record states its elements once, in the order its encoder writes them:
@@ -209,12 +211,19 @@ public:
     }
 
     // A field with rules of its own: `decode(element, member)` reads it. The member is passed in
-    // rather than captured so that one field list serves the reader and the const writer.
+    // rather than captured so that one field list serves the reader and the const writer. A
+    // decoder that returns bool tells whether the element had the right shape, for tcTlvSeen.
     template <class T, class Decode, class Encode>
     void Custom(uint16_t type, T& member, Decode&& decode, Encode&&)
     {
-        if (Take(type))
+        if (!Take(type))
+            return;
+        if constexpr (std::is_same_v<decltype(decode(m_e, member)), bool>) {
+            if (decode(m_e, member))
+                m_seen.Mark(type);
+        } else {
             decode(m_e, member);
+        }
     }
 
 private:
@@ -339,19 +348,33 @@ struct tcChunkLayout
 // Writes as many entries from the front of `entries` as fit one frame body, leaving room for the
 // closing marker, and returns how many are still to be sent. The opening marker goes only into a
 // first chunk and the closing marker only into the chunk that empties the list.
-// `encodeEntry(entry, out)` appends one entry's own elements.
+// `encodeEntry(entry, out)` appends one entry's own elements and returns false for an entry it
+// refuses to send; a refused entry is written nowhere but still counts as done, so the series
+// still ends with its closing marker, and it is counted in `refused` when that is given.
+// `head` holds elements that every chunk repeats ahead of its marker and entries, such as the
+// mixer a list belongs to; they count against the frame body like the entries.
+// An entry too large for any chunk, even the first with nothing else in it, is refused the same
+// way: left in the list it would stop every later chunk, and the sender would never see the end.
 template <class List, class EncodeEntry>
-size_t TlvEncodeChunk(std::vector<uint8_t>& out, const tcChunkLayout& layout, bool firstChunk,
-                      const List& entries, EncodeEntry&& encodeEntry)
+size_t TlvEncodeChunk(std::vector<uint8_t>& out, const std::vector<uint8_t>& head,
+                      const tcChunkLayout& layout, bool firstChunk, const List& entries,
+                      EncodeEntry&& encodeEntry, size_t* refused = nullptr)
 {
-    out.clear();
+    out = head;
     if (firstChunk && layout.hasMarkers)
         TlvPutBlob(out, layout.opening, nullptr, 0);
+    const size_t fixedSize = head.size() + (layout.hasMarkers ? kTlvHeaderSize : 0);
     size_t remaining = entries.size();
     std::vector<uint8_t> inner;
     for (const auto& entry : entries) {
         inner.clear();
-        encodeEntry(entry, inner);
+        if (!encodeEntry(entry, inner) ||
+            fixedSize + kTlvHeaderSize + inner.size() + kTlvHeaderSize > kFrameMaxPayload) {
+            --remaining;
+            if (refused)
+                ++*refused;
+            continue;
+        }
         if (out.size() + kTlvHeaderSize + inner.size() + kTlvHeaderSize > kFrameMaxPayload)
             break;
         TlvPutNested(out, layout.entry, inner);
@@ -360,6 +383,57 @@ size_t TlvEncodeChunk(std::vector<uint8_t>& out, const tcChunkLayout& layout, bo
     if (remaining == 0 && layout.hasMarkers)
         TlvPutBlob(out, layout.closing, nullptr, 0);
     return remaining;
+}
+
+template <class List, class EncodeEntry>
+size_t TlvEncodeChunk(std::vector<uint8_t>& out, const tcChunkLayout& layout, bool firstChunk,
+                      const List& entries, EncodeEntry&& encodeEntry, size_t* refused = nullptr)
+{
+    return TlvEncodeChunk(out, {}, layout, firstChunk, entries,
+                          std::forward<EncodeEntry>(encodeEntry), refused);
+}
+
+// Writes one chunk of a record whose list is chunked without markers: the fields listed before
+// its one v.Entries list open every chunk, then as many entries as fit. Fields listed after the
+// list would follow the entries without counting against the frame body, so such records list
+// their entries last.
+class tcTlvChunkWriter
+{
+public:
+    explicit tcTlvChunkWriter(std::vector<uint8_t>& out) : m_out(out) {}
+
+    size_t Remaining() const { return m_remaining; }
+
+    template <class T>
+    void operator()(uint16_t type, const T& field)
+    {
+        TlvWrite(m_out, type, field);
+    }
+
+    template <class List, class... Keep>
+    void Entries(uint16_t type, const List& list, Keep&&...)
+    {
+        const std::vector<uint8_t> head = m_out;
+        m_remaining = TlvEncodeChunk(m_out, head, tcChunkLayout{type}, false, list,
+                                     [](const auto& entry, std::vector<uint8_t>& inner) {
+                                         TlvEncodeFields(entry, inner);
+                                         return true;
+                                     });
+    }
+
+private:
+    std::vector<uint8_t>& m_out;
+    size_t m_remaining = 0;
+};
+
+// Empties `out`, writes one chunk of the record and returns the entries still to be sent.
+template <class R>
+size_t TlvEncodeChunkFields(const R& record, std::vector<uint8_t>& out)
+{
+    out.clear();
+    tcTlvChunkWriter writer(out);
+    R::Fields(record, writer);
+    return writer.Remaining();
 }
 
 // Gives a record that lists its fields the Decode and Encode of every message record. A record
@@ -382,5 +456,16 @@ protected:
     tcTlvWalkResult DecodeFields(const uint8_t* body, size_t length, tcTlvSeen* seen = nullptr)
     {
         return TlvDecodeFields(static_cast<R&>(*this), body, length, seen);
+    }
+};
+
+// A record whose list is chunked without markers: Encode writes one chunk and returns the number
+// of entries still to be sent (see TlvEncodeChunkFields).
+template <class R>
+struct tcTlvChunkedRecord : tcTlvRecord<R>
+{
+    size_t Encode(std::vector<uint8_t>& out) const
+    {
+        return TlvEncodeChunkFields(static_cast<const R&>(*this), out);
     }
 };

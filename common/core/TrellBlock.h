@@ -1,16 +1,16 @@
 #pragma once
 
+#include "common/core/TlvFields.h"
 #include "common/core/tcTrellInfo.h"
 
 #include <cstdint>
 
 // The elements in which a unit describes itself, the same in its announcement and in the identity
-// block of a configuration file.
+// block of a configuration file; the announcement adds element 236.
 template <class Info, class V>
 void TrellBlockFields(Info& info, V& v)
 {
     v.Narrow(61, info.unitType, uint16_t{});
-    v(236, info.element236);
     v(163, info.swMajor);
     v(164, info.swMinor);
     v(165, info.swBuild);
@@ -26,6 +26,15 @@ void TrellBlockFields(Info& info, V& v)
     v(301, info.destinationCount);
 }
 
-// Element types of the counts that fall back to the unit type's defaults when missing.
-constexpr uint16_t kElemSourceCount = 300;
-constexpr uint16_t kElemDestinationCount = 301;
+// Source and destination counts that a block did not carry well-formed take the defaults of its
+// unit type.
+inline void ApplyDefaultSignalCounts(tcTrellInfo& info, const tcTlvSeen& seen)
+{
+    uint16_t sources = 0;
+    uint16_t destinations = 0;
+    tcTrellInfo::DefaultSignalCounts(info.unitType, sources, destinations);
+    if (!seen.Has(300))
+        info.sourceCount = sources;
+    if (!seen.Has(301))
+        info.destinationCount = destinations;
+}

@@ -91,12 +91,12 @@ const tcBuiltInRow* FindBuiltIn(uint16_t code)
     return nullptr;
 }
 
-bool IsUserCode(uint16_t code)
+} // namespace
+
+bool tcLioFuncCatalog::IsUserCode(uint16_t code)
 {
     return code >= kFirstUserCode && code <= kLastUserCode;
 }
-
-} // namespace
 
 tcLioFuncCatalog::tcLioFuncCatalog()
 {

@@ -29,6 +29,9 @@ class tcLioFuncCatalog
 public:
     tcLioFuncCatalog();
 
+    // Codes 1000 to 1499, the functions whose names and properties the units may change.
+    static bool IsUserCode(uint16_t code);
+
     // The name a code has when nobody changed it; also names codes that have no function.
     static std::string NameOf(uint16_t code);
 

@@ -18,6 +18,8 @@ struct tcConnection
 struct tcSalvo
 {
     static constexpr int kNameChars = 8;
+    // Salvos are numbered from 0 to kTableSize - 1.
+    static constexpr uint16_t kTableSize = 256;
 
     // Stores at most the first 8 characters, each byte outside printable ASCII shown as "_".
     void SetName(const std::string& text);

@@ -115,6 +115,7 @@ private slots:
     void seenTellsWellFormedElements();
     void chunkedEncoder_data();
     void chunkedEncoder();
+    void refusedEntriesStillEndTheSeries();
 };
 
 void tst_TlvFields::decodesHandWrittenBody()
@@ -244,6 +245,7 @@ void tst_TlvFields::chunkedEncoder()
     const auto encodeEntry = [](const Entry& e, std::vector<uint8_t>& out) {
         tcTlvFieldWriter writer(out);
         Entry::Fields(e, writer);
+        return true;
     };
 
     std::list<Entry> received;
@@ -273,6 +275,44 @@ void tst_TlvFields::chunkedEncoder()
         QCOMPARE(e.name.size(), size_t(nameLength));
         ++i;
     }
+}
+
+void tst_TlvFields::refusedEntriesStillEndTheSeries()
+{
+    // Entries with odd keys are refused; the rest are sent, and the last chunk closes the series
+    // even though the last entry is one of the refused.
+    std::list<Entry> list;
+    for (uint32_t i = 0; i < 7; ++i)
+        list.push_back(Entry{i, std::string(3000, 'x')});
+    const tcChunkLayout layout{12, true, 8, 9};
+    size_t refused = 0;
+    std::vector<uint32_t> sent;
+    std::vector<uint8_t> body;
+    bool first = true;
+    size_t remaining = 0;
+    int chunks = 0;
+    do {
+        remaining = TlvEncodeChunk(
+            body, layout, first, list,
+            [](const Entry& e, std::vector<uint8_t>& out) {
+                if (e.key % 2)
+                    return false;
+                tcTlvFieldWriter writer(out);
+                Entry::Fields(e, writer);
+                return true;
+            },
+            &refused);
+        Sample decoded;
+        TlvDecodeFields(decoded, body.data(), body.size());
+        QCOMPARE(decoded.closing, remaining == 0);
+        for (const Entry& e : decoded.entries)
+            sent.push_back(e.key);
+        while (list.size() > remaining)
+            list.pop_front();
+        first = false;
+    } while (remaining != 0 && ++chunks < 10);
+    QCOMPARE(sent, (std::vector<uint32_t>{0, 2, 4, 6}));
+    QCOMPARE(refused, size_t(3));
 }
 
 QTEST_GUILESS_MAIN(tst_TlvFields)

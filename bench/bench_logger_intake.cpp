@@ -1,0 +1,207 @@
+// Log datagrams per second that a system-log receiver takes in and its file manager writes, with
+// no line lost, beside the rate at which a plain UDP socket joined to the same group and port
+// receives the very same datagrams in the same run. Each run multicasts a fixed number of
+// datagrams at a paced rate (0: as fast as the sender goes), with the file manager ticked once a
+// second as the service does, then counts the lines in the files.
+//
+// It multicasts on the real system-log port, so run it inside the private test network:
+//   scripts/in-test-network build/bench/bench_logger_intake
+// Time is the sending time. Counters: sent_per_s is the rate the sender reached, plain_per_s and
+// logger_per_s what each side took in over that time, plain_lost and logger_lost the datagrams
+// each side missed.
+#include "common/os/OsTime.h"
+#include "common/platform/McastSocket.h"
+#include "logger/tcCommLogger.h"
+#include "logger/tcLogFileManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr uint32_t kLoopback = 0x7F000001;
+constexpr uint32_t kMaxFiles = 30;
+constexpr uint32_t kMaxBytes = 500u << 20;
+constexpr int kSendSeconds = 2;
+constexpr int kUnpacedCount = 200000;
+constexpr int kQuietMs = 300; // no more datagrams for this long: reception is over
+constexpr int kTickMs = 1000;
+
+// A line as the desktop program sends it, numbered so that every datagram differs.
+QByteArray datagram(int number)
+{
+    return QByteArray::fromHex("4c4f0000000a0007") +
+           "000 \"GUI     \":12/31/2020 23:59:58.999: Logger  : [2] bench line " +
+           QByteArray::number(number) + '\0';
+}
+
+// Counts what a plain socket joined to the group receives, on a thread of its own.
+class tcPlainCounter
+{
+public:
+    explicit tcPlainCounter(uint16_t port)
+    {
+        const bool ready =
+            m_socket.Open() && m_socket.SetReuseAddress(true) &&
+            m_socket.SetBufferSizes(tcUdpMcast::kSocketBufferSize, tcUdpMcast::kSocketBufferSize) &&
+            m_socket.Bind(LogDatagram::kGroup, port) &&
+            m_socket.JoinGroup(LogDatagram::kGroup, kLoopback);
+        if (ready)
+            m_thread = std::thread([this] { count(); });
+    }
+
+    ~tcPlainCounter()
+    {
+        m_stop.store(true);
+        m_socket.Wake();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    bool ready() const { return m_thread.joinable(); }
+    int received() const { return m_received.load(); }
+
+private:
+    void count()
+    {
+        uint8_t buffer[tcUdpMcast::kRxBufferSize];
+        while (!m_stop.load()) {
+            if (m_socket.WaitReadable(100) != tcMcastSocket::teWait::Readable)
+                continue;
+            while (m_socket.Receive(buffer, sizeof buffer).status ==
+                   tcMcastSocket::teReceive::Datagram)
+                ++m_received;
+        }
+    }
+
+    tcMcastSocket m_socket;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_received{0};
+    std::thread m_thread;
+};
+
+// Ticks a file manager once a second, as the service thread does.
+class tcTicker
+{
+public:
+    explicit tcTicker(tcLogFileManager& files)
+        : m_thread([this, &files] {
+              while (!m_stop.load()) {
+                  files.tick();
+                  for (int waited = 0; waited < kTickMs && !m_stop.load(); waited += 10)
+                      os_sleep(10);
+              }
+          })
+    {}
+
+    ~tcTicker()
+    {
+        m_stop.store(true);
+        m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+int count_lines(const QString& folder)
+{
+    int lines = 0;
+    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+        QFile file(folder + QLatin1Char('/') + name);
+        if (file.open(QIODevice::ReadOnly))
+            lines += static_cast<int>(file.readAll().count('\n'));
+    }
+    return lines;
+}
+
+// Sends `count` datagrams spread evenly over the time the rate gives them (rate 0: at once). A
+// full send buffer is waited out, so every datagram leaves.
+void send_paced(tcMcastSocket& sender, int count, int rate)
+{
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < count; ++i) {
+        if (rate > 0) {
+            const Clock::time_point due =
+                start + std::chrono::nanoseconds(int64_t{1000000000} * i / rate);
+            while (Clock::now() < due) {}
+        }
+        const QByteArray bytes = datagram(i);
+        while (sender.SendTo(LogDatagram::kGroup, LogDatagram::kSystemPort, bytes.constData(),
+                             static_cast<size_t>(bytes.size())) < 0 &&
+               sender.LastError() == EAGAIN)
+            std::this_thread::yield();
+    }
+}
+
+void BM_LoggerIntake(benchmark::State& state)
+{
+    const int rate = static_cast<int>(state.range(0));
+    const int count = rate > 0 ? rate * kSendSeconds : kUnpacedCount;
+    for (auto _ : state) {
+        QTemporaryDir folder;
+        const QString logDir = folder.filePath(QStringLiteral("System"));
+        tcLogFileManager files(kMaxFiles, kMaxBytes);
+        files.set_log_dir(logDir);
+        files.init_sequence();
+        tcMcastSocket relaySink; // takes the relayed datagrams and never reads them
+        const bool sinkReady = relaySink.Open() && relaySink.Bind(kLoopback, 0);
+        tcCommLogger logger(kLoopback, LogDatagram::kSystemPort, true, relaySink.LocalPort(),
+                            files);
+        tcPlainCounter plain(LogDatagram::kSystemPort);
+        tcMcastSocket sender;
+        const bool senderReady = sender.Open() && sender.SetMulticastInterface(kLoopback) &&
+                                 sender.SetMulticastLoop(true);
+        for (int waited = 0; !logger.is_open() && waited < 5000; waited += 10)
+            os_sleep(10);
+        if (!sinkReady || !plain.ready() || !senderReady || !logger.is_open()) {
+            state.SkipWithError("no multicast on lo: run inside scripts/in-test-network");
+            return;
+        }
+
+        double seconds = 0;
+        {
+            tcTicker ticker(files);
+            const Clock::time_point start = Clock::now();
+            send_paced(sender, count, rate);
+            seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            // Reception is over once neither side has taken anything in for a while.
+            for (int last = -1; last != plain.received() + files.buffered_lines();) {
+                last = plain.received() + files.buffered_lines();
+                os_sleep(kQuietMs);
+            }
+        }
+        static_cast<void>(files.flush(false));
+        const int written = count_lines(logDir);
+        state.SetIterationTime(seconds);
+        state.counters["sent_per_s"] = count / seconds;
+        state.counters["plain_per_s"] = plain.received() / seconds;
+        state.counters["logger_per_s"] = written / seconds;
+        state.counters["plain_lost"] = count - plain.received();
+        state.counters["logger_lost"] = count - written;
+    }
+}
+
+BENCHMARK(BM_LoggerIntake)
+    ->Arg(20000)
+    ->Arg(30000)
+    ->Arg(40000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Arg(0)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,185 @@
+#include "logger/tcCommLogger.h"
+
+#include "logger/tcConsole.h"
+#include "logger/tcLogFileManager.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstring>
+#include <ctime>
+#include <string>
+
+namespace {
+
+// The sender's time stamp that a LIO line carries after its first ":".
+constexpr size_t kLioSenderStampLength = 18;
+
+bool has_magic(const uint8_t* data, size_t length)
+{
+    return length >= LogDatagram::kHeaderSize && data[0] == LogDatagram::kMagic0 &&
+           data[1] == LogDatagram::kMagic1;
+}
+
+// The line of a datagram known to hold a header: what follows it, up to a NUL or the end.
+struct tcLineText
+{
+    const char* text;
+    size_t length;
+};
+
+tcLineText line_text(const uint8_t* data, size_t length)
+{
+    const char* text = reinterpret_cast<const char*>(data) + LogDatagram::kHeaderSize;
+    const size_t available = length - LogDatagram::kHeaderSize;
+    const void* nul = std::memchr(text, 0, available);
+    return {text,
+            nul != nullptr ? static_cast<size_t>(static_cast<const char*>(nul) - text) : available};
+}
+
+} // namespace
+
+tcLocalTime LocalTimeNow()
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm local{};
+    localtime_r(&now.tv_sec, &local);
+    tcLocalTime time;
+    time.year = local.tm_year + 1900;
+    time.month = local.tm_mon + 1;
+    time.day = local.tm_mday;
+    time.hour = local.tm_hour;
+    time.minute = local.tm_min;
+    time.second = local.tm_sec;
+    time.millisecond = static_cast<int>(now.tv_nsec / 1000000);
+    return time;
+}
+
+tcString make_time_stamp(const tcLocalTime& time)
+{
+    tcString stamp;
+    stamp.Format("%02d/%02d/%02d %02d:%02d:%02d.%03d", time.month, time.day, time.year - 2000,
+                 time.hour, time.minute, time.second, time.millisecond);
+    return stamp;
+}
+
+tcString make_system_time_stamp(const tcLocalTime& time)
+{
+    tcString stamp;
+    stamp.Format("%02d/%02d/%04d %02d:%02d:%02d.%03d", time.month, time.day, time.year, time.hour,
+                 time.minute, time.second, time.millisecond);
+    return stamp;
+}
+
+tcCommLogger::tcCommLogger(uint32_t interfaceAddress, uint16_t port, bool forward,
+                           uint16_t forwardPort, tcLogFileManager& files, tfLocalClock clock)
+    : tcCommLogger(tcDeferStart{}, interfaceAddress, port, forward, forwardPort, files,
+                   std::move(clock))
+{
+    start_reception();
+}
+
+// The forward socket is opened before reception starts, so the first datagrams are relayed too.
+tcCommLogger::tcCommLogger(tcDeferStart, uint32_t interfaceAddress, uint16_t port, bool forward,
+                           uint16_t forwardPort, tcLogFileManager& files, tfLocalClock clock)
+    : tcUdpMcast("LoggingRx", &m_dbgComm), m_dbgComm(tcConsoleBase::add_dbg_flag_table("comm")),
+      m_interface(interfaceAddress), m_port(port), m_forwardPort(forwardPort), m_files(files),
+      m_clock(std::move(clock))
+{
+    report("tcCommLogger::tcCommLogger(%08X, %u, %s, %u)\n", interfaceAddress, port,
+           forward ? "true" : "false", forwardPort);
+    if (!forward)
+        return;
+    report("Starting Log UDP , UDP port %u ...\n", forwardPort);
+    if (!m_forwardSocket.Open() || !m_forwardSocket.SetBroadcast(true)) {
+        report("Invalid Socket\n");
+        m_forwardSocket.Close();
+    }
+}
+
+void tcCommLogger::start_reception()
+{
+    report("Starting Log UDP , UDP port %u ...\n", m_port);
+    static_cast<void>(setup(m_interface, LogDatagram::kGroup, m_port, kRxPriority, false));
+}
+
+tcCommLogger::~tcCommLogger()
+{
+    stop_rx();
+    report("tcCommLogger::~tcCommLogger(%8X, %u)\n", LogDatagram::kGroup, m_port);
+    report("tcCommLogger::local_close() port: %d\n", m_forwardPort);
+    m_forwardSocket.Close();
+    report("tcCommLogger::~tcCommLogger()   _open = %s...\n", is_open() ? "true" : "false");
+}
+
+int tcCommLogger::forward(const uint8_t* data, size_t length)
+{
+    if (!m_forwardSocket.IsOpen())
+        return -1;
+    const ssize_t sent =
+        m_forwardSocket.SendTo(LogDatagram::kRelayAddress, m_forwardPort, data, length);
+    return sent == static_cast<ssize_t>(length) ? 0 : -1;
+}
+
+// The sender's time stamp "MM/dd/yyyy hh:mm:ss.zzz" spans fields 1 to 3 of the ":"-separated
+// line; the logger's own takes its place. A line without any ":" gets the stamp appended, so
+// every written line carries the logger's time.
+void tcCommLogger::rx_packet(const uint8_t* data, size_t length, uint32_t sender)
+{
+    if (length < LogDatagram::kHeaderSize) {
+        report("Small log packet received: len: %d from ip: %d\n", static_cast<int>(length),
+               static_cast<int>(sender));
+        return;
+    }
+    static_cast<void>(forward(data, length));
+    if (!has_magic(data, length)) {
+        report("Invalid log packet header received from ip %d\n", static_cast<int>(sender));
+        return;
+    }
+    const tcLineText text = line_text(data, length);
+    QStringList fields = QString::fromUtf8(text.text, static_cast<int>(text.length))
+                             .split(QLatin1Char(':'), Qt::KeepEmptyParts);
+    const QString stamp = make_system_time_stamp(now()).toQString();
+    if (fields.size() < 2)
+        fields.append(stamp);
+    else
+        fields[1] = stamp;
+    if (fields.size() > 3)
+        fields.removeAt(3);
+    if (fields.size() > 2)
+        fields.removeAt(2);
+    files().add_line(fields.join(QLatin1Char(':')).toLatin1().constData());
+}
+
+tcCommLioLogger::tcCommLioLogger(uint32_t interfaceAddress, uint16_t port, tcLogFileManager& files,
+                                 tfLocalClock clock)
+    : tcCommLogger(tcDeferStart{}, interfaceAddress, port, false, 0, files, std::move(clock))
+{
+    start_reception();
+}
+
+tcCommLioLogger::~tcCommLioLogger()
+{
+    stop_rx();
+}
+
+// The line keeps its prefix up to the first ":" and what follows the sender's 18-character time
+// stamp behind it; the logger's stamp goes between. Bad datagrams are dropped without a word.
+void tcCommLioLogger::rx_packet(const uint8_t* data, size_t length, uint32_t)
+{
+    if (!has_magic(data, length))
+        return;
+    const tcLineText text = line_text(data, length);
+    const void* colon = std::memchr(text.text, ':', text.length);
+    const size_t prefixLength =
+        colon != nullptr ? static_cast<size_t>(static_cast<const char*>(colon) - text.text)
+                         : text.length;
+    std::string line(text.text, prefixLength);
+    line += ':';
+    line += make_time_stamp(now()).c_str();
+    const size_t rest = prefixLength + 1 + kLioSenderStampLength;
+    if (text.length > rest)
+        line.append(text.text + rest, text.length - rest);
+    files().add_line(line.c_str());
+}

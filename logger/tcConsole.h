@@ -1,0 +1,78 @@
+#pragma once
+
+#include "common/core/tcString.h"
+
+#include <cstdarg>
+#include <cstdint>
+#include <vector>
+
+class tcTerminal;
+
+// One debug category as the console knows it.
+struct tcDbgFlag
+{
+    uint32_t mask = 0;
+    tcString name;
+    tcString description;
+};
+
+// One entry of a category table; a table ends with an entry whose name is null.
+struct tcDbgFlagEntry
+{
+    const char* name;
+    const char* description;
+};
+
+// The debug console's output side. Its state is process-wide: the category list, the terminal list
+// and the print functions behind LogPrint and LogError. Console objects only count: the first one
+// installs the print functions and starts the uptime clock, the last one to go uninstalls them and
+// frees the category list. Terminals hold their console, so it lives as long as they do.
+//
+// Thread contract: every static function may be called from any thread. One process-wide console
+// mutex serialises the category list, the terminal list and each printed message, so messages of
+// different threads never interleave on a terminal or in "console.log".
+class tcConsoleBase
+{
+public:
+    // The message code of an error print: every terminal shows it, whatever its filter.
+    static constexpr uint32_t kErrorCode = 0xFFFFFFFF;
+    static constexpr uint32_t kLevelBits = 3;
+    static constexpr int kMaxDbgFlags = 30;
+
+    tcConsoleBase();
+    virtual ~tcConsoleBase();
+    tcConsoleBase(const tcConsoleBase&) = delete;
+    tcConsoleBase& operator=(const tcConsoleBase&) = delete;
+
+    // Greets a terminal that has just started.
+    virtual void on_attach(tcTerminal& terminal);
+
+    // The mask of the category `name`, registering it when it is new: 1 << (index + 2) in order of
+    // registration. A non-null description replaces the stored one ("???" for a new category
+    // without one). 0 for an empty name, and 0 with an error print once 30 categories exist.
+    static uint32_t add_dbg_flag_table(const char* name, const char* description = nullptr);
+    // Registers every entry of a table, as above.
+    static void add_dbg_flag_table(const tcDbgFlagEntry* table);
+    // A copy of the category list in registration order.
+    static std::vector<tcDbgFlag> get_dbg_flags();
+
+    // Formats the message once, puts the uptime prefix before it and writes it to every started
+    // terminal that accepts `code`, then to "console.log". A message that no terminal accepts is
+    // dropped unless it is an error print.
+    static void dbg_vprint(uint32_t code, const char* format, va_list args)
+        __attribute__((format(printf, 2, 0)));
+    // Writes straight to one terminal: no prefix, no filter, no copy in "console.log".
+    static void term_printf(tcTerminal& terminal, const char* format, ...)
+        __attribute__((format(printf, 2, 3)));
+    // "[seconds.milliseconds] " of the process uptime.
+    static tcString uptime_prefix();
+
+    // The number of console objects alive.
+    static int get_console_count();
+
+private:
+    friend class tcTerminal;
+    // Called by tcTerminal only; entering twice keeps one entry.
+    static void enter_terminal(tcTerminal* terminal);
+    static void leave_terminal(tcTerminal* terminal);
+};

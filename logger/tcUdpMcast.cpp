@@ -1,0 +1,251 @@
+#include "logger/tcUdpMcast.h"
+
+#include "common/core/SharedHelpers.h"
+#include "common/core/tcScopedLock.h"
+#include "common/core/tcString.h"
+#include "common/os/OsTime.h"
+#include "common/os/tcThread.h"
+
+#include <cerrno>
+#include <mutex>
+
+namespace {
+
+constexpr uint32_t kBindRetryMs = 1000;
+constexpr uint32_t kStopPollMs = 10; // how often a bind retry looks at the stop flag
+constexpr uint32_t kPassPauseMs = 100;
+constexpr int kSelectTimeoutMs = 1000;
+constexpr int kTosClass = 0;
+
+tcString dotted(uint32_t address)
+{
+    tcString text;
+    text.FromIpv4(address);
+    return text;
+}
+
+} // namespace
+
+class tcUdpMcast::tcRxThrd : public tcThread
+{
+public:
+    tcRxThrd(tcUdpMcast& owner, int priority)
+        : tcThread(owner.m_name.c_str(), priority, kRxStackSize), m_owner(owner)
+    {}
+
+    bool stopping() const { return stop_requested(); }
+
+protected:
+    void run() override { m_owner.receive_loop(*this); }
+
+private:
+    tcUdpMcast& m_owner;
+};
+
+tcUdpMcast::tcUdpMcast(const char* name, const uint32_t* context)
+    : m_name(name != nullptr ? name : ""), m_context(context)
+{}
+
+tcUdpMcast::~tcUdpMcast()
+{
+    stop_rx();
+    close();
+}
+
+void tcUdpMcast::report(const char* format, ...) const
+{
+    if (m_context == nullptr)
+        return;
+    va_list args;
+    va_start(args, format);
+    tcString text;
+    text.FormatV(format, args);
+    va_end(args);
+    LogError("%s", text.c_str());
+}
+
+bool tcUdpMcast::is_open() const
+{
+    tcScopedLock lock(m_mutex);
+    return m_open;
+}
+
+int tcUdpMcast::setup(uint32_t interfaceAddress, uint32_t group, uint16_t port, int priority,
+                      bool sendOnly)
+{
+    // A socket that only sends has nobody waiting on it; a receive thread would.
+    if (sendOnly)
+        stop_rx();
+    tcScopedLock lock(m_mutex);
+    m_group = group;
+    m_port = port;
+    m_interface = interfaceAddress;
+    if (sendOnly) {
+        if (open(nullptr) != 0)
+            report("Socket failed to bind for sending \"%s\"\n", m_name.c_str());
+        return 0;
+    }
+    if (!m_rxThread) {
+        m_rxThread = std::make_unique<tcRxThrd>(*this, priority);
+        if (m_rxThread->start() != 0)
+            m_rxThread.reset();
+    }
+    return 0;
+}
+
+void tcUdpMcast::close_socket_locked()
+{
+    if (m_polling) {
+        m_closePending = true;
+        m_socket.Wake();
+    } else {
+        m_socket.Close();
+    }
+}
+
+void tcUdpMcast::close()
+{
+    tcScopedLock lock(m_mutex);
+    if (!m_open)
+        return;
+    report("Closing \"%s\"\n", m_name.c_str());
+    m_open = false;
+    m_group = 0;
+    close_socket_locked();
+}
+
+void tcUdpMcast::stop_rx()
+{
+    if (!m_rxThread)
+        return;
+    report("Shutting down thread \"%s\"\n", m_rxThread->get_name().c_str());
+    m_rxThread->stop();
+    m_socket.Wake();
+    while (!m_rxThread->is_finished())
+        os_sleep(1);
+    report("Shut down thread \"%s\"\n", m_rxThread->get_name().c_str());
+    m_rxThread.reset();
+}
+
+int tcUdpMcast::open(const tcRxThrd* thread)
+{
+    std::unique_lock<tcMutex> lock(m_mutex);
+    // Reopening keeps the group: forgetting it here would make every second setup fail.
+    if (m_open) {
+        report("Closing \"%s\"\n", m_name.c_str());
+        m_open = false;
+    }
+    close_socket_locked();
+    if (m_group == 0)
+        return -1;
+    if (!m_socket.Open()) {
+        report("Invalid Socket\n");
+        return -1;
+    }
+    static_cast<void>(m_socket.SetReuseAddress(true));
+    static_cast<void>(m_socket.SetBufferSizes(kSocketBufferSize, kSocketBufferSize));
+    if (thread != nullptr && !bind_with_retries(*thread, lock)) {
+        m_socket.Close();
+        return -1;
+    }
+    if (!m_socket.JoinGroup(m_group, m_interface)) {
+        report("%s (mcast: %s) Error: UDP group membership error\n", m_name.c_str(),
+               dotted(m_group).c_str());
+        m_socket.Close();
+        return -1;
+    }
+    report("%s interface IP = %s\n", m_name.c_str(), dotted(m_interface).c_str());
+    set_send_options();
+    m_open = true;
+    return 0;
+}
+
+// The group, not the card's address, is bound: on Linux a socket bound to a unicast address
+// receives no multicast, and the group keeps other traffic to the port out. The lock is let go
+// between attempts, so the owner is not held up for the seconds they may take; each attempt takes
+// the group and port as they are then.
+bool tcUdpMcast::bind_with_retries(const tcRxThrd& thread, std::unique_lock<tcMutex>& lock)
+{
+    for (int left = kBindAttempts; left > 0 && m_group != 0 && !thread.stopping(); --left) {
+        if (m_socket.Bind(m_group, m_port))
+            return true;
+        report("%s Socket bind failed, error %d attempting to bind to IP %s, retrying, %d "
+               "attempts left.\n",
+               m_name.c_str(), m_socket.LastError(), dotted(m_group).c_str(), left);
+        lock.unlock();
+        for (uint32_t waited = 0; left > 1 && waited < kBindRetryMs && !thread.stopping();
+             waited += kStopPollMs)
+            os_sleep(kStopPollMs);
+        lock.lock();
+    }
+    report("%s Error: UDP Socket bind: %d", m_name.c_str(), thread.stopping() ? 1 : 0);
+    return false;
+}
+
+// Failures here are reported and otherwise ignored: reception works without them.
+void tcUdpMcast::set_send_options()
+{
+    if (!m_socket.SetMulticastInterface(m_interface))
+        report("Error: UDP setsockopt IP_MULTICAST_IF failed");
+    if (!m_socket.SetMulticastTtl(kMulticastTtl))
+        report("Error: UDP setsockopt IP_MULTICAST_TTL failed");
+    if (!m_socket.SetTos(kTosClass << 5))
+        report("Error: UDP setsockopt TOS\n");
+    if (!m_socket.SetMulticastLoop(true))
+        report("Error: UDP setsockopt IP_MULTICAST_LOOP.");
+}
+
+void tcUdpMcast::receive_loop(const tcRxThrd& thread)
+{
+    while (!thread.stopping()) {
+        receive_pass(thread);
+        if (!thread.stopping())
+            os_sleep(kPassPauseMs);
+    }
+}
+
+void tcUdpMcast::receive_pass(const tcRxThrd& thread)
+{
+    std::unique_lock<tcMutex> lock(m_mutex);
+    if (!m_open) {
+        lock.unlock();
+        if (open(&thread) != 0)
+            return;
+        lock.lock();
+    }
+    while (m_open && !thread.stopping()) {
+        m_polling = true;
+        lock.unlock();
+        const tcMcastSocket::teWait wait = m_socket.WaitReadable(kSelectTimeoutMs);
+        lock.lock();
+        m_polling = false;
+        if (m_closePending) {
+            m_closePending = false;
+            m_socket.Close();
+        }
+        if (!m_open || thread.stopping() || wait != tcMcastSocket::teWait::Readable)
+            return;
+        const tcMcastSocket::tcReceived received = m_socket.Receive(m_rxBuffer, kRxBufferSize);
+        switch (received.status) {
+        case tcMcastSocket::teReceive::Error:
+            report("%s: Error Reading on UDP socket %d - port %d, Error Code: %d.\n",
+                   m_name.c_str(), m_socket.Descriptor(), m_port, m_socket.LastError());
+            return;
+        case tcMcastSocket::teReceive::Oversized:
+            // Reported as a receive error, but the datagram is gone already, so reception goes
+            // on without the pause that a failing socket gets.
+            report("%s: Error Reading on UDP socket %d - port %d, Error Code: %d.\n",
+                   m_name.c_str(), m_socket.Descriptor(), m_port, EMSGSIZE);
+            break;
+        case tcMcastSocket::teReceive::NoData:
+            break;
+        case tcMcastSocket::teReceive::Datagram:
+            if (received.length == 0)
+                break;
+            lock.unlock();
+            rx_packet(m_rxBuffer, received.length, received.sender);
+            lock.lock();
+            break;
+        }
+    }
+}

@@ -1,0 +1,190 @@
+#include "common/core/FileTransferMessages.h"
+
+#include "tests/support/HexBytes.h"
+
+#include <QtTest>
+
+#include <cstring>
+
+using namespace tcIddK7Gui;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Text(const char* text)
+{
+    Bytes b(text, text + std::strlen(text));
+    b.push_back(0);
+    return b;
+}
+
+// Bytes 0, 1, 2, ... wrapping at 256, so a block copied from the wrong place shows.
+Bytes Counting(size_t n)
+{
+    Bytes b(n);
+    for (size_t i = 0; i < n; ++i)
+        b[i] = uint8_t(i);
+    return b;
+}
+
+// Encodes a record, checks that decoding and encoding again gives the same bytes, and decodes
+// every shorter body (a sanitizer build catches any read past the end).
+template <class R>
+Bytes EncodeChecked(const R& record)
+{
+    Bytes first;
+    record.Encode(first);
+    R back;
+    (void)back.Decode(first.data(), first.size());
+    Bytes second;
+    back.Encode(second);
+    if (second != first)
+        qFatal("round trip changed the body");
+    for (size_t n = 0; n < first.size(); ++n) {
+        const Bytes prefix(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(n));
+        R cut;
+        (void)cut.Decode(prefix.data(), prefix.size());
+    }
+    return first;
+}
+
+} // namespace
+
+class tst_FileTransferMessages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void dataBlock_data();
+    void dataBlock();
+    void ackDecodes_data();
+    void ackDecodes();
+    void encodesInOrder_data();
+    void encodesInOrder();
+};
+
+void tst_FileTransferMessages::dataBlock_data()
+{
+    QTest::addColumn<Bytes>("body");
+    QTest::addColumn<int>("blockLength");
+    QTest::addColumn<quint32>("blockNumber");
+
+    const Bytes ids = El(139, "00000007") + El(140, "00000008");
+    QTest::newRow("1024 bytes kept whole")
+        << ids + El(143, "00000001") + El(145, Counting(1024)) << 1024 << 1u;
+    QTest::newRow("1025 bytes leave the block empty")
+        << ids + El(145, Counting(1025)) + El(143, "00000002") << 0 << 2u;
+    QTest::newRow("empty element") << ids + El(145, Bytes{}) << 0 << 0u;
+    QTest::newRow("three bytes") << El(145, Counting(3)) + El(143, "00000009") << 3 << 9u;
+    // The element claims 1024 bytes but the body ends after 500 of them: nothing of it is used.
+    Bytes cut = El(143, "00000003") + El(145, Counting(1024));
+    cut.resize(cut.size() - 524);
+    QTest::newRow("element longer than the body") << cut << 0 << 3u;
+    QTest::newRow("a later long element empties the block")
+        << El(145, Counting(10)) + El(145, Counting(1100)) << 0 << 0u;
+}
+
+void tst_FileTransferMessages::dataBlock()
+{
+    QFETCH(Bytes, body);
+    QFETCH(int, blockLength);
+    QFETCH(quint32, blockNumber);
+
+    tcFileXData data;
+    data.block = Counting(5);
+    QCOMPARE(data.Decode(body.data(), body.size()), 0);
+    QCOMPARE(data.block, Counting(size_t(blockLength)));
+    QCOMPARE(data.blockNumber, blockNumber);
+}
+
+void tst_FileTransferMessages::ackDecodes_data()
+{
+    QTest::addColumn<Bytes>("body");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("every element")
+        << El(144, "00000006") + El(143, "00000005") + El(142, Text("disk full")) + El(141, "fe") +
+               El(140, "00000002") + El(139, "00000001")
+        << "1/2/254/disk full/5/6";
+    QTest::newRow("empty body") << Bytes{} << "0/0/0//0/0";
+    QTest::newRow("141 of two bytes reads as 0") << El(141, "0001") << "0/0/0//0/0";
+}
+
+void tst_FileTransferMessages::ackDecodes()
+{
+    QFETCH(Bytes, body);
+    QFETCH(QString, expected);
+
+    tcFileXAck ack;
+    QCOMPARE(ack.Decode(body.data(), body.size()), 0);
+    const QString got = QStringLiteral("%1/%2/%3/%4/%5/%6")
+                            .arg(ack.element139)
+                            .arg(ack.element140)
+                            .arg(ack.element141)
+                            .arg(QString::fromStdString(ack.element142))
+                            .arg(ack.element143)
+                            .arg(ack.element144);
+    QCOMPARE(got, expected);
+}
+
+void tst_FileTransferMessages::encodesInOrder_data()
+{
+    QTest::addColumn<Bytes>("encoded");
+    QTest::addColumn<Bytes>("expected");
+
+    tcFileXReq request;
+    request.element136 = 2;
+    request.element139 = 0x11223344;
+    QTest::newRow("request with empty texts")
+        << EncodeChecked(request)
+        << El(136, "02") + El(137, "00") + El(138, "00") + El(139, "11223344");
+    request.element137 = "config.bin";
+    request.element138 = "/tmp";
+    QTest::newRow("request") << EncodeChecked(request)
+                             << El(136, "02") + El(137, Text("config.bin")) +
+                                    El(138, Text("/tmp")) + El(139, "11223344");
+
+    tcFileXAck ack;
+    ack.element139 = 1;
+    ack.element140 = 2;
+    ack.element141 = 3;
+    ack.element142 = "ok";
+    ack.element143 = 4;
+    ack.element144 = 5;
+    QTest::newRow("ack") << EncodeChecked(ack)
+                         << El(139, "00000001") + El(140, "00000002") + El(141, "03") +
+                                El(142, Text("ok")) + El(143, "00000004") + El(144, "00000005");
+
+    tcFileXData data;
+    data.element139 = 1;
+    data.element140 = 2;
+    data.blockNumber = 3;
+    data.element144 = 4;
+    QTest::newRow("data, empty block")
+        << EncodeChecked(data)
+        << El(139, "00000001") + El(140, "00000002") + El(143, "00000003") + El(144, "00000004") +
+               El(145, Bytes{});
+    data.block = Counting(1024);
+    QTest::newRow("data, full block")
+        << EncodeChecked(data)
+        << El(139, "00000001") + El(140, "00000002") + El(143, "00000003") + El(144, "00000004") +
+               El(145, Counting(1024));
+
+    tcFileXAckReq ackReq;
+    ackReq.element139 = 9;
+    ackReq.element140 = 10;
+    QTest::newRow("ack request") << EncodeChecked(ackReq)
+                                 << El(139, "00000009") + El(140, "0000000a");
+}
+
+void tst_FileTransferMessages::encodesInOrder()
+{
+    QFETCH(Bytes, encoded);
+    QFETCH(Bytes, expected);
+
+    QCOMPARE(encoded, expected);
+}
+
+QTEST_GUILESS_MAIN(tst_FileTransferMessages)
+#include "tst_FileTransferMessages.moc"
