@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -56,6 +57,23 @@ std::vector<uint8_t> El(uint16_t type, const std::vector<uint8_t>& value)
 std::vector<uint8_t> El(uint16_t type, const char* hexValue)
 {
     return El(type, HexBytes(hexValue));
+}
+
+std::vector<uint8_t> Marker(uint16_t type)
+{
+    return El(type, std::vector<uint8_t>{});
+}
+
+std::vector<uint8_t> Text(const char* text)
+{
+    std::vector<uint8_t> bytes(text, text + std::strlen(text));
+    bytes.push_back(0);
+    return bytes;
+}
+
+std::vector<uint8_t> U32(uint32_t value)
+{
+    return {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)};
 }
 
 std::vector<uint8_t> operator+(std::vector<uint8_t> a, const std::vector<uint8_t>& b)

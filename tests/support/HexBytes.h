@@ -13,4 +13,13 @@ std::vector<uint8_t> HexBytes(const char* text);
 std::vector<uint8_t> El(uint16_t type, const std::vector<uint8_t>& value);
 std::vector<uint8_t> El(uint16_t type, const char* hexValue);
 
+// An element without a value, as the list markers are sent.
+std::vector<uint8_t> Marker(uint16_t type);
+
+// A text as the units send it: its characters and the closing NUL.
+std::vector<uint8_t> Text(const char* text);
+
+// A 32-bit value, big-endian.
+std::vector<uint8_t> U32(uint32_t value);
+
 std::vector<uint8_t> operator+(std::vector<uint8_t> a, const std::vector<uint8_t>& b);

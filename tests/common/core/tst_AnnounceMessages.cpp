@@ -1,33 +1,11 @@
 #include "common/core/AnnounceMessages.h"
 
 #include "tests/support/HexBytes.h"
+#include "tests/support/RecordTests.h"
 
 #include <QtTest>
 
 using namespace tcIddK7Gui;
-
-namespace {
-
-template <class R>
-R Decoded(const std::vector<uint8_t>& body)
-{
-    R record;
-    record.Decode(body.data(), body.size());
-    return record;
-}
-
-// Decoding what a record encodes and encoding it again gives the same bytes.
-template <class R>
-void CheckRoundTrip(const R& record)
-{
-    std::vector<uint8_t> first;
-    record.Encode(first);
-    std::vector<uint8_t> second;
-    Decoded<R>(first).Encode(second);
-    QCOMPARE(second, first);
-}
-
-} // namespace
 
 class tst_AnnounceMessages : public QObject
 {
@@ -269,26 +247,26 @@ void tst_AnnounceMessages::everyRecordRoundTrips()
     dst.locked = true;
     dst.errorText = "no route";
     dst.failedSrcId = 3;
-    CheckRoundTrip(dst);
+    EncodeChecked(dst);
 
     tcSrcStatus src;
     src.srcId = 4;
     src.alias = true;
     src.stream0 = {0xEF000001, 1};
     src.stream1 = {0xEF000002, 2};
-    CheckRoundTrip(src);
+    EncodeChecked(src);
 
     tcTrellDelete del;
     del.unitId = 9;
     del.mac = {1, 2, 3, 4, 5, 6};
-    CheckRoundTrip(del);
+    EncodeChecked(del);
 
     tcPingCall ping;
     ping.unitId = 3;
     ping.name = "studio";
     ping.has252 = true;
     ping.element252 = 77;
-    CheckRoundTrip(ping);
+    EncodeChecked(ping);
 
     tcTrellAnnounce announce;
     announce.unitId = 12;
@@ -304,12 +282,7 @@ void tst_AnnounceMessages::everyRecordRoundTrips()
     announce.infoEntries.resize(2);
     announce.infoEntries[1].element356 = "x";
     announce.element372.SetBytes(std::vector<uint8_t>(16, 0));
-    CheckRoundTrip(announce);
-    const auto decoded = [&] {
-        std::vector<uint8_t> body;
-        announce.Encode(body);
-        return Decoded<tcTrellAnnounce>(body);
-    }();
+    const auto decoded = Decoded<tcTrellAnnounce>(EncodeChecked(announce));
     QCOMPARE(decoded.info.swBuild, uint16_t(804));
     QCOMPARE(decoded.info.sourceCount, uint16_t(10));
     QCOMPARE(decoded.infoEntries.size(), size_t(2));
@@ -317,13 +290,13 @@ void tst_AnnounceMessages::everyRecordRoundTrips()
     tcConnectRequest connect;
     connect.dstId = 5;
     connect.srcId = 6;
-    CheckRoundTrip(connect);
+    EncodeChecked(connect);
     tcLockRequest lock;
     lock.lock = true;
-    CheckRoundTrip(lock);
+    EncodeChecked(lock);
     tcSalvoFire fire;
     fire.salvo = 3;
-    CheckRoundTrip(fire);
+    EncodeChecked(fire);
 }
 
 QTEST_GUILESS_MAIN(tst_AnnounceMessages)

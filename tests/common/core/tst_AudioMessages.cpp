@@ -1,23 +1,15 @@
 #include "common/core/AudioMessages.h"
 
 #include "tests/support/HexBytes.h"
+#include "tests/support/RecordTests.h"
 
 #include <QtTest>
-
-#include <cstring>
 
 using namespace tcIddK7Gui;
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes Text(const char* text)
-{
-    Bytes b(text, text + std::strlen(text));
-    b.push_back(0);
-    return b;
-}
 
 template <class... T>
 QString Join(const T&... values)
@@ -160,27 +152,6 @@ QString DecodeAs(const QString& kind, const Bytes& body, int& result)
         return DecodeAndDescribe<tcVMixLioConfig>(body, result);
     qFatal("unknown record kind");
     return {};
-}
-
-// Encodes a record, checks that decoding and encoding again gives the same bytes, and checks that
-// every shorter body still decodes (a sanitizer build catches any read past the end).
-template <class R>
-Bytes EncodeChecked(const R& record)
-{
-    Bytes first;
-    record.Encode(first);
-    R back;
-    (void)back.Decode(first.data(), first.size());
-    Bytes second;
-    back.Encode(second);
-    if (second != first)
-        qFatal("round trip changed the body");
-    for (size_t n = 0; n < first.size(); ++n) {
-        const Bytes prefix(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(n));
-        R cut;
-        (void)cut.Decode(prefix.data(), prefix.size());
-    }
-    return first;
 }
 
 // A sample of the record named `kind`, every field away from its default, encoded.

@@ -24,15 +24,10 @@ Bytes HeaderText(const char* text = "QUILLFAIRE K7 CONFIG FILE 00")
     return Bytes(text, text + std::strlen(text));
 }
 
-Bytes Be32(uint32_t v)
-{
-    return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
-}
-
 // Header, the CRC of what follows it, then `afterCrc`.
 Bytes ConfigFile(const Bytes& afterCrc, const Bytes& header = HeaderText())
 {
-    return header + Be32(CrcCompute(afterCrc.data(), afterCrc.size(), kCrcMode32)) + afterCrc;
+    return header + U32(CrcCompute(afterCrc.data(), afterCrc.size(), kCrcMode32)) + afterCrc;
 }
 
 // Identity elements in the order the record writes them: kind, unit 7, status, then the unit
@@ -93,7 +88,7 @@ void tst_ConfigFileIdentity::readFile_data()
     QTest::newRow("header only") << HeaderText() << true << false << 0 << int(kUntouched);
     // The CRC of no bytes is 0, so the stored 0 would match: such a file still fails.
     QTest::newRow("header and a zero CRC")
-        << HeaderText() + Be32(0) << true << false << 0 << int(kUntouched);
+        << HeaderText() + U32(0) << true << false << 0 << int(kUntouched);
     QTest::newRow("empty identity block, 36 bytes")
         << ConfigFile(El(166, Bytes{})) << true << true << 0 << int(kUntouched);
     QTest::newRow("element 165 in a 40-byte file")

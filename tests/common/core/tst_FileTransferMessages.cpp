@@ -1,23 +1,15 @@
 #include "common/core/FileTransferMessages.h"
 
 #include "tests/support/HexBytes.h"
+#include "tests/support/RecordTests.h"
 
 #include <QtTest>
-
-#include <cstring>
 
 using namespace tcIddK7Gui;
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes Text(const char* text)
-{
-    Bytes b(text, text + std::strlen(text));
-    b.push_back(0);
-    return b;
-}
 
 // Bytes 0, 1, 2, ... wrapping at 256, so a block copied from the wrong place shows.
 Bytes Counting(size_t n)
@@ -26,27 +18,6 @@ Bytes Counting(size_t n)
     for (size_t i = 0; i < n; ++i)
         b[i] = uint8_t(i);
     return b;
-}
-
-// Encodes a record, checks that decoding and encoding again gives the same bytes, and decodes
-// every shorter body (a sanitizer build catches any read past the end).
-template <class R>
-Bytes EncodeChecked(const R& record)
-{
-    Bytes first;
-    record.Encode(first);
-    R back;
-    (void)back.Decode(first.data(), first.size());
-    Bytes second;
-    back.Encode(second);
-    if (second != first)
-        qFatal("round trip changed the body");
-    for (size_t n = 0; n < first.size(); ++n) {
-        const Bytes prefix(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(n));
-        R cut;
-        (void)cut.Decode(prefix.data(), prefix.size());
-    }
-    return first;
 }
 
 } // namespace

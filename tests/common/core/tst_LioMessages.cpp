@@ -4,25 +4,11 @@
 
 #include <QtTest>
 
-#include <cstring>
-
 using namespace tcIddK7Gui;
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes Marker(uint16_t type)
-{
-    return El(type, Bytes{});
-}
-
-Bytes Text(const char* text)
-{
-    Bytes b(text, text + std::strlen(text));
-    b.push_back(0);
-    return b;
-}
 
 // Summaries that show every field, so that one string compares a whole entry.
 QString Summary(const std::list<tcConnection>& connections)

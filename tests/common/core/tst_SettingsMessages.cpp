@@ -3,6 +3,7 @@
 #include "common/core/MessageCatalogue.h"
 
 #include "tests/support/HexBytes.h"
+#include "tests/support/RecordTests.h"
 
 #include <QtTest>
 
@@ -128,25 +129,13 @@ const std::map<int, DecodeCheck> kDecodeChecks = {
     {kMsgReceiverBuffering, &CheckDecode<tcRxBuffering>},
 };
 
-// Encodes into a vector that already holds bytes: every encoder must replace them.
-template <class R>
-QByteArray Encoded(const R& record)
-{
-    Bytes out{0xEE, 0xEE};
-    record.Encode(out);
-    return QByteArray(reinterpret_cast<const char*>(out.data()), int(out.size()));
-}
-
 template <class R>
 void CheckRoundTrip()
 {
     R record;
     tcFill fill;
     R::Fields(record, fill);
-    Bytes body;
-    record.Encode(body);
-    R back;
-    QCOMPARE(back.Decode(body.data(), body.size()), 0);
+    const R back = Decoded<R>(EncodeChecked(record));
     QCOMPARE(Dump(back), Dump(record));
     QVERIFY2(Dump(back) != Dump(R{}), typeid(R).name());
 }
@@ -298,68 +287,66 @@ void tst_SettingsMessages::reusedRecordForgetsEarlierBody()
 
 void tst_SettingsMessages::encode_data()
 {
-    QTest::addColumn<QByteArray>("encoded");
-    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<Bytes>("encoded");
+    QTest::addColumn<Bytes>("expected");
 
     QTest::newRow("net info, defaults")
         << Encoded(tcNetInfo{})
-        << QByteArray::fromHex("0053 0009 3f3f3f3f3f3f3f3f00"
-                               "0025 0004 00000000  0054 0004 00000000  0055 0004 00000000"
-                               "00c6 0001 ff  00c7 0001 ff  00f2 0001 ff  00f3 0001 ff"
-                               "00f5 0001 00  00fe 0002 0000  0181 0001 00  0182 0001 00");
-    QTest::newRow("heartbeat") << Encoded(tcHeartbeat{}) << QByteArray();
-    QTest::newRow("clock info, defaults")
-        << Encoded(tcClockInfo{})
-        << QByteArray::fromHex("0056 0002 0000  0057 0002 0000  007b 0001 2c"
-                               "0104 0001 00  0106 0001 00");
+        << HexBytes("0053 0009 3f3f3f3f3f3f3f3f00"
+                    "0025 0004 00000000  0054 0004 00000000  0055 0004 00000000"
+                    "00c6 0001 ff  00c7 0001 ff  00f2 0001 ff  00f3 0001 ff"
+                    "00f5 0001 00  00fe 0002 0000  0181 0001 00  0182 0001 00");
+    QTest::newRow("heartbeat") << Encoded(tcHeartbeat{}) << Bytes{};
+    QTest::newRow("clock info, defaults") << Encoded(tcClockInfo{})
+                                          << HexBytes("0056 0002 0000  0057 0002 0000  007b 0001 2c"
+                                                      "0104 0001 00  0106 0001 00");
     tcTimeStamp stamp;
     stamp.element124 = 24;
     stamp.element102 = 0x01020304;
     stamp.element222.clear();
     QTest::newRow("timestamp, empty zone text")
         << Encoded(stamp)
-        << QByteArray::fromHex("007c 0001 18  007d 0001 00  007e 0001 00  007f 0001 00"
-                               "0080 0001 00  005d 0001 00  0065 0001 00  0066 0004 01020304"
-                               "0067 0002 0000  00de 0001 00");
+        << HexBytes("007c 0001 18  007d 0001 00  007e 0001 00  007f 0001 00"
+                    "0080 0001 00  005d 0001 00  0065 0001 00  0066 0004 01020304"
+                    "0067 0002 0000  00de 0001 00");
     tcFpPasscode passcode;
     passcode.element131 = 1;
     passcode.element132 = 2;
     QTest::newRow("front panel passcode")
-        << Encoded(passcode) << QByteArray::fromHex("0083 0001 01  0084 0001 02");
-    QTest::newRow("reboot") << Encoded(tcReboot{}) << QByteArray::fromHex("009c 0001 00");
+        << Encoded(passcode) << HexBytes("0083 0001 01  0084 0001 02");
+    QTest::newRow("reboot") << Encoded(tcReboot{}) << HexBytes("009c 0001 00");
     tcSnmpInfo snmp;
     snmp.managerAddress = 0x0A000001;
     snmp.community = "public";
     QTest::newRow("snmp") << Encoded(snmp)
-                          << QByteArray::fromHex("00d0 0004 0a000001  00d1 0007 7075626c696300");
+                          << HexBytes("00d0 0004 0a000001  00d1 0007 7075626c696300");
     tcDispSettings display;
     display.element232 = 1;
     display.element233 = 2;
     display.element235 = 7;
     display.element234 = 5;
     QTest::newRow("display settings in element order")
-        << Encoded(display)
-        << QByteArray::fromHex("00e8 0001 01  00e9 0001 02  00ea 0001 05  00eb 0001 07");
+        << Encoded(display) << HexBytes("00e8 0001 01  00e9 0001 02  00ea 0001 05  00eb 0001 07");
     tcRouteMasterSetInfo route;
     route.rangeStart = 0xEFC00000;
     route.blocksAllowed = 16;
     QTest::newRow("route master set info")
-        << Encoded(route) << QByteArray::fromHex("0107 0004 efc00000  0109 0004 00000010");
+        << Encoded(route) << HexBytes("0107 0004 efc00000  0109 0004 00000010");
     tcTrellRemove remove;
     remove.unitId = 12;
-    QTest::newRow("trell remove") << Encoded(remove) << QByteArray::fromHex("0003 0002 000c");
+    QTest::newRow("trell remove") << Encoded(remove) << HexBytes("0003 0002 000c");
     tcCpuFailover failover;
     failover.element345 = true;
-    QTest::newRow("cpu failover") << Encoded(failover) << QByteArray::fromHex("0159 0001 01");
+    QTest::newRow("cpu failover") << Encoded(failover) << HexBytes("0159 0001 01");
     QTest::newRow("receiver buffering, default")
-        << Encoded(tcRxBuffering{}) << QByteArray::fromHex("0185 0002 0064");
+        << Encoded(tcRxBuffering{}) << HexBytes("0185 0002 0064");
 }
 
 void tst_SettingsMessages::encode()
 {
-    QFETCH(QByteArray, encoded);
-    QFETCH(QByteArray, expected);
-    QCOMPARE(encoded.toHex(' '), expected.toHex(' '));
+    QFETCH(Bytes, encoded);
+    QFETCH(Bytes, expected);
+    QCOMPARE(ToHex(encoded), ToHex(expected));
 }
 
 void tst_SettingsMessages::everyRecordRoundTrips()

@@ -4,30 +4,11 @@
 
 #include <QtTest>
 
-#include <cstring>
-
 using namespace tcIddK7Gui;
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes Marker(uint16_t type)
-{
-    return El(type, Bytes{});
-}
-
-Bytes U32(uint32_t v)
-{
-    return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
-}
-
-Bytes Text(const char* text)
-{
-    Bytes b(text, text + std::strlen(text));
-    b.push_back(0);
-    return b;
-}
 
 // A stream value as the units send it: port, payload type, samples, encoding, grandmaster id,
 // reference clock, domain, then (in the long form) stream address, offset and width.
