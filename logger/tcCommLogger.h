@@ -65,6 +65,9 @@ public:
 
     void rx_packet(const uint8_t* data, size_t length, uint32_t sender) override;
 
+    // The card address it was built with (host order; 0 is any card).
+    uint32_t get_interface() const { return m_interface; }
+
 protected:
     // Builds the object without starting reception; a derived class calls start_reception at
     // the end of its own constructor, so no datagram meets an object half built.

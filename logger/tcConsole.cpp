@@ -5,6 +5,10 @@
 #include "common/os/OsTime.h"
 #include "common/os/tcMutex.h"
 #include "common/os/tcPtrArray.h"
+#include "logger/tcCommandApp.h"
+#include "logger/tcCommandBase.h"
+#include "logger/tcCommandInterpreter.h"
+#include "logger/tcCommandRegistry.h"
 #include "logger/tcConsoleLog.h"
 #include "logger/tcTerminal.h"
 
@@ -60,13 +64,17 @@ int error_hook(const char* format, va_list args)
 
 } // namespace
 
-tcConsoleBase::tcConsoleBase()
+tcConsoleBase::tcConsoleBase() : tcConsoleBase(nullptr) {}
+
+tcConsoleBase::tcConsoleBase(const tcCommandEntry* extraCommands)
 {
     tcScopedLock lock(state().mutex);
     if (++state().consoles == 1) {
         // The uptime clock counts from its first reading, so the prefixes count from here.
         static_cast<void>(os_uptime_ms());
         SetLogHooks(print_hook, nullptr, error_hook);
+        tcCommandRegistry::add_table(base_command_table());
+        tcCommandRegistry::add_table(extraCommands);
     }
 }
 
@@ -76,12 +84,19 @@ tcConsoleBase::~tcConsoleBase()
     if (--state().consoles == 0) {
         SetLogHooks(nullptr, nullptr, nullptr);
         state().flags.clear();
+        tcCommandRegistry::clear();
     }
 }
 
 void tcConsoleBase::on_attach(tcTerminal& terminal)
 {
+    tcCommandInterpreter::execute(terminal, "ver", true);
     terminal.write("\nFor a command menu, type \"help\"\n");
+}
+
+tcMutex& tcConsoleBase::console_mutex()
+{
+    return state().mutex;
 }
 
 uint32_t tcConsoleBase::add_dbg_flag_table(const char* name, const char* description)
@@ -180,4 +195,18 @@ void tcConsoleBase::leave_terminal(tcTerminal* terminal)
 {
     tcScopedLock lock(state().mutex);
     static_cast<void>(state().terminals.remove(terminal));
+}
+
+tcConsole::tcConsole() : tcConsoleBase(app_command_table()) {}
+
+void tcConsole::on_attach(tcTerminal& terminal)
+{
+    tcConsoleBase::on_attach(terminal);
+    // The standard-input terminal is greeted before the service, its file managers and its
+    // receivers exist to register their categories. Registering them here, in the program's
+    // order, keeps their masks and lets the lines below find them.
+    for (const char* name : {"svc", "mgr", "comm"})
+        static_cast<void>(add_dbg_flag_table(name));
+    for (const char* line : {"dbg svc 1", "dbg mgr 1", "dbg comm 1", "dbg lvl 0"})
+        tcCommandInterpreter::execute(terminal, line, true);
 }

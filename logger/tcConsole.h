@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+class tcMutex;
 class tcTerminal;
+struct tcCommandEntry;
 
 // One debug category as the console knows it.
 struct tcDbgFlag
@@ -23,10 +25,11 @@ struct tcDbgFlagEntry
     const char* description;
 };
 
-// The debug console's output side. Its state is process-wide: the category list, the terminal list
-// and the print functions behind LogPrint and LogError. Console objects only count: the first one
-// installs the print functions and starts the uptime clock, the last one to go uninstalls them and
-// frees the category list. Terminals hold their console, so it lives as long as they do.
+// The debug console. Its state is process-wide: the category list, the terminal list, the command
+// list and the print functions behind LogPrint and LogError. Console objects only count: the first
+// one installs the print functions, starts the uptime clock and registers the commands of every
+// console ("help", "dbg", "os"); the last one to go uninstalls the print functions and frees the
+// category and command lists. Terminals hold their console, so it lives as long as they do.
 //
 // Thread contract: every static function may be called from any thread. One process-wide console
 // mutex serialises the category list, the terminal list and each printed message, so messages of
@@ -44,7 +47,8 @@ public:
     tcConsoleBase(const tcConsoleBase&) = delete;
     tcConsoleBase& operator=(const tcConsoleBase&) = delete;
 
-    // Greets a terminal that has just started.
+    // Greets a terminal that has just started: runs "ver" for it and tells it how to get help.
+    // Called before the terminal's input is read, or on the thread that reads it.
     virtual void on_attach(tcTerminal& terminal);
 
     // The mask of the category `name`, registering it when it is new: 1 << (index + 2) in order of
@@ -70,9 +74,28 @@ public:
     // The number of console objects alive.
     static int get_console_count();
 
+protected:
+    // When this is the first console object, `extraCommands` (a table ended by a null name) is
+    // registered with the commands of every console.
+    explicit tcConsoleBase(const tcCommandEntry* extraCommands);
+
 private:
     friend class tcTerminal;
+    // Guards the category list, the terminal list and every print.
+    static tcMutex& console_mutex();
     // Called by tcTerminal only; entering twice keeps one entry.
     static void enter_terminal(tcTerminal* terminal);
     static void leave_terminal(tcTerminal* terminal);
+};
+
+// The logger's console: the first console object of the program is one, so the application's
+// commands ("ver", "writelog", "logfp", "purgelogs", "sysid", "nic") are registered too, and a
+// terminal it greets is set to show the service's, file managers' and receivers' messages from the
+// debug level up.
+class tcConsole : public tcConsoleBase
+{
+public:
+    tcConsole();
+
+    void on_attach(tcTerminal& terminal) override;
 };

@@ -2,6 +2,7 @@
 
 #include "common/core/tcScopedLock.h"
 #include "common/platform/AppDataFolder.h"
+#include "common/platform/NoFollowFile.h"
 #include "logger/LoggerVersion.h"
 
 #include <QDir>
@@ -69,9 +70,9 @@ void tcConsoleLog::start_file()
 
 void tcConsoleLog::begin_new_file()
 {
-    QFile file(m_path);
+    QFile file;
     // Truncates whatever is left, so the header always opens the file.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!OpenNoFollow(file, m_path, QIODevice::WriteOnly | QIODevice::Truncate))
         return;
     file.close();
     tcString header;
@@ -84,8 +85,8 @@ void tcConsoleLog::begin_new_file()
 
 bool tcConsoleLog::append(const char* text, int64_t length)
 {
-    QFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    QFile file;
+    if (!OpenNoFollow(file, m_path, QIODevice::WriteOnly | QIODevice::Append))
         return false;
     return file.write(text, length) == length;
 }

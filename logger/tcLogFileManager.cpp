@@ -3,6 +3,7 @@
 #include "common/core/SharedHelpers.h"
 #include "common/core/tcScopedLock.h"
 #include "common/platform/AppDataFolder.h"
+#include "common/platform/NoFollowFile.h"
 #include "logger/tcConsole.h"
 
 #include <QDir>
@@ -35,6 +36,11 @@ tcLogFileManager::tcLogFileManager(uint32_t maxFiles, uint32_t maxBytes)
 
 tcLogFileManager::~tcLogFileManager()
 {
+    write_out_and_close();
+}
+
+void tcLogFileManager::write_out_and_close()
+{
     tcScopedLock lock(m_mutex);
     // Nothing more can be done for lines that cannot be written now.
     if (!m_buffer.empty())
@@ -63,6 +69,13 @@ QString tcLogFileManager::get_log_dir()
     // later as a file that cannot be opened.
     QDir().mkpath(m_logDir);
     return m_logDir;
+}
+
+QString tcLogFileManager::get_file_path()
+{
+    tcScopedLock lock(m_mutex);
+    update_name(false);
+    return get_log_dir() + QLatin1Char('/') + m_currentName;
 }
 
 int tcLogFileManager::buffered_lines() const
@@ -170,9 +183,9 @@ bool tcLogFileManager::open_current(bool overflow)
     }
     if (m_file.isOpen())
         return true;
-    m_file.setFileName(get_log_dir() + QLatin1Char('/') + m_currentName);
     // Unbuffered: a line counts as written only once the system has taken it.
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+    if (!OpenNoFollow(m_file, get_log_dir() + QLatin1Char('/') + m_currentName,
+                      QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return false;
     m_openName = m_currentName;
     // A file continued after a restart or a date change already holds data.
@@ -292,6 +305,11 @@ QString tcLioLogFileManager::make_file_name(int month, int day, int year, int se
                                             bool overflow) const
 {
     return format_file_name("lio", month, day, year, sequence, overflow);
+}
+
+tcLioLogFileManager::~tcLioLogFileManager()
+{
+    write_out_and_close();
 }
 
 QString tcLioLogFileManager::folder_name() const

@@ -69,6 +69,8 @@ public:
 
     // The folder, made when missing.
     QString get_log_dir();
+    // The path of the file the buffered lines go to now, named as a flush would name it.
+    QString get_file_path();
 
     int buffered_lines() const;
 
@@ -76,6 +78,10 @@ public:
     static int parse_sequence(const QString& name);
 
 protected:
+    // Writes what is still buffered and closes the file. Each destructor calls it, so the lines go
+    // out under the names of the most derived manager.
+    void write_out_and_close();
+
     // The name of a file; `overflow` adds the "_b" mark.
     virtual QString make_file_name(int month, int day, int year, int sequence, bool overflow) const;
     // The sub-folder under the logs folder.
@@ -118,6 +124,9 @@ class tcLioLogFileManager : public tcLogFileManager
 {
 public:
     using tcLogFileManager::tcLogFileManager;
+    // Writes what is still buffered while the LIO names are still in force: the base destructor
+    // would name the file after the system log.
+    ~tcLioLogFileManager() override;
 
 protected:
     QString make_file_name(int month, int day, int year, int sequence,

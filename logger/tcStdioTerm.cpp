@@ -1,22 +1,128 @@
 #include "logger/tcStdioTerm.h"
 
+#include "common/core/SharedHelpers.h"
+#include "common/os/OsTime.h"
+#include "common/os/tcThread.h"
+#include "logger/tcCommandInterpreter.h"
 #include "logger/tcConsole.h"
 
+#include <poll.h>
+
+#include <cerrno>
+#include <string>
 #include <utility>
 
-tcStdioTerm::tcStdioTerm(std::shared_ptr<tcConsoleBase> console, FILE* out)
-    : tcTerminal(std::move(console), 7), m_out(out)
+namespace {
+
+// How often a thread waiting for input looks at its stop flag.
+constexpr int kPollMs = 100;
+
+// Cuts input bytes into command lines. A line ends at a line feed and is cut at its first carriage
+// return; of a line longer than the interpreter takes, the rest up to its end is dropped, so it
+// never runs as a command of its own.
+class tcLineCutter
+{
+public:
+    // True with a finished line, perhaps empty, in `line` once `byte` ends one.
+    [[nodiscard]] bool add(char byte, std::string& line)
+    {
+        if (byte != '\n') {
+            if (m_line.size() < static_cast<size_t>(tcCommandInterpreter::kMaxLineLength))
+                m_line.push_back(byte);
+            return false;
+        }
+        take(line);
+        return true;
+    }
+
+    // The unfinished line at the end of the input, if it holds anything.
+    [[nodiscard]] bool take_rest(std::string& line)
+    {
+        if (m_line.empty())
+            return false;
+        take(line);
+        return true;
+    }
+
+private:
+    void take(std::string& line)
+    {
+        line = m_line.substr(0, m_line.find('\r'));
+        m_line.clear();
+    }
+
+    std::string m_line;
+};
+
+} // namespace
+
+class tcStdioTerm::tcStdioThrd : public tcThread
+{
+public:
+    tcStdioThrd(tcStdioTerm& terminal, int inputFd)
+        : tcThread("STDIO", kThreadPriority, kThreadStackSize), m_terminal(terminal),
+          m_inputFd(inputFd)
+    {}
+
+protected:
+    void run() override
+    {
+        m_terminal.write("-> ");
+        tcLineCutter cutter;
+        std::string line;
+        char bytes[256];
+        while (!stop_requested()) {
+            pollfd waiting{m_inputFd, POLLIN, 0};
+            const int ready = poll(&waiting, 1, kPollMs);
+            if (ready == 0 || (ready < 0 && errno == EINTR))
+                continue;
+            const ssize_t count = ready < 0 ? -1 : read(m_inputFd, bytes, sizeof(bytes));
+            if (count < 0 && (errno == EINTR || errno == EAGAIN))
+                continue;
+            if (count <= 0) {
+                // The input has ended (or cannot be read): run what is left and stop reading,
+                // rather than retry at once for ever.
+                if (cutter.take_rest(line))
+                    run_line(line);
+                return;
+            }
+            for (ssize_t i = 0; i < count && !stop_requested(); ++i) {
+                if (cutter.add(bytes[i], line))
+                    run_line(line);
+            }
+        }
+    }
+
+private:
+    void run_line(const std::string& line)
+    {
+        tcCommandInterpreter::execute(m_terminal, line.c_str(), true);
+        m_terminal.write("-> ");
+    }
+
+    tcStdioTerm& m_terminal;
+    int m_inputFd;
+};
+
+tcStdioTerm::tcStdioTerm(std::shared_ptr<tcConsoleBase> console, FILE* out, int inputFd)
+    : tcTerminal(std::move(console), 7), m_out(out),
+      m_thread(std::make_unique<tcStdioThrd>(*this, inputFd))
 {}
 
 tcStdioTerm::~tcStdioTerm()
 {
     leave_terminal_list();
+    m_thread->stop();
+    for (int waited = 0; !m_thread->is_finished() && waited < tcThread::kStopWaitMs; ++waited)
+        os_sleep(1);
 }
 
 void tcStdioTerm::start()
 {
     tcTerminal::start();
     console().on_attach(*this);
+    if (m_thread->start() != 0)
+        LogError("tcStdioTerm: the STDIO thread could not be started.\n");
 }
 
 void tcStdioTerm::reset()
@@ -35,4 +141,9 @@ void tcStdioTerm::write(const char* text)
 void tcStdioTerm::write_str(const tcString& text)
 {
     write(text.c_str());
+}
+
+bool tcStdioTerm::input_ended() const
+{
+    return m_thread->is_finished();
 }

@@ -2,24 +2,42 @@
 
 #include "logger/tcTerminal.h"
 
+#include <unistd.h>
+
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 
-// The terminal of console mode: console output goes to the process's standard output.
+// The terminal of console mode: console output goes to the process's standard output, and the
+// "STDIO" thread runs the command lines read from its standard input.
 class tcStdioTerm : public tcTerminal
 {
 public:
-    // `out` is where the text goes (standard output in the program); it must outlive the terminal.
-    explicit tcStdioTerm(std::shared_ptr<tcConsoleBase> console, FILE* out = stdout);
+    static constexpr int kThreadPriority = -1;
+    static constexpr size_t kThreadStackSize = 0x8000;
+
+    // `out` is where the text goes and `inputFd` where the command lines come from (standard
+    // output and input in the program); both must outlive the terminal, which closes neither.
+    explicit tcStdioTerm(std::shared_ptr<tcConsoleBase> console, FILE* out = stdout,
+                         int inputFd = STDIN_FILENO);
+    // Leaves the terminal list, then ends the reading thread and waits for it (a command it is
+    // running finishes first).
     ~tcStdioTerm() override;
 
-    // Starts the terminal and lets the console greet it.
+    // Starts the terminal, lets the console greet it, then starts reading command lines.
     void start() override;
     // As a terminal's reset, with the filter at level 1 (info and above).
     void reset() override;
     void write(const char* text) override;
     void write_str(const tcString& text) override;
 
+    // Whether the reading thread has ended: the input ended or could not be read, or it was never
+    // started.
+    [[nodiscard]] bool input_ended() const;
+
 private:
+    class tcStdioThrd;
+
     FILE* m_out;
+    std::unique_ptr<tcStdioThrd> m_thread;
 };

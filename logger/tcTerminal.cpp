@@ -1,5 +1,6 @@
 #include "logger/tcTerminal.h"
 
+#include "common/core/tcScopedLock.h"
 #include "logger/tcConsole.h"
 
 #include <utility>
@@ -30,11 +31,19 @@ void tcTerminal::reset()
 
 bool tcTerminal::accepts(uint32_t code) const
 {
+    if (!m_outputAllowed.load())
+        return false;
     if (code == tcConsoleBase::kErrorCode)
         return true;
     const uint32_t filter = m_filterMask.load();
     const uint32_t levels = tcConsoleBase::kLevelBits;
     return (code & levels) >= (filter & levels) && (code & filter & ~levels) != 0;
+}
+
+void tcTerminal::set_output_allowed(bool allowed)
+{
+    tcScopedLock lock(tcConsoleBase::console_mutex());
+    m_outputAllowed.store(allowed);
 }
 
 void tcTerminal::set_last_command(const tcString& line)

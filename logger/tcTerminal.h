@@ -26,14 +26,22 @@ public:
     // Resets the terminal and enters the terminal list.
     virtual void start();
     // Access level 7, filter 0 (errors only), every category allowed, asynchlock off, no last
-    // command.
+    // command. Whether output is allowed stays as it is.
     virtual void reset();
     virtual void write(const char* text) = 0;
     virtual void write_str(const tcString& text) = 0;
 
-    // Whether a message of `code` reaches this terminal: an error print always does; any other
-    // needs a level not below the filter's level and a category bit in common with the filter.
+    // Whether a message of `code` reaches this terminal: none does while its output is withheld;
+    // otherwise an error print always does, and any other needs a level not below the filter's
+    // level and a category bit in common with the filter.
     [[nodiscard]] bool accepts(uint32_t code) const;
+
+    // Whether console output may reach this terminal at all; allowed from construction. A telnet
+    // connection withholds it until its login has succeeded. Changing it takes the console mutex,
+    // so once it returns no print still in progress writes to the terminal under the old state;
+    // never call it while holding a lock that this terminal's write takes.
+    void set_output_allowed(bool allowed);
+    bool is_output_allowed() const { return m_outputAllowed.load(); }
 
     tcConsoleBase& console() const { return *m_console; }
 
@@ -64,6 +72,7 @@ private:
     std::shared_ptr<tcConsoleBase> m_console;
     std::atomic<uint32_t> m_filterMask{0};
     std::atomic<uint32_t> m_allowedCategories{0xFFFFFFFF};
+    std::atomic<bool> m_outputAllowed{true};
     int m_accessLevel;
     bool m_asynchlock = false;
     tcString m_lastCommand;

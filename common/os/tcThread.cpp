@@ -60,7 +60,7 @@ bool wait_until_set(const std::atomic<bool>& flag, int timeoutMs)
 } // namespace
 
 tcThread::tcThread(const char* name, int priority, size_t stackSize)
-    : m_osObject(OsThread, this), m_name(name != nullptr ? name : ""), m_priority(priority),
+    : m_name(name != nullptr ? name : ""), m_priority(priority), m_osObject(OsThread, this),
       m_stackSize(stackSize), m_control(std::make_shared<tcControl>())
 {
     // Two first threads built at once must still end with a single registry mutex.

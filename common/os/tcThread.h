@@ -76,11 +76,12 @@ private:
     static void* thread_proc(void* arg);
 
     tcMutex m_mutex; // guards the pthread handle: start against destruction
-    tcOsObject m_osObject;
     std::string m_name;
     int m_priority;
-    size_t m_stackSize;
     std::atomic<uint32_t> m_threadId{0};
+    // After what a console's listing reads, so the entry is listed only while those members exist.
+    tcOsObject m_osObject;
+    size_t m_stackSize;
     pthread_t m_handle{};
     bool m_hasHandle = false; // a thread was created and is not yet joined
     // State that the running thread writes; it holds its own reference, so it stays valid for a

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -341,10 +343,13 @@ void tst_tcConsole::stdioTermPrintsTextUnchanged()
 {
     std::unique_ptr<FILE, int (*)(FILE*)> out(std::tmpfile(), &std::fclose);
     QVERIFY(out);
+    // Kept open, so the terminal's reading thread waits for input all along.
+    int input[2] = {-1, -1};
+    QVERIFY(pipe(input) == 0);
     auto console = std::make_shared<tcConsoleBase>();
     const uint32_t app = tcConsoleBase::add_dbg_flag_table("app");
     {
-        tcStdioTerm terminal(console, out.get());
+        tcStdioTerm terminal(console, out.get(), input[0]);
         terminal.start();
         QCOMPARE(terminal.get_filter_mask(), 1u);
 
@@ -356,8 +361,15 @@ void tst_tcConsole::stdioTermPrintsTextUnchanged()
     std::rewind(out.get());
     char buffer[512] = {};
     const size_t length = std::fread(buffer, 1, sizeof(buffer) - 1, out.get());
-    const QString shown = QString::fromLatin1(buffer, static_cast<int>(length));
-    QVERIFY2(QRegularExpression("^\nFor a command menu, type \"help\"\n100% done %s\n"
+    close(input[0]);
+    close(input[1]);
+    // The reading thread's prompt comes at a time of its own.
+    QString shown = QString::fromLatin1(buffer, static_cast<int>(length));
+    QCOMPARE(shown.count("-> "), 1);
+    shown.remove("-> ");
+    // A console of the base kind does not know "ver", which it runs when it greets.
+    QVERIFY2(QRegularExpression("^\nUnrecognized Command, type help\n"
+                                "\nFor a command menu, type \"help\"\n100% done %s\n"
                                 "\\[\\d+\\.\\d{3}\\] error %d shown\n$")
                  .match(shown)
                  .hasMatch(),

@@ -444,6 +444,11 @@ void tst_tcLogFileManager::destructorWritesBuffer()
 {
     make(30, 1000)->add_line("last words");
     QCOMPARE(content("K7Log_2020_07_30_logger_0001.txt"), QByteArray("last words\n"));
+
+    // The LIO manager's last lines keep the LIO names.
+    make<tcLioLogFileManager>(30, 1000)->add_line("last lio words");
+    QCOMPARE(content("K7Log_2020_07_30_lio_0001.txt"), QByteArray("last lio words\n"));
+    QCOMPARE(files().size(), 2);
 }
 
 void tst_tcLogFileManager::defaultFolders()

@@ -1,0 +1,142 @@
+#include "gui/appbase/tcAppGlobalBase.h"
+
+#include "common/core/AppBrand.h"
+#include "common/core/TextHelpers.h"
+#include "common/core/tcSigCap.h"
+
+#include <QDebug>
+#include <QTime>
+
+namespace {
+
+tcAppGlobalBase* g_appGlobal = nullptr;
+
+} // namespace
+
+tcAppGlobalBase* get_app_global()
+{
+    return g_appGlobal;
+}
+
+tcAppGlobalBase::tcAppGlobalBase(QObject* parent) : QObject(parent)
+{
+    Q_ASSERT(g_appGlobal == nullptr);
+    g_appGlobal = this;
+}
+
+tcAppGlobalBase::~tcAppGlobalBase()
+{
+    if (g_appGlobal == this) {
+        g_appGlobal = nullptr;
+    }
+}
+
+void tcAppGlobalBase::DebugTrace(const QString& text)
+{
+    qDebug().noquote() << QStringLiteral("%1 %2").arg(
+        QTime::currentTime().toString(QStringLiteral("hh::mm::ss:zzz")), text);
+}
+
+void tcAppGlobalBase::set_nic(const QString& address, const QString& mac)
+{
+    if (address == m_nicAddress && mac == m_nicMac) {
+        return;
+    }
+    m_nicAddress = address;
+    m_nicMac = mac;
+    emit sig_nic_changed();
+}
+
+bool tcAppGlobalBase::is_vxq_mode()
+{
+    return IsSecondBrand();
+}
+
+void tcAppGlobalBase::set_sig_dotted(bool dotted)
+{
+    if (dotted == m_sigDotted) {
+        return;
+    }
+    m_sigDotted = dotted;
+    emit sig_sigdotted_changed();
+}
+
+QString tcAppGlobalBase::width_text(uint32_t width)
+{
+    switch (width) {
+    case 0:
+        return QStringLiteral("LIO");
+    case 1:
+        return QStringLiteral("Mono");
+    case 2:
+        return QStringLiteral("Stereo");
+    case 8:
+        return QStringLiteral("Surround 5.1");
+    default:
+        return QString();
+    }
+}
+
+QString tcAppGlobalBase::sig_id_text(uint32_t id) const
+{
+    return QString::fromStdString(m_sigDotted ? SigIdToDotted(id) : HexU32ToStr(id));
+}
+
+QString tcAppGlobalBase::make_sig_label(const tcSigDbRec& item, bool withId, bool withLocation,
+                                        bool withWidth) const
+{
+    const QString separator = QStringLiteral(" - ");
+    QString label;
+    if (withId) {
+        label += sig_id_text(item.id);
+    }
+    if (!label.isEmpty()) {
+        label += separator;
+    }
+    label += item.name;
+    if (withLocation) {
+        label += separator + item.location;
+    }
+    if (withWidth) {
+        label += separator + width_text(item.width);
+        if (item.width == 1 && tcSigCapGui(item.direction == 1, item.id, 1).HasFlag19Feature()) {
+            label += QStringLiteral("Sum");
+        }
+    }
+    return label;
+}
+
+QString tcAppGlobalBase::sig_label(const tcSigDbRec& item) const
+{
+    switch (m_labelStyle) {
+    case 1:
+        return make_sig_label(item, false, true, false);
+    case 2:
+        return make_sig_label(item, true, false, false);
+    case 3:
+        return make_sig_label(item, false, false, true);
+    default:
+        return make_sig_label(item, false, false, false);
+    }
+}
+
+void tcAppGlobalBase::add_lio_function(uint16_t code, const std::string& name,
+                                       uint8_t unconnectedState, bool shared)
+{
+    m_lioFunctions.SetUserName(code, name, unconnectedState, shared);
+}
+
+void tcAppGlobalBase::add_assoc_connection(const tcAssociatedConnections& record)
+{
+    m_salvoTable.AddAssocConnections(record);
+}
+
+void tcAppGlobalBase::del_assoc_connection(uint32_t triggerDstId, uint32_t triggerSrcId)
+{
+    m_salvoTable.DelAssocConnections(triggerDstId, triggerSrcId);
+}
+
+void tcAppGlobalBase::set_assoc_connections(const std::list<tcAssociatedConnections>& records)
+{
+    m_salvoTable.SetAssocConnections(records);
+}

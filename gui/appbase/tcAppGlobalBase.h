@@ -1,0 +1,88 @@
+#pragma once
+
+#include "common/core/LioMessages.h"
+#include "common/core/tcLioFuncCatalog.h"
+#include "gui/appbase/tcSalvoTable.h"
+#include "gui/appbase/tcSigDbRec.h"
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <list>
+#include <string>
+
+// The part of the application singleton that needs no widgets: display texts of signals, the
+// network card, the brand, the LIO function catalogue and the salvo table. The lower areas reach it
+// through get_app_global; the widget half derives from it. GUI thread only, apart from DebugTrace
+// and the read-only getters of values set before other threads start.
+class tcAppGlobalBase : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The grid label style of the main crosspoint until the preferences set it.
+    static constexpr int kDefaultLabelStyle = 2;
+
+    // Becomes the object that get_app_global returns until it is destroyed; only one may exist.
+    explicit tcAppGlobalBase(QObject* parent = nullptr);
+    ~tcAppGlobalBase() override;
+
+    // "hh::mm::ss:zzz text" on the debug output; any thread.
+    static void DebugTrace(const QString& text);
+
+    // The chosen network card's IPv4 address and MAC as text; empty when none is chosen.
+    QString get_nic_address() const { return m_nicAddress; }
+    QString get_nic_mac() const { return m_nicMac; }
+    // Emits sig_nic_changed when the address or the MAC changed.
+    virtual void set_nic(const QString& address, const QString& mac);
+
+    // The program runs as the second brand.
+    static bool is_vxq_mode();
+
+    // Surface Internal signals (device type 7) are written to the database and shown only with
+    // "-showSigGroupSurfInt"; `main` sets it before the main window is built.
+    bool ShowSigGroupSurfInt() const { return m_showSigGroupSurfInt; }
+    void SetShowSigGroupSurfInt(bool show) { m_showSigGroupSurfInt = show; }
+
+    // Identifiers shown in dotted form first; emits sig_sigdotted_changed when it changes.
+    bool sig_dotted() const { return m_sigDotted; }
+    void set_sig_dotted(bool dotted);
+    // 0 name, 1 with location, 2 with id, 3 with width; others show the name only.
+    int sig_label_style() const { return m_labelStyle; }
+    void set_sig_label_style(int style) { m_labelStyle = style; }
+
+    // "LIO", "Mono", "Stereo", "Surround 5.1", or empty for any other code.
+    static QString width_text(uint32_t width);
+    // Dotted or "%08X", as the dotted-identifier preference says.
+    QString sig_id_text(uint32_t id) const;
+    QString make_sig_label(const tcSigDbRec& item, bool withId, bool withLocation,
+                           bool withWidth) const;
+    QString sig_label(const tcSigDbRec& item) const;
+
+    tcLioFuncCatalog& lio_functions() { return m_lioFunctions; }
+    // Codes outside the user range change nothing.
+    void add_lio_function(uint16_t code, const std::string& name, uint8_t unconnectedState,
+                          bool shared);
+
+    tcSalvoTable& salvo_table() { return m_salvoTable; }
+    void add_assoc_connection(const tcAssociatedConnections& record);
+    void del_assoc_connection(uint32_t triggerDstId, uint32_t triggerSrcId);
+    void set_assoc_connections(const std::list<tcAssociatedConnections>& records);
+
+signals:
+    void sig_nic_changed();
+    void sig_sigdotted_changed();
+
+private:
+    QString m_nicAddress;
+    QString m_nicMac;
+    bool m_showSigGroupSurfInt = false;
+    bool m_sigDotted = false;
+    int m_labelStyle = kDefaultLabelStyle;
+    tcLioFuncCatalog m_lioFunctions;
+    tcSalvoTable m_salvoTable;
+};
+
+// The application singleton, null before it is built and after it is destroyed.
+tcAppGlobalBase* get_app_global();

@@ -1,0 +1,85 @@
+#include "common/core/SharedHelpers.h"
+#include "common/platform/AppDataFolder.h"
+#include "common/platform/ServiceControl.h"
+#include "logger/CXService.h"
+#include "logger/CXServiceCtl.h"
+#include "logger/LoggerVersion.h"
+#include "logger/tcConsole.h"
+#include "logger/tcK7LoggerService.h"
+#include "logger/tcStdioTerm.h"
+
+#include <QCoreApplication>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+const char kServiceName[] = "Telvinet IP Logger";
+// The service runs as this unprivileged user, which owns the log folder.
+const char kServiceAccount[] = "k7logger";
+
+tcServiceDefinition LoggerServiceDefinition()
+{
+    tcServiceDefinition definition;
+    definition.displayName = QString::fromLatin1(kServiceName);
+    definition.description =
+        QString::asprintf("Telvinet IP Logger. Logs Telvinet IP system and lio events. Version: "
+                          "%d.%d.%d Built Jul 30 2020",
+                          kLoggerVersionMajor, kLoggerVersionMinor, kLoggerVersionBuild);
+    definition.executable = QCoreApplication::applicationFilePath();
+    definition.account = QString::fromLatin1(kServiceAccount);
+    definition.ownedFolder = CommonAppDataFolder() + QStringLiteral("/Quillfaire/K7Logs");
+    // The service is to use the folder the installation was given.
+    if (!qEnvironmentVariableIsEmpty("K7_COMMON_APPDATA"))
+        definition.environment << QStringLiteral("K7_COMMON_APPDATA=") + CommonAppDataFolder();
+    return definition;
+}
+
+} // namespace
+
+// "-install", "-uninstall", "-start", "-stop" and "-restart" control the service and end with
+// their result; "-console" runs the logger in the foreground with the console on standard input
+// and output; anything else runs it as the service. SIGTERM and SIGINT stop it in both modes.
+int main(int argc, char* argv[])
+{
+    // A closed standard output must not end the logger before it has written its files.
+    std::signal(SIGPIPE, SIG_IGN);
+    QCoreApplication application(argc, argv);
+    auto console = std::make_shared<tcConsole>();
+    static_cast<void>(tcConsoleBase::add_dbg_flag_table("app"));
+
+    if (argc >= 2) {
+        CXServiceCtl control(kServiceName);
+        if (const std::optional<int> exitCode =
+                RunServiceCommand(argv[1], control, LoggerServiceDefinition()))
+            return *exitCode;
+    }
+    const bool consoleMode = argc >= 2 && std::strcmp(argv[1], "-console") == 0;
+    CXService::SetConsoleMode(consoleMode);
+
+    std::unique_ptr<tcStdioTerm> terminal;
+    if (consoleMode) {
+        terminal = std::make_unique<tcStdioTerm>(std::make_shared<tcConsole>());
+        terminal->start();
+    }
+
+    auto service = std::make_unique<tcK7LoggerService>(kServiceName);
+    int started = -1;
+    if (!consoleMode)
+        started = service->StartDispatcher(argc, argv);
+    else if (service->RegisterControlHandler())
+        started = service->XServiceInitialization(argc, argv);
+    if (started != 0) {
+        LogError("The service could not be started.\n");
+        return EXIT_FAILURE;
+    }
+
+    CXService::WaitUntilStopped();
+    LogError("Shutting down service and console.\n");
+    service.reset();
+    terminal.reset();
+    return 0;
+}

@@ -1,0 +1,76 @@
+#include "logger/tcShellSettings.h"
+
+#include "common/core/SharedHelpers.h"
+
+#include <QSettings>
+#include <QStringList>
+
+#include <arpa/inet.h>
+
+#include <vector>
+
+namespace {
+
+uint32_t read_address(const QSettings& settings)
+{
+    const QByteArray text = settings.value(tcShellSettings::kAddressKey).toString().toUtf8();
+    if (text.isEmpty())
+        return tcBaseTelnetd::kLoopback;
+    in_addr address{};
+    if (inet_pton(AF_INET, text.constData(), &address) != 1) {
+        LogError("\"%s\" = \"%s\" is not an IPv4 address; the console listens on 127.0.0.1\n",
+                 tcShellSettings::kAddressKey, text.constData());
+        return tcBaseTelnetd::kLoopback;
+    }
+    return ntohl(address.s_addr);
+}
+
+void leave_out(const QString& name, const char* reason)
+{
+    LogError("Console account \"%s\" left out: %s\n", name.toUtf8().constData(), reason);
+}
+
+tcShellAccounts read_accounts(QSettings& settings)
+{
+    settings.beginGroup(tcShellSettings::kAccountsGroup);
+    const QStringList names = settings.childKeys();
+    QStringList hashes;
+    for (const QString& name : names)
+        hashes << settings.value(name).toString();
+    settings.endGroup();
+
+    std::vector<tcShellAccount> accounts;
+    settings.beginGroup(tcShellSettings::kAccessLevelsGroup);
+    for (int i = 0; i < names.size(); ++i) {
+        const QString& name = names[i];
+        bool levelRead = false;
+        const int level =
+            settings.value(name, tcShellAccount::kDefaultAccessLevel).toInt(&levelRead);
+        if (name.toUtf8().size() > tcTelnetConn::kFieldLength)
+            leave_out(name, "the name is longer than 30 characters");
+        else if (hashes[i].isEmpty())
+            leave_out(name, "no password hash");
+        else if (!levelRead)
+            leave_out(name, "the access level is not a number");
+        else
+            accounts.push_back({name.toStdString(), hashes[i].toStdString(), level});
+    }
+    settings.endGroup();
+    return tcShellAccounts(std::move(accounts));
+}
+
+} // namespace
+
+tcShellSettings tcShellSettings::read()
+{
+    QSettings settings(QSettings::SystemScope, "Quillfaire", "K7");
+    return read(settings);
+}
+
+tcShellSettings tcShellSettings::read(QSettings& settings)
+{
+    tcShellSettings result;
+    result.address = read_address(settings);
+    result.accounts = read_accounts(settings);
+    return result;
+}

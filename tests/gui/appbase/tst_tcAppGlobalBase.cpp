@@ -1,0 +1,190 @@
+#include "gui/appbase/tcAppGlobalBase.h"
+
+#include "common/core/SignalId.h"
+#include "tests/support/AssocConnections.h"
+#include "tests/support/tcDebugCapture.h"
+#include "tests/support/tcFeatureLookup.h"
+
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QtTest>
+
+class tst_tcAppGlobalBase : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void singletonLifetime();
+    void widthText_data();
+    void widthText();
+    void sigIdText_data();
+    void sigIdText();
+    void sigLabel_data();
+    void sigLabel();
+    void sigDottedAndNicSignalOnlyOnChange();
+    void debugTraceFormat();
+    void lioFunctionsOnlyInUserRange();
+    void assocConnectionsReachTheSalvoTable();
+};
+
+void tst_tcAppGlobalBase::singletonLifetime()
+{
+    QVERIFY(get_app_global() == nullptr);
+    {
+        tcAppGlobalBase app;
+        QCOMPARE(get_app_global(), &app);
+        QVERIFY(!app.ShowSigGroupSurfInt());
+        app.SetShowSigGroupSurfInt(true);
+        QVERIFY(get_app_global()->ShowSigGroupSurfInt());
+    }
+    QVERIFY(get_app_global() == nullptr);
+}
+
+void tst_tcAppGlobalBase::widthText_data()
+{
+    QTest::addColumn<uint32_t>("width");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("0") << 0u << "LIO";
+    QTest::newRow("1") << 1u << "Mono";
+    QTest::newRow("2") << 2u << "Stereo";
+    QTest::newRow("4") << 4u << "";
+    QTest::newRow("8") << 8u << "Surround 5.1";
+    QTest::newRow("255") << 255u << "";
+}
+
+void tst_tcAppGlobalBase::widthText()
+{
+    QFETCH(uint32_t, width);
+    QFETCH(QString, expected);
+    QCOMPARE(tcAppGlobalBase::width_text(width), expected);
+}
+
+void tst_tcAppGlobalBase::sigIdText_data()
+{
+    QTest::addColumn<bool>("dotted");
+    QTest::addColumn<uint32_t>("id");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("bridge set, dotted") << true << MakeSigId(3, 5, 1, 3) << "3.5.1.03";
+    QTest::newRow("bridge set, hex") << false << MakeSigId(3, 5, 1, 3) << "00C50203";
+    QTest::newRow("high unit, hex") << false << MakeSigId(700, 0, 0, 1) << "AF000001";
+    QTest::newRow("high unit, dotted") << true << MakeSigId(700, 0, 2, 1) << "700.0.2.1";
+}
+
+void tst_tcAppGlobalBase::sigIdText()
+{
+    QFETCH(bool, dotted);
+    QFETCH(uint32_t, id);
+    QFETCH(QString, expected);
+    tcAppGlobalBase app;
+    app.set_sig_dotted(dotted);
+    QCOMPARE(app.sig_id_text(id), expected);
+}
+
+void tst_tcAppGlobalBase::sigLabel_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<uint32_t>("direction");
+    QTest::addColumn<uint32_t>("unit");
+    QTest::addColumn<uint32_t>("width");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("name") << 0 << 1u << 9u << 2u << "Mic '%1'";
+    QTest::newRow("location") << 1 << 1u << 9u << 2u << "Mic '%1' - Studio;A";
+    QTest::newRow("id (default style)") << 2 << 1u << 9u << 2u << "02400001 - Mic '%1'";
+    QTest::newRow("width") << 3 << 1u << 9u << 2u << "Mic '%1' - Stereo";
+    QTest::newRow("width code without a word") << 3 << 1u << 9u << 4u << "Mic '%1' - ";
+    QTest::newRow("mono source") << 3 << 1u << 9u << 1u << "Mic '%1' - Mono";
+    QTest::newRow("mono sum destination") << 3 << 0u << 9u << 1u << "Mic '%1' - MonoSum";
+    QTest::newRow("mono destination, unit without feature")
+        << 3 << 0u << 8u << 1u << "Mic '%1' - Mono";
+    QTest::newRow("unknown style") << 7 << 1u << 9u << 2u << "Mic '%1'";
+}
+
+void tst_tcAppGlobalBase::sigLabel()
+{
+    QFETCH(int, style);
+    QFETCH(uint32_t, direction);
+    QFETCH(uint32_t, unit);
+    QFETCH(uint32_t, width);
+    QFETCH(QString, expected);
+
+    tcAppGlobalBase app;
+    QCOMPARE(app.sig_label_style(), 2);
+    app.set_sig_label_style(style);
+    tcSigDbRec item;
+    item.id = MakeSigId(unit, 0, 0, 1);
+    item.direction = direction;
+    item.width = width;
+    item.name = QStringLiteral("Mic '%1'");
+    item.location = QStringLiteral("Studio;A");
+    const tcFeatureLookup lookup;
+    QCOMPARE(app.sig_label(item), expected);
+}
+
+void tst_tcAppGlobalBase::sigDottedAndNicSignalOnlyOnChange()
+{
+    tcAppGlobalBase app;
+    QSignalSpy dotted(&app, &tcAppGlobalBase::sig_sigdotted_changed);
+    QSignalSpy nic(&app, &tcAppGlobalBase::sig_nic_changed);
+    app.set_sig_dotted(false);
+    app.set_sig_dotted(true);
+    app.set_sig_dotted(true);
+    QCOMPARE(dotted.count(), 1);
+    QVERIFY(app.sig_dotted());
+
+    QVERIFY(app.get_nic_address().isEmpty());
+    app.set_nic("10.0.0.5", "00:1F:44:47:AB:CD");
+    app.set_nic("10.0.0.5", "00:1F:44:47:AB:CD");
+    app.set_nic("10.0.0.5", "00:1F:44:47:AB:CE");
+    QCOMPARE(nic.count(), 2);
+    QCOMPARE(app.get_nic_address(), QStringLiteral("10.0.0.5"));
+    QCOMPARE(app.get_nic_mac(), QStringLiteral("00:1F:44:47:AB:CE"));
+}
+
+void tst_tcAppGlobalBase::debugTraceFormat()
+{
+    tcDebugCapture capture;
+    tcAppGlobalBase::DebugTrace(QStringLiteral("RemoveSquareFromSystemTable %1").arg(3));
+    const QStringList lines = capture.Take();
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(QRegularExpression(
+                 QStringLiteral("^\\d\\d::\\d\\d::\\d\\d:\\d\\d\\d RemoveSquareFromSystemTable 3$"))
+                 .match(lines.first())
+                 .hasMatch(),
+             qPrintable(lines.first()));
+}
+
+void tst_tcAppGlobalBase::lioFunctionsOnlyInUserRange()
+{
+    tcAppGlobalBase app;
+    const std::string builtIn = app.lio_functions().GetName(5);
+    app.add_lio_function(1000, "Door", 1, true);
+    app.add_lio_function(1499, "Last", 2, false);
+    app.add_lio_function(1500, "Beyond", 0, false);
+    app.add_lio_function(5, "Renamed", 0, false);
+
+    QCOMPARE(app.lio_functions().GetName(1000), std::string("Door"));
+    QCOMPARE(app.lio_functions().Lookup(1000)->unconnectedState, 1u);
+    QVERIFY(app.lio_functions().Lookup(1000)->shared);
+    QCOMPARE(app.lio_functions().GetName(1499), std::string("Last"));
+    QVERIFY(app.lio_functions().GetName(1500) != "Beyond");
+    QCOMPARE(app.lio_functions().GetName(5), builtIn);
+}
+
+void tst_tcAppGlobalBase::assocConnectionsReachTheSalvoTable()
+{
+    tcAppGlobalBase app;
+    app.add_assoc_connection(Assoc(1, 2, {{10, 20, false}}));
+    app.add_assoc_connection(Assoc(1, 3, {{11, 21, true}}));
+    app.del_assoc_connection(1, 2);
+    QCOMPARE(app.salvo_table().GetAssocConnections(true).size(), size_t(2));
+    QCOMPARE(app.salvo_table().GetAssocConnections(false).size(), size_t(1));
+
+    app.set_assoc_connections({Assoc(4, 5, {{1, 2, false}})});
+    const std::list<tcAssociatedConnections> all = app.salvo_table().GetAssocConnections(true);
+    QCOMPARE(all.size(), size_t(1));
+    QCOMPARE(all.front().triggerDstId, 4u);
+}
+
+QTEST_GUILESS_MAIN(tst_tcAppGlobalBase)
+#include "tst_tcAppGlobalBase.moc"

@@ -1,0 +1,347 @@
+// Runs the built K7Logger in the private test network (scripts/in-test-network): it listens on the
+// real log ports 52001 and 52008 and the telnet port 24000, which are free there. Service control
+// uses the process back end, so nothing is installed in the system.
+#include "common/platform/McastSocket.h"
+#include "common/platform/ServiceControl.h"
+#include "logger/tcCommLogger.h"
+#include "tests/logger/tst_tcTelnetClient.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <crypt.h>
+#include <signal.h>
+
+#include <cerrno>
+#include <memory>
+
+namespace {
+
+constexpr uint32_t kLoopback = 0x7F000001;
+constexpr uint16_t kTelnetPort = 24000;
+constexpr int kStartMs = 15000;
+const char kServiceName[] = "Telvinet IP Logger";
+
+// A log datagram as the units send it: header, text and its NUL.
+QByteArray Datagram(const QByteArray& text)
+{
+    return QByteArray::fromHex("4c4f0000000a0007") + text + '\0';
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every file of a log folder, so a day that changes during the test does not matter.
+QByteArray ReadLogs(const QString& folder)
+{
+    QByteArray text;
+    for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))
+        text += ReadFile(folder + QLatin1Char('/') + name);
+    return text;
+}
+
+// Multicasts log datagrams on the loopback card and takes what the logger relays to 127.0.0.1.
+class tcLogPeer
+{
+public:
+    tcLogPeer()
+    {
+        QVERIFY(m_sender.Open());
+        QVERIFY(m_sender.SetMulticastInterface(kLoopback));
+        QVERIFY(m_sender.SetMulticastLoop(true));
+        QVERIFY(m_relay.Open());
+        QVERIFY(m_relay.Bind(kLoopback, 0));
+    }
+
+    uint16_t relay_port() const { return m_relay.LocalPort(); }
+
+    bool send(uint16_t port, const QByteArray& bytes)
+    {
+        return m_sender.SendTo(LogDatagram::kGroup, port, bytes.constData(),
+                               static_cast<size_t>(bytes.size())) == bytes.size();
+    }
+
+    // Waits for `bytes` among the relayed datagrams; others (of other tests) are passed over.
+    bool relayed(const QByteArray& bytes, int timeoutMs = 5000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        QByteArray buffer(4096, '\0');
+        for (int left = timeoutMs; left > 0; left = timeoutMs - static_cast<int>(timer.elapsed())) {
+            if (m_relay.WaitReadable(left) != tcMcastSocket::teWait::Readable)
+                return false;
+            const tcMcastSocket::tcReceived got = m_relay.Receive(
+                reinterpret_cast<uint8_t*>(buffer.data()), static_cast<size_t>(buffer.size()));
+            if (got.status == tcMcastSocket::teReceive::Datagram &&
+                buffer.left(static_cast<int>(got.length)) == bytes)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    tcMcastSocket m_sender;
+    tcMcastSocket m_relay;
+};
+
+struct tcRun
+{
+    int exitCode = -1;
+    QString errors;
+};
+
+} // namespace
+
+class tst_K7LoggerProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void runsUntilStopSignal_data();
+    void runsUntilStopSignal();
+    void serviceCommands();
+
+private:
+    QString appData() const { return m_dir->filePath(QStringLiteral("appdata")); }
+    QString logs(const char* folder) const
+    {
+        return appData() + QStringLiteral("/Quillfaire/K7Logs/") + QLatin1String(folder);
+    }
+    QString consoleLog() const { return logs("Console/console.log"); }
+    QProcessEnvironment environment() const;
+    tcProcessServiceControl serviceControl() const
+    {
+        return tcProcessServiceControl(kServiceName, m_dir->filePath(QStringLiteral("state")));
+    }
+    // Runs a control command to its end.
+    tcRun run(const QString& argument);
+    // Waits until both receivers of a logger started after the last one ended listen.
+    void waitUntilListening();
+    // Sends a system and a LIO line carrying `marker` and waits for the system one to be relayed.
+    void sendLines(tcLogPeer& peer, const QByteArray& marker);
+    // The two lines are in the log files, with the logger's time in place of the senders'.
+    void checkLines(const QByteArray& marker);
+    QByteArray newMarker();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<tcLogPeer> m_peer;
+    int m_markers = 0;
+};
+
+void tst_K7LoggerProgram::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_peer = std::make_unique<tcLogPeer>();
+    QSettings ini(appData() + QStringLiteral("/Quillfaire/Helmsview/helmsview.ini"),
+                  QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("Network"));
+    ini.setValue(QStringLiteral("NIC MAC Address"), QStringLiteral("00:00:00:00:00:00"));
+    ini.setValue(QStringLiteral("Logger UDP port"), m_peer->relay_port());
+}
+
+void tst_K7LoggerProgram::cleanup()
+{
+    // A service left by a failed check must not hold the ports for the tests that follow.
+    tcProcessServiceControl control = serviceControl();
+    if (control.Stop())
+        QTRY_VERIFY_WITH_TIMEOUT(!control.IsRunning(), kStartMs);
+    m_peer.reset();
+}
+
+QProcessEnvironment tst_K7LoggerProgram::environment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("K7_COMMON_APPDATA"), appData());
+    environment.insert(QStringLiteral("XDG_CONFIG_DIRS"),
+                       m_dir->filePath(QStringLiteral("system")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir->filePath(QStringLiteral("user")));
+    environment.insert(QStringLiteral("K7_SERVICE_BACKEND"), QStringLiteral("process"));
+    environment.insert(QStringLiteral("K7_SERVICE_STATE_DIR"),
+                       m_dir->filePath(QStringLiteral("state")));
+    return environment;
+}
+
+tcRun tst_K7LoggerProgram::run(const QString& argument)
+{
+    QProcess program;
+    program.setProcessEnvironment(environment());
+    program.start(QStringLiteral(K7_LOGGER_PROGRAM), {argument});
+    tcRun result;
+    if (!program.waitForFinished(30000) || program.exitStatus() != QProcess::NormalExit)
+        return result;
+    result.exitCode = program.exitCode();
+    result.errors = QString::fromLocal8Bit(program.readAllStandardError());
+    return result;
+}
+
+void tst_K7LoggerProgram::waitUntilListening()
+{
+    QTRY_COMPARE_WITH_TIMEOUT(ReadFile(consoleLog()).count("LoggingRx interface IP = 127.0.0.1\n"),
+                              2, kStartMs);
+}
+
+QByteArray tst_K7LoggerProgram::newMarker()
+{
+    return "k7run" + QByteArray::number(QCoreApplication::applicationPid()) + "-" +
+           QByteArray::number(++m_markers);
+}
+
+void tst_K7LoggerProgram::sendLines(tcLogPeer& peer, const QByteArray& marker)
+{
+    const QByteArray system =
+        Datagram("000 \"GUI     \":12/31/2020 23:59:58.999: Logger  : [2] " + marker);
+    QVERIFY(peer.send(LogDatagram::kSystemPort, system));
+    QVERIFY(peer.send(LogDatagram::kLioPort,
+                      Datagram("Trell 5 " + marker + ":07/30/20 14:03:05 : In 3")));
+    QVERIFY(peer.relayed(system));
+}
+
+void tst_K7LoggerProgram::checkLines(const QByteArray& marker)
+{
+    const QRegularExpression system("000 \"GUI     \":\\d\\d/\\d\\d/\\d{4} [\\d:.]{12}: Logger  : "
+                                    "\\[2\\] " +
+                                    QRegularExpression::escape(marker) + "\n");
+    const QString systemLogs = QString::fromLatin1(ReadLogs(logs("System")));
+    QVERIFY2(system.match(systemLogs).hasMatch(), qPrintable(systemLogs));
+    QVERIFY(!systemLogs.contains("12/31/2020"));
+    const QRegularExpression lio("Trell 5 " + QRegularExpression::escape(marker) +
+                                 ":\\d\\d/\\d\\d/\\d\\d [\\d:.]{12}: In 3\n");
+    const QString lioLogs = QString::fromLatin1(ReadLogs(logs("Lio")));
+    QVERIFY2(lio.match(lioLogs).hasMatch(), qPrintable(lioLogs));
+}
+
+void tst_K7LoggerProgram::runsUntilStopSignal_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("login"); // log in to the telnet console and run a command
+    QTest::newRow("console, SIGTERM") << "-console" << SIGTERM << true;
+    QTest::newRow("console, SIGINT") << "-console" << SIGINT << false;
+    // A command in other letters is no command: the program runs as the service.
+    QTest::newRow("service, SIGTERM") << "-Stop" << SIGTERM << false;
+}
+
+void tst_K7LoggerProgram::runsUntilStopSignal()
+{
+    QFETCH(QString, argument);
+    QFETCH(int, signal);
+    QFETCH(bool, login);
+
+    if (login) {
+        QSettings registry(m_dir->filePath(QStringLiteral("system/Quillfaire/K7.conf")),
+                           QSettings::IniFormat);
+        crypt_data work{};
+        registry.setValue(QStringLiteral("Logger console accounts/tester"),
+                          QString::fromLatin1(crypt_r("secret", "$6$k7salt$", &work)));
+    }
+    QProcess program;
+    program.setProcessEnvironment(environment());
+    program.setStandardOutputFile(m_dir->filePath(QStringLiteral("stdout.txt")));
+    program.start(QStringLiteral(K7_LOGGER_PROGRAM), {argument});
+    QVERIFY(program.waitForStarted());
+    waitUntilListening();
+
+    tcTelnetTestClient telnet;
+    QVERIFY(telnet.connect_to(kTelnetPort));
+    QVERIFY(telnet.expect("Quillfaire Telnet Server\r\n"));
+    if (login) {
+        QVERIFY(telnet.expect("Username: "));
+        QVERIFY(telnet.send("tester\n"));
+        QVERIFY(telnet.expect("Password: "));
+        QVERIFY(telnet.send("secret\n"));
+        QVERIFY(telnet.expect("Welcome tester"));
+        QVERIFY(telnet.send("logfp\n"));
+        QVERIFY(telnet.expect("Sys Log file path: " + logs("System/").toLocal8Bit() + "K7Log_"));
+    }
+    telnet.close();
+
+    const QByteArray marker = newMarker();
+    sendLines(*m_peer, marker);
+    QCOMPARE(::kill(static_cast<pid_t>(program.processId()), signal), 0);
+    QVERIFY(program.waitForFinished(kStartMs));
+
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    checkLines(marker);
+    const QByteArray console = ReadFile(consoleLog());
+    QVERIFY(console.contains("NIC Address: 127.0.0.1\n"));
+    QVERIFY(console.contains("Shutting down service and console.\n"));
+    const QByteArray output = ReadFile(m_dir->filePath(QStringLiteral("stdout.txt")));
+    QCOMPARE(output.contains("Shutting down service and console.\n"), argument == "-console");
+}
+
+// The exit codes of the control commands, one step after the other on one installation.
+void tst_K7LoggerProgram::serviceCommands()
+{
+    tcProcessServiceControl control = serviceControl();
+    const struct
+    {
+        const char* argument;
+        int exitCode;
+        const char* error;
+    } notInstalled[] = {
+        {"-stop", ENOENT, "Error opening service for stop.\n"},
+        {"-start", ENOENT, "Error opening service for start.\n"},
+        {"-restart", ENOENT, "Error opening service for restart.\n"},
+        {"-uninstall", ENOENT, "Error opening service for uninstall.\n"},
+    };
+    for (const auto& step : notInstalled) {
+        const tcRun result = run(step.argument);
+        QCOMPARE(result.exitCode, step.exitCode);
+        QVERIFY2(result.errors.contains(step.error), qPrintable(result.errors));
+    }
+
+    QCOMPARE(run("-install").exitCode, 0);
+    QCOMPARE(control.Open(), 0);
+    QCOMPARE(run("-install").exitCode, EEXIST);
+    QCOMPARE(run("-stop").exitCode, 0); // installed but not running
+
+    QFile::remove(consoleLog());
+    QCOMPARE(run("-start").exitCode, 0);
+    QVERIFY(control.IsRunning());
+    waitUntilListening();
+    const tcRun again = run("-start");
+    QCOMPARE(again.exitCode, EALREADY);
+    QVERIFY(again.errors.contains("Error starting service.\n"));
+    const QByteArray marker = newMarker();
+    sendLines(*m_peer, marker);
+
+    // The restart does not wait for the stop, so the start finds the service still running.
+    const qint64 firstPid = control.RunningPid();
+    const tcRun restart = run("-restart");
+    QCOMPARE(restart.exitCode, EALREADY);
+    QVERIFY(restart.errors.contains("Error restarting service.\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(!control.IsRunning(), kStartMs);
+    checkLines(marker);
+
+    QFile::remove(consoleLog());
+    QCOMPARE(run("-restart").exitCode, 0);
+    QVERIFY(control.IsRunning());
+    QVERIFY(control.RunningPid() != firstPid);
+    waitUntilListening();
+    QCOMPARE(run("-stop").exitCode, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!control.IsRunning(), kStartMs);
+
+    // Uninstalling a running service stops it too.
+    QFile::remove(consoleLog());
+    QCOMPARE(run("-start").exitCode, 0);
+    waitUntilListening();
+    QCOMPARE(run("-uninstall").exitCode, 0);
+    QCOMPARE(control.Open(), ENOENT);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        ReadFile(consoleLog()).contains("Shutting down service and console.\n"), kStartMs);
+}
+
+QTEST_GUILESS_MAIN(tst_K7LoggerProgram)
+#include "tst_K7LoggerProgram.moc"

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QStringList>
+#include <QtGlobal>
+
+// Collects the debug output while it lives, so a test can say what was written and that nothing
+// else was. Only one may live at a time.
+class tcDebugCapture
+{
+public:
+    tcDebugCapture();
+    ~tcDebugCapture();
+
+    tcDebugCapture(const tcDebugCapture&) = delete;
+    tcDebugCapture& operator=(const tcDebugCapture&) = delete;
+
+    // The lines written since construction or the last Take, and forgets them.
+    QStringList Take();
+
+private:
+    QtMessageHandler m_previous;
+};
