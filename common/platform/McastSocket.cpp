@@ -7,9 +7,11 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -106,6 +108,24 @@ bool tcMcastSocket::SetBroadcast(bool on)
     return SetOption(SOL_SOCKET, SO_BROADCAST, &value, sizeof value);
 }
 
+bool tcMcastSocket::SetPacketInfo(bool on)
+{
+    const int value = on ? 1 : 0;
+    return SetOption(IPPROTO_IP, IP_PKTINFO, &value, sizeof value);
+}
+
+bool tcMcastSocket::SetSendInterface(uint32_t interfaceAddress)
+{
+    const unsigned index = InterfaceIndexForAddress(interfaceAddress);
+    if (interfaceAddress != 0 && index == 0) {
+        m_lastError = ENODEV;
+        return false;
+    }
+    // The kernel wants this index in network order, unlike every other interface index.
+    const uint32_t value = htonl(index);
+    return SetOption(IPPROTO_IP, IP_UNICAST_IF, &value, sizeof value);
+}
+
 bool tcMcastSocket::Bind(uint32_t address, uint16_t port)
 {
     const sockaddr_in local = make_address(address, port);
@@ -200,9 +220,16 @@ tcMcastSocket::tcReceived tcMcastSocket::Receive(uint8_t* buffer, size_t capacit
 {
     tcReceived result;
     sockaddr_in from{};
-    socklen_t fromSize = sizeof from;
-    const ssize_t length = recvfrom(m_fd, buffer, capacity, MSG_TRUNC | MSG_DONTWAIT,
-                                    reinterpret_cast<sockaddr*>(&from), &fromSize);
+    iovec data{buffer, capacity};
+    alignas(cmsghdr) uint8_t control[CMSG_SPACE(sizeof(in_pktinfo))];
+    msghdr message{};
+    message.msg_name = &from;
+    message.msg_namelen = sizeof from;
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t length = recvmsg(m_fd, &message, MSG_TRUNC | MSG_DONTWAIT);
     if (length < 0) {
         m_lastError = errno;
         result.status =
@@ -213,6 +240,15 @@ tcMcastSocket::tcReceived tcMcastSocket::Receive(uint8_t* buffer, size_t capacit
     result.status = result.length > capacity ? teReceive::Oversized : teReceive::Datagram;
     result.sender = ntohl(from.sin_addr.s_addr);
     result.senderPort = ntohs(from.sin_port);
+    for (cmsghdr* item = CMSG_FIRSTHDR(&message); item != nullptr;
+         item = CMSG_NXTHDR(&message, item)) {
+        if (item->cmsg_level != IPPROTO_IP || item->cmsg_type != IP_PKTINFO)
+            continue;
+        in_pktinfo info{};
+        std::memcpy(&info, CMSG_DATA(item), sizeof info);
+        result.interfaceIndex = static_cast<unsigned>(info.ipi_ifindex);
+        result.destination = ntohl(info.ipi_addr.s_addr);
+    }
     return result;
 }
 

@@ -42,6 +42,10 @@ public:
         size_t length = 0; // for Oversized, the length the datagram really had
         uint32_t sender = 0;
         uint16_t senderPort = 0;
+        // Where the datagram arrived and the address it was sent to (a broadcast or group
+        // address, or one of the host's own); both 0 unless SetPacketInfo is on.
+        unsigned interfaceIndex = 0;
+        uint32_t destination = 0;
     };
 
     tcMcastSocket();
@@ -60,6 +64,14 @@ public:
     [[nodiscard]] bool SetReuseAddress(bool on);
     [[nodiscard]] bool SetBufferSizes(int receiveBytes, int sendBytes);
     [[nodiscard]] bool SetBroadcast(bool on);
+    // Asks for the arrival card and destination of every datagram (tcReceived). A socket bound to
+    // the wildcard address uses it to keep only what came in on its own card.
+    [[nodiscard]] bool SetPacketInfo(bool on);
+    // Sends unicast and limited broadcast (255.255.255.255) out of the card holding the address,
+    // whatever the routes say; 0 leaves the choice to the routes again. Without it a limited
+    // broadcast leaves by the default route, or not at all when there is none. Fails with ENODEV
+    // when no card holds the address.
+    [[nodiscard]] bool SetSendInterface(uint32_t interfaceAddress);
     [[nodiscard]] bool Bind(uint32_t address, uint16_t port);
     // The bound local port, 0 when unbound or closed.
     uint16_t LocalPort() const;

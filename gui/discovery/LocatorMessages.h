@@ -1,0 +1,51 @@
+#pragma once
+
+#include "gui/discovery/tcDevInfo.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace IddTlnxLocator {
+
+// The bodies of the four locator messages. The program sends pings and sets and receives device
+// records and removal notices; the encoders empty the array first.
+
+// Type 1: asks every unit to report, or only the unit whose MAC the record carries.
+struct tcPingMsg
+{
+    tcDevInfo record;
+    uint16_t replyPort = 0;
+
+    void Encode(tcDynArray<uint8_t>& out) const;
+};
+
+// Type 2: a unit's record; `oldCrc` names the record it replaces, 0 when none.
+struct tcDevInfoMsg
+{
+    tcDevInfo record;
+    uint32_t oldCrc = 0;
+
+    // 0, or 1 for a malformed address block: the caller then drops the whole message.
+    [[nodiscard]] int Decode(const uint8_t* data, size_t length);
+};
+
+// Type 3: the record with this CRC no longer holds; 0 when the payload names none.
+struct tcDevRemovedMsg
+{
+    uint32_t crc = 0;
+
+    void Decode(const uint8_t* data, size_t length);
+};
+
+// Type 4: changes or commands the unit whose listed record has `oldCrc`, with the values in
+// `record`.
+struct tcSetMsg
+{
+    uint32_t oldCrc = 0;
+    tcDevInfo record;
+    uint16_t replyPort = 0;
+
+    void Encode(tcDynArray<uint8_t>& out) const;
+};
+
+} // namespace IddTlnxLocator
