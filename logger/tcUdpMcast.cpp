@@ -1,5 +1,7 @@
 #include "logger/tcUdpMcast.h"
 
+#include "common/core/TextHelpers.h"
+
 #include "common/core/SharedHelpers.h"
 #include "common/core/tcScopedLock.h"
 #include "common/core/tcString.h"
@@ -17,30 +19,7 @@ constexpr uint32_t kPassPauseMs = 100;
 constexpr int kSelectTimeoutMs = 1000;
 constexpr int kTosClass = 0;
 
-tcString dotted(uint32_t address)
-{
-    tcString text;
-    text.FromIpv4(address);
-    return text;
-}
-
 } // namespace
-
-class tcUdpMcast::tcRxThrd : public tcThread
-{
-public:
-    tcRxThrd(tcUdpMcast& owner, int priority)
-        : tcThread(owner.m_name.c_str(), priority, kRxStackSize), m_owner(owner)
-    {}
-
-    bool stopping() const { return stop_requested(); }
-
-protected:
-    void run() override { m_owner.receive_loop(*this); }
-
-private:
-    tcUdpMcast& m_owner;
-};
 
 tcUdpMcast::tcUdpMcast(const char* name, const uint32_t* context)
     : m_name(name != nullptr ? name : ""), m_context(context)
@@ -86,7 +65,9 @@ int tcUdpMcast::setup(uint32_t interfaceAddress, uint32_t group, uint16_t port, 
         return 0;
     }
     if (!m_rxThread) {
-        m_rxThread = std::make_unique<tcRxThrd>(*this, priority);
+        m_rxThread =
+            std::make_unique<tcRxThrd>(m_name.c_str(), priority, kRxStackSize,
+                                       [this](const tcRxThrd& thread) { receive_loop(thread); });
         if (m_rxThread->start() != 0)
             m_rxThread.reset();
     }
@@ -150,11 +131,11 @@ int tcUdpMcast::open(const tcRxThrd* thread)
     }
     if (!m_socket.JoinGroup(m_group, m_interface)) {
         report("%s (mcast: %s) Error: UDP group membership error\n", m_name.c_str(),
-               dotted(m_group).c_str());
+               Ipv4ToStr(m_group).c_str());
         m_socket.Close();
         return -1;
     }
-    report("%s interface IP = %s\n", m_name.c_str(), dotted(m_interface).c_str());
+    report("%s interface IP = %s\n", m_name.c_str(), Ipv4ToStr(m_interface).c_str());
     set_send_options();
     m_open = true;
     return 0;
@@ -171,7 +152,7 @@ bool tcUdpMcast::bind_with_retries(const tcRxThrd& thread, std::unique_lock<tcMu
             return true;
         report("%s Socket bind failed, error %d attempting to bind to IP %s, retrying, %d "
                "attempts left.\n",
-               m_name.c_str(), m_socket.LastError(), dotted(m_group).c_str(), left);
+               m_name.c_str(), m_socket.LastError(), Ipv4ToStr(m_group).c_str(), left);
         lock.unlock();
         for (uint32_t waited = 0; left > 1 && waited < kBindRetryMs && !thread.stopping();
              waited += kStopPollMs)

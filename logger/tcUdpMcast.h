@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/os/tcFunctionThread.h"
 #include "common/os/tcMutex.h"
 #include "common/platform/McastSocket.h"
 
@@ -53,7 +54,7 @@ protected:
     void report(const char* format, ...) const __attribute__((format(printf, 2, 3)));
 
 private:
-    class tcRxThrd;
+    using tcRxThrd = tcFunctionThread;
 
     // Opens, binds (with a receive thread) and joins. 0, or -1 when it failed.
     int open(const tcRxThrd* thread);

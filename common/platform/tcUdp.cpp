@@ -1,5 +1,7 @@
 #include "common/platform/tcUdp.h"
 
+#include "common/core/TextHelpers.h"
+
 #include "common/core/SharedHelpers.h"
 #include "common/core/tcScopedLock.h"
 #include "common/core/tcString.h"
@@ -18,30 +20,7 @@ constexpr uint32_t kIdlePollMs = 100;
 constexpr uint32_t kStopPollMs = 10;
 constexpr int kWaitTimeoutMs = 3000;
 
-tcString dotted(uint32_t address)
-{
-    tcString text;
-    text.FromIpv4(address);
-    return text;
-}
-
 } // namespace
-
-class tcUdp::tcRxThrd : public tcThread
-{
-public:
-    tcRxThrd(tcUdp& owner, int priority)
-        : tcThread(owner.m_name.c_str(), priority, kRxStackSize), m_owner(owner)
-    {}
-
-    bool stopping() const { return stop_requested(); }
-
-protected:
-    void run() override { m_owner.ReceiveLoop(*this); }
-
-private:
-    tcUdp& m_owner;
-};
 
 tcUdp::tcUdp(const char* name, bool errorLog, bool noRxThread)
     : m_name(name != nullptr ? name : ""), m_errorLog(errorLog), m_noRxThread(noRxThread)
@@ -98,7 +77,9 @@ int tcUdp::Open(uint32_t address, uint16_t port, int priority)
     if (!m_noRxThread) {
         m_stopRequest = false;
         if (!m_rxThread) {
-            m_rxThread = std::make_unique<tcRxThrd>(*this, priority);
+            m_rxThread =
+                std::make_unique<tcRxThrd>(m_name.c_str(), priority, kRxStackSize,
+                                           [this](const tcRxThrd& thread) { ReceiveLoop(thread); });
             if (m_rxThread->start() != 0) {
                 Report("tcUdp - %s - Receive thread could not be started\n", m_name.c_str());
                 m_rxThread.reset();
@@ -120,7 +101,7 @@ int tcUdp::BindAttempt(uint32_t address, uint16_t port)
         return m_socket->LastError();
     if (!m_socket->SetSendInterface(address))
         Report("tcUdp - %s - Could not send by the card of IP %s, error %d\n", m_name.c_str(),
-               dotted(address).c_str(), m_socket->LastError());
+               Ipv4ToStr(address).c_str(), m_socket->LastError());
     m_cardIndex = index;
     return 0;
 }
@@ -134,14 +115,14 @@ int tcUdp::BindWithRetries(uint32_t address, uint16_t port)
             return 0;
         Report("tcUdp - %s - Socket bind failed, error %d attempting to bind to IP %s, retrying, "
                "%d attempts left.\n",
-               m_name.c_str(), error, dotted(address).c_str(), left);
+               m_name.c_str(), error, Ipv4ToStr(address).c_str(), left);
         if (left > 1)
             os_sleep(kBindRetryMs);
     }
     if (m_fallbackToAny) {
         Report("tcUdp - %s - WARNING: Bind to address %s failed, last attempt, trying "
                "INADDR_ANY!\n",
-               m_name.c_str(), dotted(address).c_str());
+               m_name.c_str(), Ipv4ToStr(address).c_str());
         error = BindAttempt(0, port);
         if (error == 0)
             return 0;
@@ -164,10 +145,11 @@ int tcUdp::Send(uint32_t address, uint16_t port, const void* data, size_t length
     const int error = sent < 0 ? m_socket->LastError() : EMSGSIZE;
     if (m_errorLog)
         LogError("tcUdp - %s - Error Writing on UDP socket %d - %s:%d, Error Code: %d.\n",
-                 m_name.c_str(), m_socket->Descriptor(), dotted(address).c_str(), port, error);
+                 m_name.c_str(), m_socket->Descriptor(), Ipv4ToStr(address).c_str(), port, error);
     else
         std::printf("tcUdp - %s - Error Writing on UDP socket %d - %s:%d, Error Code: %d\n",
-                    m_name.c_str(), m_socket->Descriptor(), dotted(address).c_str(), port, error);
+                    m_name.c_str(), m_socket->Descriptor(), Ipv4ToStr(address).c_str(), port,
+                    error);
     return static_cast<int>(sent);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/os/tcFunctionThread.h"
 #include "common/os/tcMutex.h"
 
 #include <atomic>
@@ -76,7 +77,7 @@ protected:
     virtual void OnDatagram(const uint8_t* data, size_t length, uint32_t sender) = 0;
 
 private:
-    class tcRxThrd;
+    using tcRxThrd = tcFunctionThread;
 
     // 0, or the error number of the failed attempt.
     [[nodiscard]] int BindAttempt(uint32_t address, uint16_t port);
