@@ -2,15 +2,14 @@
 // the real log ports 52001 and 52008 are free.
 #include "logger/tcCommLogger.h"
 
-#include "common/core/SharedHelpers.h"
 #include "common/platform/McastSocket.h"
 #include "logger/tcLogFileManager.h"
+#include "tests/support/tcLogHookCapture.h"
 
 #include <QtTest>
 
-#include <cstdio>
 #include <memory>
-#include <mutex>
+#include <optional>
 
 namespace {
 
@@ -33,30 +32,6 @@ QByteArray datagram(const QByteArray& text, bool nul = true)
     if (nul)
         bytes.append('\0');
     return bytes;
-}
-
-std::mutex g_reportsLock;
-QStringList g_reports;
-
-int record_report(const char* format, va_list args)
-{
-    char text[512];
-    std::vsnprintf(text, sizeof text, format, args);
-    std::lock_guard<std::mutex> lock(g_reportsLock);
-    g_reports << QString::fromLatin1(text);
-    return 0;
-}
-
-QStringList all_reports()
-{
-    std::lock_guard<std::mutex> lock(g_reportsLock);
-    return g_reports;
-}
-
-// The reports about bad datagrams.
-QStringList packet_reports()
-{
-    return all_reports().filter(QStringLiteral("log packet"));
 }
 
 uint16_t free_port()
@@ -144,6 +119,7 @@ class tst_tcCommLogger : public QObject
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<tcLogFileManager> m_systemFiles;
     std::unique_ptr<tcLioLogFileManager> m_lioFiles;
+    std::optional<tcLogHookCapture> m_reports;
 
     QString system_path() const { return m_dir->filePath(QStringLiteral("System/") + kSystemFile); }
     QString lio_path() const { return m_dir->filePath(QStringLiteral("Lio/") + kLioFile); }
@@ -161,6 +137,12 @@ class tst_tcCommLogger : public QObject
         return file_lines(lio_path());
     }
 
+    // The reports about bad datagrams.
+    QStringList packet_reports() const
+    {
+        return m_reports->Lines().filter(QStringLiteral("log packet"));
+    }
+
 private slots:
     void init()
     {
@@ -175,16 +157,12 @@ private slots:
             files->set_date_source([] { return QDate(2021, 7, 30); });
             files->init_sequence();
         }
-        {
-            std::lock_guard<std::mutex> lock(g_reportsLock);
-            g_reports.clear();
-        }
-        SetLogHooks(nullptr, nullptr, record_report);
+        m_reports.emplace();
     }
 
     void cleanup()
     {
-        SetLogHooks(nullptr, nullptr, nullptr);
+        m_reports.reset();
         m_systemFiles.reset();
         m_lioFiles.reset();
         m_dir.reset();
@@ -364,7 +342,7 @@ private slots:
         QCOMPARE(containing(system_lines(), marker), expectedSystem);
         QCOMPARE(containing(lio_lines(), marker), expectedLio);
 
-        const QStringList said = all_reports();
+        const QStringList said = m_reports->Lines();
         QVERIFY(said.contains(
             QStringLiteral("Small log packet received: len: 5 from ip: 2130706433\n")));
         QVERIFY(said.contains(

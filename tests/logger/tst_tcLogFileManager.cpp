@@ -1,6 +1,6 @@
 #include "logger/tcLogFileManager.h"
 
-#include "common/core/SharedHelpers.h"
+#include "tests/support/tcLogHookCapture.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +9,6 @@
 
 #include <atomic>
 #include <memory>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -17,15 +16,6 @@ namespace {
 
 const QDate kDay1(2020, 7, 30);
 const QDate kDay2(2020, 7, 31);
-
-std::vector<std::string> g_reports;
-
-void record_print(const uint32_t*, int, const char* format, va_list args)
-{
-    char text[512];
-    std::vsnprintf(text, sizeof(text), format, args);
-    g_reports.emplace_back(text);
-}
 
 // A 40-character line that tells its number.
 QByteArray line40(int n)
@@ -41,7 +31,6 @@ class tst_tcLogFileManager : public QObject
 
 private slots:
     void init();
-    void cleanup();
     void parseSequence_data();
     void parseSequence();
     void lineCleaning();
@@ -100,12 +89,6 @@ void tst_tcLogFileManager::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_today = kDay1;
-    g_reports.clear();
-}
-
-void tst_tcLogFileManager::cleanup()
-{
-    SetLogHooks(nullptr, nullptr, nullptr);
 }
 
 void tst_tcLogFileManager::parseSequence_data()
@@ -357,7 +340,7 @@ void tst_tcLogFileManager::tickSchedule()
 
 void tst_tcLogFileManager::purgeKeepsNewestOwnFiles()
 {
-    SetLogHooks(record_print, nullptr, nullptr);
+    tcLogHookCapture reports(tcLogHookCapture::teHooks::ErrorAndPrint);
     const QStringList own{"K7Log_2020_07_28_logger_0001.txt", "K7Log_2020_07_28_logger_b_0001.txt",
                           "K7Log_2020_07_29_logger_0001.txt", "K7Log_2020_07_29_logger_0002.txt",
                           "K7Log_2020_07_30_logger_0001.txt"};
@@ -374,9 +357,9 @@ void tst_tcLogFileManager::purgeKeepsNewestOwnFiles()
     expected.sort();
     QCOMPARE(files(), expected);
     QVERIFY(QFileInfo(m_dir->path() + "/K7Log_2020_07_01_logger_0009.txt").isDir());
-    QCOMPARE(g_reports.size(), size_t(3));
-    QCOMPARE(QString::fromStdString(g_reports.front()),
-             "Deleted file: " + m_dir->path() + "/" + own.first() + "\n");
+    const QStringList printed = reports.Lines();
+    QCOMPARE(printed.size(), 3);
+    QCOMPARE(printed.front(), "Deleted file: " + m_dir->path() + "/" + own.first() + "\n");
 
     // The LIO manager sees only its own files.
     auto lio = make<tcLioLogFileManager>(0, 1000);

@@ -1,13 +1,13 @@
 #include "logger/tcShellAccounts.h"
 #include "logger/tcShellSettings.h"
 
-#include "common/core/SharedHelpers.h"
+#include "tests/support/tcLogHookCapture.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -18,16 +18,6 @@ const char* const kSha512Secret1 =
     "z0ErvmpqVaoOgdJPeEqqM0";
 const char* const kSha256OtherPw = "$5$k7TestSalt$9UUppUJ/ljEvGhwdF13mG241qzn1EhTMIs8PU3195.7";
 const char* const kMd5Md5pass = "$1$k7salt$zI7BH3j7bhfWjyDEAfddr0";
-
-QStringList g_reports;
-
-int record_report(const char* format, va_list args)
-{
-    char text[512];
-    std::vsnprintf(text, sizeof text, format, args);
-    g_reports << QString::fromUtf8(text);
-    return 0;
-}
 
 } // namespace
 
@@ -48,6 +38,7 @@ private slots:
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
+    std::optional<tcLogHookCapture> m_reports;
 };
 
 void tst_tcTelnetAccounts::init()
@@ -57,13 +48,12 @@ void tst_tcTelnetAccounts::init()
     QVERIFY(m_dir->isValid());
     QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, m_dir->filePath("system"));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir->filePath("user"));
-    g_reports.clear();
-    SetLogHooks(nullptr, nullptr, record_report);
+    m_reports.emplace();
 }
 
 void tst_tcTelnetAccounts::cleanup()
 {
-    SetLogHooks(nullptr, nullptr, nullptr);
+    m_reports.reset();
 }
 
 void tst_tcTelnetAccounts::passwordCheck_data()
@@ -146,7 +136,7 @@ void tst_tcTelnetAccounts::settingsGiveAccountsAndAddress()
     QVERIFY(viewer);
     QCOMPARE(viewer->accessLevel, 8);
     QVERIFY(!settings.accounts.has_user("intruder"));
-    QCOMPARE(g_reports, QStringList());
+    QCOMPARE(m_reports->Lines(), QStringList());
 }
 
 void tst_tcTelnetAccounts::unusableSettingsAreLeftOut()
@@ -166,8 +156,8 @@ void tst_tcTelnetAccounts::unusableSettingsAreLeftOut()
     QVERIFY(!settings.accounts.has_user("nohash"));
     QVERIFY(!settings.accounts.has_user("badlevel"));
     QVERIFY(settings.accounts.check_password(QString(30, 'm').toUtf8().constData(), "Secret1"));
-    QCOMPARE(g_reports.size(), 3);
-    QVERIFY(g_reports.filter("left out").size() == 3);
+    QCOMPARE(m_reports->Lines().size(), 3);
+    QVERIFY(m_reports->Lines().filter("left out").size() == 3);
 }
 
 void tst_tcTelnetAccounts::addressFallsBackToLoopback_data()
@@ -194,7 +184,7 @@ void tst_tcTelnetAccounts::addressFallsBackToLoopback()
         registry.setValue(tcShellSettings::kAddressKey, value);
     }
     QCOMPARE(tcShellSettings::read().address, address);
-    QCOMPARE(g_reports.size(), reported ? 1 : 0);
+    QCOMPARE(m_reports->Lines().size(), reported ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(tst_tcTelnetAccounts)

@@ -1,14 +1,14 @@
 // Runs in the private test network (scripts/in-test-network): `lo` carries multicast there.
 #include "logger/tcUdpMcast.h"
 
-#include "common/core/SharedHelpers.h"
 #include "common/platform/McastSocket.h"
+#include "tests/support/tcLogHookCapture.h"
 
 #include <QtTest>
 
 #include <chrono>
-#include <cstdio>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -50,30 +50,6 @@ private:
     std::vector<tcPacket> m_packets;
 };
 
-// What LogError receives while a test runs.
-std::mutex g_reportsLock;
-QStringList g_reports;
-
-int record_report(const char* format, va_list args)
-{
-    char text[512];
-    std::vsnprintf(text, sizeof text, format, args);
-    std::lock_guard<std::mutex> lock(g_reportsLock);
-    g_reports << QString::fromLatin1(text);
-    return 0;
-}
-
-QStringList reports()
-{
-    std::lock_guard<std::mutex> lock(g_reportsLock);
-    return g_reports;
-}
-
-bool reported(const QString& text)
-{
-    return reports().contains(text);
-}
-
 uint16_t free_port()
 {
     tcMcastSocket socket;
@@ -113,20 +89,21 @@ class tst_tcUdpMcast : public QObject
 
     uint32_t m_context = 0x4;
     uint16_t m_port = 0;
+    // What LogError receives while a test runs.
+    std::optional<tcLogHookCapture> m_reports;
+
+    QStringList reports() const { return m_reports->Lines(); }
+    bool reported(const QString& text) const { return reports().contains(text); }
 
 private slots:
     void init()
     {
         m_port = free_port();
         QVERIFY(m_port != 0);
-        {
-            std::lock_guard<std::mutex> lock(g_reportsLock);
-            g_reports.clear();
-        }
-        SetLogHooks(nullptr, nullptr, record_report);
+        m_reports.emplace();
     }
 
-    void cleanup() { SetLogHooks(nullptr, nullptr, nullptr); }
+    void cleanup() { m_reports.reset(); }
 
     // Whole datagrams from a sender on the same host reach rx_packet with the sender's address;
     // nothing empty and nothing over the buffer is handed on, and neither stops reception.

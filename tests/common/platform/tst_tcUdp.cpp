@@ -2,9 +2,9 @@
 // filter is tested in a network namespace of the test's own with a veth pair in it.
 #include "common/platform/tcUdp.h"
 
-#include "common/core/SharedHelpers.h"
 #include "common/os/tcThread.h"
 #include "common/platform/McastSocket.h"
+#include "tests/support/tcLogHookCapture.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,7 +19,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -31,25 +30,6 @@ constexpr uint32_t kLoopback = 0x7F000001;
 constexpr uint32_t kBroadcast = 0xFFFFFFFF;
 constexpr uint32_t kTestNet = 0xC0000237; // 192.0.2.55, held by no card
 constexpr int kEMsgSize = EMSGSIZE;
-
-// What the error hook of the process received.
-std::mutex g_logMutex;
-QStringList g_log;
-
-int capture_error(const char* format, va_list args)
-{
-    char text[512];
-    std::vsnprintf(text, sizeof text, format, args);
-    std::lock_guard<std::mutex> lock(g_logMutex);
-    g_log << QString::fromUtf8(text);
-    return 0;
-}
-
-QStringList take_log()
-{
-    std::lock_guard<std::mutex> lock(g_logMutex);
-    return std::exchange(g_log, {});
-}
 
 struct tcDatagram
 {
@@ -226,10 +206,11 @@ class tst_tcUdp : public QObject
 {
     Q_OBJECT
 
+    // What the error hook of the process received.
+    tcLogHookCapture m_log;
+
 private slots:
-    void initTestCase() { SetLogHooks(nullptr, nullptr, capture_error); }
-    void cleanupTestCase() { SetLogHooks(nullptr, nullptr, nullptr); }
-    void init() { take_log(); }
+    void init() { m_log.Clear(); }
 
     void ephemeralPortUntilClose()
     {
@@ -250,7 +231,7 @@ private slots:
         QVERIFY(!udp.IsOpen());
         QCOMPARE(udp.GetPort(), uint16_t{0});
         QCOMPARE(udp.Send(kLoopback, port, "x", 1), 0);
-        QVERIFY(take_log().isEmpty());
+        QVERIFY(m_log.Take().isEmpty());
     }
 
     void peerPort_data()
@@ -348,7 +329,7 @@ private slots:
         QCOMPARE(got.size(), delivered ? size_t{2} : size_t{1});
         if (delivered)
             QCOMPARE(got[0].bytes, pattern(size));
-        const QStringList log = take_log();
+        const QStringList log = m_log.Take();
         if (delivered) {
             QVERIFY(log.isEmpty());
         } else {
@@ -441,7 +422,7 @@ private slots:
         if (fallback)
             expected << "tcUdp - test udp - WARNING: Bind to address 192.0.2.55 failed, last "
                         "attempt, trying INADDR_ANY!\n";
-        QCOMPARE(take_log(), expected);
+        QCOMPARE(m_log.Take(), expected);
         QCOMPARE(udp.IsOpen(), result == 0);
         if (result != 0) {
             QCOMPARE(udp.GetPort(), uint16_t{0});
@@ -462,7 +443,7 @@ private slots:
         udp.SetBindAttempts(1);
         QCOMPARE(udp.Open(kLoopback, holder.LocalPort(), tcThread::Normal), -3);
         QVERIFY(!udp.IsOpen());
-        const QStringList log = take_log();
+        const QStringList log = m_log.Take();
         QCOMPARE(log.size(), 2);
         QVERIFY(log[0].contains(QString("error %1 ").arg(EADDRINUSE)));
         QVERIFY(log[1].contains("WARNING"));

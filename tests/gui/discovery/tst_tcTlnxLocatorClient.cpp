@@ -2,17 +2,16 @@
 // and a port of the system's choosing as the locator port.
 #include "gui/discovery/tcTlnxLocatorClient.h"
 
-#include "common/core/SharedHelpers.h"
 #include "common/platform/McastSocket.h"
 #include "gui/discovery/LocatorMessages.h"
 #include "tests/support/HexBytes.h"
+#include "tests/support/tcLogHookCapture.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -25,18 +24,6 @@ namespace {
 constexpr uint32_t kLoopback = 0x7F000001;
 constexpr uint32_t kBroadcast = 0xFFFFFFFF;
 constexpr uint32_t kTestNet = 0xC0000237; // 192.0.2.55, held by no card
-
-std::mutex g_logMutex;
-QStringList g_log;
-
-int capture_error(const char* format, va_list args)
-{
-    char text[512];
-    std::vsnprintf(text, sizeof text, format, args);
-    std::lock_guard<std::mutex> lock(g_logMutex);
-    g_log << QString::fromUtf8(text);
-    return 0;
-}
 
 // Records every call as "info <sender> <crc> <old crc> <name>" or "removed <sender> <crc>", and
 // the largest number of calls that ran at once.
@@ -208,15 +195,10 @@ class tst_tcTlnxLocatorClient : public QObject
 {
     Q_OBJECT
 
-private slots:
-    void initTestCase() { SetLogHooks(nullptr, nullptr, capture_error); }
-    void cleanupTestCase() { SetLogHooks(nullptr, nullptr, nullptr); }
+    tcLogHookCapture m_log;
 
-    void init()
-    {
-        std::lock_guard<std::mutex> lock(g_logMutex);
-        g_log.clear();
-    }
+private slots:
+    void init() { m_log.Clear(); }
 
     // A unit broadcasting to the locator port and a unit answering on the reply port reach the
     // handler alike, once each.
@@ -392,13 +374,9 @@ private slots:
         QCOMPARE(client.GetReplyPort(), uint16_t{0});
         QVERIFY(!client.SendPing());
 
-        {
-            std::lock_guard<std::mutex> lock(g_logMutex);
-            const QString log = g_log.join("|");
-            QVERIFY2(log.contains("Tlnx Locator Client - ") && log.contains(logged),
-                     qPrintable(log));
-            QVERIFY2(!log.contains("WARNING"), "fell back to every card");
-        }
+        const QString log = m_log.Lines().join("|");
+        QVERIFY2(log.contains("Tlnx Locator Client - ") && log.contains(logged), qPrintable(log));
+        QVERIFY2(!log.contains("WARNING"), "fell back to every card");
 
         // Nothing listens: a unit's broadcast to the port reaches no handler.
         unit.send(kBroadcast, port, removed_datagram(1));
