@@ -1,8 +1,8 @@
 #include "common/core/tcSigCap.h"
 
-#include <QtTest>
+#include "tests/support/tcFakeSigCapLookup.h"
 
-#include <map>
+#include <QtTest>
 
 Q_DECLARE_METATYPE(tcTrellInfo)
 
@@ -10,43 +10,6 @@ namespace {
 
 constexpr uint32_t kKnownUnit = 5;
 constexpr uint32_t kUnknownUnit = 9;
-
-// Stands in for the unit hub and the system database.
-class tcFakeLookup : public tcSigCapLookup
-{
-public:
-    bool GetTrellInfo(uint32_t unitId, tcTrellInfo& info) const override
-    {
-        const auto it = m_units.find(unitId);
-        if (it == m_units.end())
-            return false;
-        info = it->second;
-        return true;
-    }
-    bool LookupSrc(uint32_t id, tcSrcSignal& out) const override
-    {
-        return Find(m_sources, id, out);
-    }
-    bool LookupDst(uint32_t id, tcDstSignal& out) const override
-    {
-        return Find(m_destinations, id, out);
-    }
-
-    std::map<uint32_t, tcTrellInfo> m_units;
-    std::map<uint32_t, tcSrcSignal> m_sources;
-    std::map<uint32_t, tcDstSignal> m_destinations;
-
-private:
-    template <class Signal>
-    static bool Find(const std::map<uint32_t, Signal>& records, uint32_t id, Signal& out)
-    {
-        const auto it = records.find(id);
-        if (it == records.end())
-            return false;
-        out = it->second;
-        return true;
-    }
-};
 
 // Names of the rules that hold for `cap`, sorted; the flag-taking ones appear once per flag value.
 QString TrueRules(const tcSigCapGui& cap)
@@ -145,12 +108,12 @@ private slots:
     void lookupsGoThroughInstalledLookup();
 
 private:
-    tcFakeLookup m_lookup;
+    tcFakeSigCapLookup m_lookup;
 };
 
 void tst_tcSigCap::init()
 {
-    m_lookup = tcFakeLookup();
+    m_lookup.Clear();
     tcSigCapGui::SetLookup(&m_lookup);
 }
 
@@ -357,7 +320,7 @@ void tst_tcSigCap::rules()
     QFETCH(tcTrellInfo, info);
     QFETCH(QString, trueRules);
 
-    m_lookup.m_units[kKnownUnit] = info;
+    m_lookup.units[kKnownUnit] = info;
     const tcSigCapGui cap(source, MakeSigId(unit, deviceType, set, number),
                           static_cast<uint8_t>(width), card, circuit);
 
@@ -417,9 +380,9 @@ void tst_tcSigCap::lookupsGoThroughInstalledLookup()
     tcDstSignal storedDst;
     storedDst.id = id;
     storedDst.SetName("Spk 1");
-    m_lookup.m_sources[id] = storedSrc;
-    m_lookup.m_destinations[id] = storedDst;
-    m_lookup.m_units[kKnownUnit] = Unit(14, "3.0.0", 0, 0);
+    m_lookup.sources[id] = storedSrc;
+    m_lookup.destinations[id] = storedDst;
+    m_lookup.units[kKnownUnit] = Unit(14, "3.0.0", 0, 0);
 
     const tcSigCapGui cap(true, id, 2);
     tcSrcSignal src;

@@ -3,7 +3,7 @@
 #include "common/core/SignalId.h"
 #include "tests/support/AssocConnections.h"
 #include "tests/support/tcDebugCapture.h"
-#include "tests/support/tcFeatureLookup.h"
+#include "tests/support/tcFakeSigCapLookup.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
