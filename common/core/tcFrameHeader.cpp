@@ -51,11 +51,16 @@ tcFrameHeader tcFrameHeader::FromWire(const uint8_t in[kFrameHeaderSize])
 
 bool BuildFrame(uint16_t msgId, const std::vector<uint8_t>& body, std::vector<uint8_t>& frame)
 {
+    return BuildFrame(msgId, tcFrameHeader::TagFor(msgId), body, frame);
+}
+
+bool BuildFrame(uint16_t msgId, uint16_t tag, const std::vector<uint8_t>& body,
+                std::vector<uint8_t>& frame)
+{
     frame.clear();
     if (body.size() > kFrameMaxPayload)
         return false;
-    const tcFrameHeader header =
-        tcFrameHeader::For(msgId, tcFrameHeader::TagFor(msgId), static_cast<uint16_t>(body.size()));
+    const tcFrameHeader header = tcFrameHeader::For(msgId, tag, static_cast<uint16_t>(body.size()));
     frame.resize(kFrameHeaderSize);
     header.ToWire(frame.data());
     frame.insert(frame.end(), body.begin(), body.end());

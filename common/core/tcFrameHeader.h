@@ -36,5 +36,8 @@ struct tcFrameHeader
 
 // Header and body as one contiguous buffer, ready to write on the link. Fails, leaving `frame`
 // empty, for a body that the receiver would refuse.
+[[nodiscard]] bool BuildFrame(uint16_t msgId, uint16_t tag, const std::vector<uint8_t>& body,
+                              std::vector<uint8_t>& frame);
+// The same with the tag that tcFrameHeader::TagFor gives the message.
 [[nodiscard]] bool BuildFrame(uint16_t msgId, const std::vector<uint8_t>& body,
                               std::vector<uint8_t>& frame);

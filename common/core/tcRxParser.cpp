@@ -31,17 +31,20 @@ void tcRxParser::Feed(const uint8_t* data, size_t count)
             if (data[pos++] == kMagicHigh)
                 m_state = teState::HuntMagicLow;
             break;
-        case teState::HuntMagicLow:
-            // A wrong second byte is consumed too: it is never taken as a new first magic byte.
-            if (data[pos++] == kMagicLow) {
+        case teState::HuntMagicLow: {
+            // A repeated first magic byte may itself start the frame, so garbage that ends in
+            // one never costs the frame behind it.
+            const uint8_t byte = data[pos++];
+            if (byte == kMagicLow) {
                 m_headerBytes[0] = kMagicHigh;
                 m_headerBytes[1] = kMagicLow;
                 m_count = 2;
                 m_state = teState::Header;
-            } else {
+            } else if (byte != kMagicHigh) {
                 Reset();
             }
             break;
+        }
         case teState::Header:
             m_headerBytes[m_count++] = data[pos++];
             if (m_count == kFrameHeaderSize)
@@ -68,8 +71,13 @@ void tcRxParser::HeaderComplete()
 {
     m_header = tcFrameHeader::FromWire(m_headerBytes);
     if (!m_header.IsValid()) {
-        // The header's bytes are not rescanned for a magic pair.
+        // A magic pair inside garbage starts a false header that may reach into the real frame
+        // behind it: hunt again from the byte after the false magic. Fewer than a header's worth
+        // of bytes are fed back, so this cannot complete another header and recurse.
+        uint8_t rest[kFrameHeaderSize - 1];
+        std::memcpy(rest, m_headerBytes + 1, sizeof rest);
         Reset();
+        Feed(rest, sizeof rest);
         return;
     }
     if (m_header.payloadLength == 0) {

@@ -52,6 +52,13 @@ public:
     int sig_label_style() const { return m_labelStyle; }
     void set_sig_label_style(int style) { m_labelStyle = style; }
 
+    // Operator preferences read by the unit hub and its proxies; the preferences manager of the
+    // widget half supplies the stored values, the defaults stand until then.
+    // 0 orders units by id, 1 by name, any other value leaves the order alone.
+    virtual int trells_sort_by() const { return 0; }
+    // The route-master, clock-master and slave-mode texts of the unit status table are shown.
+    virtual bool manual_master_pref() const { return false; }
+
     // "LIO", "Mono", "Stereo", "Surround 5.1", or empty for any other code.
     static QString width_text(uint32_t width);
     // Dotted or "%08X", as the dotted-identifier preference says.

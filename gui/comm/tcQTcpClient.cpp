@@ -88,6 +88,12 @@ void tcQTcpClient::RequestConnect()
     Wake();
 }
 
+void tcQTcpClient::RequestStop()
+{
+    m_stop = true;
+    Wake();
+}
+
 void tcQTcpClient::Close()
 {
     CloseSteps();

@@ -68,6 +68,9 @@ public:
     // Asks for one connection attempt, which starts within requestPollMs.
     void RequestConnect();
     void Close();
+    // Sets the stop flag and wakes the receive thread without waiting for it, so that an owner
+    // with many links lets them all wind down at once before destroying them one by one.
+    void RequestStop();
     // Writes one whole frame. Returns its length, or -1 when not connected, for a frame longer than
     // any unit accepts, or when it could not be written whole; a frame that went out only in part
     // closes the link, so the unit never sees half a frame followed by the next one.

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <random>
+
 namespace {
 
 // Writes each frame it is handed as "id/tag/hex-payload", the payload copied as a real link does.
@@ -51,6 +53,7 @@ class tst_tcRxParser : public QObject
 private slots:
     void streams_data();
     void streams();
+    void garbageBetweenFramesLosesOnlyGarbage();
     void buildFrameRefusesLongBodies();
     void resetForgetsHalfFrame();
 };
@@ -70,10 +73,17 @@ void tst_tcRxParser::streams_data()
         << Frame(3, {1, 2}) + Frame(4, {3}) << QStringList{"3/0/0102", "4/0/03"};
     QTest::newRow("leading garbage with a lone magic byte")
         << HexBytes("00 ff 44 00 44 13") + Frame(5, {9}) << QStringList{"5/0/09"};
-    QTest::newRow("44 44 47 does not synchronise on the second 44")
-        << HexBytes("44") + Frame(6, {1}) + Frame(7, {2}) << QStringList{"7/0/02"};
+    QTest::newRow("garbage ending in the first magic byte keeps the frame behind it")
+        << HexBytes("44") + Frame(6, {1}) + Frame(7, {2}) << QStringList{"6/0/01", "7/0/02"};
+    QTest::newRow("false magic pair in garbage reaching into the next frame")
+        << HexBytes("4447 0102 03") + Frame(14, {1}) << QStringList{"14/0/01"};
     QTest::newRow("checksum off by one is dropped")
         << HexBytes("4447 4457 000c 0000 0001 0002 abcd") + Frame(8, {1}) << QStringList{"8/0/01"};
+    // A header that fails its checks is rescanned from its second byte; the magic pair found
+    // inside it ("4447" in the tag and message id words) starts another false header, and the
+    // frame behind still arrives.
+    QTest::newRow("magic pair inside a bad header")
+        << HexBytes("4447 0000 000c 4447 0000 0001") + Frame(15, {2}) << QStringList{"15/0/02"};
     QTest::newRow("bad header length is dropped")
         << HexBytes("4447 4456 000d 0000 0001 0001 ab") + Frame(8, {1}) << QStringList{"8/0/01"};
     QTest::newRow("payload length 15001 is dropped")
@@ -97,6 +107,32 @@ void tst_tcRxParser::streams()
     for (size_t chunk : {stream.size(), size_t(1), size_t(3), size_t(13), size_t(4096)}) {
         QCOMPARE(FeedInChunks(stream, std::max<size_t>(chunk, 1)), expected);
     }
+}
+
+void tst_tcRxParser::garbageBetweenFramesLosesOnlyGarbage()
+{
+    // Garbage rich in magic bytes, so false magic pairs and false headers reaching into the next
+    // frame occur often; the seed is fixed, so the stream is the same in every run.
+    std::mt19937 random(20261214);
+    const uint8_t alphabet[] = {0x44, 0x47, 0x44, 0x00, 0x0c, 0xff};
+    Bytes stream;
+    QStringList expected;
+    for (uint16_t id = 1; id <= 300; ++id) {
+        const size_t garbage = random() % 40;
+        for (size_t i = 0; i < garbage; ++i)
+            stream.push_back(alphabet[random() % sizeof alphabet]);
+        const Bytes body(random() % 5, static_cast<uint8_t>(id));
+        stream = stream + Frame(id, body);
+        expected << QStringLiteral("%1/%2/%3")
+                        .arg(id)
+                        .arg(tcFrameHeader::TagFor(id))
+                        .arg(QString::fromLatin1(
+                            QByteArray(reinterpret_cast<const char*>(body.data()),
+                                       static_cast<int>(body.size()))
+                                .toHex()));
+    }
+    for (size_t chunk : {stream.size(), size_t(1), size_t(7)})
+        QCOMPARE(FeedInChunks(stream, chunk), expected);
 }
 
 void tst_tcRxParser::buildFrameRefusesLongBodies()

@@ -7,6 +7,7 @@
 #include "gui/db/tcDbController.h"
 #include "gui/db/tcDbListener.h"
 #include "tests/support/tcDebugCapture.h"
+#include "tests/support/tcTestApp.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -393,6 +394,8 @@ public:
             static_cast<void>(DbTest::Exec(QStringLiteral("DROP TRIGGER %1").arg(name)));
         DbTest::Db().ClearSystemTables();
         m_app.SetShowSigGroupSurfInt(false);
+        m_app.m_sortBy = 0;
+        m_app.m_manualMaster = false;
         m_listener.m_floatingOpen = true;
         m_listener.m_lines.clear();
     }
@@ -403,7 +406,7 @@ public:
         DbTest::Db().Close();
     }
 
-    tcAppGlobalBase m_app;
+    tcTestApp m_app;
     tcXpRecorder m_listener;
 
 private:

@@ -1,0 +1,167 @@
+#pragma once
+
+#include "common/core/AnnounceMessages.h"
+#include "gui/comm/tcQTcpClient.h"
+#include "gui/comm/tcSignalListHandlers.h"
+#include "gui/comm/tcSquare.h"
+
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class tcHubView;
+
+// Intervals of the hub, its proxies and links in milliseconds; the defaults are the program's,
+// tests pass short ones.
+struct tcHubTimings
+{
+    int heartbeatMs = 8000;
+    int pacerRetryMs = 1000;
+    tcSquareTimers square;
+    tcTcpTimeouts link;
+};
+
+// The hub between the program and the units: the registry of unit proxies and their links, the
+// pacing of connection attempts, sending, the heartbeat, and the dispatch of every received frame
+// to the handler of its message id. Everything runs on the GUI thread; the links' receive
+// threads reach it only through queued signals. Exactly one exists in the program.
+class tcSquareManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A receive handler: the sending unit, the body and its length. The body belongs to the hub
+    // and is valid only during the call.
+    using tcHandler = std::function<void(int trellId, const uint8_t* payload, int length)>;
+
+    // Connection attempts that may run at once: one fewer than the processor threads, so the
+    // threads busy connecting leave one for the GUI, and at least one.
+    static int DefaultMaxConnecting();
+
+    explicit tcSquareManager(const tcHubTimings& timings = {},
+                             int maxConnecting = DefaultMaxConnecting());
+    ~tcSquareManager() override;
+    tcSquareManager(const tcSquareManager&) = delete;
+    tcSquareManager& operator=(const tcSquareManager&) = delete;
+
+    void SetView(tcHubView* view) { m_view = view; }
+
+    // Look-ups by unit id; the pointers stay valid until the unit is removed.
+    tcSquare* GetSquare(int trellId) const;
+    tcSquare* GetSquareByName(const QString& name) const;
+    // "<id> <unknown>" when there is no proxy or its name is empty.
+    QString GetSquareName(int trellId) const;
+    std::string GetSquareNameStd(int trellId) const;
+    bool IsSquareConnected(int trellId) const;
+    bool IsSquareAccepted(int trellId) const;
+    // In display order.
+    QList<tcSquare*> GetSquareList() const;
+    // "N/A" when the unit has no such wire, empty when there is no such unit.
+    std::string GetLioName(int trellId, int card, int circuit) const;
+    int GetLioInput(int trellId, int card, int circuit) const;
+    QString GetCurrentLioPinName(int card, int circuit, int sourceFlag) const;
+
+    int CurrentSquareId() const { return m_currentSquareId; }
+    void SetCurrentSquareId(int trellId) { m_currentSquareId = trellId; }
+    int RouteMasterId() const { return m_routeMasterId; }
+    void SetRouteMasterId(int trellId) { m_routeMasterId = trellId; }
+    int ClockMasterId() const { return m_clockMasterId; }
+    void SetClockMasterId(int trellId) { m_clockMasterId = trellId; }
+
+    // The start-up bookkeeping, in the orders described at the members.
+    const QList<int>& SquareIds() const { return m_squareIds; }
+    const QList<int>& ConfiguredIds() const { return m_configuredIds; }
+    const QList<int>& WaitingIds() const { return m_waitingIds; }
+    const QList<int>& ConnectingIds() const { return m_connectingIds; }
+    bool AllConfigured() const { return m_allConfigured; }
+    int MaxConnecting() const { return m_maxConnecting; }
+
+    // Creates the proxy of a newly announced unit, starts it and returns it; called only for an
+    // id without a proxy.
+    tcSquare* AddSquare(const tcIddK7Gui::tcTrellAnnounce& announce);
+    // Registers a new proxy, taking it over, and starts its connection. A unit id that already
+    // has a proxy keeps the registered one and the new one is deleted. Always true.
+    bool StartSquare(tcSquare* square);
+    void SetSquareName(int trellId, const QString& name);
+    void SortSquares();
+    void RemoveSquare(int trellId);
+    void RemoveAllSquares();
+    // From now on connection reports are ignored: the program is closing.
+    void SetClosing() { m_closing = true; }
+    // Both first signal lists of the unit have arrived.
+    void SetSquareConfigured(int trellId, const QString& reason);
+
+    void ConnectTrell(tcSquare* square);
+    // Frames the body and writes it on the unit's link. A unit without proxy, link or connection,
+    // and a body longer than a frame carries, are refused with a trace.
+    void SendMsg(uint16_t trellId, const std::vector<uint8_t>& body, uint16_t msgId, uint16_t tag);
+    void ProcessMsg(uint16_t msgId, const uint8_t* payload, int length, int trellId);
+    // One handler per message id; a later one replaces an earlier.
+    void SetHandler(uint16_t msgId, tcHandler handler);
+    // (Re)starts the heartbeat; the main window calls it once.
+    void StartHeartbeat();
+
+signals:
+    void sig_write_to_log(int level, int trellId, QString text);
+    void sig_connection_status(int trellId, int state);
+    void sig_square_recv_signals(int trellId);
+    void sig_trell_player_status(int trellId);
+    void sig_square_configured(int trellId);
+    void sig_splash_message(QString text, int percent);
+    // A unit deleted a source: its AES input error, if any, no longer stands. The application
+    // connects the meter manager's ClearSrcAesError, directly.
+    void sig_clear_src_aes_error(quint32 srcId);
+
+public slots:
+    void slot_heartbeat_timer();
+    void slot_tcp_connect(int trellId, int state);
+    // Takes the payload over: a new[] block, freed here whatever happens.
+    void slot_tcp_have_msg(int trellId, int msgId, void* payload, int len);
+    void slot_connect_pacer();
+    void slot_trell_has_become_orphaned(int trellId);
+
+private:
+    void Log(int trellId, const QString& text);
+    void Dequeue(int trellId);
+    // Takes the unit out of the registry and every list; the link is deleted at once, the proxy
+    // as soon as control is back in the event loop (it may be inside its own timer slot now).
+    void Remove(int trellId);
+    // percent of started units configured, 100 from 95 on; the splash line with it.
+    void ReportProgress(const QString& name);
+
+    tcHubTimings m_timings;
+    tcHubView* m_view = nullptr;
+    // In display order; the hub owns the proxies.
+    std::vector<std::unique_ptr<tcSquare>> m_squares;
+    // A proxy's link, owned here and deleted before the proxy.
+    std::map<int, std::unique_ptr<tcQTcpClient>> m_links;
+    // Started units; ascending while units are sorted by id.
+    QList<int> m_squareIds;
+    // Units whose first source and destination lists both arrived, each once, across
+    // reconnections.
+    QList<int> m_configuredIds;
+    // First in, first out.
+    QList<int> m_waitingIds;
+    // Attempts started and not yet ended; never more than m_maxConnecting are started.
+    QList<int> m_connectingIds;
+    int m_currentSquareId = -1;
+    int m_routeMasterId = 0;
+    int m_clockMasterId = 0;
+    std::unique_ptr<QTimer> m_heartbeatTimer;
+    QTimer m_connectPacer;
+    mutable QMutex m_squareListMutex{QMutex::Recursive};
+    bool m_allConfigured = true;
+    bool m_closing = false;
+    int m_maxConnecting;
+    std::map<uint16_t, tcHandler> m_handlers;
+    tcSignalListHandlers m_signalLists{*this};
+};

@@ -1,0 +1,444 @@
+#include "tests/support/tcUnitEmulator.h"
+
+#include "common/core/MessageCatalogue.h"
+#include "common/core/SettingsMessages.h"
+#include "common/core/SignalLists.h"
+#include "common/core/tcRxParser.h"
+#include "tests/support/HexBytes.h"
+
+#include <QDeadlineTimer>
+#include <QNetworkDatagram>
+#include <QNetworkInterface>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUdpSocket>
+#include <QtTest>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tvBytes = std::vector<uint8_t>;
+using tvFrames = std::vector<tcEmulatedFrame>;
+
+constexpr int kWaitMs = 3000;
+
+tcEmulatedTrellConfig UnitFive()
+{
+    tcEmulatedTrellConfig config;
+    config.unitId = 5;
+    config.name = "Studio 5";
+    config.swBuild = 12;
+    config.featureFlags = 0x10;
+    config.systemId = 3;
+    return config;
+}
+
+tvBytes Frame(uint16_t msgId, uint16_t tag, const tvBytes& body)
+{
+    tvBytes frame;
+    if (!BuildFrame(msgId, tag, body, frame))
+        qFatal("test frame not built");
+    return frame;
+}
+
+QByteArray Bytes(const tvBytes& bytes)
+{
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
+}
+
+class tcFrameCollector : public IddComms::tcRxParser
+{
+public:
+    tvFrames frames;
+
+protected:
+    void OnFrame(tcFrameHeader header, const uint8_t* payload, uint16_t length) override
+    {
+        frames.push_back({header.msgId, header.tag, tvBytes(payload, payload + length)});
+    }
+};
+
+// The hub's side of a link, on the test thread: a plain socket and a frame parser.
+class tcPeer
+{
+public:
+    bool Connect(uint16_t port)
+    {
+        socket.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+        return socket.waitForConnected(kWaitMs);
+    }
+
+    // Reads until `done` holds for the frames so far; false when time runs out or the link closes.
+    // Bytes that the test thread's events already buffered count too.
+    bool ReadUntil(const std::function<bool(const tvFrames&)>& done, int timeoutMs = kWaitMs)
+    {
+        const QDeadlineTimer deadline(timeoutMs);
+        for (;;) {
+            const QByteArray data = socket.readAll();
+            raw += data;
+            parser.Feed(reinterpret_cast<const uint8_t*>(data.constData()),
+                        static_cast<size_t>(data.size()));
+            if (done(parser.frames))
+                return true;
+            if (deadline.hasExpired() ||
+                !socket.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
+                return false;
+        }
+    }
+
+    // Through the closing marker of the destination list.
+    bool ReadGreeting()
+    {
+        return ReadUntil([](const tvFrames& frames) {
+            if (frames.empty() || frames.back().msgId != kMsgDstSignalList)
+                return false;
+            tlDstPList chunk;
+            tlDstPList::Decode(chunk, frames.back().body.data(), frames.back().body.size());
+            return chunk.lastChunk;
+        });
+    }
+
+    size_t CountOf(uint16_t msgId) const
+    {
+        return static_cast<size_t>(
+            std::count_if(parser.frames.begin(), parser.frames.end(),
+                          [msgId](const tcEmulatedFrame& f) { return f.msgId == msgId; }));
+    }
+
+    QTcpSocket socket;
+    tcFrameCollector parser;
+    QByteArray raw;
+};
+
+// One signal list series as a receiver sees it.
+struct tcSeries
+{
+    int chunks = 0;
+    // The opening marker only in the first chunk, the closing marker only in the last.
+    bool markersRight = true;
+    size_t mostSignals = 0;
+    size_t largestBody = 0;
+    std::vector<uint32_t> ids;
+    std::set<std::string> names;
+    std::vector<int> widths;
+    std::set<std::pair<int, int>> circuits;
+};
+
+template <class List>
+tcSeries ReadSeries(const tvFrames& frames, uint16_t msgId)
+{
+    tcSeries series;
+    std::vector<const tcEmulatedFrame*> mine;
+    for (const tcEmulatedFrame& frame : frames) {
+        if (frame.msgId == msgId)
+            mine.push_back(&frame);
+    }
+    for (size_t i = 0; i < mine.size(); ++i) {
+        List chunk;
+        List::Decode(chunk, mine[i]->body.data(), mine[i]->body.size());
+        series.markersRight = series.markersRight && chunk.firstChunk == (i == 0) &&
+                              chunk.lastChunk == (i + 1 == mine.size());
+        series.mostSignals = std::max(series.mostSignals, chunk.list.size());
+        series.largestBody = std::max(series.largestBody, mine[i]->body.size());
+        for (const auto& signal : chunk.list) {
+            series.ids.push_back(signal->id);
+            series.names.insert(signal->GetName());
+            series.widths.push_back(signal->width);
+            for (size_t c = 0; c < signal->ChannelCount(); ++c)
+                series.circuits.emplace(signal->channels[c].card, signal->channels[c].circuit);
+        }
+    }
+    series.chunks = static_cast<int>(mine.size());
+    return series;
+}
+
+QNetworkInterface LoopbackCard()
+{
+    for (const QNetworkInterface& card : QNetworkInterface::allInterfaces()) {
+        if (card.flags() & QNetworkInterface::IsLoopBack)
+            return card;
+    }
+    return {};
+}
+
+} // namespace
+
+class tst_tcUnitEmulator : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<tcUnitEmulator> m_emu;
+
+private slots:
+    void init()
+    {
+        m_emu = std::make_unique<tcUnitEmulator>();
+        QVERIFY(m_emu->AddUnit(UnitFive()));
+    }
+    void cleanup() { m_emu.reset(); }
+
+    void greeting_data()
+    {
+        QTest::addColumn<int>("perChunk");
+        QTest::addColumn<int>("sources");
+        QTest::addColumn<int>("destinations");
+        QTest::addColumn<int>("minSourceChunks");
+        QTest::addColumn<int>("minDestinationChunks");
+        QTest::newRow("defaults") << 0 << 96 << 78 << 1 << 1;
+        QTest::newRow("ten per chunk") << 10 << 96 << 78 << 10 << 8;
+        QTest::newRow("longer than a body, none") << 0 << 600 << 0 << 2 << 1;
+    }
+    void greeting()
+    {
+        QFETCH(int, perChunk);
+        QFETCH(int, sources);
+        QFETCH(int, destinations);
+        QFETCH(int, minSourceChunks);
+        QFETCH(int, minDestinationChunks);
+        tcEmulatedTrellConfig config = UnitFive();
+        config.unitId = 7;
+        config.signalsPerChunk = static_cast<size_t>(perChunk);
+        config.sourceCount = static_cast<uint16_t>(sources);
+        config.destinationCount = static_cast<uint16_t>(destinations);
+        QVERIFY(m_emu->AddUnit(config));
+
+        tcPeer peer;
+        QVERIFY(peer.Connect(50007));
+        QVERIFY(peer.ReadGreeting());
+        const tvFrames& frames = peer.parser.frames;
+
+        const tcSeries src = ReadSeries<tlSrcPList>(frames, kMsgSrcSignalList);
+        const tcSeries dst = ReadSeries<tlDstPList>(frames, kMsgDstSignalList);
+        std::vector<uint16_t> order{kMsgVersion, kMsgNetInfo};
+        order.insert(order.end(), static_cast<size_t>(src.chunks), kMsgSrcSignalList);
+        order.insert(order.end(), static_cast<size_t>(dst.chunks), kMsgDstSignalList);
+        std::vector<uint16_t> got;
+        for (const tcEmulatedFrame& frame : frames)
+            got.push_back(frame.msgId);
+        QCOMPARE(got, order);
+
+        tcIddK7Gui::tcVersion version;
+        version.Decode(frames[0].body.data(), frames[0].body.size());
+        QCOMPARE(version.swVersion, std::string("3.7.12 EMULATED"));
+        tcIddK7Gui::tcNetInfo net;
+        net.Decode(frames[1].body.data(), frames[1].body.size());
+        QCOMPARE(net.name, std::string("Studio 5"));
+        QCOMPARE(net.ipAddress, 0x7F000001u);
+
+        QVERIFY(src.markersRight);
+        QVERIFY(dst.markersRight);
+        QVERIFY(src.chunks >= minSourceChunks);
+        QVERIFY(dst.chunks >= minDestinationChunks);
+        QVERIFY(src.largestBody <= kFrameMaxPayload);
+        if (perChunk > 0)
+            QVERIFY(src.mostSignals <= size_t(perChunk) && dst.mostSignals <= size_t(perChunk));
+
+        QCOMPARE(src.ids, m_emu->SourceIds(7));
+        QCOMPARE(dst.ids, m_emu->DestinationIds(7));
+        QCOMPARE(src.ids.size(), size_t(sources));
+        QCOMPARE(dst.ids.size(), size_t(destinations));
+        // Sources and destinations are kept apart, so each direction needs ids of its own only.
+        QCOMPARE(std::set<uint32_t>(src.ids.begin(), src.ids.end()).size(), size_t(sources));
+        QCOMPARE(std::set<uint32_t>(dst.ids.begin(), dst.ids.end()).size(), size_t(destinations));
+        for (const uint32_t id : src.ids)
+            QVERIFY(SigIdUnit(id) == 7 && SigIdDeviceType(id) == kSigDevTrell);
+        QCOMPARE(src.names.size(), size_t(sources));
+        QVERIFY(src.names.count("In 1") == 1 && src.names.count("In 96") == 1);
+        QCOMPARE(src.widths[0], 1);
+        QCOMPARE(src.widths[1], 2);
+        QCOMPARE(src.circuits.size(), size_t(sources / 2 * 3 + sources % 2));
+
+        QTRY_VERIFY(m_emu->IsConnected(7));
+        QCOMPARE(m_emu->ConnectionCount(7), 1);
+    }
+
+    void exchangesFrames()
+    {
+        QVERIFY(!m_emu->Send(5, kMsgHeartbeat, {})); // no link yet
+        tcPeer peer;
+        QVERIFY(peer.Connect(50005));
+        QVERIFY(peer.ReadGreeting());
+
+        // Written from a timer of the waiting thread, as a hub would: the wait runs its events.
+        QTimer::singleShot(20, &peer.socket, [&peer] {
+            peer.socket.write(
+                Bytes(Frame(kMsgHeartbeat, 0, {}) + Frame(kMsgGpioPinConfig, 1, {1, 2, 3})));
+        });
+        QVERIFY(m_emu->WaitForMessage(5, kMsgGpioPinConfig, kWaitMs));
+        const tvFrames received = m_emu->Received(5);
+        QCOMPARE(received.size(), size_t(2));
+        QCOMPARE(received[0].msgId, uint16_t(kMsgHeartbeat));
+        QVERIFY(received[0].body.empty());
+        QCOMPARE(received[1].msgId, uint16_t(kMsgGpioPinConfig));
+        QCOMPARE(received[1].tag, uint16_t(1));
+        QCOMPARE(received[1].body, (tvBytes{1, 2, 3}));
+        m_emu->ClearReceived(5);
+        QVERIFY(m_emu->Received(5).empty());
+
+        const size_t before = peer.parser.frames.size();
+        QVERIFY(m_emu->Send(5, kMsgConsoleString, {0x41, 0}, 4));
+        QVERIFY(m_emu->SendRaw(5, Frame(kMsgClockInfo, 0, {})));
+        QVERIFY(!m_emu->Send(5, kMsgConsoleString, tvBytes(kFrameMaxPayload + 1)));
+        QVERIFY(peer.ReadUntil([&](const tvFrames& f) { return f.size() == before + 2; }));
+        QCOMPARE(peer.parser.frames[before].msgId, uint16_t(kMsgConsoleString));
+        QCOMPARE(peer.parser.frames[before].tag, uint16_t(4));
+        QCOMPARE(peer.parser.frames[before + 1].msgId, uint16_t(kMsgClockInfo));
+    }
+
+    void portFollowsFeatureFlag()
+    {
+        tcEmulatedTrellConfig config;
+        config.unitId = 6;
+        config.featureFlags2 = tcTrellInfo::kFeature2AltTcpPort;
+        QVERIFY(m_emu->AddUnit(config));
+        QCOMPARE(m_emu->Port(5), uint16_t(50005));
+        QCOMPARE(m_emu->Port(6), uint16_t(56006));
+        tcPeer moved;
+        QVERIFY(moved.Connect(56006));
+        tcPeer usual;
+        QVERIFY(!usual.Connect(50006));
+        QVERIFY(!m_emu->AddUnit(config)); // the id is taken
+    }
+
+    void dropAndRefuse()
+    {
+        tcPeer first;
+        QVERIFY(first.Connect(50005));
+        QTRY_VERIFY(m_emu->IsConnected(5));
+        m_emu->DropLink(5);
+        QVERIFY(first.socket.state() == QAbstractSocket::UnconnectedState ||
+                first.socket.waitForDisconnected(kWaitMs));
+        QVERIFY(!m_emu->IsConnected(5));
+
+        tcPeer second;
+        QVERIFY(second.Connect(50005));
+        QTRY_COMPARE(m_emu->ConnectionCount(5), 2);
+        tcPeer third; // replaces the second link
+        QVERIFY(third.Connect(50005));
+        QVERIFY(second.socket.waitForDisconnected(kWaitMs));
+        QVERIFY(third.ReadGreeting());
+        QCOMPARE(m_emu->ConnectionCount(5), 3);
+
+        QVERIFY(m_emu->SetMode(5, teEmulatedMode::Refuse)); // drops the link and stops listening
+        QVERIFY(third.socket.state() == QAbstractSocket::UnconnectedState ||
+                third.socket.waitForDisconnected(kWaitMs));
+        tcPeer refused;
+        QVERIFY(!refused.Connect(50005));
+        QCOMPARE(refused.socket.error(), QAbstractSocket::ConnectionRefusedError);
+
+        QVERIFY(m_emu->SetMode(5, teEmulatedMode::Normal));
+        tcPeer fourth;
+        QVERIFY(fourth.Connect(50005));
+        QVERIFY(fourth.ReadGreeting());
+        QCOMPARE(m_emu->ConnectionCount(5), 4);
+    }
+
+    void silenceAndHeartbeat()
+    {
+        QVERIFY(m_emu->SetMode(5, teEmulatedMode::Silent));
+        m_emu->SetHeartbeatInterval(tcUnitEmulator::kAllUnits, 10);
+        tcPeer peer;
+        QVERIFY(peer.Connect(50005));
+        QVERIFY(!peer.socket.waitForReadyRead(200));
+        peer.socket.write(Bytes(Frame(kMsgHeartbeat, 0, {})));
+        QVERIFY(m_emu->WaitForMessage(5, kMsgHeartbeat, kWaitMs));
+
+        QVERIFY(m_emu->SetMode(5, teEmulatedMode::Normal));
+        QVERIFY(peer.ReadUntil([&](const tvFrames&) { return peer.CountOf(kMsgHeartbeat) >= 3; }));
+        QCOMPARE(peer.CountOf(kMsgVersion), size_t(0)); // the greeting belongs to the accept
+
+        m_emu->SetHeartbeatInterval(5, 0);
+        peer.ReadUntil([](const tvFrames&) { return false; }, 50); // what was under way
+        QVERIFY(!peer.socket.waitForReadyRead(100));
+    }
+
+    void garbageBetweenFrames()
+    {
+        QVERIFY(m_emu->SetMode(5, teEmulatedMode::Garbage));
+        tcPeer peer;
+        QVERIFY(peer.Connect(50005));
+        QVERIFY(peer.ReadGreeting());
+        QCOMPARE(peer.raw.left(5), QByteArray("\xA5\x00\x47\xFF\x13", 5));
+        int framed = 0;
+        for (const tcEmulatedFrame& frame : peer.parser.frames)
+            framed += int(kFrameHeaderSize + frame.body.size());
+        QCOMPARE(peer.raw.size(), framed + 5 * int(peer.parser.frames.size()));
+
+        m_emu->SetGarbage(5, {0x44, 0x00});
+        const int before = peer.raw.size();
+        QVERIFY(m_emu->Send(5, kMsgHeartbeat, {}));
+        QVERIFY(peer.ReadUntil([&](const tvFrames&) { return peer.CountOf(kMsgHeartbeat) == 1; }));
+        QCOMPARE(peer.raw.mid(before, 2), QByteArray("\x44\x00", 2));
+    }
+
+    void announceDatagram()
+    {
+        QUdpSocket receiver;
+        QVERIFY(receiver.bind(QHostAddress(QHostAddress::AnyIPv4), 52000,
+                              QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint));
+        QVERIFY(receiver.joinMulticastGroup(QHostAddress(QStringLiteral("238.38.38.38")),
+                                            LoopbackCard()));
+        QVERIFY(m_emu->Announce(5));
+        QVERIFY(receiver.hasPendingDatagrams() || receiver.waitForReadyRead(kWaitMs));
+        const QByteArray data = receiver.receiveDatagram().data();
+        QCOMPARE(data, Bytes(m_emu->AnnounceDatagram(5)));
+
+        const auto* bytes = reinterpret_cast<const uint8_t*>(data.constData());
+        const size_t size = static_cast<size_t>(data.size());
+        tcAnnounceHeader header;
+        QVERIFY(tcAnnounceHeader::FromWire(bytes, size, header));
+        QVERIFY(header.IsValid());
+        QCOMPARE(header.packetType, uint16_t(kAnnTrellAnnounce));
+        QCOMPARE(header.systemId, uint16_t(3));
+        QCOMPARE(header.word8, uint16_t(0xFFFF));
+
+        tcIddK7Gui::tcTrellAnnounce announce;
+        announce.Decode(bytes + kAnnounceHeaderSize, size - kAnnounceHeaderSize);
+        QCOMPARE(announce.unitId, uint16_t(5));
+        QCOMPARE(announce.name, std::string("Studio 5"));
+        QCOMPARE(announce.ipAddress, 0x7F000001u);
+        QVERIFY(announce.mac != (std::array<uint8_t, 6>{}));
+        QCOMPARE(announce.element60, 0u);
+        QCOMPARE(announce.info.unitType, 14u);
+        QCOMPARE(announce.info.swBuild, uint16_t(12));
+        QCOMPARE(announce.info.featureFlags, 0x10u);
+        QCOMPARE(announce.info.sourceCount, uint16_t(96));
+        QCOMPARE(announce.info.destinationCount, uint16_t(78));
+
+        const tcIddK7Gui::tcTrellAnnounce handed = m_emu->Announcement(5);
+        QCOMPARE(handed.mac, announce.mac);
+        QCOMPARE(handed.name, announce.name);
+        QCOMPARE(handed.info.swBuild, announce.info.swBuild);
+    }
+
+    void hundredUnits()
+    {
+        // Every unit listens before any link exists: the peers' own ports come from the
+        // ephemeral range, which the units' ports lie in.
+        tcUnitEmulator many;
+        for (int id = 101; id <= 200; ++id) {
+            tcEmulatedTrellConfig config;
+            config.unitId = static_cast<uint16_t>(id);
+            QVERIFY(many.AddUnit(config));
+        }
+        std::vector<std::unique_ptr<tcPeer>> peers;
+        for (int id = 101; id <= 200; ++id) {
+            peers.push_back(std::make_unique<tcPeer>());
+            QVERIFY(peers.back()->Connect(many.Port(id)));
+        }
+        for (int id = 101; id <= 200; ++id)
+            QTRY_VERIFY(many.IsConnected(id));
+        QVERIFY(peers.back()->ReadGreeting());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_tcUnitEmulator)
+#include "tst_tcUnitEmulator.moc"

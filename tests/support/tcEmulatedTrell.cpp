@@ -1,0 +1,197 @@
+#include "tests/support/tcEmulatedTrell.h"
+
+#include "common/core/MessageCatalogue.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+// Without a first magic byte (0x44) the hub's parser never starts a frame inside it: the garbage
+// tests the skipping of bytes between frames, not resynchronisation.
+const std::vector<uint8_t> kDefaultGarbage = {0xA5, 0x00, 0x47, 0xFF, 0x13};
+
+// How long a waiter sleeps between runs of its own thread's events.
+constexpr qint64 kWaitSliceMs = 10;
+
+} // namespace
+
+tcEmulatedTrell::tcEmulatedTrell(const tcEmulatedTrellConfig& config)
+    : m_content(config), m_garbage(kDefaultGarbage)
+{}
+
+bool tcEmulatedTrell::Start()
+{
+    m_server = new QTcpServer(this);
+    connect(m_server, &QTcpServer::newConnection, this, &tcEmulatedTrell::Accept);
+    m_heartbeat = new QTimer(this);
+    connect(m_heartbeat, &QTimer::timeout, this, &tcEmulatedTrell::Beat);
+    return Listen();
+}
+
+bool tcEmulatedTrell::Listen()
+{
+    return m_server->listen(QHostAddress::LocalHost, m_content.Port());
+}
+
+bool tcEmulatedTrell::SetMode(teEmulatedMode mode)
+{
+    const bool wasRefusing = m_mode == teEmulatedMode::Refuse;
+    m_mode = mode;
+    if (mode == teEmulatedMode::Refuse) {
+        m_server->close();
+        DropLink();
+        return true;
+    }
+    return !wasRefusing || Listen();
+}
+
+void tcEmulatedTrell::SetGarbage(const std::vector<uint8_t>& bytes)
+{
+    m_garbage = bytes;
+}
+
+void tcEmulatedTrell::SetHeartbeatInterval(int ms)
+{
+    if (ms > 0)
+        m_heartbeat->start(ms);
+    else
+        m_heartbeat->stop();
+}
+
+void tcEmulatedTrell::DropLink()
+{
+    if (!m_link)
+        return;
+    QTcpSocket* link = m_link;
+    Unlink(link);
+    link->abort();
+}
+
+bool tcEmulatedTrell::SendFrame(const tcEmulatedFrame& frame)
+{
+    std::vector<uint8_t> bytes;
+    if (!m_link || !BuildFrame(frame.msgId, frame.tag, frame.body, bytes))
+        return false;
+    if (m_mode == teEmulatedMode::Garbage)
+        bytes.insert(bytes.begin(), m_garbage.begin(), m_garbage.end());
+    return SendRaw(bytes);
+}
+
+bool tcEmulatedTrell::SendRaw(const std::vector<uint8_t>& bytes)
+{
+    if (!m_link)
+        return false;
+    const qint64 size = static_cast<qint64>(bytes.size());
+    return m_link->write(reinterpret_cast<const char*>(bytes.data()), size) == size;
+}
+
+void tcEmulatedTrell::Accept()
+{
+    while (QTcpSocket* link = m_server->nextPendingConnection()) {
+        // A unit here serves one hub: a newer link replaces the one before.
+        DropLink();
+        m_link = link;
+        connect(link, &QTcpSocket::readyRead, this, [this, link] {
+            const QByteArray data = link->readAll();
+            if (link == m_link)
+                Feed(reinterpret_cast<const uint8_t*>(data.constData()),
+                     static_cast<size_t>(data.size()));
+        });
+        connect(link, &QTcpSocket::disconnected, this, [this, link] { Unlink(link); });
+        Reset();
+        {
+            QMutexLocker lock(&m_mutex);
+            ++m_connectionCount;
+            m_connected = true;
+        }
+        if (m_mode != teEmulatedMode::Silent)
+            Greet();
+    }
+}
+
+// A write that fails here shows to the hub as the link going down; nothing more to do.
+void tcEmulatedTrell::Greet()
+{
+    for (const tcEmulatedFrame& frame : m_content.Greeting())
+        static_cast<void>(SendFrame(frame));
+}
+
+void tcEmulatedTrell::Beat()
+{
+    if (m_link && m_mode != teEmulatedMode::Silent)
+        static_cast<void>(SendFrame(tcEmulatedFrame{kMsgHeartbeat, 0, {}}));
+}
+
+void tcEmulatedTrell::Unlink(QTcpSocket* link)
+{
+    if (link == m_link) {
+        m_link = nullptr;
+        QMutexLocker lock(&m_mutex);
+        m_connected = false;
+    }
+    link->deleteLater();
+}
+
+void tcEmulatedTrell::OnFrame(tcFrameHeader header, const uint8_t* payload, uint16_t length)
+{
+    QMutexLocker lock(&m_mutex);
+    m_received.push_back(
+        tcEmulatedFrame{header.msgId, header.tag, std::vector<uint8_t>(payload, payload + length)});
+    m_arrived.wakeAll();
+}
+
+std::vector<tcEmulatedFrame> tcEmulatedTrell::Received() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_received;
+}
+
+void tcEmulatedTrell::ClearReceived()
+{
+    QMutexLocker lock(&m_mutex);
+    m_received.clear();
+}
+
+int tcEmulatedTrell::CountLocked(uint16_t msgId) const
+{
+    return static_cast<int>(
+        std::count_if(m_received.begin(), m_received.end(),
+                      [msgId](const tcEmulatedFrame& frame) { return frame.msgId == msgId; }));
+}
+
+bool tcEmulatedTrell::WaitForMessage(uint16_t msgId, int count, int timeoutMs) const
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    QMutexLocker lock(&m_mutex);
+    for (;;) {
+        if (CountLocked(msgId) >= count)
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        const qint64 left = deadline.remainingTime(); // -1 waits for ever
+        m_arrived.wait(&m_mutex, static_cast<unsigned long>(
+                                     left < 0 ? kWaitSliceMs : std::min(left, kWaitSliceMs)));
+        lock.unlock();
+        QCoreApplication::processEvents();
+        lock.relock();
+    }
+}
+
+int tcEmulatedTrell::ConnectionCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_connectionCount;
+}
+
+bool tcEmulatedTrell::IsConnected() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_connected;
+}

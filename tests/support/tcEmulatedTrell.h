@@ -1,0 +1,86 @@
+#pragma once
+
+#include "common/core/tcRxParser.h"
+#include "tests/support/tcEmulatedTrellContent.h"
+
+#include <QMutex>
+#include <QObject>
+#include <QWaitCondition>
+
+#include <cstdint>
+#include <vector>
+
+class QTcpServer;
+class QTcpSocket;
+class QTimer;
+
+enum class teEmulatedMode {
+    // Listens, accepts and sends what a unit sends.
+    Normal,
+    // Not listening: connection attempts are refused.
+    Refuse,
+    // Accepts and records, but sends nothing of its own accord: no greeting, no heartbeat.
+    Silent,
+    // As Normal, with the garbage bytes written ahead of every frame.
+    Garbage,
+};
+
+// One emulated unit on 127.0.0.1: a listening server, at most one link to the hub and the frames
+// received on it. It lives on the emulator's thread: the operations marked so run there only,
+// while the recorded state may be read from any thread.
+class tcEmulatedTrell : public QObject, private IddComms::tcRxParser
+{
+public:
+    explicit tcEmulatedTrell(const tcEmulatedTrellConfig& config);
+
+    const tcEmulatedTrellContent& Content() const { return m_content; }
+
+    // Emulator thread only.
+    // Creates the server and listens; false when the port cannot be had.
+    [[nodiscard]] bool Start();
+    // Refuse closes the server and the link; leaving Refuse listens again, false when that fails.
+    [[nodiscard]] bool SetMode(teEmulatedMode mode);
+    // What Garbage mode writes ahead of each frame.
+    void SetGarbage(const std::vector<uint8_t>& bytes);
+    // Message 10 every `ms` while linked; 0 stops it.
+    void SetHeartbeatInterval(int ms);
+    // Closes the current link at once, dropping what it had not yet sent.
+    void DropLink();
+    // Any frame, in any mode; false without a link or for a body no receiver takes.
+    [[nodiscard]] bool SendFrame(const tcEmulatedFrame& frame);
+    [[nodiscard]] bool SendRaw(const std::vector<uint8_t>& bytes);
+
+    // Any thread.
+    std::vector<tcEmulatedFrame> Received() const;
+    void ClearReceived();
+    // Until `count` frames of `msgId` have been received in all, running the calling thread's
+    // events meanwhile, so that a hub on that thread keeps working.
+    [[nodiscard]] bool WaitForMessage(uint16_t msgId, int count, int timeoutMs) const;
+    // Links accepted since the start.
+    int ConnectionCount() const;
+    bool IsConnected() const;
+
+private:
+    void OnFrame(tcFrameHeader header, const uint8_t* payload, uint16_t length) override;
+    bool Listen();
+    void Accept();
+    void Greet();
+    void Beat();
+    void Unlink(QTcpSocket* link);
+    int CountLocked(uint16_t msgId) const;
+
+    const tcEmulatedTrellContent m_content;
+    // Emulator thread only.
+    teEmulatedMode m_mode = teEmulatedMode::Normal;
+    std::vector<uint8_t> m_garbage;
+    QTcpServer* m_server = nullptr;
+    QTcpSocket* m_link = nullptr;
+    QTimer* m_heartbeat = nullptr;
+
+    // Guards what follows; m_arrived tells waiters that a frame was recorded.
+    mutable QMutex m_mutex;
+    mutable QWaitCondition m_arrived;
+    std::vector<tcEmulatedFrame> m_received;
+    int m_connectionCount = 0;
+    bool m_connected = false;
+};

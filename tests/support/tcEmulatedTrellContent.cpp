@@ -1,0 +1,160 @@
+#include "tests/support/tcEmulatedTrellContent.h"
+
+#include "common/core/MessageCatalogue.h"
+#include "common/core/SettingsMessages.h"
+#include "common/core/SignalId.h"
+#include "common/core/SignalLists.h"
+#include "common/core/Tlv.h"
+#include "common/core/tcFrameHeader.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+
+namespace {
+
+constexpr uint32_t kLoopbackAddress = 0x7F000001;
+constexpr uint32_t kLoopbackMask = 0xFF000000;
+constexpr uint16_t kPortBase = 50000;
+constexpr uint16_t kAltPortBase = 56000;
+// Word 8 of the packets a unit sends of its own accord; the desktop program accepts them.
+constexpr uint16_t kUnitWord8 = 0xFFFF;
+// Signal numbers 1 to 511 fit one set; a longer list goes on in the next set.
+constexpr uint32_t kSignalsPerSet = 511;
+constexpr uint8_t kSignalCard = 0;
+constexpr uint16_t kSrcListClosing = 9;
+constexpr uint16_t kDstListClosing = 11;
+
+template <class Signal, class List>
+List MakeSignals(uint16_t unitId, uint16_t count, const char* namePrefix,
+                 std::vector<uint32_t>& ids)
+{
+    List list;
+    uint16_t circuit = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        auto signal = std::make_unique<Signal>();
+        signal->id = MakeSigId(unitId, kSigDevTrell, i / kSignalsPerSet, i % kSignalsPerSet + 1);
+        signal->SetName(namePrefix + std::to_string(i + 1));
+        signal->width = i % 2 == 0 ? 1 : 2;
+        for (size_t c = 0; c < signal->width; ++c)
+            signal->channels[c] = tcSigChannel{kSignalCard, circuit++};
+        ids.push_back(signal->id);
+        list.list.emplace_back(std::move(signal));
+    }
+    return list;
+}
+
+// Appends one list as a series of messages, as a unit sends a whole list: first-chunk flag on the
+// first body, then each body takes what the codec's encoder fits. With `perChunk` the encoder is
+// handed at most that many signals at a time; it closes every list it empties, so the closing
+// marker comes off again wherever the series goes on.
+template <class List>
+void AddSeries(std::vector<tcEmulatedFrame>& frames, uint16_t msgId, List list, size_t perChunk,
+               uint16_t closingMarker)
+{
+    std::vector<uint8_t> marker;
+    TlvPutBlob(marker, closingMarker, nullptr, 0);
+    list.firstChunk = true;
+    do {
+        List chunk;
+        chunk.firstChunk = list.firstChunk;
+        const size_t offered =
+            perChunk == 0 ? list.list.size() : std::min(perChunk, list.list.size());
+        chunk.list.assign(list.list.begin(), std::next(list.list.begin(), offered));
+        tcEmulatedFrame frame{msgId, tcFrameHeader::TagFor(msgId), {}};
+        const size_t done = offered - List::Encode(chunk, frame.body);
+        if (done == offered && done < list.list.size()) {
+            if (frame.body.size() < marker.size() ||
+                !std::equal(marker.rbegin(), marker.rend(), frame.body.rbegin()))
+                qFatal("emulated list chunk without its closing marker");
+            frame.body.resize(frame.body.size() - marker.size());
+        }
+        list.list.erase(list.list.begin(), std::next(list.list.begin(), done));
+        list.firstChunk = false;
+        frames.push_back(std::move(frame));
+    } while (!list.list.empty());
+}
+
+template <class Record>
+tcEmulatedFrame MessageOf(uint16_t msgId, const Record& record)
+{
+    tcEmulatedFrame frame{msgId, tcFrameHeader::TagFor(msgId), {}};
+    record.Encode(frame.body);
+    return frame;
+}
+
+} // namespace
+
+tcEmulatedTrellContent::tcEmulatedTrellContent(const tcEmulatedTrellConfig& config)
+    : m_config(config),
+      m_name(config.name.empty() ? "Unit " + std::to_string(config.unitId) : config.name)
+{
+    tcIddK7Gui::tcTrellAnnounce announce;
+    // A locally administered address, unique per unit id.
+    announce.mac = {0x02,
+                    0x00,
+                    0x00,
+                    0x00,
+                    static_cast<uint8_t>(config.unitId >> 8),
+                    static_cast<uint8_t>(config.unitId)};
+    announce.unitId = config.unitId;
+    announce.name = m_name;
+    announce.ipAddress = kLoopbackAddress;
+    announce.info.unitType = config.unitType;
+    announce.info.swMajor = config.swMajor;
+    announce.info.swMinor = config.swMinor;
+    announce.info.swBuild = config.swBuild;
+    announce.info.featureFlags = config.featureFlags;
+    announce.info.featureFlags2 = config.featureFlags2;
+    announce.info.sourceCount = config.sourceCount;
+    announce.info.destinationCount = config.destinationCount;
+    announce.Encode(m_announceBody);
+
+    tcIddK7Gui::tcVersion version;
+    // The system page counts units whose version text says so as emulated.
+    version.swVersion = std::to_string(config.swMajor) + "." + std::to_string(config.swMinor) +
+                        "." + std::to_string(config.swBuild) + " EMULATED";
+    version.hwVersion = "1.0";
+    m_greeting.push_back(MessageOf(kMsgVersion, version));
+
+    tcIddK7Gui::tcNetInfo net;
+    net.name = m_name;
+    net.ipAddress = kLoopbackAddress;
+    net.subnetMask = kLoopbackMask;
+    m_greeting.push_back(MessageOf(kMsgNetInfo, net));
+
+    AddSignalLists();
+}
+
+void tcEmulatedTrellContent::AddSignalLists()
+{
+    AddSeries(m_greeting, kMsgSrcSignalList,
+              MakeSignals<tcSrcSignal, tlSrcPList>(m_config.unitId, m_config.sourceCount, "In ",
+                                                   m_sourceIds),
+              m_config.signalsPerChunk, kSrcListClosing);
+    AddSeries(m_greeting, kMsgDstSignalList,
+              MakeSignals<tcDstSignal, tlDstPList>(m_config.unitId, m_config.destinationCount,
+                                                   "Out ", m_destinationIds),
+              m_config.signalsPerChunk, kDstListClosing);
+}
+
+uint16_t tcEmulatedTrellContent::Port() const
+{
+    const bool alternative = (m_config.featureFlags2 & tcTrellInfo::kFeature2AltTcpPort) != 0;
+    return static_cast<uint16_t>((alternative ? kAltPortBase : kPortBase) + m_config.unitId);
+}
+
+tcIddK7Gui::tcTrellAnnounce tcEmulatedTrellContent::Announcement() const
+{
+    tcIddK7Gui::tcTrellAnnounce announce;
+    announce.Decode(m_announceBody.data(), m_announceBody.size());
+    return announce;
+}
+
+std::vector<uint8_t> tcEmulatedTrellContent::AnnounceDatagram() const
+{
+    return BuildAnnounce(tcAnnounceHeader::For(kAnnTrellAnnounce, m_config.systemId, 0, kUnitWord8),
+                         m_announceBody);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "common/core/AnnounceMessages.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Who an emulated unit is and how much it has.
+struct tcEmulatedTrellConfig
+{
+    uint16_t unitId = 1;
+    // Empty gives "Unit <id>".
+    std::string name;
+    uint32_t unitType = 14;
+    uint16_t swMajor = 3;
+    uint16_t swMinor = 7;
+    uint16_t swBuild = 0;
+    uint32_t featureFlags = 0;
+    uint32_t featureFlags2 = 0;
+    uint16_t sourceCount = 96;
+    uint16_t destinationCount = 78;
+    // The Trell system the unit's announcements belong to.
+    uint16_t systemId = 0;
+    // At most this many signals in one list message; 0 puts as many as fit one frame body.
+    size_t signalsPerChunk = 0;
+};
+
+// One frame: what the unit sends, or what it received.
+struct tcEmulatedFrame
+{
+    uint16_t msgId = 0;
+    uint16_t tag = 0;
+    std::vector<uint8_t> body;
+};
+
+// Everything a unit says about itself, worked out once from its configuration: the announcement,
+// the messages it sends when a link is accepted and the ids of its signals. Immutable after
+// construction, so any thread may read it.
+//
+// The signals are numbered from 1 in set 0 of device type 0 of the unit, named "In n" and
+// "Out n", alternately mono and stereo, each channel on a circuit of its own on card 0.
+class tcEmulatedTrellContent
+{
+public:
+    explicit tcEmulatedTrellContent(const tcEmulatedTrellConfig& config);
+
+    const tcEmulatedTrellConfig& Config() const { return m_config; }
+    const std::string& Name() const { return m_name; }
+
+    // The port on which the hub looks for the unit.
+    uint16_t Port() const;
+
+    // The announcement as the main window decodes it from the datagram.
+    tcIddK7Gui::tcTrellAnnounce Announcement() const;
+    // The whole announce datagram, header and body.
+    std::vector<uint8_t> AnnounceDatagram() const;
+
+    // In sending order: version, net info, the source list in chunks, the destination list in
+    // chunks.
+    const std::vector<tcEmulatedFrame>& Greeting() const { return m_greeting; }
+
+    const std::vector<uint32_t>& SourceIds() const { return m_sourceIds; }
+    const std::vector<uint32_t>& DestinationIds() const { return m_destinationIds; }
+
+private:
+    void AddSignalLists();
+
+    tcEmulatedTrellConfig m_config;
+    std::string m_name;
+    std::vector<uint8_t> m_announceBody;
+    std::vector<tcEmulatedFrame> m_greeting;
+    std::vector<uint32_t> m_sourceIds;
+    std::vector<uint32_t> m_destinationIds;
+};

@@ -1,0 +1,199 @@
+#include "tests/support/tcUnitEmulator.h"
+
+#include <QHostAddress>
+#include <QMutexLocker>
+#include <QNetworkInterface>
+#include <QUdpSocket>
+
+#include <utility>
+
+namespace {
+
+const QHostAddress kAnnounceGroup(QStringLiteral("238.38.38.38"));
+constexpr quint16 kAnnouncePort = 52000;
+
+QNetworkInterface LoopbackCard()
+{
+    for (const QNetworkInterface& card : QNetworkInterface::allInterfaces()) {
+        if (card.flags() & QNetworkInterface::IsLoopBack)
+            return card;
+    }
+    return {};
+}
+
+bool Multicast(const std::vector<uint8_t>& datagram)
+{
+    QUdpSocket socket;
+    if (!socket.bind(QHostAddress(QHostAddress::LocalHost), 0))
+        return false;
+    socket.setMulticastInterface(LoopbackCard());
+    socket.setSocketOption(QAbstractSocket::MulticastLoopbackOption, 1);
+    const qint64 size = static_cast<qint64>(datagram.size());
+    return socket.writeDatagram(reinterpret_cast<const char*>(datagram.data()), size,
+                                kAnnounceGroup, kAnnouncePort) == size;
+}
+
+} // namespace
+
+tcUnitEmulator::tcUnitEmulator() : m_context(std::make_unique<QObject>())
+{
+    m_thread.setObjectName(QStringLiteral("UnitEmulator"));
+    m_context->moveToThread(&m_thread);
+    m_thread.start();
+}
+
+tcUnitEmulator::~tcUnitEmulator()
+{
+    OnThread([this] {
+        QMutexLocker lock(&m_unitsMutex);
+        m_units.clear();
+    });
+    m_thread.quit();
+    m_thread.wait();
+}
+
+template <class Work>
+void tcUnitEmulator::OnThread(Work&& work) const
+{
+    Q_ASSERT(QThread::currentThread() != &m_thread);
+    if (!QMetaObject::invokeMethod(m_context.get(), std::forward<Work>(work),
+                                   Qt::BlockingQueuedConnection))
+        qFatal("unit emulator: its thread cannot be reached");
+}
+
+tcEmulatedTrell& tcUnitEmulator::Unit(int id) const
+{
+    QMutexLocker lock(&m_unitsMutex);
+    const auto found = m_units.find(id);
+    if (found == m_units.end())
+        qFatal("unit emulator: no unit %d", id);
+    return *found->second;
+}
+
+bool tcUnitEmulator::AddUnit(const tcEmulatedTrellConfig& config)
+{
+    QMutexLocker lock(&m_unitsMutex);
+    if (m_units.count(config.unitId) != 0)
+        return false;
+    auto unit = std::make_unique<tcEmulatedTrell>(config);
+    unit->moveToThread(&m_thread);
+    bool started = false;
+    OnThread([&] {
+        started = unit->Start();
+        if (!started)
+            unit.reset();
+    });
+    if (started)
+        m_units.emplace(config.unitId, std::move(unit));
+    return started;
+}
+
+uint16_t tcUnitEmulator::Port(int id) const
+{
+    return Unit(id).Content().Port();
+}
+
+tcIddK7Gui::tcTrellAnnounce tcUnitEmulator::Announcement(int id) const
+{
+    return Unit(id).Content().Announcement();
+}
+
+std::vector<uint8_t> tcUnitEmulator::AnnounceDatagram(int id) const
+{
+    return Unit(id).Content().AnnounceDatagram();
+}
+
+bool tcUnitEmulator::Announce(int id)
+{
+    const std::vector<uint8_t> datagram = AnnounceDatagram(id);
+    bool sent = false;
+    OnThread([&] { sent = Multicast(datagram); });
+    return sent;
+}
+
+std::vector<uint32_t> tcUnitEmulator::SourceIds(int id) const
+{
+    return Unit(id).Content().SourceIds();
+}
+
+std::vector<uint32_t> tcUnitEmulator::DestinationIds(int id) const
+{
+    return Unit(id).Content().DestinationIds();
+}
+
+void tcUnitEmulator::SetHeartbeatInterval(int id, int ms)
+{
+    std::vector<tcEmulatedTrell*> units;
+    if (id == kAllUnits) {
+        QMutexLocker lock(&m_unitsMutex);
+        for (const auto& entry : m_units)
+            units.push_back(entry.second.get());
+    } else {
+        units.push_back(&Unit(id));
+    }
+    OnThread([&] {
+        for (tcEmulatedTrell* unit : units)
+            unit->SetHeartbeatInterval(ms);
+    });
+}
+
+bool tcUnitEmulator::SetMode(int id, teEmulatedMode mode)
+{
+    tcEmulatedTrell& unit = Unit(id);
+    bool done = false;
+    OnThread([&] { done = unit.SetMode(mode); });
+    return done;
+}
+
+void tcUnitEmulator::SetGarbage(int id, const std::vector<uint8_t>& bytes)
+{
+    tcEmulatedTrell& unit = Unit(id);
+    OnThread([&] { unit.SetGarbage(bytes); });
+}
+
+void tcUnitEmulator::DropLink(int id)
+{
+    tcEmulatedTrell& unit = Unit(id);
+    OnThread([&] { unit.DropLink(); });
+}
+
+bool tcUnitEmulator::Send(int id, uint16_t msgId, const std::vector<uint8_t>& body, uint16_t tag)
+{
+    tcEmulatedTrell& unit = Unit(id);
+    bool sent = false;
+    OnThread([&] { sent = unit.SendFrame(tcEmulatedFrame{msgId, tag, body}); });
+    return sent;
+}
+
+bool tcUnitEmulator::SendRaw(int id, const std::vector<uint8_t>& bytes)
+{
+    tcEmulatedTrell& unit = Unit(id);
+    bool sent = false;
+    OnThread([&] { sent = unit.SendRaw(bytes); });
+    return sent;
+}
+
+std::vector<tcEmulatedFrame> tcUnitEmulator::Received(int id) const
+{
+    return Unit(id).Received();
+}
+
+void tcUnitEmulator::ClearReceived(int id)
+{
+    Unit(id).ClearReceived();
+}
+
+bool tcUnitEmulator::WaitForMessage(int id, uint16_t msgId, int timeoutMs, int count) const
+{
+    return Unit(id).WaitForMessage(msgId, count, timeoutMs);
+}
+
+int tcUnitEmulator::ConnectionCount(int id) const
+{
+    return Unit(id).ConnectionCount();
+}
+
+bool tcUnitEmulator::IsConnected(int id) const
+{
+    return Unit(id).IsConnected();
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "tests/support/tcEmulatedTrell.h"
+
+#include <QMutex>
+#include <QThread>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+// Plays any number of Trells on 127.0.0.1 for the hub's tests and benchmarks: each unit listens on
+// the port the hub picks for it, greets an accepted link as a unit does (version, net info, source
+// list, destination list), records every frame it receives and can misbehave on request.
+//
+// The units' sockets run on the emulator's own thread, so they serve while the test thread blocks
+// or runs the hub. Every member may be called from any thread but that one. A unit id that was
+// never added is a bug in the test and aborts.
+class tcUnitEmulator
+{
+public:
+    // For the operations that may address every unit at once.
+    static constexpr int kAllUnits = -1;
+
+    tcUnitEmulator();
+    // Stops every unit and the thread.
+    ~tcUnitEmulator();
+
+    tcUnitEmulator(const tcUnitEmulator&) = delete;
+    tcUnitEmulator& operator=(const tcUnitEmulator&) = delete;
+
+    // Starts a unit listening; false when its id is taken or its port cannot be had.
+    [[nodiscard]] bool AddUnit(const tcEmulatedTrellConfig& config);
+
+    uint16_t Port(int id) const;
+    tcIddK7Gui::tcTrellAnnounce Announcement(int id) const;
+    std::vector<uint8_t> AnnounceDatagram(int id) const;
+    // Sends the announce datagram to 238.38.38.38:52000 from 127.0.0.1 through the loopback card.
+    [[nodiscard]] bool Announce(int id);
+    std::vector<uint32_t> SourceIds(int id) const;
+    std::vector<uint32_t> DestinationIds(int id) const;
+
+    // Message 10 every `ms` while linked, for one unit or kAllUnits; 0, the start value, stops it.
+    void SetHeartbeatInterval(int id, int ms);
+    // Changes take effect at once; leaving Refuse fails when the port cannot be had again.
+    [[nodiscard]] bool SetMode(int id, teEmulatedMode mode);
+    // What Garbage mode writes ahead of each frame (by default bytes without 0x44).
+    void SetGarbage(int id, const std::vector<uint8_t>& bytes);
+    void DropLink(int id);
+    // False when the unit has no link, or for a body longer than a frame may carry.
+    [[nodiscard]] bool Send(int id, uint16_t msgId, const std::vector<uint8_t>& body,
+                            uint16_t tag = 0);
+    [[nodiscard]] bool SendRaw(int id, const std::vector<uint8_t>& bytes);
+
+    // The frames received so far, oldest first.
+    std::vector<tcEmulatedFrame> Received(int id) const;
+    void ClearReceived(int id);
+    // Waits until `count` frames of `msgId` have been received since the start or the last
+    // ClearReceived, running the calling thread's events meanwhile.
+    [[nodiscard]] bool WaitForMessage(int id, uint16_t msgId, int timeoutMs, int count = 1) const;
+    int ConnectionCount(int id) const;
+    bool IsConnected(int id) const;
+
+private:
+    tcEmulatedTrell& Unit(int id) const;
+    // Runs `work` on the emulator's thread and returns when it is done.
+    template <class Work>
+    void OnThread(Work&& work) const;
+
+    QThread m_thread;
+    // Lives on m_thread, to carry the calls there.
+    std::unique_ptr<QObject> m_context;
+    mutable QMutex m_unitsMutex;
+    // Deleted on m_thread, where they live.
+    std::map<int, std::unique_ptr<tcEmulatedTrell>> m_units;
+};
