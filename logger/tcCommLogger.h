@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/LogDatagram.h"
 #include "common/core/tcString.h"
 #include "common/platform/McastSocket.h"
 #include "logger/tcUdpMcast.h"
@@ -12,16 +13,6 @@ class tcLogFileManager;
 
 // Log datagram: "L", "O", three big-endian 16-bit words (relayed, never read), then the log line
 // as 8-bit text, usually ended by a NUL that the length counts.
-namespace LogDatagram {
-constexpr uint8_t kMagic0 = 0x4C;
-constexpr uint8_t kMagic1 = 0x4F;
-constexpr size_t kHeaderSize = 8;
-constexpr uint32_t kGroup = 0xEE262626; // 238.38.38.38
-constexpr uint16_t kSystemPort = 52001;
-constexpr uint16_t kLioPort = 52008;
-constexpr uint32_t kRelayAddress = 0x7F000001; // the desktop program's log window listens here
-} // namespace LogDatagram
-
 // A reading of the local clock.
 struct tcLocalTime
 {

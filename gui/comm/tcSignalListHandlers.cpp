@@ -4,6 +4,7 @@
 #include "common/core/SignalId.h"
 #include "common/core/SignalListMessages.h"
 #include "common/core/SignalLists.h"
+#include "gui/comm/HandlerTable.h"
 #include "gui/comm/tcSquare.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/db/tcDbController.h"
@@ -84,32 +85,20 @@ void HandleList(tcSquareManager& hub, int trellId, const uint8_t* payload, int l
         hub.SetSquareConfigured(trellId, QString::fromLatin1(tKind::kReason));
 }
 
-template <class tRecord>
-tRecord Decoded(const uint8_t* payload, int length)
-{
-    tRecord record;
-    (void)record.Decode(payload, static_cast<size_t>(length));
-    return record;
-}
-
 } // namespace
 
 tcSignalListHandlers::tcSignalListHandlers(tcSquareManager& hub) : m_hub(hub)
 {
-    const std::pair<teMsgId, void (tcSignalListHandlers::*)(int, const uint8_t*, int)> table[] = {
-        {kMsgSrcSignalList, &tcSignalListHandlers::process_SrcSignalList},
-        {kMsgDstSignalList, &tcSignalListHandlers::process_DstSignalList},
-        {kMsgDstDelete, &tcSignalListHandlers::process_DstDelete},
-        {kMsgSrcDelete, &tcSignalListHandlers::process_SrcDelete},
-        {kMsgDeleteSrcList, &tcSignalListHandlers::process_DeleteSrcList},
-        {kMsgDeleteDstList, &tcSignalListHandlers::process_DeleteDstList},
-    };
-    for (const auto& [id, handler] : table) {
-        hub.SetHandler(id,
-                       [this, handler = handler](int trellId, const uint8_t* payload, int length) {
-                           (this->*handler)(trellId, payload, length);
-                       });
-    }
+    InstallHandlers<tcSignalListHandlers>(
+        hub, *this,
+        {
+            {kMsgSrcSignalList, &tcSignalListHandlers::process_SrcSignalList},
+            {kMsgDstSignalList, &tcSignalListHandlers::process_DstSignalList},
+            {kMsgDstDelete, &tcSignalListHandlers::process_DstDelete},
+            {kMsgSrcDelete, &tcSignalListHandlers::process_SrcDelete},
+            {kMsgDeleteSrcList, &tcSignalListHandlers::process_DeleteSrcList},
+            {kMsgDeleteDstList, &tcSignalListHandlers::process_DeleteDstList},
+        });
 }
 
 void tcSignalListHandlers::process_SrcSignalList(int trellId, const uint8_t* payload, int length)

@@ -68,6 +68,9 @@ int tcSquareManager::DefaultMaxConnecting()
 tcSquareManager::tcSquareManager(const tcHubTimings& timings, int maxConnecting)
     : m_timings(timings), m_maxConnecting(std::max(maxConnecting, 1))
 {
+    // The file-transfer records travel by value in queued connections too.
+    qRegisterMetaType<tcIddK7Gui::tcFileXAck>();
+    qRegisterMetaType<tcIddK7Gui::tcFileXData>();
     m_connectPacer.setSingleShot(true);
     connect(&m_connectPacer, &QTimer::timeout, this, &tcSquareManager::slot_connect_pacer);
 }
@@ -81,6 +84,22 @@ tcSquareManager::~tcSquareManager()
     for (auto& [id, link] : m_links)
         link->disconnect(this);
     m_links.clear();
+}
+
+bool tcSquareManager::SystemPageShown(int page) const
+{
+    return m_view != nullptr && m_view->current_system_tab() == page;
+}
+
+bool tcSquareManager::SquarePageShown(int page) const
+{
+    return m_view != nullptr && m_view->current_square_id() == page;
+}
+
+void tcSquareManager::RefreshSquareTab()
+{
+    if (m_view != nullptr)
+        m_view->refresh_square_tab();
 }
 
 // ---- look-ups ---------------------------------------------------------------------------------
@@ -429,6 +448,11 @@ void tcSquareManager::ProcessMsg(uint16_t msgId, const uint8_t* payload, int len
     square->ResetTimers();
     if (!IsQuietReceive(msgId))
         Log(trellId, QStringLiteral("Received: %1").arg(MessageName(msgId).toQString()));
+    CallHandler(msgId, payload, length, trellId);
+}
+
+void tcSquareManager::CallHandler(uint16_t msgId, const uint8_t* payload, int length, int trellId)
+{
     const auto handler = m_handlers.find(msgId);
     if (handler != m_handlers.end())
         handler->second(trellId, payload, length);

@@ -1,9 +1,15 @@
 #pragma once
 
 #include "common/core/AnnounceMessages.h"
+#include "common/core/FileTransferMessages.h"
+#include "gui/comm/tcAudioHandlers.h"
+#include "gui/comm/tcDeviceHandlers.h"
+#include "gui/comm/tcLioHandlers.h"
 #include "gui/comm/tcQTcpClient.h"
 #include "gui/comm/tcSignalListHandlers.h"
 #include "gui/comm/tcSquare.h"
+#include "gui/comm/tcStateHandlers.h"
+#include "gui/comm/tcSystemState.h"
 
 #include <QList>
 #include <QMutex>
@@ -19,6 +25,9 @@
 #include <vector>
 
 class tcHubView;
+
+Q_DECLARE_METATYPE(tcIddK7Gui::tcFileXAck)
+Q_DECLARE_METATYPE(tcIddK7Gui::tcFileXData)
 
 // Intervals of the hub, its proxies and links in milliseconds; the defaults are the program's,
 // tests pass short ones.
@@ -54,6 +63,15 @@ public:
     tcSquareManager& operator=(const tcSquareManager&) = delete;
 
     void SetView(tcHubView* view) { m_view = view; }
+    // Whether the main window shows that page of its system or Trell tab set (which unit the Trell
+    // tab set shows does not matter); false without a main window.
+    bool SystemPageShown(int page) const;
+    bool SquarePageShown(int page) const;
+    // Asks the main window to reload the page shown in its Trell tab set.
+    void RefreshSquareTab();
+
+    tcSystemState& SystemState() { return m_systemState; }
+    const tcSystemState& SystemState() const { return m_systemState; }
 
     // Look-ups by unit id; the pointers stay valid until the unit is removed.
     tcSquare* GetSquare(int trellId) const;
@@ -105,6 +123,9 @@ public:
     // and a body longer than a frame carries, are refused with a trace.
     void SendMsg(uint16_t trellId, const std::vector<uint8_t>& body, uint16_t msgId, uint16_t tag);
     void ProcessMsg(uint16_t msgId, const uint8_t* payload, int length, int trellId);
+    // Runs the handler of the message id, if it has one, without the unit look-up, timers and log
+    // line of a received frame.
+    void CallHandler(uint16_t msgId, const uint8_t* payload, int length, int trellId);
     // One handler per message id; a later one replaces an earlier.
     void SetHandler(uint16_t msgId, tcHandler handler);
     // (Re)starts the heartbeat; the main window calls it once.
@@ -114,9 +135,58 @@ signals:
     void sig_write_to_log(int level, int trellId, QString text);
     void sig_connection_status(int trellId, int state);
     void sig_square_recv_signals(int trellId);
+    void sig_square_update_net_info();
+    void sig_square_update_route_info();
+    void sig_square_update_clock_info();
+    void sig_square_update_time_stamp();
+    void sig_square_update_snmp_info();
+    void sig_square_name_change(int trellId, QString name);
+    void sig_square_gain_level(int trellId, int direction, int card, int circuit, int level);
+    void sig_square_gain_info(int trellId, int direction);
+    void sig_square_lio_data();
+    void sig_square_salvo_data();
+    void sig_square_silence_manual(int dstId, int state);
+    void sig_square_silence_config(int dstId);
+    // The record lives only while the signal is delivered: connect directly.
+    void sig_square_file_x_ack(void* record);
+    void sig_square_file_x_ack_class(tcIddK7Gui::tcFileXAck record);
+    void sig_square_file_x_data(void* record);
+    void sig_square_file_x_data_class(tcIddK7Gui::tcFileXData record);
+    void sig_square_visibility(int dstId);
+    void sig_square_gpio_pin_config();
+    void sig_square_surf_btn_config();
+    void sig_square_enable_vmix(int engine);
+    void sig_square_vmix_name(int engine, QString name);
+    void sig_square_output_vmix(int engine);
+    void sig_square_input_vmix(int engine);
+    void sig_square_input_vmix_bus(int engine);
+    void sig_square_input_vmix_duck(int engine);
+    void sig_square_phantom_power();
+    void sig_square_gain_level2(int trellId, int direction, int sigId, int level, int balance);
+    void sig_square_orq_info(int trellId);
+    void sig_square_3rdParty_info(int trellId);
+    void sig_square_3rdParty_del(int trellId, int deviceId);
+    void sig_square_listen_response(int srcId, int streamAddress, int streamOffset);
+    void sig_square_AES67_info(int trellId, int deviceId);
+    void sig_square_AES67_del(int trellId, int deviceId);
+    void sig_square_console_string(int trellId, QString text);
     void sig_trell_player_status(int trellId);
+    void sig_square_update_disp_settings();
+    void sig_square_update_fp_passcode();
+    void sig_square_RQX_info(int trellId, std::string location);
+    void sig_square_RQX_del(int trellId, std::string location);
+    void sig_square_update_cpu(int trellId);
     void sig_square_configured(int trellId);
     void sig_splash_message(QString text, int percent);
+    void sig_update_assoc_connections();
+    void sig_square_surface_connections(int trellId);
+    void sig_square_translator_info(int trellId);
+    void sig_square_update_wire_info_src(int trellId);
+    void sig_square_update_wire_info_dst(int trellId);
+    void sig_update_src_aes67_visible();
+    void sig_update_dst_aes67_visible();
+    void sig_update_def_aes67_visible();
+    void sig_square_update_alarm_status();
     // A unit deleted a source: its AES input error, if any, no longer stands. The application
     // connects the meter manager's ClearSrcAesError, directly.
     void sig_clear_src_aes_error(quint32 srcId);
@@ -163,5 +233,11 @@ private:
     bool m_closing = false;
     int m_maxConnecting;
     std::map<uint16_t, tcHandler> m_handlers;
+    tcSystemState m_systemState;
+    // Each installs its handlers in m_handlers.
     tcSignalListHandlers m_signalLists{*this};
+    tcStateHandlers m_stateHandlers{*this};
+    tcAudioHandlers m_audioHandlers{*this};
+    tcLioHandlers m_lioHandlers{*this};
+    tcDeviceHandlers m_deviceHandlers{*this};
 };

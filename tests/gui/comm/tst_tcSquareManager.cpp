@@ -2,8 +2,8 @@
 
 #include "common/core/MessageCatalogue.h"
 #include "common/core/SignalId.h"
-#include "gui/comm/tcHubView.h"
 #include "tests/gui/db/DbTestFixture.h"
+#include "tests/support/tcRecordingHubView.h"
 #include "tests/support/tcUnitEmulator.h"
 
 #include <QElapsedTimer>
@@ -17,21 +17,6 @@ namespace {
 constexpr int kUnit = 5;
 // Generous for a loaded machine; the waits end as soon as the condition holds.
 constexpr int kWaitMs = 15000;
-
-class tcRecordingView : public tcHubView
-{
-public:
-    int current_system_tab() const override { return m_systemTab; }
-    void refresh_system_tab() override { m_lines << "refresh system"; }
-    void refresh_square_tab() override { m_lines << "refresh square"; }
-    void RemoveSquareFromSystemTable(int trellId) override
-    {
-        m_lines << QStringLiteral("remove %1").arg(trellId);
-    }
-
-    int m_systemTab = 0;
-    QStringList m_lines;
-};
 
 tcEmulatedTrellConfig Unit(int id, const char* name = nullptr)
 {
@@ -114,7 +99,7 @@ private:
     }
 
     tcDbFixture m_db;
-    tcRecordingView m_view;
+    tcRecordingHubView m_view;
     std::unique_ptr<tcUnitEmulator> m_emulator;
     std::unique_ptr<tcSquareManager> m_hub;
 };
@@ -122,7 +107,7 @@ private:
 void tst_tcSquareManager::init()
 {
     m_db.Reset();
-    m_view = tcRecordingView();
+    m_view = tcRecordingHubView();
     m_emulator = std::make_unique<tcUnitEmulator>();
     MakeHub();
 }

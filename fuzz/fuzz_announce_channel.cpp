@@ -1,0 +1,105 @@
+// Arbitrary datagrams through the validation and hand-over of the desktop program's UDP channels,
+// the way their receive threads hand them on, without sockets. The first byte picks the channel
+// (announcements, log relay, meters, or a port that no channel serves) and the rest is the
+// datagram. The receivers decode what they are handed as the main window does, check that a log
+// line ends in its NUL, and free every copy.
+#include "gui/comm/tcCommAnnounce.h"
+
+#include "common/core/AnnounceMessages.h"
+
+#include <cstring>
+#include <memory>
+
+using namespace tcIddK7Gui;
+
+namespace {
+
+constexpr uint16_t kOwnSystem = 3;
+constexpr uint16_t kRelayPort = 52010;
+
+void Discard(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+template <class R>
+void Decode(const uchar* body, int length)
+{
+    R record;
+    record.Decode(body, static_cast<size_t>(length));
+}
+
+void OnAnnouncement(ushort packetType, uchar* data, int length)
+{
+    const std::unique_ptr<uchar[]> owned(data);
+    switch (packetType) {
+    case kAnnDstStatus:
+        Decode<tcDstStatus>(data, length);
+        break;
+    case kAnnTrellDelete:
+    case kAnnTrellDelete2:
+        Decode<tcTrellDelete>(data, length);
+        break;
+    case kAnnTrellAnnounce:
+        Decode<tcTrellAnnounce>(data, length);
+        break;
+    case kAnnSrcStatus:
+        Decode<tcSrcStatus>(data, length);
+        break;
+    default:
+        break;
+    }
+}
+
+void OnPingCall(uchar* data, int length, ushort)
+{
+    const std::unique_ptr<uchar[]> owned(data);
+    Decode<tcPingCall>(data, length);
+}
+
+void OnLogLine(ushort, ushort, uchar* data, int length)
+{
+    const std::unique_ptr<uchar[]> owned(data);
+    // The slot reads the line as text up to its NUL, which must lie within the copy.
+    if (std::strlen(reinterpret_cast<const char*>(data)) > static_cast<size_t>(length))
+        __builtin_trap();
+}
+
+struct tcChannels
+{
+    tcCommAnnounce announce{kOwnSystem};
+    tcCommAnnounce relay{kOwnSystem};
+    tcCommAnnounce meter{kOwnSystem};
+    tcCommAnnounce stray{kOwnSystem};
+    tcCommAnnounce* byKind[4] = {&announce, &relay, &meter, &stray};
+    unsigned meterSum = 0;
+
+    tcChannels()
+    {
+        // Every refused datagram writes a debug line; at fuzzing rates that is only noise.
+        qInstallMessageHandler(&Discard);
+        announce.Configure("238.38.38.38", tcCommAnnounce::kAnnouncePort,
+                           tcCommAnnounce::kModeGroup);
+        relay.Configure("127.0.0.1", kRelayPort, tcCommAnnounce::kModeLoopback);
+        // Reads every byte handed on, so a range beyond the datagram would be caught.
+        meter.SetMeterSink([this](const uint8_t* data, int length) {
+            for (int i = 0; i < length; ++i)
+                meterSum += data[i];
+        });
+        meter.Configure("238.38.38.39", tcCommAnnounce::kMeterPort, tcCommAnnounce::kModeGroup);
+        stray.Configure("238.38.38.39", tcCommAnnounce::kAnnouncePort, tcCommAnnounce::kModeGroup);
+        for (tcCommAnnounce* channel : byKind) {
+            QObject::connect(channel, &tcCommAnnounce::sig_announce_message, &OnAnnouncement);
+            QObject::connect(channel, &tcCommAnnounce::sig_announce_message_pingCall, &OnPingCall);
+            QObject::connect(channel, &tcCommAnnounce::sig_logger_message, &OnLogLine);
+        }
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static tcChannels channels;
+    if (size == 0)
+        return 0;
+    channels.byKind[data[0] % 4]->Dispatch(data + 1, size - 1);
+    return 0;
+}

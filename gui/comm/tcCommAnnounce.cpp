@@ -1,0 +1,425 @@
+#include "gui/comm/tcCommAnnounce.h"
+
+#include "common/core/ByteCodec.h"
+#include "common/core/LogDatagram.h"
+#include "common/core/TextHelpers.h"
+#include "gui/appbase/tcAppGlobalBase.h"
+
+#include <QDebug>
+#include <QMetaMethod>
+#include <QMetaType>
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+namespace {
+
+// System ids that address every system, beside kAnnAllSystems.
+constexpr uint16_t kAnnAllSystemsToo = 0xFFFE;
+// Word 8 of the unit packets that are handed on as announcements.
+constexpr uint16_t kUnitWord8Status = 0xFFFD;
+
+// The log datagram: "L", "O", three big-endian words, then the text.
+constexpr uint16_t kLogWord2 = 0;
+constexpr uint16_t kLogWord4 = 10;
+
+// A new[] block of `length` bytes of `data` followed by `extra` zero bytes; never null, also when
+// empty, so the receiver frees every block the same way.
+uchar* HeapCopy(const uint8_t* data, size_t length, size_t extra)
+{
+    auto* copy = new uchar[length + extra]();
+    if (length > 0)
+        std::memcpy(copy, data, length);
+    return copy;
+}
+
+template <class R>
+std::vector<uint8_t> Encoded(const R& record)
+{
+    std::vector<uint8_t> body;
+    record.Encode(body);
+    return body;
+}
+
+} // namespace
+
+void tcCommThrd::run()
+{
+    m_owner->RunReceiver();
+}
+
+tcCommAnnounce::tcCommAnnounce(uint16_t systemId, const tcCommTimings& timings)
+    : m_systemId(systemId), m_timings(timings)
+{
+    qRegisterMetaType<uchar*>("uchar*");
+}
+
+tcCommAnnounce::~tcCommAnnounce()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_pauseMutex);
+        m_closing = true;
+    }
+    m_pauseWake.notify_all();
+    m_socket.Wake();
+    if (m_thread)
+        m_thread->wait();
+    QMutexLocker lock(&m_mutex);
+    m_open = false;
+    m_socket.Close();
+}
+
+void tcCommAnnounce::SetMeterSink(tfMeterSink sink)
+{
+    QMutexLocker lock(&m_mutex);
+    m_meterSink = std::move(sink);
+}
+
+void tcCommAnnounce::Configure(const char* address, uint16_t port, teMode mode)
+{
+    QMutexLocker lock(&m_mutex);
+    m_address = ParseIpv4(address);
+    m_port = port;
+    m_mode = mode;
+    // The relay's port is the logger port setting, which the channel was given.
+    if (mode == kModeLoopback && m_address == kLoopbackAddress)
+        m_kind = teKind::LogRelay;
+    else if (port == kAnnouncePort && m_address == kAnnounceGroup)
+        m_kind = teKind::Announce;
+    else if (port == kMeterPort && m_address == kMeterGroup)
+        m_kind = teKind::Meter;
+    else
+        m_kind = teKind::Unprocessed;
+}
+
+void tcCommAnnounce::Init(const char* address, uint16_t port, teMode mode)
+{
+    Q_ASSERT(!m_thread);
+    if (m_thread)
+        return;
+    Configure(address, port, mode);
+    if (mode == kModeGroup)
+        FollowNetworkCard();
+    static const char* const names[] = {"LogRelayRx", "AnnounceRx", "MeterRx", "CommRx"};
+    m_thread = std::make_unique<tcCommThrd>(this);
+    m_thread->setObjectName(QLatin1String(names[static_cast<int>(m_kind)]));
+    m_thread->start(QThread::HighestPriority);
+}
+
+// The receive thread must not ask the application, which belongs to the GUI thread, so the
+// channel keeps its own copy of the card's address.
+void tcCommAnnounce::FollowNetworkCard()
+{
+    tcAppGlobalBase* app = get_app_global();
+    if (app == nullptr)
+        return;
+    const auto take = [this, app] {
+        QMutexLocker lock(&m_mutex);
+        m_cardAddress = app->get_nic_address();
+    };
+    take();
+    connect(app, &tcAppGlobalBase::sig_nic_changed, this, take);
+}
+
+void tcCommAnnounce::Stop()
+{
+    QMutexLocker lock(&m_mutex);
+    m_stopped = true;
+    m_open = false;
+}
+
+bool tcCommAnnounce::IsOpen() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_open;
+}
+
+void tcCommAnnounce::RunReceiver()
+{
+    while (!m_closing) {
+        if (OpenSocket()) {
+            ReceiveLoop();
+            CloseSocket();
+        }
+        Pause();
+    }
+}
+
+void tcCommAnnounce::Pause()
+{
+    std::unique_lock<std::mutex> lock(m_pauseMutex);
+    m_pauseWake.wait_for(lock, std::chrono::milliseconds(m_timings.retryMs),
+                         [this] { return m_closing.load(); });
+}
+
+bool tcCommAnnounce::OpenSocket()
+{
+    QMutexLocker lock(&m_mutex);
+    m_open = false;
+    if (!m_socket.Open()) {
+        qDebug("Announce socket error");
+        return false;
+    }
+    // The logger and other programs of the host listen on the same ports.
+    static_cast<void>(m_socket.SetReuseAddress(true));
+    uint32_t card = 0;
+    if (m_mode == kModeGroup) {
+        // The socket layer sets both buffers at once; the system caps what it grants, and a
+        // smaller buffer only loses datagrams in a burst.
+        static_cast<void>(m_socket.SetBufferSizes(kGroupReceiveBuffer, kGroupReceiveBuffer));
+        card = m_cardAddress.isEmpty() ? 0 : ParseIpv4Str(m_cardAddress.toStdString());
+    }
+    // A group member binds the group: on Linux a socket bound to the card's unicast address
+    // receives no multicast. The card is named when joining and for what is sent.
+    const uint32_t local = m_mode == kModeLoopback ? kLoopbackAddress : m_address;
+    if (!m_socket.Bind(local, m_port)) {
+        qDebug("Announce socket bind failed %d", m_socket.LastError());
+        m_socket.Close();
+        return false;
+    }
+    if (m_mode == kModeGroup) {
+        if (!m_socket.JoinGroup(m_address, card)) {
+            qDebug("Announce group membership error");
+            m_socket.Close();
+            return false;
+        }
+        if (!m_socket.SetMulticastTtl(kMulticastTtl))
+            qDebug("Announce time to live error");
+        if (!m_socket.SetMulticastInterface(card))
+            qDebug("Announce interface assign [%s] error", Ipv4ToStr(card).c_str());
+        // The logger and other desktop programs of this host hear what is sent; it is the
+        // system's default, so a refusal changes nothing.
+        static_cast<void>(m_socket.SetMulticastLoop(true));
+    }
+    m_open = !m_stopped;
+    return true;
+}
+
+void tcCommAnnounce::CloseSocket()
+{
+    QMutexLocker lock(&m_mutex);
+    m_open = false;
+    m_socket.Close();
+}
+
+// The silence time runs from the first wait that brought nothing after the last datagram handed
+// on; a group member silent for longer opens its socket anew, which also joins the group again.
+void tcCommAnnounce::ReceiveLoop()
+{
+    using tcClock = std::chrono::steady_clock;
+    bool silenceRunning = false;
+    tcClock::time_point silenceStart;
+    while (!m_closing) {
+        const tcMcastSocket::teWait wait = m_socket.WaitReadable(m_timings.waitMs);
+        if (m_closing)
+            return;
+        if (wait == tcMcastSocket::teWait::Readable) {
+            bool handed = false;
+            if (!ReceiveOne(handed))
+                return;
+            if (handed)
+                silenceRunning = false;
+            continue;
+        }
+        if (wait == tcMcastSocket::teWait::Error) {
+            QMutexLocker lock(&m_mutex);
+            qDebug("Error Reading on UDP socket %d - %d, Error Code: %d.", m_socket.Descriptor(),
+                   m_port, m_socket.LastError());
+            return;
+        }
+        const tcClock::time_point now = tcClock::now();
+        if (!silenceRunning) {
+            silenceRunning = true;
+            silenceStart = now;
+        }
+        if (m_mode == kModeGroup &&
+            now - silenceStart > std::chrono::milliseconds(m_timings.silenceReopenMs))
+            return;
+    }
+}
+
+bool tcCommAnnounce::ReceiveOne(bool& handed)
+{
+    QMutexLocker lock(&m_mutex);
+    const tcMcastSocket::tcReceived received = m_socket.Receive(m_rxBuffer.data(), kRxBufferSize);
+    switch (received.status) {
+    case tcMcastSocket::teReceive::Error:
+        qDebug("Error Reading on UDP socket %d - %d, Error Code: %d.", m_socket.Descriptor(),
+               m_port, m_socket.LastError());
+        return false;
+    case tcMcastSocket::teReceive::Oversized:
+        // Only its first part would fit the buffer, and that is no datagram anybody sent.
+        qDebug("Oversized datagram of %zu bytes dropped on port %d", received.length, m_port);
+        return true;
+    case tcMcastSocket::teReceive::NoData:
+        return true;
+    case tcMcastSocket::teReceive::Datagram:
+        break;
+    }
+    handed = m_open && received.length > 0;
+    if (handed)
+        Dispatch(m_rxBuffer.data(), received.length);
+    return true;
+}
+
+bool tcCommAnnounce::SendDatagram(uint32_t address, uint16_t port,
+                                  const std::vector<uint8_t>& datagram)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_open || !m_socket.IsOpen())
+        return false;
+    return m_socket.SendTo(address, port, datagram.data(), datagram.size()) ==
+           static_cast<ssize_t>(datagram.size());
+}
+
+bool tcCommAnnounce::SendAnnounce(tcAnnounceHeader header, const std::vector<uint8_t>& body)
+{
+    header.checksum = header.ComputeChecksum();
+    return SendDatagram(m_address, m_port, BuildAnnounce(header, body));
+}
+
+bool tcCommAnnounce::SendRequest(uint16_t packetType, const std::vector<uint8_t>& body)
+{
+    return SendAnnounce(
+        tcAnnounceHeader::For(packetType, m_systemId, kAnnWord7Gui, kAnnWord8Request), body);
+}
+
+bool tcCommAnnounce::SendConnectRequest(uint32_t dstId, uint32_t srcId)
+{
+    tcIddK7Gui::tcConnectRequest request;
+    request.dstId = dstId;
+    request.srcId = srcId;
+    return SendRequest(kAnnConnectRequest, Encoded(request));
+}
+
+bool tcCommAnnounce::SendLockRequest(uint32_t dstId, bool lock)
+{
+    tcIddK7Gui::tcLockRequest request;
+    request.dstId = dstId;
+    request.lock = lock;
+    return SendRequest(kAnnLockRequest, Encoded(request));
+}
+
+bool tcCommAnnounce::SendSalvoFire(uint16_t salvo)
+{
+    tcIddK7Gui::tcSalvoFire request;
+    request.salvo = salvo;
+    return SendRequest(kAnnSalvoFire, Encoded(request));
+}
+
+bool tcCommAnnounce::SendPingCall()
+{
+    return SendAnnounce(
+        tcAnnounceHeader::For(kAnnPingCall, m_systemId, kAnnWord7Gui, kAnnWord8PingCall), {});
+}
+
+bool tcCommAnnounce::SendLoggerMessage(const char* text)
+{
+    if (text == nullptr)
+        return false;
+    // Never reads beyond the characters that are sent, so a text without a NUL is safe too.
+    const size_t length = strnlen(text, kMaxLogText);
+    std::vector<uint8_t> datagram{LogDatagram::kMagic0, LogDatagram::kMagic1};
+    AppendU16BE(datagram, kLogWord2);
+    AppendU16BE(datagram, kLogWord4);
+    AppendU16BE(datagram, m_systemId);
+    datagram.insert(datagram.end(), text, text + length);
+    datagram.push_back(0);
+    return SendDatagram(m_address, LogDatagram::kSystemPort, datagram);
+}
+
+std::vector<uint16_t> tcCommAnnounce::GetOtherSystemIds() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_otherSystemIds;
+}
+
+bool tcCommAnnounce::IsOwnSystem(uint16_t systemId) const
+{
+    return systemId == m_systemId || systemId == kAnnAllSystems || systemId == kAnnAllSystemsToo;
+}
+
+void tcCommAnnounce::Dispatch(const uint8_t* data, size_t length)
+{
+    if (data == nullptr || length > kRxBufferSize)
+        return;
+    QMutexLocker lock(&m_mutex);
+    switch (m_kind) {
+    case teKind::LogRelay:
+        DispatchLogRelay(data, length);
+        break;
+    case teKind::Announce:
+        DispatchAnnounce(data, length);
+        break;
+    case teKind::Meter:
+        if (m_meterSink)
+            m_meterSink(data, static_cast<int>(length));
+        break;
+    case teKind::Unprocessed:
+        qDebug().noquote() << QStringLiteral("unprocessed packet for port %1").arg(m_port);
+        break;
+    }
+}
+
+void tcCommAnnounce::DispatchAnnounce(const uint8_t* data, size_t length)
+{
+    tcAnnounceHeader header;
+    if (!tcAnnounceHeader::FromWire(data, length, header)) {
+        qDebug("Error small announce packet received");
+        return;
+    }
+    if (!header.IsValid()) {
+        qDebug("Invalid announce packet header received");
+        return;
+    }
+    if (!IsOwnSystem(header.systemId)) {
+        if (std::find(m_otherSystemIds.begin(), m_otherSystemIds.end(), header.systemId) ==
+            m_otherSystemIds.end())
+            m_otherSystemIds.push_back(header.systemId);
+        return;
+    }
+    tcByteReader reader(data, length);
+    const uint8_t* body = nullptr;
+    const size_t bodyLength = length - kAnnounceHeaderSize;
+    if (!reader.Skip(kAnnounceHeaderSize) || !reader.GetSpan(bodyLength, body))
+        return;
+    const int count = static_cast<int>(bodyLength);
+    if (header.word8 == kAnnWord8PingCall || header.word8 == kUnitWord8Status) {
+        if (isSignalConnected(QMetaMethod::fromSignal(&tcCommAnnounce::sig_announce_message)))
+            emit sig_announce_message(header.packetType, HeapCopy(body, bodyLength, 0), count);
+    } else if (header.packetType == kAnnPingCall) {
+        if (isSignalConnected(
+                QMetaMethod::fromSignal(&tcCommAnnounce::sig_announce_message_pingCall)))
+            emit sig_announce_message_pingCall(HeapCopy(body, bodyLength, 0), count, header.word8);
+    }
+}
+
+void tcCommAnnounce::DispatchLogRelay(const uint8_t* data, size_t length)
+{
+    tcByteReader reader(data, length);
+    uint8_t magic0 = 0;
+    uint8_t magic1 = 0;
+    uint16_t word2 = 0;
+    uint16_t word4 = 0;
+    uint16_t systemId = 0;
+    if (!reader.GetU8(magic0) || !reader.GetU8(magic1) || !reader.GetU16(word2) ||
+        !reader.GetU16(word4) || !reader.GetU16(systemId)) {
+        qDebug("Error small logger packet received");
+        return;
+    }
+    if (magic0 != LogDatagram::kMagic0 || magic1 != LogDatagram::kMagic1) {
+        qDebug("Invalid logger packet header received");
+        return;
+    }
+    if (!IsOwnSystem(systemId))
+        return;
+    const size_t textLength = reader.Remaining();
+    const uint8_t* text = nullptr;
+    if (!reader.GetSpan(textLength, text))
+        return;
+    if (isSignalConnected(QMetaMethod::fromSignal(&tcCommAnnounce::sig_logger_message)))
+        emit sig_logger_message(word2, word4, HeapCopy(text, textLength, 1),
+                                static_cast<int>(textLength));
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "common/core/DeviceMessages.h"
+#include "common/core/LioMessages.h"
+#include "common/core/SettingsMessages.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <list>
+#include <string>
+
+// What the units report about the whole system: one copy, replaced whole by every message of its
+// kind, whichever unit sent it. Plain data; the receive handlers write it and the pages read it
+// through tcSquareManager::SystemState. GUI thread only.
+struct tcSystemState
+{
+    tcIddK7Gui::tcRouteMasterInfo routeMasterInfo;     // message 67
+    tcIddK7Gui::tcClockInfo clockInfo;                 // message 11
+    tcIddK7Gui::tcClockMasterStatus clockMasterStatus; // message 84
+    tcIddK7Gui::tcTimeStamp timeStamp;                 // message 18
+    QString snmpManagerAddress;                        // message 43, dotted
+    QString snmpCommunity;                             // message 43
+    tcIddK7Gui::tcDispSettings displaySettings;        // message 61
+    tcIddK7Gui::tcFpPasscode frontPanelPasscode;       // message 20
+    tcIddK7Gui::tcDefAES67Visible defaultAes67Visible; // message 93
+    // Entries of message 50 gathered since its last opening mark; committed at each closing mark.
+    std::list<tcAssociatedConnections> pendingAssocConnections;
+};

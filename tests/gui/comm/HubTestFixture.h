@@ -1,0 +1,116 @@
+#pragma once
+
+#include "common/core/MessageCatalogue.h"
+#include "gui/comm/tcSquareManager.h"
+#include "tests/gui/db/DbTestFixture.h"
+#include "tests/support/tcRecordingHubView.h"
+#include "tests/support/tcUnitEmulator.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+// A hub connected to emulated units inside the test network, with the system database open, the
+// recording main window installed and the application object of the database fixture. A test
+// sends a unit's report with Report, which returns once the hub has handled it: every report is
+// followed on the same link by a heartbeat, which the fixture's own handler notes, and frames of
+// one link are handled in the order they were sent.
+class tcHubFixture
+{
+public:
+    static constexpr int kWaitMs = 15000;
+
+    [[nodiscard]] bool Open() { return m_db.Open(); }
+    void Close() { m_db.Close(); }
+
+    // Before each test: a fresh hub, emulator and main window, empty tables.
+    void Reset()
+    {
+        Stop();
+        m_db.Reset();
+        m_view = tcRecordingHubView();
+        m_emulator = std::make_unique<tcUnitEmulator>();
+        m_hub = std::make_unique<tcSquareManager>(Timings());
+        m_hub->SetView(&m_view);
+        m_hub->SetHandler(kMsgHeartbeat, [this](int, const uint8_t*, int) { ++m_heartbeats; });
+    }
+
+    // After each test: every unit removed and whatever the links had queued handled.
+    void Stop()
+    {
+        if (m_hub) {
+            m_hub->RemoveAllSquares();
+            m_hub->SetClosing();
+            QTest::qWait(20);
+        }
+        m_hub.reset();
+        m_emulator.reset();
+    }
+
+    // Starts an emulated unit (by default 0 sources and destinations, so that its start-up is
+    // quick), announces it to the hub and waits until it is configured.
+    [[nodiscard]] bool StartUnit(tcEmulatedTrellConfig config)
+    {
+        if (!m_emulator->AddUnit(config))
+            return false;
+        m_hub->AddSquare(m_emulator->Announcement(config.unitId));
+        return WaitFor([&] { return m_hub->ConfiguredIds().contains(config.unitId); });
+    }
+    [[nodiscard]] bool StartUnit(int unitId)
+    {
+        tcEmulatedTrellConfig config;
+        config.unitId = static_cast<uint16_t>(unitId);
+        config.name = "Unit " + std::to_string(unitId);
+        config.sourceCount = 0;
+        config.destinationCount = 0;
+        return StartUnit(config);
+    }
+
+    // Sends one frame from the unit and returns once the hub has handled it.
+    [[nodiscard]] bool Report(int unitId, uint16_t msgId, const std::vector<uint8_t>& body,
+                              uint16_t tag = 0)
+    {
+        const int before = m_heartbeats;
+        return m_emulator->Send(unitId, msgId, body, tag) &&
+               m_emulator->Send(unitId, kMsgHeartbeat, {}) &&
+               WaitFor([&] { return m_heartbeats > before; });
+    }
+    // The same with a record's encoding as the body.
+    template <class tRecord>
+    [[nodiscard]] bool ReportRecord(int unitId, uint16_t msgId, const tRecord& record)
+    {
+        std::vector<uint8_t> body;
+        record.Encode(body);
+        return Report(unitId, msgId, body);
+    }
+
+    template <class tDone>
+    static bool WaitFor(tDone&& done)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < kWaitMs)
+            QTest::qWait(2);
+        return done();
+    }
+
+    static tcHubTimings Timings()
+    {
+        tcHubTimings timings;
+        timings.pacerRetryMs = 50;
+        timings.link.connectWaitMs = 500;
+        timings.link.receiveWaitMs = 50;
+        timings.link.requestPollMs = 10;
+        return timings;
+    }
+
+    tcDbFixture m_db;
+    tcRecordingHubView m_view;
+    std::unique_ptr<tcUnitEmulator> m_emulator;
+    std::unique_ptr<tcSquareManager> m_hub;
+
+private:
+    int m_heartbeats = 0;
+};
