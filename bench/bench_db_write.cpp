@@ -3,6 +3,7 @@
 // one transaction on the same in-memory SQLite driver, measured in the same run. The writer also
 // deletes each signal's earlier circuit and stream rows and filters the chunk for the crosspoint,
 // so the raw figure is its ceiling; the last line gives the ratio.
+#include "bench/RateReporter.h"
 #include "common/core/SignalId.h"
 #include "common/core/SignalLists.h"
 #include "gui/db/tcDbController.h"
@@ -15,7 +16,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -177,36 +177,6 @@ void BM_RawPreparedInsert(benchmark::State& state)
 BENCHMARK(BM_RawPreparedInsert)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_UpdateSignalList)->Unit(benchmark::kMillisecond)->MinTime(3);
 
-// Prints the usual table and keeps each benchmark's rows per second for the closing ratio.
-class tcRateReporter : public benchmark::ConsoleReporter
-{
-public:
-    // Plain text: the output usually ends up in a file.
-    tcRateReporter() : ConsoleReporter(OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const auto rate = run.counters.find("rows/s");
-            if (rate == run.counters.end() || run.run_type != Run::RT_Iteration)
-                continue;
-            // Without the arguments that follow the first "/".
-            const std::string name = run.benchmark_name();
-            m_rates[name.substr(0, name.find('/'))] = rate->second.value;
-        }
-    }
-
-    double Rate(const std::string& name) const
-    {
-        const auto rate = m_rates.find(name);
-        return rate != m_rates.end() ? rate->second : 0.0;
-    }
-
-private:
-    std::map<std::string, double> m_rates;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -219,7 +189,7 @@ int main(int argc, char** argv)
         return 1;
     }
     benchmark::Initialize(&argc, argv);
-    tcRateReporter reporter;
+    tcRateReporter reporter("rows/s");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

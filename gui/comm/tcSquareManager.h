@@ -3,6 +3,7 @@
 #include "common/core/AnnounceMessages.h"
 #include "common/core/FileTransferMessages.h"
 #include "gui/comm/tcAudioHandlers.h"
+#include "gui/comm/tcCommandSenders.h"
 #include "gui/comm/tcDeviceHandlers.h"
 #include "gui/comm/tcLioHandlers.h"
 #include "gui/comm/tcQTcpClient.h"
@@ -10,6 +11,7 @@
 #include "gui/comm/tcSquare.h"
 #include "gui/comm/tcStateHandlers.h"
 #include "gui/comm/tcSystemState.h"
+#include "gui/comm/tcWizardRunners.h"
 
 #include <QList>
 #include <QMutex>
@@ -69,6 +71,11 @@ public:
     bool SquarePageShown(int page) const;
     // Asks the main window to reload the page shown in its Trell tab set.
     void RefreshSquareTab();
+
+    // The slot_send_ commands of the pages; their sig_send_ signals connect here.
+    tcCommandSenders& Senders() { return m_senders; }
+    // The signal wizards, run for the pages.
+    tcWizardRunners& Wizards() { return m_wizards; }
 
     tcSystemState& SystemState() { return m_systemState; }
     const tcSystemState& SystemState() const { return m_systemState; }
@@ -240,4 +247,6 @@ private:
     tcAudioHandlers m_audioHandlers{*this};
     tcLioHandlers m_lioHandlers{*this};
     tcDeviceHandlers m_deviceHandlers{*this};
+    tcCommandSenders m_senders{*this};
+    tcWizardRunners m_wizards{*this};
 };

@@ -4,7 +4,10 @@
 #include "common/core/TextHelpers.h"
 #include "common/core/tcSigCap.h"
 #include "gui/db/DbStatement.h"
+#include "gui/db/tcDbColumn.h"
+#include "gui/db/tcDbRow.h"
 #include "gui/db/tcDbSchema.h"
+#include "gui/db/tcDbSignalReader.h"
 
 #include <QDebug>
 #include <QDir>
@@ -14,12 +17,6 @@
 namespace {
 
 const QString kUnknown = QStringLiteral("<unknown>");
-
-QString SignalTable(uint32_t direction)
-{
-    return direction == kDbDirSource ? QStringLiteral("SignalsSource")
-                                     : QStringLiteral("SignalsDest");
-}
 
 QString Hex8(uint32_t id)
 {
@@ -71,6 +68,7 @@ tcDbController& tcDbController::GetInstance()
 tcDbController::~tcDbController()
 {
     // At exit Qt's connection registry may already be gone, so the connections are only closed.
+    m_reader.reset();
     m_systemDb.close();
     m_viewsDb.close();
 }
@@ -100,6 +98,8 @@ bool tcDbController::Initialize(const QString& viewsFolder)
 
 void tcDbController::Close()
 {
+    // Its prepared statements belong to the connection.
+    m_reader.reset();
     m_systemDb.close();
     m_viewsDb.close();
     m_systemDb = QSqlDatabase();
@@ -116,7 +116,7 @@ bool tcDbController::IsSquareSignal(uint32_t direction, uint32_t unit, uint32_t 
     QSqlQuery query(m_systemDb);
     return DbExec(query,
                   QStringLiteral("SELECT * FROM %1 WHERE [SquareId]=? AND [SigId]=?")
-                      .arg(SignalTable(direction)),
+                      .arg(DbSignalTable(direction)),
                   {DbU32(unit), DbU32(id)}) &&
            query.next();
 }
@@ -130,7 +130,7 @@ int tcDbController::GetFreeSigOffset(uint32_t direction, uint32_t unit, uint32_t
     QSqlQuery query(m_systemDb);
     if (!DbExec(query,
                 QStringLiteral("SELECT * FROM %1 WHERE [SquareId]=? ORDER BY [SigOffset]")
-                    .arg(SignalTable(direction)),
+                    .arg(DbSignalTable(direction)),
                 {DbU32(unit)})) {
         return -1;
     }
@@ -160,7 +160,8 @@ QVariant tcDbController::SignalValue(uint32_t direction, uint32_t id, const QStr
         return {};
     }
     return DbFirstValue(
-        m_systemDb, QStringLiteral("SELECT * FROM %1 WHERE [SigId]=?").arg(SignalTable(direction)),
+        m_systemDb,
+        QStringLiteral("SELECT * FROM %1 WHERE [SigId]=?").arg(DbSignalTable(direction)),
         {DbU32(id)}, column);
 }
 
@@ -249,7 +250,7 @@ bool tcDbController::GetDBSignalItem(uint32_t direction, uint32_t id, tcSigDbRec
 {
     QSqlQuery query(m_systemDb);
     if (!DbExec(query,
-                QStringLiteral("SELECT * FROM %1 WHERE SigId = ?").arg(SignalTable(direction)),
+                QStringLiteral("SELECT * FROM %1 WHERE SigId = ?").arg(DbSignalTable(direction)),
                 {DbU32(id)})) {
         qDebug().noquote() << QStringLiteral(
                                   "Error: GetDBSignalItem: Unable to get signal %1 [failed to "
@@ -260,24 +261,7 @@ bool tcDbController::GetDBSignalItem(uint32_t direction, uint32_t id, tcSigDbRec
     if (!query.next()) {
         return false;
     }
-    item.name = query.value(QStringLiteral("Name")).toString();
-    item.direction = direction;
-    item.location = query.value(QStringLiteral("Location")).toString();
-    item.hint = query.value(QStringLiteral("Hint")).toString();
-    item.alias = query.value(QStringLiteral("Alias")).toBool();
-    item.aliasBase = U32(query.value(QStringLiteral("AliasBase")));
-    item.width = U32(query.value(QStringLiteral("Width")));
-    item.id = U32(query.value(QStringLiteral("SigId")));
-    item.nmosId = query.value(QStringLiteral("NmosUuid")).toByteArray();
-    if (direction == kDbDirSource) {
-        item.lioControlDst = U32(query.value(QStringLiteral("DstLIOCtrl")));
-        item.aesDetect = query.value(QStringLiteral("AESDetect")).toBool();
-    } else {
-        item.connectedSource = U32(query.value(QStringLiteral("SrcId")));
-        item.locked = query.value(QStringLiteral("Locked")).toBool();
-        item.silence = U32(query.value(QStringLiteral("Silence")));
-    }
-    item.gainType = static_cast<uint8_t>(query.value(QStringLiteral("GainType")).toUInt());
+    tcDbSignalReader::FillItem(tcDbRow(query, tcDbColumns(query.record())), direction, item);
     return true;
 }
 
@@ -418,14 +402,14 @@ int tcDbController::Count(const QString& text, const QVariantList& values, const
 
 int tcDbController::GetTotalNumSignals(uint32_t direction)
 {
-    return Count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(SignalTable(direction)), {},
+    return Count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(DbSignalTable(direction)), {},
                  "GetTotalNumSignals");
 }
 
 int tcDbController::GetTotalNumSignalsWidth(uint32_t direction, uint32_t width)
 {
     return Count(
-        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE [Width]=?").arg(SignalTable(direction)),
+        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE [Width]=?").arg(DbSignalTable(direction)),
         {DbU32(width)}, "GetTotalNumSignalsWidth");
 }
 
@@ -453,7 +437,7 @@ int tcDbController::GetTotalNumSignalsAesErrorDetect()
 int tcDbController::GetNumSignals(uint32_t direction, uint32_t unit)
 {
     return Count(
-        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE [SquareId]=?").arg(SignalTable(direction)),
+        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE [SquareId]=?").arg(DbSignalTable(direction)),
         {DbU32(unit)}, "GetNumSignals");
 }
 
@@ -476,7 +460,7 @@ void tcDbController::CountAliases(uint32_t direction, uint32_t& aliasBases, uint
     QSqlQuery query(m_systemDb);
     if (!DbExec(
             query,
-            QStringLiteral("SELECT * FROM %1 WHERE [AliasBase]>0").arg(SignalTable(direction)))) {
+            QStringLiteral("SELECT * FROM %1 WHERE [AliasBase]>0").arg(DbSignalTable(direction)))) {
         return;
     }
     while (query.next()) {

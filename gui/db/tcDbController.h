@@ -3,16 +3,27 @@
 #include "common/core/AudioMessages.h"
 #include "common/core/DeviceMessages.h"
 #include "gui/appbase/tcSigDbRec.h"
+#include "gui/db/tcCircuitSigRec.h"
+#include "gui/db/tcDbCondition.h"
 #include "gui/db/tcDbListener.h"
+#include "gui/db/tcDbOrdering.h"
 #include "gui/db/tcDbXpNotifier.h"
+#include "gui/db/tcLioDbRec.h"
+#include "gui/db/tcStreamRow.h"
 
 #include <QSqlDatabase>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
+#include <vector>
+
+class tcDbSignalReader;
 
 // Directions as the database tables and the operations take them.
 constexpr uint32_t kDbDirDestination = 0;
@@ -141,6 +152,61 @@ public:
     [[nodiscard]] bool IsAes67Visible(uint32_t direction, uint32_t id);
     [[nodiscard]] std::vector<uint32_t> GetAes67VisibleIds(uint32_t direction);
 
+    // Reads signal rows back into records; its statements are prepared once per opened database.
+    tcDbSignalReader& SignalReader();
+
+    // Reading signals back (tcDbSignalReader). Direction 1 reads SignalsSource into a tcSrcSignal,
+    // any other value SignalsDest into a tcDstSignal; a record of the other kind is left untouched.
+    // FillSignal reads `row` and the signal's streams and logic circuits; GetSignal is false, with
+    // `record` untouched, when the id has no row.
+    void FillSignal(const QSqlRecord& row, uint32_t direction, tcSignal& record);
+    [[nodiscard]] bool GetSignal(uint32_t direction, uint32_t id, tcSignal& record);
+    [[nodiscard]] std::vector<tcStreamRow> GetStreamRows(uint32_t direction);
+    [[nodiscard]] std::vector<tcTransDstRow> GetTransDstRows();
+
+    // Signal list queries (tcDbSignalQueries): conditions and orderings carry no caller text into a
+    // statement; a failed statement gives an empty result.
+    [[nodiscard]] std::vector<tcSrcSignal> GetSrcSignals(const tcDbCondition& condition = {},
+                                                         const tcDbOrdering& ordering = {});
+    [[nodiscard]] std::vector<tcDstSignal> GetDstSignals(const tcDbCondition& condition = {},
+                                                         const tcDbOrdering& ordering = {});
+    // Empty without a condition.
+    [[nodiscard]] std::vector<tcSrcSignal> GetSrcSignalList(const tcDbCondition& condition,
+                                                            const tcDbOrdering& ordering = {});
+    [[nodiscard]] std::vector<tcDstSignal> GetDstSignalList(const tcDbCondition& condition,
+                                                            const tcDbOrdering& ordering = {});
+    [[nodiscard]] std::vector<tcSigDbRec> GetSignalItems(uint32_t direction,
+                                                         const tcDbCondition& condition = {},
+                                                         const tcDbOrdering& ordering = {});
+    [[nodiscard]] std::vector<tcSigDbRec>
+    GetSignalItemsWithCircuits(uint32_t direction, const tcDbCondition& condition = {},
+                               const tcDbOrdering& ordering = {});
+    [[nodiscard]] std::vector<uint32_t> GetSignalIds(uint32_t direction,
+                                                     const tcDbCondition& condition = {},
+                                                     const tcDbOrdering& ordering = {});
+    [[nodiscard]] std::vector<uint32_t> GetConnectedIds(bool sources,
+                                                        const tcDbOrdering& ordering = {});
+    [[nodiscard]] std::vector<uint32_t> GetDstsBySrc(const std::vector<uint32_t>& sources,
+                                                     const tcDbOrdering& ordering = {});
+    [[nodiscard]] std::vector<uint32_t> GetSrcsOfDsts(const std::vector<uint32_t>& destinations,
+                                                      const tcDbOrdering& ordering = {});
+    [[nodiscard]] std::vector<uint32_t> GetTransDstSrcIds(uint32_t unit);
+    [[nodiscard]] bool GetDBSignalItemByCircuit(uint32_t direction, uint32_t unit, uint32_t card,
+                                                uint32_t circuit, tcSigDbRec& item);
+    [[nodiscard]] bool GetSignalByCircuit(uint32_t direction, uint32_t unit, uint32_t card,
+                                          uint32_t circuit, tcSigDbRec& item);
+    [[nodiscard]] QString GetSignalWidthText(uint32_t direction, uint32_t id);
+
+    // A unit circuit by circuit (tcDbCircuitLists).
+    void GetSquareSignalsByCircuit(uint32_t unit, uint32_t direction,
+                                   std::vector<tcCircuitSigRec>& out);
+    [[nodiscard]] std::map<uint32_t, tcCircuitSigRec> GetSquareCircuitMap(uint32_t unit,
+                                                                          uint32_t direction);
+    [[nodiscard]] bool GetLiosByCircuit(uint32_t remoteUnit, uint32_t card, uint32_t circuit,
+                                        std::vector<tcSigDbRec>& items);
+    [[nodiscard]] std::vector<tcLioDbRec> GetRemoteLios(uint32_t unit);
+    [[nodiscard]] std::vector<tcSigDbRec> GetConnectedDstItems(uint32_t srcId);
+
 private:
     tcDbController() = default;
     ~tcDbController();
@@ -158,4 +224,6 @@ private:
     QSqlDatabase m_systemDb;
     QSqlDatabase m_viewsDb;
     tcDbXpNotifier m_notifier;
+    // Made on first use, dropped with the connection.
+    std::unique_ptr<tcDbSignalReader> m_reader;
 };

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <type_traits>
 
 namespace {
 
@@ -24,6 +25,8 @@ constexpr uint16_t kUnitWord8 = 0xFFFF;
 // Signal numbers 1 to 511 fit one set; a longer list goes on in the next set.
 constexpr uint32_t kSignalsPerSet = 511;
 constexpr uint8_t kSignalCard = 0;
+constexpr uint16_t kFirstLioCircuit = 3648;
+constexpr uint16_t kLioFunctionTally = 4;
 constexpr uint16_t kSrcListClosing = 9;
 constexpr uint16_t kDstListClosing = 11;
 
@@ -37,9 +40,32 @@ List MakeSignals(uint16_t unitId, uint16_t count, const char* namePrefix,
         auto signal = std::make_unique<Signal>();
         signal->id = MakeSigId(unitId, kSigDevTrell, i / kSignalsPerSet, i % kSignalsPerSet + 1);
         signal->SetName(namePrefix + std::to_string(i + 1));
+        signal->SetLocation("Studio");
         signal->width = i % 2 == 0 ? 1 : 2;
         for (size_t c = 0; c < signal->width; ++c)
             signal->channels[c] = tcSigChannel{kSignalCard, circuit++};
+        // Some signals carry a logic circuit, and some sources AES67 streams, as real ones do.
+        if (i % 4 == 0) {
+            tcSigLio& lio = signal->lio[0];
+            lio.inUse = 1;
+            // 0: a circuit of the signal's own unit.
+            lio.remoteUnit = 0;
+            lio.card = kSignalCard;
+            lio.circuit = static_cast<uint16_t>(kFirstLioCircuit + i);
+            lio.function = kLioFunctionTally;
+            lio.SetHint("tally");
+        }
+        if constexpr (std::is_same_v<Signal, tcSrcSignal>) {
+            if (i % 5 == 0) {
+                std::vector<tcSrcStream> streams(2);
+                streams[0].streamAddress = 0xEF010000u + i;
+                streams[1].streamAddress = 0xEF020000u + i;
+                streams[1].streamOffset = 2;
+                signal->SetStreams(streams);
+                // One NMOS pair per stream, both identifiers absent.
+                signal->SetBlobPairs(std::vector<tcOptBlob16Pair>(streams.size()));
+            }
+        }
         ids.push_back(signal->id);
         list.list.emplace_back(std::move(signal));
     }

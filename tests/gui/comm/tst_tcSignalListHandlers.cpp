@@ -6,6 +6,7 @@
 #include "gui/comm/tcSquare.h"
 #include "gui/comm/tcSquareManager.h"
 #include "tests/gui/db/DbTestFixture.h"
+#include "tests/support/UnitRecords.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -26,20 +27,6 @@ tcHubTimings QuietLinks()
     tcHubTimings timings;
     timings.pacerRetryMs = 600000;
     return timings;
-}
-
-tcIddK7Gui::tcTrellAnnounce Announce(int unit, uint32_t type = 5, uint16_t major = 3,
-                                     uint16_t minor = 7, uint16_t build = 0)
-{
-    tcIddK7Gui::tcTrellAnnounce announce;
-    announce.unitId = static_cast<uint16_t>(unit);
-    announce.name = "Unit " + std::to_string(unit);
-    announce.ipAddress = 0x7F000001;
-    announce.info.unitType = type;
-    announce.info.swMajor = major;
-    announce.info.swMinor = minor;
-    announce.info.swBuild = build;
-    return announce;
 }
 
 // One whole list chunk.
@@ -110,7 +97,7 @@ void tst_tcSignalListHandlers::init()
 
 void tst_tcSignalListHandlers::firstListsConfigureTheUnit()
 {
-    AddUnit(Announce(kUnit));
+    AddUnit(TestAnnouncement(kUnit));
     QSignalSpy recv(m_hub.get(), &tcSquareManager::sig_square_recv_signals);
     QSignalSpy configured(m_hub.get(), &tcSquareManager::sig_square_configured);
     QSignalSpy log(m_hub.get(), &tcSquareManager::sig_write_to_log);
@@ -149,7 +136,7 @@ void tst_tcSignalListHandlers::firstListsConfigureTheUnit()
 
 void tst_tcSignalListHandlers::emptyChunkMovesTheFlags()
 {
-    tcSquare* square = AddUnit(Announce(kUnit));
+    tcSquare* square = AddUnit(TestAnnouncement(kUnit));
     QSignalSpy log(m_hub.get(), &tcSquareManager::sig_write_to_log);
     QSignalSpy configured(m_hub.get(), &tcSquareManager::sig_square_configured);
     m_db.m_listener.m_lines.clear();
@@ -191,7 +178,8 @@ void tst_tcSignalListHandlers::olderFirmwareOfType12GetsGainType()
     QFETCH(uint32_t, set);
     QFETCH(int, gainType);
 
-    AddUnit(Announce(kUnit, type, 3, static_cast<uint16_t>(minor), static_cast<uint16_t>(build)));
+    AddUnit(TestAnnouncement(kUnit, type, 3, static_cast<uint16_t>(minor),
+                             static_cast<uint16_t>(build)));
     const uint32_t id = Sig(kUnit, set, 5);
     Receive(kMsgSrcSignalList, ListBody(SrcChunk({Source(id)}, true, true)));
 
@@ -201,7 +189,7 @@ void tst_tcSignalListHandlers::olderFirmwareOfType12GetsGainType()
 
 void tst_tcSignalListHandlers::levelTables()
 {
-    tcSquare* square = AddUnit(Announce(kUnit));
+    tcSquare* square = AddUnit(TestAnnouncement(kUnit));
     auto source = Source(Sig(kUnit, 0, 1));
     source->gainLevel = -120;
     source->balance = 7;
@@ -224,7 +212,7 @@ void tst_tcSignalListHandlers::levelTables()
     QCOMPARE(square->OutputLevels().value(destination->id).level, int16_t(11));
 
     // Units of type 8 keep no level tables.
-    tcSquare* eight = AddUnit(Announce(kUnit + 1, 8));
+    tcSquare* eight = AddUnit(TestAnnouncement(kUnit + 1, 8));
     Receive(kMsgSrcSignalList, ListBody(SrcChunk({Source(Sig(kUnit + 1, 0, 1))}, true)), kUnit + 1);
     QVERIFY(eight->InputLevels().isEmpty());
     QCOMPARE(DbTest::RowCount(DbTest::kSources), 2);
@@ -244,7 +232,7 @@ void tst_tcSignalListHandlers::listsOfUnknownUnitsAreDropped()
 
 void tst_tcSignalListHandlers::deletions()
 {
-    AddUnit(Announce(kUnit));
+    AddUnit(TestAnnouncement(kUnit));
     const uint32_t a = Sig(kUnit, 0, 1), b = Sig(kUnit, 0, 2), c = Sig(kUnit, 0, 3);
     Receive(kMsgSrcSignalList, ListBody(SrcChunk({Source(a), Source(b), Source(c)}, true, true)));
     Receive(kMsgDstSignalList, ListBody(DstChunk({Destination(a), Destination(b)}, true, true)));
@@ -258,7 +246,7 @@ void tst_tcSignalListHandlers::deletions()
     QCOMPARE(aes.at(0).at(0).toUInt(), a);
 
     // The pages hear of the unit that reported the deletion, whatever unit owns the signal.
-    AddUnit(Announce(kUnit + 1));
+    AddUnit(TestAnnouncement(kUnit + 1));
     tcIddK7Gui::tcDstDelete dst;
     dst.dstId = b;
     Receive(kMsgDstDelete, Body(dst), kUnit + 1);
@@ -302,11 +290,11 @@ void tst_tcSignalListHandlers::startProgress()
     QFETCH(QString, text);
 
     for (int i = 0; i < started - 1; ++i)
-        AddUnit(Announce(100 + i));
+        AddUnit(TestAnnouncement(100 + i));
     for (int i = 0; i < configured; ++i)
         m_hub->SetSquareConfigured(100 + i, QStringLiteral("test"));
     QSignalSpy splash(m_hub.get(), &tcSquareManager::sig_splash_message);
-    AddUnit(Announce(100 + started - 1));
+    AddUnit(TestAnnouncement(100 + started - 1));
 
     QCOMPARE(splash.count(), 1);
     QCOMPARE(splash.at(0).at(0).toString(), text);

@@ -8,6 +8,7 @@
 #include "gui/db/tcDbController.h"
 #include "gui/discovery/tcK7LocatorClient.h"
 #include "tests/gui/db/DbTestFixture.h"
+#include "tests/support/UnitRecords.h"
 #include "tests/support/tcDebugCapture.h"
 #include "tests/support/tcTestApp.h"
 
@@ -43,16 +44,6 @@ tcIddK7Gui::tcTrellAnnounce Announce(tcSwVersion version = {3, 2, 0}, uint32_t u
     announce.info.swMinor = version.minor;
     announce.info.swBuild = version.build;
     return announce;
-}
-
-tcWireEntry Wire(uint8_t card, uint16_t circuit, const char* name, const char* group)
-{
-    tcWireEntry wire;
-    wire.card = card;
-    wire.circuit = circuit;
-    wire.name = name;
-    wire.group = group;
-    return wire;
 }
 
 tcPeripheralInfo Peripheral(uint8_t number, const char* name, bool connected)
@@ -299,8 +290,8 @@ void tst_tcSquare::softLioCountStopsAtTheLastCircuit()
 void tst_tcSquare::lioLookupAndGroups()
 {
     tcSquare square(Announce());
-    square.State().lioWires = {Wire(0, 3, "Old", "Panel"), Wire(1, 3, "Other card", "Rack"),
-                               Wire(0, 3, "New", "Panel"), Wire(0, 9, "Gpi", "Aux")};
+    square.State().lioWires = {TestWire(0, 3, "Old", "Panel"), TestWire(1, 3, "Other card", "Rack"),
+                               TestWire(0, 3, "New", "Panel"), TestWire(0, 9, "Gpi", "Aux")};
     QCOMPARE(square.GetLio(0, 3).name, std::string("New"));
 
     const tcWireEntry missing = square.GetLio(0, 4);

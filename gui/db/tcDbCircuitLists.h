@@ -1,0 +1,49 @@
+#pragma once
+
+#include "gui/appbase/tcSigDbRec.h"
+#include "gui/db/tcCircuitSigRec.h"
+#include "gui/db/tcLioDbRec.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+class tcDbController;
+
+// A unit seen circuit by circuit: the audio channels of its signals in circuit order, the signals
+// whose logic circuits sit on a card and circuit, the logic circuits that point at it and the
+// destinations a source feeds. Direction 1 reads sources, any other value destinations. A statement
+// that fails is written to the debug output and gives an empty result.
+class tcDbCircuitLists
+{
+public:
+    explicit tcDbCircuitLists(tcDbController& controller);
+
+    // Replaces `out` with one record per channel in use (card not 255, circuit not 0xFFFF), the
+    // unit's signals ordered by the circuits of channels 1 to 8, each signal's channels in order.
+    void GetSquareSignalsByCircuit(uint32_t unit, uint32_t direction,
+                                   std::vector<tcCircuitSigRec>& out);
+    // The same channels by circuit number alone; of channels sharing a number on different cards,
+    // the later in that order stays.
+    [[nodiscard]] std::map<uint32_t, tcCircuitSigRec> GetSquareCircuitMap(uint32_t unit,
+                                                                          uint32_t direction);
+    // Appends the signal of every logic circuit row on that remote unit, card and circuit, in table
+    // order, also when its row could not be read. False when no row matched, else whether the last
+    // signal was read.
+    [[nodiscard]] bool GetLiosByCircuit(uint32_t remoteUnit, uint32_t card, uint32_t circuit,
+                                        std::vector<tcSigDbRec>& items);
+    // The logic circuits in use whose remote unit is `unit`, by circuit, each with its signal's
+    // name ("<unknown>" when the signal has no row).
+    [[nodiscard]] std::vector<tcLioDbRec> GetRemoteLios(uint32_t unit);
+    // The destinations fed by the source, translator destinations left out.
+    [[nodiscard]] std::vector<tcSigDbRec> GetConnectedDstItems(uint32_t srcId);
+
+private:
+    using tfChannel = std::function<void(const tcCircuitSigRec&)>;
+    // Every channel in use of the unit's signals in the order above; `who` names a failure.
+    void ForEachChannel(const char* who, uint32_t unit, uint32_t direction,
+                        const tfChannel& channel);
+
+    tcDbController& m_controller;
+};

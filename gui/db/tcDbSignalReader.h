@@ -1,0 +1,63 @@
+#pragma once
+
+#include "common/core/SignalRecords.h"
+#include "gui/appbase/tcSigDbRec.h"
+#include "gui/db/DbSelect.h"
+#include "gui/db/tcDbRow.h"
+#include "gui/db/tcStreamRow.h"
+
+#include <QSqlRecord>
+
+#include <cstdint>
+#include <vector>
+
+class tcDbController;
+
+// Turns rows of the system database back into the records the writers stored: each column goes
+// back into the field it came from, texts bounded as the record's setters bound them. Columns are
+// found by name, so any query that selects them will do. Its statements are prepared once, so one
+// reader serves a whole list of signals and every look-up of one; it lives as long as the
+// connection (tcDbController::SignalReader).
+// Direction 1 is a source in SignalsSource, any other value a destination in SignalsDest.
+class tcDbSignalReader
+{
+public:
+    explicit tcDbSignalReader(tcDbController& controller);
+
+    // Fills `record` from `row`, then its streams and logic circuits from their own tables. A
+    // destination's streams are replaced, a source's streams and NMOS pairs too (one pair per
+    // stream row); circuits without a row keep what the record held. Columns that are not in
+    // `row` (GainType, Aes67Vis) leave their fields as they were. False, with `record` untouched,
+    // when the record is not of the direction's kind.
+    [[nodiscard]] bool FillSignal(const QSqlRecord& row, uint32_t direction, tcSignal& record);
+    [[nodiscard]] bool FillSignal(const tcDbRow& row, uint32_t direction, tcSignal& record);
+    void Fill(const tcDbRow& row, tcSrcSignal& record);
+    void Fill(const tcDbRow& row, tcDstSignal& record);
+
+    // The signal with that id. False, with `record` untouched, when it has no row or the record is
+    // not of the direction's kind.
+    [[nodiscard]] bool GetSignal(uint32_t direction, uint32_t id, tcSignal& record);
+
+    // Every stream row of the direction, in table order.
+    [[nodiscard]] std::vector<tcStreamRow> GetStreamRows(uint32_t direction);
+    // Every row of the translator destination table, in table order.
+    [[nodiscard]] std::vector<tcTransDstRow> GetTransDstRows();
+
+    // The display fields of a signal row.
+    static void FillItem(const tcDbRow& row, uint32_t direction, tcSigDbRec& item);
+    // A row of LIOs as a circuit in use, its remote unit as stored.
+    static tcSigLio LioOf(const tcDbRow& row);
+
+private:
+    void FillDestination(const tcDbRow& row, uint32_t direction, tcDstSignal& record);
+    // Appends the signal's streams in list order, and their NMOS pairs when `pairs` is given.
+    void ReadStreams(uint32_t direction, uint32_t id, std::vector<tcSrcStream>& streams,
+                     std::vector<tcOptBlob16Pair>* pairs);
+    void ReadLios(uint32_t direction, tcSignal& record);
+
+    tcDbController& m_controller;
+    tcDbPreparedSelect m_sources;
+    tcDbPreparedSelect m_destinations;
+    tcDbPreparedSelect m_streams;
+    tcDbPreparedSelect m_lios;
+};
