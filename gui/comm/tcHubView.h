@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QString>
+
+#include <cstdint>
+
 // What the unit hub asks of the main window: the pages it refreshes when a unit finishes its
 // start-up and the system tree it drops a removed unit from. The main window implements it and
 // the application installs it with tcSquareManager::SetView; without one the hub asks nothing.
@@ -38,4 +42,6 @@ public:
     // Only while the Trell tab set is shown.
     virtual void refresh_square_tab() = 0;
     virtual void RemoveSquareFromSystemTable(int trellId) = 0;
+    // The name of a unit type as shown to the user; "Unknown" for a type the table lacks.
+    virtual QString trell_model_name(uint32_t unitType) const = 0;
 };

@@ -2,14 +2,18 @@
 
 #include "common/core/AudioMessages.h"
 #include "common/core/DeviceMessages.h"
+#include "common/core/tcString.h"
 #include "gui/appbase/tcSigDbRec.h"
 #include "gui/db/tcCircuitSigRec.h"
 #include "gui/db/tcDbCondition.h"
 #include "gui/db/tcDbListener.h"
 #include "gui/db/tcDbOrdering.h"
+#include "gui/db/tcDbUnitLookup.h"
 #include "gui/db/tcDbXpNotifier.h"
 #include "gui/db/tcLioDbRec.h"
 #include "gui/db/tcStreamRow.h"
+#include "gui/db/tcXpFilter.h"
+#include "gui/db/tcXpView.h"
 
 #include <QSqlDatabase>
 #include <QSqlRecord>
@@ -207,6 +211,38 @@ public:
     [[nodiscard]] std::vector<tcLioDbRec> GetRemoteLios(uint32_t unit);
     [[nodiscard]] std::vector<tcSigDbRec> GetConnectedDstItems(uint32_t srcId);
 
+    // The operator's saved crosspoint filters and views in the views file (tcDbViews). Names and
+    // texts reach SQL only as bound values; failures go to the debug output, after which writers
+    // give false and readers false or nothing.
+    bool UpdateXPFilter(const tcXpFilter& filter);
+    bool UpdateXPView(const tcXpView& view);
+    bool RemoveXPView(const QString& viewName);
+    // Also takes the filter out of every view.
+    bool RemoveXPFilter(const QString& filterName);
+    // False, with `filter` untouched, when no filter has that name.
+    [[nodiscard]] bool GetXPFilter(const QString& filterName, tcXpFilter& filter);
+    // From a row holding the XPFilter columns; the axis selections are brought up to date.
+    static void FillXPFilter(const QSqlRecord& row, tcXpFilter& filter);
+    // Fill the entry of each stored name, adding the ones the map lacks.
+    void GetXPFilters(std::map<QString, tcXpFilter>& filters);
+    // False, with `view` untouched, when no row has that view name.
+    [[nodiscard]] bool GetXPView(const QString& viewName, tcXpView& view);
+    void GetXPViews(std::map<QString, tcXpView>& views);
+    [[nodiscard]] QStringList GetXPViewNames();
+
+    // The details dock's pages (tcDbSignalPage, tcDbSalvoPage): HTML fragments in which every text
+    // of a unit, a file or an operator is escaped. The signal page reads the units through the
+    // installed look-up (null removes it; without one the page knows no unit) and the operators'
+    // texts through the listener. Empty for a signal without a row or a number without a salvo.
+    void SetUnitLookup(const tcDbUnitLookup* units) { m_unitLookup = units; }
+    [[nodiscard]] tcString GetSignalDetailHtml(uint32_t direction, uint32_t id);
+    [[nodiscard]] tcString GetSalvoDetailHtml(int number);
+    // The preferred form of the id followed by the other in brackets: "3.0.0.17 (00C00011)".
+    [[nodiscard]] static tcString SigIdPairText(uint32_t id);
+    // "<br>Meter Stream: " and the signal's meter location text; empty for a logic-only signal.
+    [[nodiscard]] static tcString SrcMeterStreamHtml(const tcSrcSignal& signal);
+    [[nodiscard]] static tcString DstMeterStreamHtml(const tcDstSignal& signal);
+
 private:
     tcDbController() = default;
     ~tcDbController();
@@ -226,4 +262,6 @@ private:
     tcDbXpNotifier m_notifier;
     // Made on first use, dropped with the connection.
     std::unique_ptr<tcDbSignalReader> m_reader;
+    // Installed by the application; not owned.
+    const tcDbUnitLookup* m_unitLookup = nullptr;
 };

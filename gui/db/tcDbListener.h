@@ -48,4 +48,8 @@ public:
     // Replaces the operators' text of a signal; an empty text clears it.
     virtual void SetSrcUserInfo(uint32_t id, const QString& text) = 0;
     virtual void SetDstUserInfo(uint32_t id, const QString& text) = 0;
+    // The operators' text of a signal as they typed it, line breaks included; empty when there is
+    // none. It is plain text: the pages escape it before it enters their HTML.
+    [[nodiscard]] virtual QString GetSrcUserInfo(uint32_t id) const = 0;
+    [[nodiscard]] virtual QString GetDstUserInfo(uint32_t id) const = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "gui/comm/tcHubView.h"
 
+#include <QMap>
 #include <QStringList>
 
 // The main window as the hub sees it: the pages shown are set by the test, and every request is
@@ -17,8 +18,14 @@ public:
     {
         m_lines << QStringLiteral("remove %1").arg(trellId);
     }
+    QString trell_model_name(uint32_t unitType) const override
+    {
+        return m_modelNames.value(unitType, QStringLiteral("Unknown"));
+    }
 
     int m_systemTab = 0;
     int m_squareId = -1;
     QStringList m_lines;
+    // The unit type names the test gives; any other type is "Unknown".
+    QMap<uint32_t, QString> m_modelNames;
 };

@@ -9,6 +9,7 @@
 #include "tests/support/tcDebugCapture.h"
 #include "tests/support/tcTestApp.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -258,7 +259,8 @@ private:
 };
 
 // Stands in for the main window: records every call of the three crosspoint dialogs and of the
-// user information store, in order, one line each: "<dialog> <call> <arguments>" with ids in hex.
+// user information store, in order, one line each: "<dialog> <call> <arguments>" with ids in hex,
+// and keeps the user information texts it was given.
 class tcXpRecorder : public tcDbListener
 {
 public:
@@ -341,20 +343,35 @@ public:
         return nullptr;
     }
 
+    // Records the call and keeps the text for the getters; an empty text clears it.
     void SetSrcUserInfo(uint32_t id, const QString& text) override
     {
         m_lines << QStringLiteral("userinfo src %1 '%2'").arg(DbTest::Hex(id), text);
+        Store(m_srcUserInfo, id, text);
     }
     void SetDstUserInfo(uint32_t id, const QString& text) override
     {
         m_lines << QStringLiteral("userinfo dst %1 '%2'").arg(DbTest::Hex(id), text);
+        Store(m_dstUserInfo, id, text);
     }
+    QString GetSrcUserInfo(uint32_t id) const override { return m_srcUserInfo.value(id); }
+    QString GetDstUserInfo(uint32_t id) const override { return m_dstUserInfo.value(id); }
 
     bool m_floatingOpen = true;
     // Every line so far, in order.
     QStringList m_lines;
+    // The operators' texts by signal id.
+    QHash<uint32_t, QString> m_srcUserInfo;
+    QHash<uint32_t, QString> m_dstUserInfo;
 
 private:
+    static void Store(QHash<uint32_t, QString>& texts, uint32_t id, const QString& text)
+    {
+        if (text.isEmpty())
+            texts.remove(id);
+        else
+            texts.insert(id, text);
+    }
     static QStringList Lines(std::initializer_list<const char*> order, const QString& call,
                              bool floatingOpen)
     {
@@ -386,7 +403,7 @@ public:
     }
 
     // Drops the refusals, empties the system tables, hides Surface Internal signals, opens the
-    // floating window and forgets what was recorded.
+    // floating window and forgets what was recorded and the user information.
     void Reset()
     {
         for (const QString& name :
@@ -398,6 +415,8 @@ public:
         m_app.m_manualMaster = false;
         m_listener.m_floatingOpen = true;
         m_listener.m_lines.clear();
+        m_listener.m_srcUserInfo.clear();
+        m_listener.m_dstUserInfo.clear();
     }
 
     void Close()
