@@ -7,10 +7,65 @@
 #include "tests/support/tcUnitEmulator.h"
 
 #include <QElapsedTimer>
+#include <QMetaMethod>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
 #include <vector>
+
+// Spies on every signal of a hub but its log, so that a test sees a wrong or extra signal as well
+// as the one it expects. Signals are named as SIGNAL() names them ("2sig_…(int)").
+class tcHubSignalSpies
+{
+public:
+    explicit tcHubSignalSpies(tcSquareManager& hub)
+    {
+        const QMetaObject& meta = tcSquareManager::staticMetaObject;
+        for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+            const QMetaMethod method = meta.method(i);
+            if (method.methodType() != QMetaMethod::Signal || method.name() == "sig_write_to_log")
+                continue;
+            const QByteArray name = "2" + method.methodSignature();
+            m_spies.emplace_back(name, std::make_unique<QSignalSpy>(&hub, name.constData()));
+        }
+    }
+
+    // Whether the hub has that signal.
+    bool Has(const QByteArray& signal) const { return Find(signal) != nullptr; }
+    // Emissions of that signal; 0 for one the hub does not have or an empty name.
+    int Count(const QByteArray& signal) const
+    {
+        const QSignalSpy* spy = Find(signal);
+        return spy != nullptr ? spy->count() : 0;
+    }
+    // Emissions of every other signal.
+    int Others(const QByteArray& signal) const
+    {
+        const QSignalSpy* expected = Find(signal);
+        int others = 0;
+        for (const auto& [name, spy] : m_spies) {
+            if (spy.get() != expected)
+                others += spy->count();
+        }
+        return others;
+    }
+
+private:
+    const QSignalSpy* Find(const QByteArray& signal) const
+    {
+        if (signal.isEmpty())
+            return nullptr;
+        const QByteArray normalized = QMetaObject::normalizedSignature(signal.constData());
+        for (const auto& [name, spy] : m_spies) {
+            if (name == normalized)
+                return spy.get();
+        }
+        return nullptr;
+    }
+
+    std::vector<std::pair<QByteArray, std::unique_ptr<QSignalSpy>>> m_spies;
+};
 
 // A hub connected to emulated units inside the test network, with the system database open, the
 // recording main window installed and the application object of the database fixture. A test

@@ -303,32 +303,13 @@ void tst_tcAudioHandlers::signalsOnlyWhileTheirPageIsShown()
     if (!before.isEmpty())
         QVERIFY(m_fixture.Report(kUnit, static_cast<uint16_t>(msgId), ToBytes(before)));
     ShowPage(squareId);
-    // Every signal of the hub but the log, so that a wrong one shows too.
-    QList<QSignalSpy*> spies;
-    QSignalSpy* expected = nullptr;
-    const QMetaObject& meta = tcSquareManager::staticMetaObject;
-    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
-        const QMetaMethod method = meta.method(i);
-        if (method.methodType() != QMetaMethod::Signal || method.name() == "sig_write_to_log")
-            continue;
-        const QByteArray name = "2" + method.methodSignature();
-        spies << new QSignalSpy(&Hub(), name.constData());
-        if (QMetaObject::normalizedSignature(signal.constData()) == name)
-            expected = spies.last();
-    }
-    QVERIFY(signal.isEmpty() || expected != nullptr);
+    const tcHubSignalSpies spies(Hub());
+    QVERIFY(signal.isEmpty() || spies.Has(signal));
 
     QVERIFY(m_fixture.Report(kUnit, static_cast<uint16_t>(msgId), ToBytes(body)));
 
-    int others = 0;
-    for (QSignalSpy* spy : spies) {
-        if (spy != expected)
-            others += spy->count();
-    }
-    const int seen = expected != nullptr ? expected->count() : 0;
-    qDeleteAll(spies);
-    QCOMPARE(seen, count);
-    QCOMPARE(others, 0);
+    QCOMPARE(spies.Count(signal), count);
+    QCOMPARE(spies.Others(signal), 0);
 }
 
 void tst_tcAudioHandlers::gainInfo()

@@ -173,33 +173,15 @@ void tst_tcStateHandlers::signalsOnlyWhileTheirPageIsShown()
 
     QVERIFY(m_fixture.StartUnit(kUnit));
     ShowPages(systemTab, squareId);
-    // Every signal of the hub but the log, counted together when no signal is expected.
-    QList<QSignalSpy*> spies;
-    QSignalSpy* expected = nullptr;
-    const QMetaObject& meta = tcSquareManager::staticMetaObject;
-    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
-        const QMetaMethod method = meta.method(i);
-        if (method.methodType() != QMetaMethod::Signal || method.name() == "sig_write_to_log")
-            continue;
-        spies << new QSignalSpy(&Hub(), ("2" + method.methodSignature()).constData());
-        if (!signal.isEmpty() && "2" + method.methodSignature() == signal)
-            expected = spies.last();
-    }
-    QVERIFY(signal.isEmpty() || expected != nullptr);
+    const tcHubSignalSpies spies(Hub());
+    QVERIFY(signal.isEmpty() || spies.Has(signal));
 
     QVERIFY(m_fixture.Report(kUnit, static_cast<uint16_t>(msgId), ToBytes(body)));
 
-    int others = 0;
-    for (QSignalSpy* spy : spies) {
-        if (spy != expected)
-            others += spy->count();
-    }
-    const int seen = expected != nullptr ? expected->count() : 0;
-    qDeleteAll(spies);
-    QCOMPARE(seen, count);
+    QCOMPARE(spies.Count(signal), count);
     // CPU reports also tell of the unit itself, on every page.
     const bool cpu = msgId == kMsgCpuActive || msgId == kMsgCpuSpare;
-    QCOMPARE(others, cpu ? 1 : 0);
+    QCOMPARE(spies.Others(signal), cpu ? 1 : 0);
 }
 
 void tst_tcStateHandlers::versionFromTheGreetingAndLater()
