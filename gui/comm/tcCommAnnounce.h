@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/core/AnnounceMessages.h"
+#include "common/core/LogDatagram.h"
 #include "common/platform/McastSocket.h"
 
 #include <QMutex>
@@ -73,11 +74,13 @@ public:
         kModeLoopback = 1, // a listener on 127.0.0.1
     };
 
-    static constexpr uint32_t kAnnounceGroup = 0xEE262626; // 238.38.38.38
+    // The units announce themselves on the group that carries the system log.
+    static constexpr uint32_t kAnnounceGroup = LogDatagram::kGroup;
     static constexpr uint16_t kAnnouncePort = 52000;
     static constexpr uint32_t kMeterGroup = 0xEE262627; // 238.38.38.39
     static constexpr uint16_t kMeterPort = 52002;
-    static constexpr uint32_t kLoopbackAddress = 0x7F000001;
+    // Where the logger relays the system log.
+    static constexpr uint32_t kLoopbackAddress = LogDatagram::kRelayAddress;
 
     static constexpr size_t kRxBufferSize = 2000;
     static constexpr int kGroupReceiveBuffer = 0x1300000;

@@ -14,6 +14,15 @@
 #include <memory>
 #include <vector>
 
+// The texts of the log lines a spy on sig_write_to_log recorded, in order.
+inline QStringList LogTexts(const QSignalSpy& log)
+{
+    QStringList texts;
+    for (const QList<QVariant>& call : log)
+        texts << call.at(2).toString();
+    return texts;
+}
+
 // Spies on every signal of a hub but its log, so that a test sees a wrong or extra signal as well
 // as the one it expects. Signals are named as SIGNAL() names them ("2sig_…(int)").
 class tcHubSignalSpies

@@ -42,14 +42,6 @@ Bytes ToBytes(const QByteArray& body)
     return Bytes(body.begin(), body.end());
 }
 
-QStringList LogTexts(const QSignalSpy& log)
-{
-    QStringList texts;
-    for (const auto& call : log)
-        texts << call.at(2).toString();
-    return texts;
-}
-
 tcIddK7Gui::tcGainInfoEntry Range(uint8_t card, uint16_t circuit, int16_t level)
 {
     tcIddK7Gui::tcGainInfoEntry entry;

@@ -166,14 +166,6 @@ QStringList Emissions(const QSignalSpy& spy)
     return emissions;
 }
 
-QStringList LogTexts(const QSignalSpy& logSpy)
-{
-    QStringList texts;
-    for (const QList<QVariant>& arguments : logSpy)
-        texts << arguments.at(2).toString();
-    return texts;
-}
-
 QString Hex(uint32_t id)
 {
     return QString::number(id, 16);

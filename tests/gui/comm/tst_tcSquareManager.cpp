@@ -2,6 +2,7 @@
 
 #include "common/core/MessageCatalogue.h"
 #include "common/core/SignalId.h"
+#include "tests/gui/comm/HubTestFixture.h"
 #include "tests/gui/db/DbTestFixture.h"
 #include "tests/support/tcRecordingHubView.h"
 #include "tests/support/tcUnitEmulator.h"
@@ -37,14 +38,6 @@ tcHubTimings ShortTimings()
     timings.link.receiveWaitMs = 50;
     timings.link.requestPollMs = 10;
     return timings;
-}
-
-QStringList Texts(const QSignalSpy& log)
-{
-    QStringList texts;
-    for (const auto& call : log)
-        texts << call.at(2).toString();
-    return texts;
 }
 
 int UnitRows(const QString& table, int unit)
@@ -220,7 +213,7 @@ void tst_tcSquareManager::refusedUnitIsRetried()
     QTRY_VERIFY_WITH_TIMEOUT(status.count(QList<QVariant>{kUnit, int(tcQTcpClient::Closed)}) >= 2,
                              kWaitMs);
     // A failed attempt is no disconnection.
-    QVERIFY(!Texts(log).contains("Disconnected"));
+    QVERIFY(!LogTexts(log).contains("Disconnected"));
     QVERIFY(player.count() >= 2);
 
     QVERIFY(m_emulator->SetMode(kUnit, teEmulatedMode::Normal));
@@ -243,7 +236,7 @@ void tst_tcSquareManager::linkLossReconnectsAndRefills()
     // The second connection's last destination chunk.
     QTRY_VERIFY_WITH_TIMEOUT(recv.count() >= 9, kWaitMs);
 
-    QCOMPARE(Texts(log).filter("Disconnected").size(), 1);
+    QCOMPARE(LogTexts(log).filter("Disconnected").size(), 1);
     QCOMPARE(player.count(), 1);
     QCOMPARE(UnitRows(DbTest::kSources, kUnit), 96);
     QCOMPARE(UnitRows(DbTest::kDestinations, kUnit), 78);
@@ -262,12 +255,12 @@ void tst_tcSquareManager::silenceDropsTheLinkThenRemovesTheUnit()
     QVERIFY(m_emulator->SetMode(kUnit, teEmulatedMode::Silent));
     QSignalSpy log(m_hub.get(), &tcSquareManager::sig_write_to_log);
 
-    QTRY_VERIFY_WITH_TIMEOUT(Texts(log).contains("PING TIMEOUT"), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(LogTexts(log).contains("PING TIMEOUT"), kWaitMs);
     // The silent unit accepts the reconnection, and still says nothing.
     QTRY_VERIFY_WITH_TIMEOUT(m_emulator->ConnectionCount(kUnit) == 2, kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(m_hub->GetSquare(kUnit) == nullptr, kWaitMs);
 
-    const QStringList texts = Texts(log);
+    const QStringList texts = LogTexts(log);
     QCOMPARE(texts.filter("PING TIMEOUT").size(), 1);
     QCOMPARE(texts.filter("INACTIVE TIMEOUT").size(), 1);
     QVERIFY(texts.indexOf("PING TIMEOUT") < texts.indexOf("INACTIVE TIMEOUT"));
@@ -299,7 +292,7 @@ void tst_tcSquareManager::framesKeepTheUnitAlive()
     QTest::qWait(1200);
     QVERIFY(m_hub->IsSquareConnected(kUnit));
     QCOMPARE(m_emulator->ConnectionCount(kUnit), 1);
-    const QStringList texts = Texts(log);
+    const QStringList texts = LogTexts(log);
     QVERIFY(!texts.contains("PING TIMEOUT"));
     // Heartbeats are not logged.
     QVERIFY(texts.filter(MessageName(kMsgHeartbeat).toQString()).isEmpty());
@@ -336,7 +329,7 @@ void tst_tcSquareManager::sending()
     QCOMPARE(received[0].msgId, uint16_t(kMsgGpioPinConfig));
     QCOMPARE(received[0].tag, uint16_t(1));
     QCOMPARE(received[0].body, (std::vector<uint8_t>{7, 8}));
-    QCOMPARE(Texts(log), QStringList{"Send: " + MessageName(kMsgGpioPinConfig).toQString()});
+    QCOMPARE(LogTexts(log), QStringList{"Send: " + MessageName(kMsgGpioPinConfig).toQString()});
 
     // Units without a proxy or a connection get nothing.
     tcDebugCapture debug;
@@ -364,7 +357,7 @@ void tst_tcSquareManager::receiving()
     QVERIFY(m_emulator->Send(kUnit, kMsgInputGainInfo, {42}));
     QTRY_COMPARE_WITH_TIMEOUT(handled, (QList<int>{kUnit, 1, 42}), kWaitMs);
     // Only the message with a name worth logging is logged; the heartbeat came first.
-    QCOMPARE(Texts(log), QStringList{"Received: " + MessageName(kMsgInputGainInfo).toQString()});
+    QCOMPARE(LogTexts(log), QStringList{"Received: " + MessageName(kMsgInputGainInfo).toQString()});
 }
 
 void tst_tcSquareManager::closingWithManyUnits()
@@ -393,7 +386,7 @@ void tst_tcSquareManager::closingWithManyUnits()
 
     QVERIFY(m_hub->GetSquareList().isEmpty());
     QCOMPARE(m_view.m_lines.filter("remove").size(), kUnits);
-    QVERIFY(!Texts(log).contains("Disconnected"));
+    QVERIFY(!LogTexts(log).contains("Disconnected"));
     QCOMPARE(status.count(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!m_emulator->IsConnected(kUnits), kWaitMs);
 }

@@ -36,15 +36,6 @@ Bytes ToBytes(const QByteArray& body)
     return Bytes(body.begin(), body.end());
 }
 
-// The texts of the log lines the hub wrote.
-QStringList LogTexts(const QSignalSpy& log)
-{
-    QStringList texts;
-    for (const auto& call : log)
-        texts << call.at(2).toString();
-    return texts;
-}
-
 tcIddK7Gui::tcNetInfo NetInfo(const std::string& name)
 {
     tcIddK7Gui::tcNetInfo net;
