@@ -40,8 +40,15 @@ cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_ctest build-asan
 
-step "fuzz targets (${FUZZ_SECONDS:=30} s each)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DK7_FUZZ=ON -DK7_NO_GUI=ON -DK7_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j "$jobs" --target fuzz_all
-scripts/run-fuzzers build-fuzz/fuzz "$FUZZ_SECONDS"
+# The targets share a budget of about three minutes of wall time, run side by side on every core,
+# so adding targets or running on a small machine does not stretch the run: 10 to 60 s each.
+targets=$(find build-fuzz/fuzz -maxdepth 1 -name 'fuzz_*' -type f -executable | wc -l)
+if [ -z "${FUZZ_SECONDS:-}" ]; then
+    FUZZ_SECONDS=$(( 180 * jobs / (targets > 0 ? targets : 1) ))
+    FUZZ_SECONDS=$(( FUZZ_SECONDS < 10 ? 10 : FUZZ_SECONDS > 60 ? 60 : FUZZ_SECONDS ))
+fi
+step "fuzz targets ($targets, $FUZZ_SECONDS s each, $jobs at a time)"
+scripts/run-fuzzers build-fuzz/fuzz "$FUZZ_SECONDS" "$jobs"
