@@ -111,6 +111,8 @@ private:
     }
     tcTestApp& App() { return m_fixture.m_db.m_app; }
 
+    // Each test starts its emulated units before it writes signals: when a unit's link comes up,
+    // the hub drops the unit's rows for the unit to send them again.
     tcHubFixture m_fixture;
 };
 
@@ -120,7 +122,6 @@ void tst_tcDbSignalPage::initTestCase()
     App().add_lio_function(1000, "Start <Rec>", 0, false);
 }
 
-// The units start before the test writes signals: a unit's first signal lists replace its rows.
 void tst_tcDbSignalPage::init()
 {
     m_fixture.Reset();
