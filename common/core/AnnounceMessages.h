@@ -267,6 +267,10 @@ struct tcTrellAnnounce : tcTlvRecord<tcTrellAnnounce>
             });
     }
 
+    // Back to the start values, lists emptied and the identifier absent, so that one record can
+    // take the next announcement: decoding fills in only the elements that arrive.
+    void Clear() { *this = tcTrellAnnounce(); }
+
     // Source and destination counts the unit did not announce take its type's defaults.
     int Decode(const uint8_t* body, size_t length);
 };

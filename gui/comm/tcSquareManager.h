@@ -176,6 +176,8 @@ signals:
     void sig_square_listen_response(int srcId, int streamAddress, int streamOffset);
     void sig_square_AES67_info(int trellId, int deviceId);
     void sig_square_AES67_del(int trellId, int deviceId);
+    // The pages' wiring may connect it, but no unit report raises it.
+    void sig_square_AES67_dest_info(int trellId, quint8 deviceId);
     void sig_square_console_string(int trellId, QString text);
     void sig_trell_player_status(int trellId);
     void sig_square_update_disp_settings();

@@ -2,13 +2,11 @@
 
 #include "common/core/AudioMessages.h"
 #include "common/core/DeviceMessages.h"
-#include "common/core/tcString.h"
 #include "gui/appbase/tcSigDbRec.h"
 #include "gui/db/tcCircuitSigRec.h"
 #include "gui/db/tcDbCondition.h"
 #include "gui/db/tcDbListener.h"
 #include "gui/db/tcDbOrdering.h"
-#include "gui/db/tcDbUnitLookup.h"
 #include "gui/db/tcDbXpNotifier.h"
 #include "gui/db/tcLioDbRec.h"
 #include "gui/db/tcStreamRow.h"
@@ -230,19 +228,6 @@ public:
     void GetXPViews(std::map<QString, tcXpView>& views);
     [[nodiscard]] QStringList GetXPViewNames();
 
-    // The details dock's pages (tcDbSignalPage, tcDbSalvoPage): HTML fragments in which every text
-    // of a unit, a file or an operator is escaped. The signal page reads the units through the
-    // installed look-up (null removes it; without one the page knows no unit) and the operators'
-    // texts through the listener. Empty for a signal without a row or a number without a salvo.
-    void SetUnitLookup(const tcDbUnitLookup* units) { m_unitLookup = units; }
-    [[nodiscard]] tcString GetSignalDetailHtml(uint32_t direction, uint32_t id);
-    [[nodiscard]] tcString GetSalvoDetailHtml(int number);
-    // The preferred form of the id followed by the other in brackets: "3.0.0.17 (00C00011)".
-    [[nodiscard]] static tcString SigIdPairText(uint32_t id);
-    // "<br>Meter Stream: " and the signal's meter location text; empty for a logic-only signal.
-    [[nodiscard]] static tcString SrcMeterStreamHtml(const tcSrcSignal& signal);
-    [[nodiscard]] static tcString DstMeterStreamHtml(const tcDstSignal& signal);
-
 private:
     tcDbController() = default;
     ~tcDbController();
@@ -262,6 +247,4 @@ private:
     tcDbXpNotifier m_notifier;
     // Made on first use, dropped with the connection.
     std::unique_ptr<tcDbSignalReader> m_reader;
-    // Installed by the application; not owned.
-    const tcDbUnitLookup* m_unitLookup = nullptr;
 };

@@ -20,6 +20,7 @@ private slots:
     void announceCounts_data();
     void announceCounts();
     void announceKeepsEightValuesAndInfoEntries();
+    void announceDefaults_data();
     void announceDefaults();
     void trellDelete_data();
     void trellDelete();
@@ -151,15 +152,41 @@ void tst_AnnounceMessages::announceKeepsEightValuesAndInfoEntries()
     QCOMPARE(announce.element372.ToBytes()[15], uint8_t(0x0F));
 }
 
+void tst_AnnounceMessages::announceDefaults_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("clear");
+
+    QTest::newRow("empty body") << QByteArray("") << false;
+    // Every kind of field set, the lists and the identifier included, then cleared.
+    QTest::newRow("cleared after a full announcement")
+        << QByteArray("0004 0006 010203040506  0003 0002 0007  0053 0002 4142"
+                      "0025 0004 7f000001  003d 0002 000e  00ec 0001 05  0005 0002 0001"
+                      "00e6 0001 09  00e7 0004 00000001  0167 0005 0163 0001 02"
+                      "0174 0010 000102030405060708090a0b0c0d0e0f")
+        << true;
+}
+
 void tst_AnnounceMessages::announceDefaults()
 {
-    const auto announce = Decoded<tcTrellAnnounce>({});
+    QFETCH(QByteArray, body);
+    QFETCH(bool, clear);
+
+    auto announce = Decoded<tcTrellAnnounce>(HexBytes(body.constData()));
+    if (clear) {
+        QCOMPARE(announce.unitId, uint16_t(7));
+        QCOMPARE(announce.infoEntries.size(), size_t(1));
+        announce.Clear();
+    }
     QCOMPARE(announce.name, std::string("????????"));
     QCOMPARE(announce.element5, uint16_t(0xFFFF));
     QCOMPARE(announce.element230, uint8_t(4));
     QCOMPARE(announce.info.element236, uint8_t(255));
     QVERIFY(announce.element231.empty());
+    QVERIFY(announce.infoEntries.empty());
     QVERIFY(!announce.element372.IsPresent());
+    // Every field the record encodes is back at its start value.
+    QCOMPARE(ToHex(Encoded(announce)), ToHex(Encoded(tcTrellAnnounce())));
 
     tcInfoEntry entry;
     QCOMPARE(entry.element355, uint8_t(0));

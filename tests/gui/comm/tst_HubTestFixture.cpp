@@ -1,4 +1,4 @@
-#include "tests/gui/comm/HubTestFixture.h"
+#include "tests/support/HubTestFixture.h"
 
 #include "common/core/SettingsMessages.h"
 

@@ -1,7 +1,7 @@
 #include "common/core/MessageCatalogue.h"
 #include "common/core/SignalLists.h"
 #include "gui/db/tcDbController.h"
-#include "tests/gui/comm/HubTestFixture.h"
+#include "tests/support/HubTestFixture.h"
 #include "tests/support/tcEmulatedTrellContent.h"
 
 #include <QtTest>

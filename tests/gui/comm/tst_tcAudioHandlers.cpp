@@ -6,8 +6,8 @@
 #include "gui/comm/tcHubView.h"
 #include "gui/comm/tcSquare.h"
 #include "gui/comm/tcSquareManager.h"
-#include "tests/gui/comm/HubTestFixture.h"
 #include "tests/support/HexBytes.h"
+#include "tests/support/HubTestFixture.h"
 #include "tests/support/tcDebugCapture.h"
 
 #include <QSignalSpy>

@@ -10,7 +10,7 @@
 #include "gui/comm/tcSquare.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/discovery/tcK7LocatorClient.h"
-#include "tests/gui/comm/HubTestFixture.h"
+#include "tests/support/HubTestFixture.h"
 #include "tests/support/tcDebugCapture.h"
 #include "tests/support/tcFieldText.h"
 

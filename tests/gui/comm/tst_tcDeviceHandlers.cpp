@@ -7,9 +7,9 @@
 #include "common/core/SignalId.h"
 #include "common/core/TlvFields.h"
 #include "gui/comm/tcHubView.h"
-#include "tests/gui/comm/HubTestFixture.h"
 #include "tests/support/AssocConnections.h"
 #include "tests/support/HexBytes.h"
+#include "tests/support/HubTestFixture.h"
 
 #include <QSignalSpy>
 

@@ -4,9 +4,9 @@
 #include "common/core/LioMessages.h"
 #include "common/core/MessageCatalogue.h"
 #include "gui/comm/tcHubView.h"
-#include "tests/gui/comm/HubTestFixture.h"
 #include "tests/support/AssocConnections.h"
 #include "tests/support/HexBytes.h"
+#include "tests/support/HubTestFixture.h"
 
 #include <QSignalSpy>
 #include <QtTest>

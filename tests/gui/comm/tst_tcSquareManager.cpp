@@ -2,8 +2,8 @@
 
 #include "common/core/MessageCatalogue.h"
 #include "common/core/SignalId.h"
-#include "tests/gui/comm/HubTestFixture.h"
 #include "tests/gui/db/DbTestFixture.h"
+#include "tests/support/HubTestFixture.h"
 #include "tests/support/tcRecordingHubView.h"
 #include "tests/support/tcUnitEmulator.h"
 

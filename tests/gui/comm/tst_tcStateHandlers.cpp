@@ -5,8 +5,8 @@
 #include "gui/comm/tcHubView.h"
 #include "gui/comm/tcSquare.h"
 #include "gui/comm/tcSquareManager.h"
-#include "tests/gui/comm/HubTestFixture.h"
 #include "tests/support/HexBytes.h"
+#include "tests/support/HubTestFixture.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -9,7 +9,7 @@
 #include "gui/comm/tcSignalWizardHost.h"
 #include "gui/comm/tcSquare.h"
 #include "gui/comm/tcSquareManager.h"
-#include "tests/gui/comm/HubTestFixture.h"
+#include "tests/support/HubTestFixture.h"
 #include "tests/support/UnitRecords.h"
 #include "tests/support/tcDebugCapture.h"
 

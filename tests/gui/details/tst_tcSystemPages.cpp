@@ -1,8 +1,8 @@
-#include "gui/comm/tcSystemPages.h"
+#include "gui/details/tcSystemPages.h"
 
 #include "common/core/SignalId.h"
 #include "gui/discovery/tcK7LocatorClient.h"
-#include "tests/gui/comm/HubTestFixture.h"
+#include "tests/support/HubTestFixture.h"
 #include "tests/support/UnitRecords.h"
 
 #include <QtTest>

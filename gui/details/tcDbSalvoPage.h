@@ -22,7 +22,7 @@ public:
     tcDbSalvoPage(tcDbController& db, tcAppGlobalBase& app);
 
     // `number` counts from 0. Empty when the table has no salvo with that number.
-    [[nodiscard]] tcString Build(int number);
+    [[nodiscard]] tcString GetSalvoDetailHtml(int number);
 
 private:
     // The signal's label, or its id text when the database has no row for it.

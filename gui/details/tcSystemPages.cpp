@@ -1,12 +1,12 @@
-#include "gui/comm/tcSystemPages.h"
+#include "gui/details/tcSystemPages.h"
 
 #include "common/core/TextHelpers.h"
 #include "gui/appbase/HtmlText.h"
-#include "gui/comm/tcHubReport.h"
 #include "gui/comm/tcHubView.h"
 #include "gui/comm/tcSquareManager.h"
-#include "gui/comm/tcSquareReport.h"
 #include "gui/db/tcDbController.h"
+#include "gui/details/tcHubReport.h"
+#include "gui/details/tcSquareReport.h"
 
 #include <array>
 #include <map>

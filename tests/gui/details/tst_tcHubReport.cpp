@@ -1,7 +1,7 @@
-#include "gui/comm/tcHubReport.h"
+#include "gui/details/tcHubReport.h"
 
 #include "common/core/SignalId.h"
-#include "tests/gui/comm/HubTestFixture.h"
+#include "tests/support/HubTestFixture.h"
 
 #include <QtTest>
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/core/SignalRecords.h"
+#include "common/core/tcString.h"
 
 #include <QString>
 
@@ -9,33 +10,33 @@
 
 class tcAppGlobalBase;
 class tcDbController;
-class tcDbListener;
-class tcDbUnitLookup;
+class tcSquareManager;
 
 // The details dock's description of one source or destination: identity, channels and circuits,
 // meter stream, AES67 visibility, aliases, lock, silence and AES error state, the operators' notes,
 // what it is connected to, its logic circuits and its AES67 streams. It reads the system database,
-// the units through the hub's look-up and the notes through the database's listener. Paragraphs
-// are of the classes head1, head2 and detail, whose styles the dock supplies. Every text that
-// comes from a unit, a file or an operator is escaped. GUI thread only.
+// the units' proxies and system state on the hub, and the notes through the database's listener.
+// Paragraphs are of the classes head1, head2 and detail, whose styles the dock supplies. Every text
+// that comes from a unit, a file or an operator is escaped. GUI thread only.
 class tcDbSignalPage
 {
 public:
-    // `listener` may be null: then no signal has notes.
-    tcDbSignalPage(tcDbController& db, const tcDbUnitLookup& units, const tcDbListener* listener,
-                   tcAppGlobalBase& app);
+    tcDbSignalPage(tcDbController& db, const tcSquareManager& hub, tcAppGlobalBase& app);
 
     // Direction 1 describes a source, any other value a destination. Empty when the signal has no
-    // row.
-    [[nodiscard]] QString Build(uint32_t direction, uint32_t id);
+    // row. Without a listener on the database no signal has notes.
+    [[nodiscard]] tcString GetSignalDetailHtml(uint32_t direction, uint32_t id);
 
-    // "3.0.0.17 (00C00011)" with `dotted`, else "00C00011 (3.0.0.17)".
-    [[nodiscard]] static QString SigIdPairText(uint32_t id, bool dotted);
+    // The preferred form of the id followed by the other in brackets: "3.0.0.17 (00C00011)" when
+    // the application prefers dotted ids, else "00C00011 (3.0.0.17)".
+    [[nodiscard]] tcString SigIdPairText(uint32_t id) const;
     // "<br>Meter Stream: " ("Meter Stream*" for device types above the PC driver) and the meter
     // location text; empty for a logic-only signal.
-    [[nodiscard]] static QString MeterStreamHtml(const tcSignal& signal, bool source);
+    [[nodiscard]] static tcString SrcMeterStreamHtml(const tcSrcSignal& signal);
+    [[nodiscard]] static tcString DstMeterStreamHtml(const tcDstSignal& signal);
 
 private:
+    [[nodiscard]] static QString MeterStreamHtml(const tcSignal& signal, bool source);
     void WriteSource(const tcSrcSignal& source);
     void WriteDestination(const tcDstSignal& destination);
     // From the title to the aliases: what both directions show before their own status lines.
@@ -62,8 +63,7 @@ private:
     [[nodiscard]] QString NameAndId(const QString& name, uint32_t id) const;
 
     tcDbController& m_db;
-    const tcDbUnitLookup& m_units;
-    const tcDbListener* m_listener;
+    const tcSquareManager& m_hub;
     tcAppGlobalBase& m_app;
     QString m_html;
 };

@@ -1,4 +1,4 @@
-#include "gui/db/tcDbSalvoPage.h"
+#include "gui/details/tcDbSalvoPage.h"
 
 #include "common/core/SignalId.h"
 #include "common/core/tcSalvo.h"
@@ -22,7 +22,7 @@ tcString HtmlTableRow(const char* first, const char* second, bool header)
 
 tcDbSalvoPage::tcDbSalvoPage(tcDbController& db, tcAppGlobalBase& app) : m_db(db), m_app(app) {}
 
-tcString tcDbSalvoPage::Build(int number)
+tcString tcDbSalvoPage::GetSalvoDetailHtml(int number)
 {
     // A wider number must not wrap onto a salvo of the table.
     if (number < 0 || number >= tcSalvo::kTableSize)
@@ -54,13 +54,4 @@ QString tcDbSalvoPage::Label(uint32_t direction, uint32_t id)
     if (!m_db.GetDBSignalItem(direction, id, item))
         return m_app.sig_id_text(id);
     return HtmlEscaped(m_app.sig_label(item));
-}
-
-tcString tcDbController::GetSalvoDetailHtml(int number)
-{
-    tcAppGlobalBase* app = get_app_global();
-    // The salvo table belongs to the application.
-    if (app == nullptr)
-        return {};
-    return tcDbSalvoPage(*this, *app).Build(number);
 }

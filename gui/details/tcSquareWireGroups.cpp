@@ -1,4 +1,4 @@
-#include "gui/comm/tcSquareWireGroups.h"
+#include "gui/details/tcSquareWireGroups.h"
 
 #include "gui/comm/tcSquare.h"
 #include "gui/db/tcDbController.h"

@@ -1,4 +1,4 @@
-#include "gui/db/tcDbSignalPage.h"
+#include "gui/details/tcDbSignalPage.h"
 
 #include "common/core/MeterChannels.h"
 #include "common/core/SignalId.h"
@@ -6,9 +6,9 @@
 #include "common/core/tcSigCap.h"
 #include "gui/appbase/HtmlText.h"
 #include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/comm/tcSquareManager.h"
 #include "gui/db/tcDbController.h"
 #include "gui/db/tcDbListener.h"
-#include "gui/db/tcDbUnitLookup.h"
 
 #include <algorithm>
 
@@ -18,22 +18,6 @@ namespace {
 constexpr int kFirstPeripheralCard = 48;
 constexpr int kLastPeripheralCard = 68;
 constexpr uint8_t kPtpClock = 1;
-
-// Stands in for the hub until one is installed: no unit is known.
-class tcNoUnits : public tcDbUnitLookup
-{
-public:
-    bool HasSquare(uint32_t) const override { return false; }
-    QString GetSquareName(uint32_t unit) const override
-    {
-        return QStringLiteral("%1 <unknown>").arg(unit);
-    }
-    bool IsSquareConnected(uint32_t) const override { return false; }
-    tcPeripheralInfo GetPeripheralDevice(uint32_t, int) const override { return {}; }
-    std::string GetLioName(uint32_t, int, int) const override { return {}; }
-    tcIddK7Gui::tcClockInfo ClockInfo() const override { return {}; }
-    tcIddK7Gui::tcClockMasterStatus ClockMasterStatus() const override { return {}; }
-};
 
 QString Esc(const std::string& text)
 {
@@ -111,20 +95,13 @@ QString LastCircuitText(const tcSignal& signal)
     return QStringLiteral("%1+").arg(kSigNoCircuit);
 }
 
-bool DotsPreferred()
-{
-    const tcAppGlobalBase* app = get_app_global();
-    return app != nullptr && app->sig_dotted();
-}
-
 } // namespace
 
-tcDbSignalPage::tcDbSignalPage(tcDbController& db, const tcDbUnitLookup& units,
-                               const tcDbListener* listener, tcAppGlobalBase& app)
-    : m_db(db), m_units(units), m_listener(listener), m_app(app)
+tcDbSignalPage::tcDbSignalPage(tcDbController& db, const tcSquareManager& hub, tcAppGlobalBase& app)
+    : m_db(db), m_hub(hub), m_app(app)
 {}
 
-QString tcDbSignalPage::Build(uint32_t direction, uint32_t id)
+tcString tcDbSignalPage::GetSignalDetailHtml(uint32_t direction, uint32_t id)
 {
     m_html.clear();
     if (direction == kDbDirSource) {
@@ -138,14 +115,22 @@ QString tcDbSignalPage::Build(uint32_t direction, uint32_t id)
             return {};
         WriteDestination(destination);
     }
-    return m_html;
+    return tcString(m_html);
 }
 
-QString tcDbSignalPage::SigIdPairText(uint32_t id, bool dotted)
+tcString tcDbSignalPage::SigIdPairText(uint32_t id) const
 {
-    const QString hex = QString::fromStdString(HexU32ToStr(id));
-    return dotted ? QStringLiteral("%1 (%2)").arg(Dotted(id), hex)
-                  : QStringLiteral("%1 (%2)").arg(hex, Dotted(id));
+    return tcString(PairText(id));
+}
+
+tcString tcDbSignalPage::SrcMeterStreamHtml(const tcSrcSignal& signal)
+{
+    return tcString(MeterStreamHtml(signal, true));
+}
+
+tcString tcDbSignalPage::DstMeterStreamHtml(const tcDstSignal& signal)
+{
+    return tcString(MeterStreamHtml(signal, false));
 }
 
 QString tcDbSignalPage::MeterStreamHtml(const tcSignal& signal, bool source)
@@ -173,7 +158,8 @@ void tcDbSignalPage::WriteSource(const tcSrcSignal& source)
         m_html += source.aesDetect ? QStringLiteral("Enabled") : QStringLiteral("Disabled");
     }
     m_html += QStringLiteral("</p>\n");
-    WriteUserInfo(m_listener != nullptr ? m_listener->GetSrcUserInfo(source.id) : QString());
+    const tcDbListener* notes = m_db.XpNotifier().Listener();
+    WriteUserInfo(notes != nullptr ? notes->GetSrcUserInfo(source.id) : QString());
     WriteConnectedDestinations(source);
     if (source.lioControlDst != kNoSignal)
         WriteLioControlDestination(source.lioControlDst);
@@ -188,7 +174,8 @@ void tcDbSignalPage::WriteDestination(const tcDstSignal& destination)
     m_html += QStringLiteral("<br>Locked: ") + YesNo(destination.locked);
     m_html += QStringLiteral("<br>Silence Detect: ") + YesNo(destination.silence != 0);
     m_html += QStringLiteral("</p>\n");
-    WriteUserInfo(m_listener != nullptr ? m_listener->GetDstUserInfo(destination.id) : QString());
+    const tcDbListener* notes = m_db.XpNotifier().Listener();
+    WriteUserInfo(notes != nullptr ? notes->GetDstUserInfo(destination.id) : QString());
     WriteConnectedSource(destination);
     WriteLios(destination);
     if (destination.width != 0)
@@ -375,12 +362,12 @@ void tcDbSignalPage::WriteLio(uint32_t owner, size_t index, const tcSigLio& lio)
     // unused starts with one.
     if (index != 0)
         m_html += QStringLiteral("<p id=\"detail\"><hr></p>\n");
-    m_html +=
-        QStringLiteral("<p id=\"detail\">\nTrell: ") + HtmlEscaped(m_units.GetSquareName(unit));
-    if (m_units.HasSquare(unit)) {
+    m_html += QStringLiteral("<p id=\"detail\">\nTrell: ") +
+              HtmlEscaped(m_hub.GetSquareName(static_cast<int>(unit)));
+    if (const tcSquare* square = m_hub.GetSquare(static_cast<int>(unit))) {
         if (lio.card >= kFirstPeripheralCard && lio.card <= kLastPeripheralCard) {
             const tcPeripheralInfo device =
-                m_units.GetPeripheralDevice(unit, lio.card - kFirstPeripheralCard);
+                square->GetPeripheralDevice(lio.card - kFirstPeripheralCard);
             m_html += QStringLiteral("<br>%1: %2")
                           .arg(device.product.empty() ? QStringLiteral("Unknown product")
                                                       : Esc(device.product),
@@ -388,7 +375,7 @@ void tcDbSignalPage::WriteLio(uint32_t owner, size_t index, const tcSigLio& lio)
         }
         if (lio.card != kSigNoCard && lio.circuit != kSigNoCircuit)
             m_html += QStringLiteral("<br>Card: %1 Circuit: %2").arg(lio.card).arg(lio.circuit);
-        const std::string wire = m_units.GetLioName(unit, lio.card, lio.circuit);
+        const std::string wire = square->GetLio(lio.card, lio.circuit).name;
         if (wire != "N/A")
             m_html += QStringLiteral("<br>Wire: ") + Esc(wire);
         m_html += QStringLiteral("<br>Invert: ") + YesNo(lio.invert);
@@ -444,7 +431,7 @@ void tcDbSignalPage::WriteTranslation(uint32_t sourceId, const tcSrcStream& stre
     const uint32_t translator = m_db.GetTransDstBySrc(sourceId);
     if (translator == kNoSignal)
         m_html += QStringLiteral("%1 Signal Not Found!").arg(label);
-    else if (m_units.IsSquareConnected(SigIdUnit(translator)))
+    else if (m_hub.IsSquareConnected(static_cast<int>(SigIdUnit(translator))))
         m_html += QStringLiteral("%1 Sig Id: %2").arg(label, PairText(translator));
     else
         m_html += QStringLiteral("%1 Sig Id: %2 Not Online!").arg(label, Dotted(translator));
@@ -459,10 +446,10 @@ void tcDbSignalPage::WriteClock(const tcSrcStream& stream)
         return;
     }
     // The stream follows the system clock.
-    const tcIddK7Gui::tcClockInfo clock = m_units.ClockInfo();
+    const tcIddK7Gui::tcClockInfo& clock = m_hub.SystemState().clockInfo;
     m_html += QStringLiteral("<br>TLNX Clock Type: ") + SystemClockText(clock.element260);
     if (clock.element260 == kPtpClock) {
-        const tcIddK7Gui::tcClockMasterStatus master = m_units.ClockMasterStatus();
+        const tcIddK7Gui::tcClockMasterStatus& master = m_hub.SystemState().clockMasterStatus;
         m_html += QStringLiteral("<br>GMID: ") +
                   QString::fromStdString(Mac8ToStr(master.clockIdentity.data()));
         m_html += QStringLiteral("<br>Domain: %1").arg(clock.element262);
@@ -471,7 +458,9 @@ void tcDbSignalPage::WriteClock(const tcSrcStream& stream)
 
 QString tcDbSignalPage::PairText(uint32_t id) const
 {
-    return SigIdPairText(id, m_app.sig_dotted());
+    const QString hex = QString::fromStdString(HexU32ToStr(id));
+    return m_app.sig_dotted() ? QStringLiteral("%1 (%2)").arg(Dotted(id), hex)
+                              : QStringLiteral("%1 (%2)").arg(hex, Dotted(id));
 }
 
 QString tcDbSignalPage::PreferredId(uint32_t id) const
@@ -482,31 +471,4 @@ QString tcDbSignalPage::PreferredId(uint32_t id) const
 QString tcDbSignalPage::NameAndId(const QString& name, uint32_t id) const
 {
     return QStringLiteral("%1 (%2)").arg(HtmlEscaped(name), PreferredId(id));
-}
-
-tcString tcDbController::GetSignalDetailHtml(uint32_t direction, uint32_t id)
-{
-    tcAppGlobalBase* app = get_app_global();
-    // The application outlives every page; before it exists there is nothing to describe.
-    if (app == nullptr)
-        return {};
-    static const tcNoUnits noUnits;
-    tcDbSignalPage page(*this, m_unitLookup != nullptr ? *m_unitLookup : noUnits,
-                        m_notifier.Listener(), *app);
-    return tcString(page.Build(direction, id));
-}
-
-tcString tcDbController::SigIdPairText(uint32_t id)
-{
-    return tcString(tcDbSignalPage::SigIdPairText(id, DotsPreferred()));
-}
-
-tcString tcDbController::SrcMeterStreamHtml(const tcSrcSignal& signal)
-{
-    return tcString(tcDbSignalPage::MeterStreamHtml(signal, true));
-}
-
-tcString tcDbController::DstMeterStreamHtml(const tcDstSignal& signal)
-{
-    return tcString(tcDbSignalPage::MeterStreamHtml(signal, false));
 }

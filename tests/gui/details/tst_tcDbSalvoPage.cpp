@@ -1,4 +1,4 @@
-#include "gui/db/tcDbSalvoPage.h"
+#include "gui/details/tcDbSalvoPage.h"
 
 #include "common/core/SignalId.h"
 #include "common/core/tcSalvo.h"
@@ -27,6 +27,7 @@ private slots:
     void numberWithoutSalvo();
 
 private:
+    tcDbSalvoPage Page() { return tcDbSalvoPage(Db(), m_fixture.m_app); }
     tcSalvoTable& Salvos() { return m_fixture.m_app.salvo_table(); }
 
     tcDbFixture m_fixture;
@@ -53,7 +54,7 @@ void tst_tcDbSalvoPage::salvoWithConnections()
                           {MakeSigId(3, 0, 0, 2), kNoSignal},
                           {MakeSigId(3, 0, 0, 3), MakeSigId(4, 0, 0, 9)}});
 
-    QCOMPARE(Db().GetSalvoDetailHtml(4).toQString(), QString::fromUtf8(R"(<p id="head1">Salvo:</p>
+    QCOMPARE(Page().GetSalvoDetailHtml(4).toQString(), QString::fromUtf8(R"(<p id="head1">Salvo:</p>
 <p id="detail">Name: &lt;S&amp;&apos;&quot;&gt;<br>ID: 5</p>
 <p id="head2">3 Connections:</p>
 <p id="detail"><table><tr><th align="left">DST</th><td width="10"></td><th align="left">SRC</th></tr>
@@ -69,7 +70,7 @@ void tst_tcDbSalvoPage::missingSignalsFollowIdPreference()
     Salvos().SetSalvo(0, {{MakeSigId(3, 0, 0, 3), MakeSigId(4, 0, 0, 1)}});
     m_fixture.m_app.set_sig_dotted(true);
 
-    const QString page = Db().GetSalvoDetailHtml(0).toQString();
+    const QString page = Page().GetSalvoDetailHtml(0).toQString();
     QVERIFY2(page.contains(QStringLiteral("<tr><td align=\"left\">3.0.0.3</td><td "
                                           "width=\"10\"></td><td align=\"left\">4.0.0.1 - "
                                           "Gtr</td></tr>\n")),
@@ -78,7 +79,8 @@ void tst_tcDbSalvoPage::missingSignalsFollowIdPreference()
 
 void tst_tcDbSalvoPage::salvoWithoutConnections()
 {
-    QCOMPARE(Db().GetSalvoDetailHtml(255).toQString(), QString::fromUtf8(R"(<p id="head1">Salvo:</p>
+    QCOMPARE(Page().GetSalvoDetailHtml(255).toQString(),
+             QString::fromUtf8(R"(<p id="head1">Salvo:</p>
 <p id="detail">Name: Salvo256<br>ID: 256</p>
 <p id="head2">0 Connections:</p>
 <p id="detail"><table><tr><th align="left">DST</th><td width="10"></td><th align="left">SRC</th></tr>
@@ -98,7 +100,7 @@ void tst_tcDbSalvoPage::numberWithoutSalvo_data()
 void tst_tcDbSalvoPage::numberWithoutSalvo()
 {
     QFETCH(int, number);
-    QCOMPARE(Db().GetSalvoDetailHtml(number).Length(), 0);
+    QCOMPARE(Page().GetSalvoDetailHtml(number).Length(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_tcDbSalvoPage)

@@ -1,4 +1,4 @@
-#include "gui/comm/tcSquareReport.h"
+#include "gui/details/tcSquareReport.h"
 
 #include "common/core/SignalId.h"
 #include "gui/comm/tcSquare.h"

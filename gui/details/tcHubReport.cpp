@@ -1,4 +1,4 @@
-#include "gui/comm/tcHubReport.h"
+#include "gui/details/tcHubReport.h"
 
 #include "common/core/TextHelpers.h"
 #include "gui/appbase/HtmlText.h"

@@ -1,73 +1,21 @@
-#include "gui/db/tcDbSignalPage.h"
+#include "gui/details/tcDbSignalPage.h"
 
+#include "common/core/MessageCatalogue.h"
 #include "common/core/SignalId.h"
+#include "gui/comm/tcSigCapHubLookup.h"
 #include "gui/db/tcDbController.h"
-#include "gui/db/tcDbUnitLookup.h"
-#include "tests/gui/db/DbTestFixture.h"
-#include "tests/support/tcFakeSigCapLookup.h"
+#include "tests/support/HubTestFixture.h"
+#include "tests/support/tcScopedSigCapLookup.h"
 
 #include <QtTest>
 
-#include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
 using namespace DbTest;
 
 namespace {
-
-// Stands in for the unit hub: the units it has proxies for, with their names, peripherals and
-// wires, and the system clock state.
-class tcFakeUnits : public tcDbUnitLookup
-{
-public:
-    struct tcUnit
-    {
-        QString name;
-        bool connected = true;
-        std::vector<tcPeripheralInfo> peripherals;
-        std::map<std::pair<int, int>, std::string> wires;
-    };
-
-    bool HasSquare(uint32_t unit) const override { return m_units.count(unit) != 0; }
-    QString GetSquareName(uint32_t unit) const override
-    {
-        const auto it = m_units.find(unit);
-        if (it == m_units.end() || it->second.name.isEmpty())
-            return QStringLiteral("%1 <unknown>").arg(unit);
-        return it->second.name;
-    }
-    bool IsSquareConnected(uint32_t unit) const override
-    {
-        const auto it = m_units.find(unit);
-        return it != m_units.end() && it->second.connected;
-    }
-    tcPeripheralInfo GetPeripheralDevice(uint32_t unit, int device) const override
-    {
-        const auto it = m_units.find(unit);
-        if (it != m_units.end()) {
-            for (const tcPeripheralInfo& peripheral : it->second.peripherals) {
-                if (peripheral.deviceNumber == device)
-                    return peripheral;
-            }
-        }
-        return {};
-    }
-    std::string GetLioName(uint32_t unit, int card, int circuit) const override
-    {
-        const auto it = m_units.find(unit);
-        if (it == m_units.end())
-            return {};
-        const auto wire = it->second.wires.find({card, circuit});
-        return wire != it->second.wires.end() ? wire->second : std::string("N/A");
-    }
-    tcIddK7Gui::tcClockInfo ClockInfo() const override { return m_clock; }
-    tcIddK7Gui::tcClockMasterStatus ClockMasterStatus() const override { return m_clockMaster; }
-
-    std::map<uint32_t, tcUnit> m_units;
-    tcIddK7Gui::tcClockInfo m_clock;
-    tcIddK7Gui::tcClockMasterStatus m_clockMaster;
-};
 
 template <class tRecord>
 tRecord Signal(uint32_t id, const char* name, const char* location, uint8_t width)
@@ -98,9 +46,23 @@ tcSrcStream Stream(uint32_t address, uint8_t offset, uint8_t width, uint16_t sam
     return stream;
 }
 
-QString Page(uint32_t direction, uint32_t id)
+tcEmulatedTrellConfig Unit(uint16_t unitId, const char* name)
 {
-    return Db().GetSignalDetailHtml(direction, id).toQString();
+    tcEmulatedTrellConfig config;
+    config.unitId = unitId;
+    config.name = name;
+    config.sourceCount = 0;
+    config.destinationCount = 0;
+    return config;
+}
+
+tcPeripheralInfo Peripheral(uint8_t deviceNumber, const char* product, const char* name)
+{
+    tcPeripheralInfo device;
+    device.deviceNumber = deviceNumber;
+    device.product = product;
+    device.name = name;
+    return device;
 }
 
 // The part of the page between the first `from` and the next `to`; a marker that is missing gives
@@ -123,6 +85,7 @@ class tst_tcDbSignalPage : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
     void cleanupTestCase();
 
     void plainDestination();
@@ -136,34 +99,42 @@ private slots:
     void streamTranslation_data();
     void streamTranslation();
     void lioCircuits();
-    void withoutHubOrNotes();
+    void withoutProxyOrNotes();
     void sigIdPairText();
     void meterStreamOfLogicOnlySignal();
 
 private:
-    tcDbFixture m_fixture;
-    tcFakeUnits m_units;
-    tcFakeSigCapLookup m_capabilities;
+    tcDbSignalPage Builder() { return tcDbSignalPage(Db(), *m_fixture.m_hub, App()); }
+    QString Page(uint32_t direction, uint32_t id)
+    {
+        return Builder().GetSignalDetailHtml(direction, id).toQString();
+    }
+    tcTestApp& App() { return m_fixture.m_db.m_app; }
+
+    // Each test starts its emulated units before it writes signals: when a unit's link comes up,
+    // the hub drops the unit's rows for the unit to send them again.
+    tcHubFixture m_fixture;
 };
 
 void tst_tcDbSignalPage::initTestCase()
 {
     QVERIFY(m_fixture.Open());
-    Db().SetUnitLookup(&m_units);
-    m_fixture.m_app.add_lio_function(1000, "Start <Rec>", 0, false);
+    App().add_lio_function(1000, "Start <Rec>", 0, false);
 }
 
 void tst_tcDbSignalPage::init()
 {
     m_fixture.Reset();
-    m_fixture.m_app.set_sig_dotted(false);
-    m_units = tcFakeUnits();
-    m_capabilities.Clear();
+    App().set_sig_dotted(false);
+}
+
+void tst_tcDbSignalPage::cleanup()
+{
+    m_fixture.Stop();
 }
 
 void tst_tcDbSignalPage::cleanupTestCase()
 {
-    Db().SetUnitLookup(nullptr);
     m_fixture.Close();
 }
 
@@ -194,7 +165,28 @@ None
 // identifiers shown dotted first.
 void tst_tcDbSignalPage::destinationWithEverything()
 {
-    m_fixture.m_app.set_sig_dotted(true);
+    App().set_sig_dotted(true);
+    // Unit 3 is connected and reports a peripheral, a named wire and the system clock on PTP;
+    // unit 9 has no proxy.
+    QVERIFY(m_fixture.StartUnit(Unit(3, "Türm <3>")));
+    tcIddK7Gui::tcPeripheralList peripherals;
+    peripherals.devices = {Peripheral(2, "Pänel<X>", "Desk & Co")};
+    QVERIFY(m_fixture.ReportRecord(3, kMsgPeripheralInfo, peripherals));
+    tcWireEntry wire;
+    wire.card = 50;
+    wire.circuit = 7;
+    wire.name = "Wïre \"A\"";
+    tcIddK7Gui::tcWireList wires;
+    wires.wires = {wire};
+    QVERIFY(m_fixture.ReportRecord(3, kMsgLioWires, wires));
+    tcIddK7Gui::tcClockInfo clock;
+    clock.element260 = 1;
+    clock.element262 = 12;
+    QVERIFY(m_fixture.ReportRecord(3, kMsgClockInfo, clock));
+    tcIddK7Gui::tcClockMasterStatus clockMaster;
+    clockMaster.clockIdentity = {0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f, 0x10, 0x11};
+    QVERIFY(m_fixture.ReportRecord(3, kMsgClockMasterStatus, clockMaster));
+
     const uint32_t baseId = MakeSigId(3, 0, 0, 30);
     const uint32_t sourceId = MakeSigId(4, 0, 0, 2);
 
@@ -239,18 +231,8 @@ void tst_tcDbSignalPage::destinationWithEverything()
     source.SetStreams({Stream(0xEF010203, 0, 2, 12), Stream(0xEF010204, 2, 1, 48)});
     QVERIFY(Db().AddSignal(kDbDirSource, source));
 
-    m_fixture.m_listener.SetDstUserInfo(destination.id, QStringLiteral("Größe <b>\n日本 & 'x'"));
-    tcFakeUnits::tcUnit& unit = m_units.m_units[3];
-    unit.name = QStringLiteral("Türm <3>");
-    tcPeripheralInfo panel;
-    panel.deviceNumber = 2;
-    panel.product = "Pänel<X>";
-    panel.name = "Desk & Co";
-    unit.peripherals = {panel};
-    unit.wires[{50, 7}] = "Wïre \"A\"";
-    m_units.m_clock.element260 = 1;
-    m_units.m_clock.element262 = 12;
-    m_units.m_clockMaster.clockIdentity = {0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f, 0x10, 0x11};
+    m_fixture.m_db.m_listener.SetDstUserInfo(destination.id,
+                                             QStringLiteral("Größe <b>\n日本 & 'x'"));
 
     QCOMPARE(Page(kDbDirDestination, destination.id),
              QString::fromUtf8(R"(<p id="head1">Destination Signal:</p>
@@ -282,6 +264,8 @@ Port: Any<br>Payload Type: Any<br>Packet Rate: 5.00ms<br>Encoding Type: Unknown<
 // controlled by one of them and sends two streams, the second through a translator.
 void tst_tcDbSignalPage::baseSourceFeedingDestinations()
 {
+    // The translator's unit is online.
+    QVERIFY(m_fixture.StartUnit(Unit(7, "Edge")));
     const uint32_t sourceId = MakeSigId(5, kSigDevBridge, 0, 3);
     const uint32_t left = MakeSigId(6, 0, 0, 1);
     const uint32_t right = MakeSigId(6, 0, 0, 2);
@@ -319,7 +303,6 @@ void tst_tcDbSignalPage::baseSourceFeedingDestinations()
     translatorDst.connectedSource = sourceId;
     for (const tcDstSignal& destination : {leftDst, rightDst, translatorDst})
         QVERIFY(Db().AddSignal(kDbDirDestination, destination));
-    m_units.m_units[7].name = QStringLiteral("Edge");
 
     QCOMPARE(Page(kDbDirSource, sourceId), QString::fromUtf8(R"(<p id="head1">Source Signal:</p>
 <p id="detail">ID: 01450003 (5.5.0.3)<br>Name: Band<br>Location: Stage<br>Width: Surround 5.1
@@ -355,9 +338,9 @@ Multicast Address: 239.0.0.2<br>1/4ms Sig Id: 01C60001 (7.6.0.1)<br>Stream Offse
 void tst_tcDbSignalPage::signalWithoutRow()
 {
     QVERIFY(Db().AddSignal(kDbDirSource, Signal<tcSrcSignal>(MakeSigId(1, 0, 0, 1), "S", "", 1)));
-    QVERIFY(Db().GetSignalDetailHtml(kDbDirSource, MakeSigId(1, 0, 0, 2)).Length() == 0);
+    QVERIFY(Builder().GetSignalDetailHtml(kDbDirSource, MakeSigId(1, 0, 0, 2)).Length() == 0);
     // The same id as a destination has no row either.
-    QVERIFY(Db().GetSignalDetailHtml(kDbDirDestination, MakeSigId(1, 0, 0, 1)).Length() == 0);
+    QVERIFY(Builder().GetSignalDetailHtml(kDbDirDestination, MakeSigId(1, 0, 0, 1)).Length() == 0);
 }
 
 void tst_tcDbSignalPage::widths_data()
@@ -447,13 +430,17 @@ void tst_tcDbSignalPage::aesErrorDetection()
     QFETCH(bool, detect);
     QFETCH(QString, expected);
 
+    // The capability rules learn the unit from its proxy's announcement, as in the program.
+    const tcSigCapHubLookup lookup(*m_fixture.m_hub, Db());
+    const tcScopedSigCapLookup installed(lookup);
     if (unitKnown) {
-        tcTrellInfo& unit = m_capabilities.units[2];
+        tcEmulatedTrellConfig unit = Unit(2, "AES");
         // A unit type whose circuits 8 to 15 detect AES errors.
         unit.unitType = 3;
         unit.swMajor = 1;
         unit.swMinor = 8;
         unit.swBuild = uint16_t(build);
+        QVERIFY(m_fixture.StartUnit(unit));
     }
     auto source = Signal<tcSrcSignal>(MakeSigId(2, 0, 0, 1), "S", "L", 1);
     SetCircuits(source, 0, {uint16_t(circuit)});
@@ -486,6 +473,9 @@ void tst_tcDbSignalPage::streamTranslation()
     QFETCH(bool, online);
     QFETCH(QString, expected);
 
+    // Offline: the translator's unit has no proxy.
+    if (online)
+        QVERIFY(m_fixture.StartUnit(Unit(7, "Edge")));
     const uint32_t sourceId = MakeSigId(2, 0, 0, 1);
     auto source = Signal<tcSrcSignal>(sourceId, "S", "L", 2);
     source.SetStreams({Stream(0xEF000001, 0, 2, 12), Stream(0xEF000002, 2, 2, uint16_t(samples))});
@@ -495,7 +485,6 @@ void tst_tcDbSignalPage::streamTranslation()
         translator.connectedSource = sourceId;
         QVERIFY(Db().AddSignal(kDbDirDestination, translator));
     }
-    m_units.m_units[7].connected = online;
 
     QCOMPARE(Slice(Page(kDbDirSource, sourceId), QStringLiteral("239.0.0.2"),
                    QStringLiteral("<br>Stream Offset")),
@@ -507,6 +496,11 @@ void tst_tcDbSignalPage::streamTranslation()
 // separator goes by the circuit's place in the signal.
 void tst_tcDbSignalPage::lioCircuits()
 {
+    QVERIFY(m_fixture.StartUnit(Unit(3, "Main")));
+    tcIddK7Gui::tcPeripheralList peripherals;
+    peripherals.devices = {Peripheral(0, "", "Fader")};
+    QVERIFY(m_fixture.ReportRecord(3, kMsgPeripheralInfo, peripherals));
+
     auto destination = Signal<tcDstSignal>(MakeSigId(3, 0, 0, 1), "D", "L", 0);
     tcSigLio& peripheral = destination.lio[1];
     peripheral.inUse = 1;
@@ -515,11 +509,6 @@ void tst_tcDbSignalPage::lioCircuits()
     peripheral.function = 1000;
     peripheral.SetHint("Start <Rec>");
     QVERIFY(Db().AddSignal(kDbDirDestination, destination));
-    tcPeripheralInfo device;
-    device.deviceNumber = 0;
-    device.name = "Fader";
-    m_units.m_units[3].peripherals = {device};
-    m_units.m_units[3].name = QStringLiteral("Main");
 
     // A logic-only signal has no streams: the circuits end the page.
     const QString page = Page(kDbDirDestination, destination.id);
@@ -530,23 +519,26 @@ void tst_tcDbSignalPage::lioCircuits()
                             "&lt;Rec&gt;</p>\n"));
 }
 
-// Without the hub's look-up no unit is known; without a listener no signal has notes.
-void tst_tcDbSignalPage::withoutHubOrNotes()
+// A unit without a proxy is named by its number only, with none of its circuit's details; without
+// a listener no signal has notes.
+void tst_tcDbSignalPage::withoutProxyOrNotes()
 {
+    QVERIFY(m_fixture.StartUnit(Unit(3, "Main")));
     auto destination = Signal<tcDstSignal>(MakeSigId(3, 0, 0, 1), "D", "L", 0);
     destination.lio[0].inUse = 1;
     destination.lio[0].card = 1;
     destination.lio[0].circuit = 1;
     QVERIFY(Db().AddSignal(kDbDirDestination, destination));
-    m_units.m_units[3].name = QStringLiteral("Main");
-    m_fixture.m_listener.SetDstUserInfo(destination.id, QStringLiteral("note"));
-    QVERIFY(Page(kDbDirDestination, destination.id).contains(QStringLiteral("User Info:")));
+    m_fixture.m_db.m_listener.SetDstUserInfo(destination.id, QStringLiteral("note"));
+    const QString before = Page(kDbDirDestination, destination.id);
+    QVERIFY(before.contains(QStringLiteral("User Info:")));
+    QVERIFY2(before.contains(QStringLiteral("Trell: Main<br>Card: 1 Circuit: 1<br>Invert: No")),
+             qPrintable(before));
 
-    Db().SetUnitLookup(nullptr);
+    m_fixture.m_hub->RemoveSquare(3);
     Db().SetListener(nullptr);
     const QString page = Page(kDbDirDestination, destination.id);
-    Db().SetUnitLookup(&m_units);
-    Db().SetListener(&m_fixture.m_listener);
+    Db().SetListener(&m_fixture.m_db.m_listener);
 
     QVERIFY(!page.contains(QStringLiteral("User Info:")));
     QVERIFY2(page.contains(QStringLiteral("<p id=\"detail\">\nTrell: 3 &lt;unknown&gt;</p>\n")),
@@ -556,9 +548,9 @@ void tst_tcDbSignalPage::withoutHubOrNotes()
 void tst_tcDbSignalPage::sigIdPairText()
 {
     const uint32_t id = MakeSigId(3, 0, 0, 17);
-    QCOMPARE(tcDbController::SigIdPairText(id).toQString(), QStringLiteral("00C00011 (3.0.0.17)"));
-    m_fixture.m_app.set_sig_dotted(true);
-    QCOMPARE(tcDbController::SigIdPairText(id).toQString(), QStringLiteral("3.0.0.17 (00C00011)"));
+    QCOMPARE(Builder().SigIdPairText(id).toQString(), QStringLiteral("00C00011 (3.0.0.17)"));
+    App().set_sig_dotted(true);
+    QCOMPARE(Builder().SigIdPairText(id).toQString(), QStringLiteral("3.0.0.17 (00C00011)"));
 }
 
 void tst_tcDbSignalPage::meterStreamOfLogicOnlySignal()
@@ -567,14 +559,14 @@ void tst_tcDbSignalPage::meterStreamOfLogicOnlySignal()
     SetCircuits(source, 1, {1, 2});
     auto destination = Signal<tcDstSignal>(MakeSigId(3, 0, 0, 1), "D", "L", 0);
     SetCircuits(destination, 1, {1, 2});
-    QCOMPARE(tcDbController::SrcMeterStreamHtml(source).Length(), 0);
-    QCOMPARE(tcDbController::DstMeterStreamHtml(destination).Length(), 0);
+    QCOMPARE(tcDbSignalPage::SrcMeterStreamHtml(source).Length(), 0);
+    QCOMPARE(tcDbSignalPage::DstMeterStreamHtml(destination).Length(), 0);
 
     source.width = 2;
     destination.width = 2;
-    QCOMPARE(tcDbController::SrcMeterStreamHtml(source).toQString(),
+    QCOMPARE(tcDbSignalPage::SrcMeterStreamHtml(source).toQString(),
              QStringLiteral("<br>Meter Stream*: S:3.5.0.1:1:1,2:0:3.5.0.1"));
-    QCOMPARE(tcDbController::DstMeterStreamHtml(destination).toQString(),
+    QCOMPARE(tcDbSignalPage::DstMeterStreamHtml(destination).toQString(),
              QStringLiteral("<br>Meter Stream: D:3.0.0.1:1:1,2:0:3.0.0.1"));
 }
 

@@ -1,10 +1,10 @@
-#include "gui/comm/tcSquareReport.h"
+#include "gui/details/tcSquareReport.h"
 
 #include "common/core/TextHelpers.h"
 #include "common/core/tcDevIdentText.h"
 #include "gui/comm/tcSquare.h"
-#include "gui/comm/tcSquareWireGroups.h"
 #include "gui/db/tcDbController.h"
+#include "gui/details/tcSquareWireGroups.h"
 
 #include <map>
 #include <set>
