@@ -41,6 +41,7 @@ function(k7_add_tests)
         get_filename_component(name ${source} NAME_WE)
         add_executable(${name} ${source})
         target_link_libraries(${name} PRIVATE ${ARG_LIBS} k7_testsupport Qt5::Test)
+        target_precompile_headers(${name} REUSE_FROM k7_testsupport)
         add_test(NAME ${name} COMMAND ${name})
         set_tests_properties(${name} PROPERTIES
             LABELS "${ARG_LABEL}"
