@@ -34,7 +34,8 @@ struct tcView
     // Every byte after the header, NULs included; the log relay hands on all of them.
     const uint8_t* payload = nullptr;
     size_t payloadLength = 0;
-    // The text: the payload up to its first NUL, or all of it when it has none.
+    // The text: the payload up to its first NUL, or all of it when it has none. Text() gives its
+    // first character; nothing guarantees a NUL after it, so it is read by its length only.
     size_t textLength = 0;
 
     const char* Text() const { return reinterpret_cast<const char*>(payload); }

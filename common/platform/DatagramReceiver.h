@@ -68,7 +68,6 @@ public:
     }
 
     [[nodiscard]] const uint8_t* Data() const { return m_buffer.data(); }
-    [[nodiscard]] size_t Capacity() const { return m_buffer.size(); }
 
 private:
     [[nodiscard]] tcMcastSocket* BeginWait();

@@ -169,8 +169,8 @@ private:
     teKind m_kind = teKind::Unprocessed;
 
     mutable QMutex m_mutex{QMutex::Recursive}; // guards what follows, up to the closing flag
-    tcDatagramReceiver m_rx{
-        kRxBufferSize}; // opened and closed only by the receive thread or the destructor
+    // Its socket is opened and closed only by the receive thread or the destructor.
+    tcDatagramReceiver m_rx{kRxBufferSize};
     bool m_open = false;
     bool m_stopped = false;
     QString m_cardAddress; // the network card's address as the application gives it
