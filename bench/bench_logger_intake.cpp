@@ -23,7 +23,9 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -38,11 +40,13 @@ constexpr int kQuietMs = 300; // no more datagrams for this long: reception is o
 constexpr int kTickMs = 1000;
 
 // A line as the desktop program sends it, numbered so that every datagram differs.
-QByteArray datagram(int number)
+std::vector<uint8_t> datagram(int number)
 {
-    return QByteArray::fromHex("4c4f0000000a0007") +
-           "000 \"GUI     \":12/31/2020 23:59:58.999: Logger  : [2] bench line " +
-           QByteArray::number(number) + '\0';
+    LogDatagram::tcHeader header;
+    header.systemId = 7;
+    const std::string text = "000 \"GUI     \":12/31/2020 23:59:58.999: Logger  : [2] bench line " +
+                             std::to_string(number);
+    return LogDatagram::Encode(header, text.c_str());
 }
 
 // Counts what a plain socket joined to the group receives, on a thread of its own.
@@ -137,9 +141,9 @@ void send_paced(tcMcastSocket& sender, int count, int rate)
                 start + std::chrono::nanoseconds(int64_t{1000000000} * i / rate);
             while (Clock::now() < due) {}
         }
-        const QByteArray bytes = datagram(i);
-        while (sender.SendTo(LogDatagram::kGroup, LogDatagram::kSystemPort, bytes.constData(),
-                             static_cast<size_t>(bytes.size())) < 0 &&
+        const std::vector<uint8_t> bytes = datagram(i);
+        while (sender.SendTo(LogDatagram::kGroup, LogDatagram::kSystemPort, bytes.data(),
+                             bytes.size()) < 0 &&
                sender.LastError() == EAGAIN)
             std::this_thread::yield();
     }

@@ -2,10 +2,12 @@
 // the way their receive threads hand them on, without sockets. The first byte picks the channel
 // (announcements, log relay, meters, or a port that no channel serves) and the rest is the
 // datagram. The receivers decode what they are handed as the main window does, check that a log
-// line ends in its NUL, and free every copy.
+// line is what the log-datagram codec reads from the same datagram and ends in its NUL, and free
+// every copy.
 #include "gui/comm/tcCommAnnounce.h"
 
 #include "common/core/AnnounceMessages.h"
+#include "common/core/LogDatagram.h"
 
 #include <cstring>
 #include <memory>
@@ -18,6 +20,10 @@ constexpr uint16_t kOwnSystem = 3;
 constexpr uint16_t kRelayPort = 52010;
 
 void Discard(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+// The datagram being dispatched, for the receivers to check their copies against.
+const uint8_t* g_datagram = nullptr;
+size_t g_datagramSize = 0;
 
 template <class R>
 void Decode(const uchar* body, int length)
@@ -58,7 +64,12 @@ void OnLogLine(ushort, ushort, uchar* data, int length)
 {
     const std::unique_ptr<uchar[]> owned(data);
     // The slot reads the line as text up to its NUL, which must lie within the copy.
-    if (std::strlen(reinterpret_cast<const char*>(data)) > static_cast<size_t>(length))
+    const size_t text = std::strlen(reinterpret_cast<const char*>(data));
+    LogDatagram::tcView view;
+    if (text > static_cast<size_t>(length) ||
+        LogDatagram::Decode(g_datagram, g_datagramSize, view) != LogDatagram::teDecode::Ok ||
+        static_cast<size_t>(length) != view.payloadLength || text != view.textLength ||
+        std::memcmp(data, view.payload, view.payloadLength) != 0)
         __builtin_trap();
 }
 
@@ -100,6 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static tcChannels channels;
     if (size == 0)
         return 0;
-    channels.byKind[data[0] % 4]->Dispatch(data + 1, size - 1);
+    g_datagram = data + 1;
+    g_datagramSize = size - 1;
+    channels.byKind[data[0] % 4]->Dispatch(g_datagram, g_datagramSize);
     return 0;
 }

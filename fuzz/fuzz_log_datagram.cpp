@@ -1,51 +1,45 @@
-// Arbitrary datagrams through the handlers of both log receivers, the way their receive threads
-// hand them on, with real file managers writing to a temporary folder. The receivers listen on
-// ports of the system's choosing, so nothing from outside reaches them; the system receiver
-// relays each input to a loopback port where nobody listens.
+// Arbitrary datagrams through the log-datagram codec and the logger's line shaping, without
+// sockets or files. The decoder must stay inside the datagram and end the text before any NUL;
+// a decoded text encoded again must decode to the same header and text (cut to the sender's
+// cap); both receivers' line shaping must take whatever text the decoder yields.
+#include "common/core/LogDatagram.h"
 #include "logger/tcCommLogger.h"
-#include "logger/tcLogFileManager.h"
 
-#include <QTemporaryDir>
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
-constexpr uint32_t kLoopback = 0x7F000001;
-constexpr uint16_t kDiscardPort = 9;
-constexpr uint32_t kMaxFiles = 4;
-constexpr uint32_t kMaxBytes = 1u << 20;
-constexpr unsigned kInputsPerTick = 256;
-
-// Members go in reverse order: the receivers (and their threads) before the managers they feed.
-struct tcFixture
+bool SameHeader(const LogDatagram::tcHeader& a, const LogDatagram::tcHeader& b)
 {
-    QTemporaryDir folder;
-    tcLogFileManager systemFiles{kMaxFiles, kMaxBytes};
-    tcLioLogFileManager lioFiles{kMaxFiles, kMaxBytes};
-    tcCommLogger system{kLoopback, 0, true, kDiscardPort, systemFiles};
-    tcCommLioLogger lio{kLoopback, 0, lioFiles};
-    unsigned inputs = 0;
-
-    tcFixture()
-    {
-        systemFiles.set_log_dir(folder.filePath(QStringLiteral("System")));
-        lioFiles.set_log_dir(folder.filePath(QStringLiteral("Lio")));
-        systemFiles.init_sequence();
-        lioFiles.init_sequence();
-    }
-};
+    return a.word2 == b.word2 && a.word4 == b.word4 && a.systemId == b.systemId;
+}
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static tcFixture fixture;
-    fixture.system.rx_packet(data, size, kLoopback);
-    fixture.lio.rx_packet(data, size, kLoopback);
-    // Writes the lines now and then, as the service does, so memory stays bounded and the
-    // writing, rollover and purging see fuzzed lines too.
-    if (++fixture.inputs % kInputsPerTick == 0) {
-        fixture.systemFiles.tick();
-        fixture.lioFiles.tick();
-    }
+    LogDatagram::tcView view;
+    if (LogDatagram::Decode(data, size, view) != LogDatagram::teDecode::Ok)
+        return 0;
+    if (view.payloadLength != size - LogDatagram::kHeaderSize ||
+        view.textLength > view.payloadLength ||
+        std::memchr(view.Text(), 0, view.textLength) != nullptr)
+        __builtin_trap();
+
+    const std::string text(view.Text(), view.textLength);
+    const std::vector<uint8_t> again = LogDatagram::Encode(view.header, text.c_str());
+    LogDatagram::tcView back;
+    const size_t kept = std::min(view.textLength, LogDatagram::kMaxText);
+    if (LogDatagram::Decode(again.data(), again.size(), back) != LogDatagram::teDecode::Ok ||
+        !SameHeader(back.header, view.header) || back.textLength != kept ||
+        back.payloadLength != kept + 1 || std::memcmp(back.Text(), view.Text(), kept) != 0)
+        __builtin_trap();
+
+    const tcLocalTime time;
+    static_cast<void>(system_log_line(view, time));
+    static_cast<void>(lio_log_line(view, time));
     return 0;
 }

@@ -15,28 +15,6 @@ namespace {
 // The sender's time stamp that a LIO line carries after its first ":".
 constexpr size_t kLioSenderStampLength = 18;
 
-bool has_magic(const uint8_t* data, size_t length)
-{
-    return length >= LogDatagram::kHeaderSize && data[0] == LogDatagram::kMagic0 &&
-           data[1] == LogDatagram::kMagic1;
-}
-
-// The line of a datagram known to hold a header: what follows it, up to a NUL or the end.
-struct tcLineText
-{
-    const char* text;
-    size_t length;
-};
-
-tcLineText line_text(const uint8_t* data, size_t length)
-{
-    const char* text = reinterpret_cast<const char*>(data) + LogDatagram::kHeaderSize;
-    const size_t available = length - LogDatagram::kHeaderSize;
-    const void* nul = std::memchr(text, 0, available);
-    return {text,
-            nul != nullptr ? static_cast<size_t>(static_cast<const char*>(nul) - text) : available};
-}
-
 } // namespace
 
 tcLocalTime LocalTimeNow()
@@ -70,6 +48,43 @@ tcString make_system_time_stamp(const tcLocalTime& time)
     stamp.Format("%02d/%02d/%04d %02d:%02d:%02d.%03d", time.month, time.day, time.year, time.hour,
                  time.minute, time.second, time.millisecond);
     return stamp;
+}
+
+// The sender's time stamp "MM/dd/yyyy hh:mm:ss.zzz" spans fields 1 to 3 of the ":"-separated
+// line; the logger's own takes its place. A line without any ":" gets the stamp appended, so
+// every written line carries the logger's time.
+std::string system_log_line(const LogDatagram::tcView& datagram, const tcLocalTime& time)
+{
+    QStringList fields = QString::fromUtf8(datagram.Text(), static_cast<int>(datagram.textLength))
+                             .split(QLatin1Char(':'), Qt::KeepEmptyParts);
+    const QString stamp = make_system_time_stamp(time).toQString();
+    if (fields.size() < 2)
+        fields.append(stamp);
+    else
+        fields[1] = stamp;
+    if (fields.size() > 3)
+        fields.removeAt(3);
+    if (fields.size() > 2)
+        fields.removeAt(2);
+    return fields.join(QLatin1Char(':')).toLatin1().toStdString();
+}
+
+// The line keeps its prefix up to the first ":" and what follows the sender's 18-character time
+// stamp behind it; the logger's stamp goes between.
+std::string lio_log_line(const LogDatagram::tcView& datagram, const tcLocalTime& time)
+{
+    const char* const text = datagram.Text();
+    const size_t length = datagram.textLength;
+    const void* colon = length > 0 ? std::memchr(text, ':', length) : nullptr;
+    const size_t prefixLength =
+        colon != nullptr ? static_cast<size_t>(static_cast<const char*>(colon) - text) : length;
+    std::string line(text, prefixLength);
+    line += ':';
+    line += make_time_stamp(time).c_str();
+    const size_t rest = prefixLength + 1 + kLioSenderStampLength;
+    if (length > rest)
+        line.append(text + rest, length - rest);
+    return line;
 }
 
 tcCommLogger::tcCommLogger(uint32_t interfaceAddress, uint16_t port, bool forward,
@@ -122,34 +137,21 @@ int tcCommLogger::forward(const uint8_t* data, size_t length)
     return sent == static_cast<ssize_t>(length) ? 0 : -1;
 }
 
-// The sender's time stamp "MM/dd/yyyy hh:mm:ss.zzz" spans fields 1 to 3 of the ":"-separated
-// line; the logger's own takes its place. A line without any ":" gets the stamp appended, so
-// every written line carries the logger's time.
 void tcCommLogger::rx_packet(const uint8_t* data, size_t length, uint32_t sender)
 {
-    if (length < LogDatagram::kHeaderSize) {
+    LogDatagram::tcView datagram;
+    const LogDatagram::teDecode decoded = LogDatagram::Decode(data, length, datagram);
+    if (decoded == LogDatagram::teDecode::Short) {
         report("Small log packet received: len: %d from ip: %d\n", static_cast<int>(length),
                static_cast<int>(sender));
         return;
     }
     static_cast<void>(forward(data, length));
-    if (!has_magic(data, length)) {
+    if (decoded == LogDatagram::teDecode::BadMagic) {
         report("Invalid log packet header received from ip %d\n", static_cast<int>(sender));
         return;
     }
-    const tcLineText text = line_text(data, length);
-    QStringList fields = QString::fromUtf8(text.text, static_cast<int>(text.length))
-                             .split(QLatin1Char(':'), Qt::KeepEmptyParts);
-    const QString stamp = make_system_time_stamp(now()).toQString();
-    if (fields.size() < 2)
-        fields.append(stamp);
-    else
-        fields[1] = stamp;
-    if (fields.size() > 3)
-        fields.removeAt(3);
-    if (fields.size() > 2)
-        fields.removeAt(2);
-    files().add_line(fields.join(QLatin1Char(':')).toLatin1().constData());
+    files().add_line(system_log_line(datagram, now()).c_str());
 }
 
 tcCommLioLogger::tcCommLioLogger(uint32_t interfaceAddress, uint16_t port, tcLogFileManager& files,
@@ -164,22 +166,10 @@ tcCommLioLogger::~tcCommLioLogger()
     stop_rx();
 }
 
-// The line keeps its prefix up to the first ":" and what follows the sender's 18-character time
-// stamp behind it; the logger's stamp goes between. Bad datagrams are dropped without a word.
+// Bad datagrams are dropped without a word.
 void tcCommLioLogger::rx_packet(const uint8_t* data, size_t length, uint32_t)
 {
-    if (!has_magic(data, length))
-        return;
-    const tcLineText text = line_text(data, length);
-    const void* colon = std::memchr(text.text, ':', text.length);
-    const size_t prefixLength =
-        colon != nullptr ? static_cast<size_t>(static_cast<const char*>(colon) - text.text)
-                         : text.length;
-    std::string line(text.text, prefixLength);
-    line += ':';
-    line += make_time_stamp(now()).c_str();
-    const size_t rest = prefixLength + 1 + kLioSenderStampLength;
-    if (text.length > rest)
-        line.append(text.text + rest, text.length - rest);
-    files().add_line(line.c_str());
+    LogDatagram::tcView datagram;
+    if (LogDatagram::Decode(data, length, datagram) == LogDatagram::teDecode::Ok)
+        files().add_line(lio_log_line(datagram, now()).c_str());
 }

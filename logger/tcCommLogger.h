@@ -8,11 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class tcLogFileManager;
 
-// Log datagram: "L", "O", three big-endian 16-bit words (relayed, never read), then the log line
-// as 8-bit text, usually ended by a NUL that the length counts.
 // A reading of the local clock.
 struct tcLocalTime
 {
@@ -34,6 +33,14 @@ using tfLocalClock = std::function<tcLocalTime()>;
 [[nodiscard]] tcString make_time_stamp(const tcLocalTime& time);
 // "MM/dd/yyyy hh:mm:ss.zzz": the stamp of the system log lines.
 [[nodiscard]] tcString make_system_time_stamp(const tcLocalTime& time);
+
+// The file lines of a log datagram's text (LogDatagram::tcView, up to its NUL), with the sender's
+// time stamp replaced by the logger's `time`. The system line is Latin-1, characters beyond it
+// written as "?".
+[[nodiscard]] std::string system_log_line(const LogDatagram::tcView& datagram,
+                                          const tcLocalTime& time);
+[[nodiscard]] std::string lio_log_line(const LogDatagram::tcView& datagram,
+                                       const tcLocalTime& time);
 
 // The system log receiver: joins 238.38.38.38 on the card and port, relays every datagram
 // unchanged to 127.0.0.1 at the forward port (when forwarding), restamps its line with the

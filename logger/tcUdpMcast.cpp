@@ -76,12 +76,7 @@ int tcUdpMcast::setup(uint32_t interfaceAddress, uint32_t group, uint16_t port, 
 
 void tcUdpMcast::close_socket_locked()
 {
-    if (m_polling) {
-        m_closePending = true;
-        m_socket.Wake();
-    } else {
-        m_socket.Close();
-    }
+    m_rx.Close();
 }
 
 void tcUdpMcast::close()
@@ -101,7 +96,10 @@ void tcUdpMcast::stop_rx()
         return;
     report("Shutting down thread \"%s\"\n", m_rxThread->get_name().c_str());
     m_rxThread->stop();
-    m_socket.Wake();
+    {
+        tcScopedLock lock(m_mutex);
+        m_rx.Wake();
+    }
     while (!m_rxThread->is_finished())
         os_sleep(1);
     report("Shut down thread \"%s\"\n", m_rxThread->get_name().c_str());
@@ -119,20 +117,21 @@ int tcUdpMcast::open(const tcRxThrd* thread)
     close_socket_locked();
     if (m_group == 0)
         return -1;
-    if (!m_socket.Open()) {
+    tcMcastSocket* const socket = m_rx.Open();
+    if (socket == nullptr) {
         report("Invalid Socket\n");
         return -1;
     }
-    static_cast<void>(m_socket.SetReuseAddress(true));
-    static_cast<void>(m_socket.SetBufferSizes(kSocketBufferSize, kSocketBufferSize));
+    static_cast<void>(socket->SetReuseAddress(true));
+    static_cast<void>(socket->SetBufferSizes(kSocketBufferSize, kSocketBufferSize));
     if (thread != nullptr && !bind_with_retries(*thread, lock)) {
-        m_socket.Close();
+        m_rx.Close();
         return -1;
     }
-    if (!m_socket.JoinGroup(m_group, m_interface)) {
+    if (!socket->JoinGroup(m_group, m_interface)) {
         report("%s (mcast: %s) Error: UDP group membership error\n", m_name.c_str(),
                Ipv4ToStr(m_group).c_str());
-        m_socket.Close();
+        m_rx.Close();
         return -1;
     }
     report("%s interface IP = %s\n", m_name.c_str(), Ipv4ToStr(m_interface).c_str());
@@ -147,12 +146,13 @@ int tcUdpMcast::open(const tcRxThrd* thread)
 // the group and port as they are then.
 bool tcUdpMcast::bind_with_retries(const tcRxThrd& thread, std::unique_lock<tcMutex>& lock)
 {
+    tcMcastSocket* const socket = m_rx.Socket();
     for (int left = kBindAttempts; left > 0 && m_group != 0 && !thread.stopping(); --left) {
-        if (m_socket.Bind(m_group, m_port))
+        if (socket->Bind(m_group, m_port))
             return true;
         report("%s Socket bind failed, error %d attempting to bind to IP %s, retrying, %d "
                "attempts left.\n",
-               m_name.c_str(), m_socket.LastError(), Ipv4ToStr(m_group).c_str(), left);
+               m_name.c_str(), socket->LastError(), Ipv4ToStr(m_group).c_str(), left);
         lock.unlock();
         for (uint32_t waited = 0; left > 1 && waited < kBindRetryMs && !thread.stopping();
              waited += kStopPollMs)
@@ -166,13 +166,14 @@ bool tcUdpMcast::bind_with_retries(const tcRxThrd& thread, std::unique_lock<tcMu
 // Failures here are reported and otherwise ignored: reception works without them.
 void tcUdpMcast::set_send_options()
 {
-    if (!m_socket.SetMulticastInterface(m_interface))
+    tcMcastSocket* const socket = m_rx.Socket();
+    if (!socket->SetMulticastInterface(m_interface))
         report("Error: UDP setsockopt IP_MULTICAST_IF failed");
-    if (!m_socket.SetMulticastTtl(kMulticastTtl))
+    if (!socket->SetMulticastTtl(kMulticastTtl))
         report("Error: UDP setsockopt IP_MULTICAST_TTL failed");
-    if (!m_socket.SetTos(kTosClass << 5))
+    if (!socket->SetTos(kTosClass << 5))
         report("Error: UDP setsockopt TOS\n");
-    if (!m_socket.SetMulticastLoop(true))
+    if (!socket->SetMulticastLoop(true))
         report("Error: UDP setsockopt IP_MULTICAST_LOOP.");
 }
 
@@ -185,6 +186,12 @@ void tcUdpMcast::receive_loop(const tcRxThrd& thread)
     }
 }
 
+void tcUdpMcast::report_read_error(int error) const
+{
+    report("%s: Error Reading on UDP socket %d - port %d, Error Code: %d.\n", m_name.c_str(),
+           m_rx.Socket()->Descriptor(), m_port, error);
+}
+
 void tcUdpMcast::receive_pass(const tcRxThrd& thread)
 {
     std::unique_lock<tcMutex> lock(m_mutex);
@@ -195,36 +202,27 @@ void tcUdpMcast::receive_pass(const tcRxThrd& thread)
         lock.lock();
     }
     while (m_open && !thread.stopping()) {
-        m_polling = true;
-        lock.unlock();
-        const tcMcastSocket::teWait wait = m_socket.WaitReadable(kSelectTimeoutMs);
-        lock.lock();
-        m_polling = false;
-        if (m_closePending) {
-            m_closePending = false;
-            m_socket.Close();
-        }
-        if (!m_open || thread.stopping() || wait != tcMcastSocket::teWait::Readable)
+        const tcDatagramReceiver::tcStep step = m_rx.Next(lock, kSelectTimeoutMs);
+        if (!m_open || thread.stopping())
             return;
-        const tcMcastSocket::tcReceived received = m_socket.Receive(m_rxBuffer, kRxBufferSize);
-        switch (received.status) {
-        case tcMcastSocket::teReceive::Error:
-            report("%s: Error Reading on UDP socket %d - port %d, Error Code: %d.\n",
-                   m_name.c_str(), m_socket.Descriptor(), m_port, m_socket.LastError());
+        switch (step.status) {
+        case tcDatagramReceiver::teStep::Closed:
+        case tcDatagramReceiver::teStep::Idle:
+        case tcDatagramReceiver::teStep::WaitFailed:
             return;
-        case tcMcastSocket::teReceive::Oversized:
+        case tcDatagramReceiver::teStep::ReceiveFailed:
+            report_read_error(step.error);
+            return;
+        case tcDatagramReceiver::teStep::Oversized:
             // Reported as a receive error, but the datagram is gone already, so reception goes
             // on without the pause that a failing socket gets.
-            report("%s: Error Reading on UDP socket %d - port %d, Error Code: %d.\n",
-                   m_name.c_str(), m_socket.Descriptor(), m_port, EMSGSIZE);
+            report_read_error(step.error);
             break;
-        case tcMcastSocket::teReceive::NoData:
+        case tcDatagramReceiver::teStep::Nothing:
             break;
-        case tcMcastSocket::teReceive::Datagram:
-            if (received.length == 0)
-                break;
+        case tcDatagramReceiver::teStep::Datagram:
             lock.unlock();
-            rx_packet(m_rxBuffer, received.length, received.sender);
+            rx_packet(m_rx.Data(), step.length, step.sender);
             lock.lock();
             break;
         }

@@ -2,7 +2,7 @@
 
 #include "common/os/tcFunctionThread.h"
 #include "common/os/tcMutex.h"
-#include "common/platform/McastSocket.h"
+#include "common/platform/DatagramReceiver.h"
 
 #include <cstdarg>
 #include <cstddef>
@@ -63,18 +63,15 @@ private:
     void close_socket_locked();
     void receive_loop(const tcRxThrd& thread);
     void receive_pass(const tcRxThrd& thread);
+    void report_read_error(int error) const;
 
     std::string m_name;
     const uint32_t* m_context;
-    mutable tcMutex m_mutex; // guards the socket, the addresses and the flags below
-    tcMcastSocket m_socket;
+    mutable tcMutex m_mutex; // guards the socket, the addresses and the flag below
+    tcDatagramReceiver m_rx{kRxBufferSize};
     uint32_t m_group = 0;
     uint32_t m_interface = 0;
     uint16_t m_port = 0;
     bool m_open = false;
-    // The receive thread waits on the socket without the lock; a close meanwhile is left to it.
-    bool m_polling = false;
-    bool m_closePending = false;
-    uint8_t m_rxBuffer[kRxBufferSize] = {}; // used by the receive thread only
     std::unique_ptr<tcRxThrd> m_rxThread;
 };

@@ -18,7 +18,7 @@
 //
 // Threads: Wake may be called from any thread at any time; everything else belongs to one thread
 // at a time (the caller's lock). The socket must not be closed while another thread waits on it:
-// wake that thread and let the close happen once its wait has returned.
+// wake that thread and let the close happen once its wait has returned (tcDatagramReceiver does).
 class tcMcastSocket
 {
 public:

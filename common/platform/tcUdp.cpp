@@ -13,6 +13,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -55,24 +56,23 @@ int tcUdp::Open(uint32_t address, uint16_t port, int priority)
     if (m_peerPort == 0)
         m_peerPort = port;
 
-    m_socket = std::make_unique<tcMcastSocket>();
-    if (!m_socket->Open()) {
+    tcMcastSocket* const socket = m_rx.Open();
+    if (socket == nullptr) {
         Report("tcUdp - %s - Invalid Socket\n", m_name.c_str());
-        m_socket.reset();
         return -2;
     }
     // Options that fail leave a socket that still works, only with the system's defaults.
-    static_cast<void>(m_socket->SetReuseAddress(true));
-    static_cast<void>(m_socket->SetBufferSizes(kSocketBufferSize, kSocketBufferSize));
-    static_cast<void>(m_socket->SetBroadcast(true));
-    static_cast<void>(m_socket->SetPacketInfo(true));
+    static_cast<void>(socket->SetReuseAddress(true));
+    static_cast<void>(socket->SetBufferSizes(kSocketBufferSize, kSocketBufferSize));
+    static_cast<void>(socket->SetBroadcast(true));
+    static_cast<void>(socket->SetPacketInfo(true));
 
     const int bound = BindWithRetries(address, port);
     if (bound != 0) {
-        m_socket.reset();
+        m_rx.Close();
         return bound;
     }
-    m_boundPort = port != 0 ? port : m_socket->LocalPort();
+    m_boundPort = port != 0 ? port : socket->LocalPort();
 
     if (!m_noRxThread) {
         m_stopRequest = false;
@@ -97,11 +97,12 @@ int tcUdp::BindAttempt(uint32_t address, uint16_t port)
     const unsigned index = InterfaceIndexForAddress(address);
     if (address != 0 && index == 0)
         return EADDRNOTAVAIL;
-    if (!m_socket->Bind(0, port))
-        return m_socket->LastError();
-    if (!m_socket->SetSendInterface(address))
+    tcMcastSocket* const socket = m_rx.Socket();
+    if (!socket->Bind(0, port))
+        return socket->LastError();
+    if (!socket->SetSendInterface(address))
         Report("tcUdp - %s - Could not send by the card of IP %s, error %d\n", m_name.c_str(),
-               Ipv4ToStr(address).c_str(), m_socket->LastError());
+               Ipv4ToStr(address).c_str(), socket->LastError());
     m_cardIndex = index;
     return 0;
 }
@@ -137,29 +138,25 @@ int tcUdp::Send(uint32_t address, uint16_t port, const void* data, size_t length
     // The lock keeps a Close on another thread from freeing the descriptor under this send; the
     // send itself never blocks.
     tcScopedLock lock(m_mutex);
-    if (!m_open || !m_socket)
+    tcMcastSocket* const socket = m_rx.Socket();
+    if (!m_open || socket == nullptr)
         return 0;
-    const ssize_t sent = m_socket->SendTo(address, port, data, length);
+    const ssize_t sent = socket->SendTo(address, port, data, length);
     if (sent == static_cast<ssize_t>(length))
         return static_cast<int>(sent);
-    const int error = sent < 0 ? m_socket->LastError() : EMSGSIZE;
+    const int error = sent < 0 ? socket->LastError() : EMSGSIZE;
     if (m_errorLog)
         LogError("tcUdp - %s - Error Writing on UDP socket %d - %s:%d, Error Code: %d.\n",
-                 m_name.c_str(), m_socket->Descriptor(), Ipv4ToStr(address).c_str(), port, error);
+                 m_name.c_str(), socket->Descriptor(), Ipv4ToStr(address).c_str(), port, error);
     else
         std::printf("tcUdp - %s - Error Writing on UDP socket %d - %s:%d, Error Code: %d\n",
-                    m_name.c_str(), m_socket->Descriptor(), Ipv4ToStr(address).c_str(), port,
-                    error);
+                    m_name.c_str(), socket->Descriptor(), Ipv4ToStr(address).c_str(), port, error);
     return static_cast<int>(sent);
 }
 
 void tcUdp::CloseSocketLocked()
 {
-    if (m_socket && m_socket.get() == m_polled) {
-        m_socket->Wake();
-        m_retired = std::move(m_socket);
-    }
-    m_socket.reset();
+    m_rx.Close();
     m_cardIndex = 0;
 }
 
@@ -178,8 +175,7 @@ void tcUdp::StopRxThrd()
     m_rxThread->stop();
     {
         tcScopedLock lock(m_mutex);
-        if (m_socket && m_socket.get() == m_polled)
-            m_socket->Wake();
+        m_rx.Wake();
     }
     while (!m_rxThread->is_finished())
         os_sleep(kStopPollMs);
@@ -232,47 +228,36 @@ void tcUdp::ReceiveLoop(const tcRxThrd& thread)
 
 bool tcUdp::ReceiveOne(const tcRxThrd& thread)
 {
-    tcScopedLock lock(m_mutex);
-    if (!m_open || !m_socket || thread.stopping())
+    std::unique_lock<tcMutex> lock(m_mutex);
+    if (!m_open || m_rx.Socket() == nullptr || thread.stopping())
         return false;
-    tcMcastSocket* socket = m_socket.get();
-    m_polled = socket;
-    lock.Unlock();
-    const tcMcastSocket::teWait wait = socket->WaitReadable(kWaitTimeoutMs);
-
-    tcScopedLock relock(m_mutex);
-    m_polled = nullptr;
-    const bool replaced = socket != m_socket.get();
-    m_retired.reset();
-    // A failing wait would fail again at once; the pause keeps it from spinning.
-    if (wait == tcMcastSocket::teWait::Error)
+    const tcDatagramReceiver::tcStep step = m_rx.Next(lock, kWaitTimeoutMs);
+    switch (step.status) {
+    case tcDatagramReceiver::teStep::WaitFailed:
+        // A failing wait would fail again at once; the pause keeps it from spinning.
         return false;
-    if (replaced || wait != tcMcastSocket::teWait::Readable || m_stopRequest)
+    case tcDatagramReceiver::teStep::Closed:
+    case tcDatagramReceiver::teStep::Idle:
+    case tcDatagramReceiver::teStep::Nothing:
         return true;
-    const tcMcastSocket::tcReceived received = socket->Receive(m_rxBuffer, kRxBufferSize);
-    switch (received.status) {
-    case tcMcastSocket::teReceive::NoData:
-        return true;
-    case tcMcastSocket::teReceive::Error:
-    case tcMcastSocket::teReceive::Oversized: {
-        // An oversized datagram is gone already; delivering its first part would hand on a
-        // message that was never sent.
-        const int error =
-            received.status == tcMcastSocket::teReceive::Error ? socket->LastError() : EMSGSIZE;
+    case tcDatagramReceiver::teStep::ReceiveFailed:
+    case tcDatagramReceiver::teStep::Oversized:
+        if (m_stopRequest)
+            return true;
         if (m_errorLog)
             LogError("tcUdp - %s - Error Reading on UDP socket %d - port:%d, Error Code: %d.\n",
-                     m_name.c_str(), socket->Descriptor(), m_boundPort, error);
+                     m_name.c_str(), m_rx.Socket()->Descriptor(), m_boundPort, step.error);
         else
             std::printf("tcUdp - %s - Error Reading on UDP socket %d - %d, Error Code: %d.\n",
-                        m_name.c_str(), socket->Descriptor(), m_boundPort, error);
-        return received.status == tcMcastSocket::teReceive::Oversized;
-    }
-    case tcMcastSocket::teReceive::Datagram:
+                        m_name.c_str(), m_rx.Socket()->Descriptor(), m_boundPort, step.error);
+        // The oversized datagram is gone already; a failing socket gets the pause.
+        return step.status == tcDatagramReceiver::teStep::Oversized;
+    case tcDatagramReceiver::teStep::Datagram:
         break;
     }
-    if (received.length == 0 || (m_cardIndex != 0 && received.interfaceIndex != m_cardIndex))
+    if (m_stopRequest || (m_cardIndex != 0 && step.interfaceIndex != m_cardIndex))
         return true;
-    relock.Unlock();
-    OnDatagram(m_rxBuffer, received.length, received.sender);
+    lock.unlock();
+    OnDatagram(m_rx.Data(), step.length, step.sender);
     return true;
 }

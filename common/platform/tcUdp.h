@@ -2,14 +2,13 @@
 
 #include "common/os/tcFunctionThread.h"
 #include "common/os/tcMutex.h"
+#include "common/platform/DatagramReceiver.h"
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
-
-class tcMcastSocket;
 
 // A UDP socket bound to one local card and port that sends to any address and, unless built
 // without one, runs a receive thread handing every datagram to OnDatagram. Broadcast and address
@@ -93,8 +92,8 @@ private:
     const bool m_noRxThread;
     std::atomic<bool> m_stopRequest{false};
 
-    mutable tcMutex m_mutex; // guards everything below but the receive buffer
-    std::unique_ptr<tcMcastSocket> m_socket;
+    mutable tcMutex m_mutex; // guards everything below
+    tcDatagramReceiver m_rx{kRxBufferSize};
     bool m_open = false;
     unsigned m_cardIndex = 0; // 0 accepts datagrams from every card
     uint16_t m_bindPort = 0;
@@ -102,12 +101,5 @@ private:
     uint16_t m_boundPort = 0;
     int m_bindAttempts = kDefaultBindAttempts;
     bool m_fallbackToAny = true;
-    // The socket the receive thread waits on without the lock. Closing it then would let a new
-    // socket take its descriptor under the wait, so a close hands it over in m_retired instead,
-    // and the receive thread closes it once the wait has returned.
-    const tcMcastSocket* m_polled = nullptr;
-    std::unique_ptr<tcMcastSocket> m_retired;
     std::unique_ptr<tcRxThrd> m_rxThread;
-
-    uint8_t m_rxBuffer[kRxBufferSize] = {}; // the receive thread's only
 };

@@ -21,10 +21,6 @@ constexpr uint16_t kAnnAllSystemsToo = 0xFFFE;
 // Word 8 of the unit packets that are handed on as announcements.
 constexpr uint16_t kUnitWord8Status = 0xFFFD;
 
-// The log datagram: "L", "O", three big-endian words, then the text.
-constexpr uint16_t kLogWord2 = 0;
-constexpr uint16_t kLogWord4 = 10;
-
 // A new[] block of `length` bytes of `data` followed by `extra` zero bytes; never null, also when
 // empty, so the receiver frees every block the same way.
 uchar* HeapCopy(const uint8_t* data, size_t length, size_t extra)
@@ -63,12 +59,15 @@ tcCommAnnounce::~tcCommAnnounce()
         m_closing = true;
     }
     m_pauseWake.notify_all();
-    m_socket.Wake();
+    {
+        QMutexLocker lock(&m_mutex);
+        m_rx.Wake();
+    }
     if (m_thread)
         m_thread->wait();
     QMutexLocker lock(&m_mutex);
     m_open = false;
-    m_socket.Close();
+    m_rx.Close();
 }
 
 void tcCommAnnounce::SetMeterSink(tfMeterSink sink)
@@ -158,40 +157,41 @@ bool tcCommAnnounce::OpenSocket()
 {
     QMutexLocker lock(&m_mutex);
     m_open = false;
-    if (!m_socket.Open()) {
+    tcMcastSocket* const socket = m_rx.Open();
+    if (socket == nullptr) {
         qDebug("Announce socket error");
         return false;
     }
     // The logger and other programs of the host listen on the same ports.
-    static_cast<void>(m_socket.SetReuseAddress(true));
+    static_cast<void>(socket->SetReuseAddress(true));
     uint32_t card = 0;
     if (m_mode == kModeGroup) {
         // The socket layer sets both buffers at once; the system caps what it grants, and a
         // smaller buffer only loses datagrams in a burst.
-        static_cast<void>(m_socket.SetBufferSizes(kGroupReceiveBuffer, kGroupReceiveBuffer));
+        static_cast<void>(socket->SetBufferSizes(kGroupReceiveBuffer, kGroupReceiveBuffer));
         card = m_cardAddress.isEmpty() ? 0 : ParseIpv4Str(m_cardAddress.toStdString());
     }
     // A group member binds the group: on Linux a socket bound to the card's unicast address
     // receives no multicast. The card is named when joining and for what is sent.
     const uint32_t local = m_mode == kModeLoopback ? kLoopbackAddress : m_address;
-    if (!m_socket.Bind(local, m_port)) {
-        qDebug("Announce socket bind failed %d", m_socket.LastError());
-        m_socket.Close();
+    if (!socket->Bind(local, m_port)) {
+        qDebug("Announce socket bind failed %d", socket->LastError());
+        m_rx.Close();
         return false;
     }
     if (m_mode == kModeGroup) {
-        if (!m_socket.JoinGroup(m_address, card)) {
+        if (!socket->JoinGroup(m_address, card)) {
             qDebug("Announce group membership error");
-            m_socket.Close();
+            m_rx.Close();
             return false;
         }
-        if (!m_socket.SetMulticastTtl(kMulticastTtl))
+        if (!socket->SetMulticastTtl(kMulticastTtl))
             qDebug("Announce time to live error");
-        if (!m_socket.SetMulticastInterface(card))
+        if (!socket->SetMulticastInterface(card))
             qDebug("Announce interface assign [%s] error", Ipv4ToStr(card).c_str());
         // The logger and other desktop programs of this host hear what is sent; it is the
         // system's default, so a refusal changes nothing.
-        static_cast<void>(m_socket.SetMulticastLoop(true));
+        static_cast<void>(socket->SetMulticastLoop(true));
     }
     m_open = !m_stopped;
     return true;
@@ -201,33 +201,44 @@ void tcCommAnnounce::CloseSocket()
 {
     QMutexLocker lock(&m_mutex);
     m_open = false;
-    m_socket.Close();
+    m_rx.Close();
 }
 
 // The silence time runs from the first wait that brought nothing after the last datagram handed
 // on; a group member silent for longer opens its socket anew, which also joins the group again.
+// The lock is held throughout but for the waits, so a datagram is handed on under it.
 void tcCommAnnounce::ReceiveLoop()
 {
     using tcClock = std::chrono::steady_clock;
     bool silenceRunning = false;
     tcClock::time_point silenceStart;
+    std::unique_lock<QMutex> lock(m_mutex);
     while (!m_closing) {
-        const tcMcastSocket::teWait wait = m_socket.WaitReadable(m_timings.waitMs);
+        const tcDatagramReceiver::tcStep step = m_rx.Next(lock, m_timings.waitMs);
         if (m_closing)
             return;
-        if (wait == tcMcastSocket::teWait::Readable) {
-            bool handed = false;
-            if (!ReceiveOne(handed))
-                return;
-            if (handed)
+        switch (step.status) {
+        case tcDatagramReceiver::teStep::Datagram:
+            if (m_open) {
+                Dispatch(m_rx.Data(), step.length);
                 silenceRunning = false;
+            }
             continue;
-        }
-        if (wait == tcMcastSocket::teWait::Error) {
-            QMutexLocker lock(&m_mutex);
-            qDebug("Error Reading on UDP socket %d - %d, Error Code: %d.", m_socket.Descriptor(),
-                   m_port, m_socket.LastError());
+        case tcDatagramReceiver::teStep::Oversized:
+            // Only its first part would fit the buffer, and that is no datagram anybody sent.
+            qDebug("Oversized datagram of %zu bytes dropped on port %d", step.length, m_port);
+            continue;
+        case tcDatagramReceiver::teStep::Nothing:
+            continue;
+        case tcDatagramReceiver::teStep::Closed:
             return;
+        case tcDatagramReceiver::teStep::WaitFailed:
+        case tcDatagramReceiver::teStep::ReceiveFailed:
+            qDebug("Error Reading on UDP socket %d - %d, Error Code: %d.",
+                   m_rx.Socket()->Descriptor(), m_port, step.error);
+            return;
+        case tcDatagramReceiver::teStep::Idle:
+            break;
         }
         const tcClock::time_point now = tcClock::now();
         if (!silenceRunning) {
@@ -240,37 +251,14 @@ void tcCommAnnounce::ReceiveLoop()
     }
 }
 
-bool tcCommAnnounce::ReceiveOne(bool& handed)
-{
-    QMutexLocker lock(&m_mutex);
-    const tcMcastSocket::tcReceived received = m_socket.Receive(m_rxBuffer.data(), kRxBufferSize);
-    switch (received.status) {
-    case tcMcastSocket::teReceive::Error:
-        qDebug("Error Reading on UDP socket %d - %d, Error Code: %d.", m_socket.Descriptor(),
-               m_port, m_socket.LastError());
-        return false;
-    case tcMcastSocket::teReceive::Oversized:
-        // Only its first part would fit the buffer, and that is no datagram anybody sent.
-        qDebug("Oversized datagram of %zu bytes dropped on port %d", received.length, m_port);
-        return true;
-    case tcMcastSocket::teReceive::NoData:
-        return true;
-    case tcMcastSocket::teReceive::Datagram:
-        break;
-    }
-    handed = m_open && received.length > 0;
-    if (handed)
-        Dispatch(m_rxBuffer.data(), received.length);
-    return true;
-}
-
 bool tcCommAnnounce::SendDatagram(uint32_t address, uint16_t port,
                                   const std::vector<uint8_t>& datagram)
 {
     QMutexLocker lock(&m_mutex);
-    if (!m_open || !m_socket.IsOpen())
+    tcMcastSocket* const socket = m_rx.Socket();
+    if (!m_open || socket == nullptr)
         return false;
-    return m_socket.SendTo(address, port, datagram.data(), datagram.size()) ==
+    return socket->SendTo(address, port, datagram.data(), datagram.size()) ==
            static_cast<ssize_t>(datagram.size());
 }
 
@@ -319,15 +307,9 @@ bool tcCommAnnounce::SendLoggerMessage(const char* text)
 {
     if (text == nullptr)
         return false;
-    // Never reads beyond the characters that are sent, so a text without a NUL is safe too.
-    const size_t length = strnlen(text, kMaxLogText);
-    std::vector<uint8_t> datagram{LogDatagram::kMagic0, LogDatagram::kMagic1};
-    AppendU16BE(datagram, kLogWord2);
-    AppendU16BE(datagram, kLogWord4);
-    AppendU16BE(datagram, m_systemId);
-    datagram.insert(datagram.end(), text, text + length);
-    datagram.push_back(0);
-    return SendDatagram(m_address, LogDatagram::kSystemPort, datagram);
+    LogDatagram::tcHeader header;
+    header.systemId = m_systemId;
+    return SendDatagram(m_address, LogDatagram::kSystemPort, LogDatagram::Encode(header, text));
 }
 
 std::vector<uint16_t> tcCommAnnounce::GetOtherSystemIds() const
@@ -398,28 +380,22 @@ void tcCommAnnounce::DispatchAnnounce(const uint8_t* data, size_t length)
 
 void tcCommAnnounce::DispatchLogRelay(const uint8_t* data, size_t length)
 {
-    tcByteReader reader(data, length);
-    uint8_t magic0 = 0;
-    uint8_t magic1 = 0;
-    uint16_t word2 = 0;
-    uint16_t word4 = 0;
-    uint16_t systemId = 0;
-    if (!reader.GetU8(magic0) || !reader.GetU8(magic1) || !reader.GetU16(word2) ||
-        !reader.GetU16(word4) || !reader.GetU16(systemId)) {
+    LogDatagram::tcView view;
+    switch (LogDatagram::Decode(data, length, view)) {
+    case LogDatagram::teDecode::Short:
         qDebug("Error small logger packet received");
         return;
-    }
-    if (magic0 != LogDatagram::kMagic0 || magic1 != LogDatagram::kMagic1) {
+    case LogDatagram::teDecode::BadMagic:
         qDebug("Invalid logger packet header received");
         return;
+    case LogDatagram::teDecode::Ok:
+        break;
     }
-    if (!IsOwnSystem(systemId))
+    if (!IsOwnSystem(view.header.systemId))
         return;
-    const size_t textLength = reader.Remaining();
-    const uint8_t* text = nullptr;
-    if (!reader.GetSpan(textLength, text))
-        return;
+    // All bytes after the header go on, NULs included; the slot reads the text up to its NUL.
     if (isSignalConnected(QMetaMethod::fromSignal(&tcCommAnnounce::sig_logger_message)))
-        emit sig_logger_message(word2, word4, HeapCopy(text, textLength, 1),
-                                static_cast<int>(textLength));
+        emit sig_logger_message(view.header.word2, view.header.word4,
+                                HeapCopy(view.payload, view.payloadLength, 1),
+                                static_cast<int>(view.payloadLength));
 }

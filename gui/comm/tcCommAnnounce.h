@@ -2,14 +2,13 @@
 
 #include "common/core/AnnounceMessages.h"
 #include "common/core/LogDatagram.h"
-#include "common/platform/McastSocket.h"
+#include "common/platform/DatagramReceiver.h"
 
 #include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QThread>
 
-#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -85,8 +84,6 @@ public:
     static constexpr size_t kRxBufferSize = 2000;
     static constexpr int kGroupReceiveBuffer = 0x1300000;
     static constexpr int kMulticastTtl = 38;
-    // The longest line of SendLoggerMessage; longer texts are cut.
-    static constexpr size_t kMaxLogText = 1400;
 
     // Receives a meter datagram, on the receive thread.
     using tfMeterSink = std::function<void(const uint8_t* data, int length)>;
@@ -120,8 +117,8 @@ public:
     bool SendLockRequest(uint32_t dstId, bool lock);
     bool SendSalvoFire(uint16_t salvo);
     bool SendPingCall();
-    // At most kMaxLogText characters of `text` and a NUL, after the log datagram's header; a null
-    // text sends nothing.
+    // At most LogDatagram::kMaxText characters of `text` and a NUL, after the log datagram's
+    // header; a null text sends nothing.
     bool SendLoggerMessage(const char* text);
 
     // The ids of other Trell systems heard on the announcement group, in order of first hearing.
@@ -151,9 +148,6 @@ private:
     void RunReceiver();
     [[nodiscard]] bool OpenSocket();
     void ReceiveLoop();
-    // False when the socket failed and must be opened anew. `handed` tells that a datagram was
-    // handed on.
-    [[nodiscard]] bool ReceiveOne(bool& handed);
     void CloseSocket();
     // Sleeps retryMs, or less when the channel is being destroyed.
     void Pause();
@@ -174,15 +168,15 @@ private:
     teMode m_mode = kModeGroup;
     teKind m_kind = teKind::Unprocessed;
 
-    mutable QMutex m_mutex{QMutex::Recursive}; // guards what follows, up to the receive buffer
-    tcMcastSocket m_socket; // opened and closed only by the receive thread or the destructor
+    mutable QMutex m_mutex{QMutex::Recursive}; // guards what follows, up to the closing flag
+    // Its socket is opened and closed only by the receive thread or the destructor.
+    tcDatagramReceiver m_rx{kRxBufferSize};
     bool m_open = false;
     bool m_stopped = false;
     QString m_cardAddress; // the network card's address as the application gives it
     std::vector<uint16_t> m_otherSystemIds;
     tfMeterSink m_meterSink;
 
-    std::array<uint8_t, kRxBufferSize> m_rxBuffer{}; // the receive thread's only
     std::atomic<bool> m_closing{false};
     std::mutex m_pauseMutex;
     std::condition_variable m_pauseWake;

@@ -1,6 +1,7 @@
 // Runs the built K7Logger in the private test network (scripts/in-test-network): it listens on the
 // real log ports 52001 and 52008 and the telnet port 24000, which are free there. Service control
 // uses the process back end, so nothing is installed in the system.
+#include "common/core/LogDatagram.h"
 #include "common/platform/McastSocket.h"
 #include "common/platform/ServiceControl.h"
 #include "logger/tcCommLogger.h"
@@ -18,6 +19,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -29,7 +31,10 @@ const char kServiceName[] = "Telvinet IP Logger";
 // A log datagram as the units send it: header, text and its NUL.
 QByteArray Datagram(const QByteArray& text)
 {
-    return QByteArray::fromHex("4c4f0000000a0007") + text + '\0';
+    LogDatagram::tcHeader header;
+    header.systemId = 7;
+    const std::vector<uint8_t> bytes = LogDatagram::Encode(header, text.constData());
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
 }
 
 QByteArray ReadFile(const QString& path)

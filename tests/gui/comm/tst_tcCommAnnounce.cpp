@@ -10,6 +10,7 @@
 #include <QUdpSocket>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -101,12 +102,20 @@ public:
                m_socket.joinMulticastGroup(QHostAddress(QLatin1String(group)), LoopbackCard());
     }
     bool IsOk() const { return m_ok; }
-    // The next datagram, empty when none came in time.
-    QByteArray Next()
+    // The next datagram sent from `senderPort`, empty when none came in time. Tests running
+    // beside this one send to the same groups and ports from other ports; theirs are passed over.
+    QByteArray NextFrom(quint16 senderPort)
     {
-        if (!m_socket.hasPendingDatagrams() && !m_socket.waitForReadyRead(kWaitMs))
-            return {};
-        return m_socket.receiveDatagram().data();
+        QElapsedTimer timer;
+        timer.start();
+        while (m_socket.hasPendingDatagrams() ||
+               m_socket.waitForReadyRead(
+                   static_cast<int>(std::max<qint64>(0, kWaitMs - timer.elapsed())))) {
+            const QNetworkDatagram datagram = m_socket.receiveDatagram();
+            if (datagram.senderPort() == senderPort)
+                return datagram.data();
+        }
+        return {};
     }
 
 private:
@@ -498,7 +507,7 @@ void tst_tcCommAnnounce::requestsSent()
         QVERIFY(channel.SendPingCall());
         break;
     }
-    QCOMPARE(listener.Next().toHex(), expected.toHex());
+    QCOMPARE(listener.NextFrom(tcCommAnnounce::kAnnouncePort).toHex(), expected.toHex());
 }
 
 void tst_tcCommAnnounce::loggerMessageSent_data()
@@ -530,7 +539,7 @@ void tst_tcCommAnnounce::loggerMessageSent()
 
     QVERIFY(channel.SendLoggerMessage(text.constData()));
     QVERIFY(!channel.SendLoggerMessage(nullptr));
-    const QByteArray datagram = listener.Next();
+    const QByteArray datagram = listener.NextFrom(tcCommAnnounce::kAnnouncePort);
     QCOMPARE(datagram.size(), expected.size());
     QCOMPARE(datagram, expected);
 }
