@@ -18,17 +18,18 @@ if(K7_FUZZ)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
-# k7_add_library(<target> LIBS <libs...>)
+# k7_add_library(<target> [PUBLIC <libs...>] [PRIVATE <libs...>])
 # A static library of every source in the calling folder but main.cpp; includes are rooted at the
-# project.
+# project. PUBLIC names only what the folder's headers include; the rest is PRIVATE (still linked
+# into every program that uses the library, but its headers and definitions stay out of them).
 function(k7_add_library target)
-    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS
         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${target} PUBLIC ${ARG_LIBS})
+    target_link_libraries(${target} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
 endfunction()
 
 # k7_add_tests(LABEL <label> LIBS <libs...>)
@@ -41,7 +42,7 @@ function(k7_add_tests)
         get_filename_component(name ${source} NAME_WE)
         add_executable(${name} ${source})
         target_link_libraries(${name} PRIVATE ${ARG_LIBS} k7_testsupport Qt5::Test)
-        target_precompile_headers(${name} REUSE_FROM k7_testsupport)
+        target_precompile_headers(${name} REUSE_FROM k7_test_pch)
         add_test(NAME ${name} COMMAND ${name})
         set_tests_properties(${name} PROPERTIES
             LABELS "${ARG_LABEL}"
