@@ -2,13 +2,12 @@
 
 #include "common/core/AudioMessages.h"
 #include "common/core/MessageCatalogue.h"
+#include "gui/appbase/LogCategories.h"
 #include "gui/comm/HandlerTable.h"
 #include "gui/comm/tcHubView.h"
 #include "gui/comm/tcSquare.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/db/tcDbController.h"
-
-#include <QDebug>
 
 #include <algorithm>
 #include <tuple>
@@ -20,11 +19,16 @@ constexpr int kLogLevel = 2;
 constexpr int kInput = 1;
 constexpr int kOutput = 0;
 
-// Decodes into `record`; false for a mixer message without its mixer, which means nothing.
+// Decodes into `record`; false for a mixer message without its mixer, which means nothing and is
+// reported.
 template <class tRecord>
-bool Decode(tRecord& record, const uint8_t* payload, int length)
+bool DecodeMixer(tcSquareManager& hub, int trellId, teMsgId msgId, tRecord& record,
+                 const uint8_t* payload, int length)
 {
-    return record.Decode(payload, static_cast<size_t>(std::max(length, 0))) == 0;
+    if (record.Decode(payload, static_cast<size_t>(std::max(length, 0))) == 0)
+        return true;
+    hub.ReportBadMessage(trellId, msgId, QStringLiteral("no mixer number: dropped"));
+    return false;
 }
 
 QString DirectionText(int direction)
@@ -139,7 +143,7 @@ void tcAudioHandlers::process_SilenceConfig(int, const uint8_t* payload, int len
     const bool shown = m_hub.SquarePageShown(tcHubView::kSilenceDetectPage);
     for (const auto& entry : Decoded<tcIddK7Gui::tcSilenceConfig>(payload, length).entries) {
         // A failed write is reported by the database; the page reloads what the table holds.
-        (void)tcDbController::GetInstance().SetSilenceDetect(entry);
+        (void)m_hub.Database().SetSilenceDetect(entry);
         if (shown)
             emit m_hub.sig_square_silence_config(static_cast<int>(entry.dstId));
     }
@@ -174,7 +178,7 @@ void tcAudioHandlers::process_PhantomPower(int trellId, const uint8_t* payload, 
 void tcAudioHandlers::process_SetupVMix(int trellId, const uint8_t* payload, int length)
 {
     tcIddK7Gui::tcVMixSetup setup;
-    if (!Decode(setup, payload, length))
+    if (!DecodeMixer(m_hub, trellId, kMsgSetupUMix, setup, payload, length))
         return;
     Log(trellId, QStringLiteral("Received: SetupVMix %1 %2 %3 %4")
                      .arg(setup.mixer)
@@ -200,7 +204,7 @@ void tcAudioHandlers::process_SetupVMix(int trellId, const uint8_t* payload, int
 void tcAudioHandlers::process_InputVMix(int trellId, const uint8_t* payload, int length)
 {
     tcIddK7Gui::tcVMixInput input;
-    if (!Decode(input, payload, length))
+    if (!DecodeMixer(m_hub, trellId, kMsgInputUMix, input, payload, length))
         return;
     tcSquare* square = m_hub.GetSquare(trellId);
     tcSqMixerEngine* engine = square != nullptr ? Engine(*square, input.mixer) : nullptr;
@@ -220,7 +224,7 @@ void tcAudioHandlers::process_InputVMixBus(int trellId, const uint8_t* payload, 
     if (square == nullptr)
         return;
     tcIddK7Gui::tcVMixInputBus input;
-    if (!Decode(input, payload, length))
+    if (!DecodeMixer(m_hub, trellId, kMsgInputUMixBus, input, payload, length))
         return;
     tcSqMixerEngine* engine = Engine(*square, input.mixer);
     if (engine == nullptr)
@@ -242,7 +246,7 @@ void tcAudioHandlers::process_InputVMixDuck(int trellId, const uint8_t* payload,
     if (square == nullptr)
         return;
     tcIddK7Gui::tcVMixInputDuck duck;
-    if (!Decode(duck, payload, length))
+    if (!DecodeMixer(m_hub, trellId, kMsgInputUMixDuck, duck, payload, length))
         return;
     // One line per series: the units send the ducking of every channel and bus in turn.
     if (duck.input == 0 && duck.bus == 0)
@@ -262,7 +266,7 @@ void tcAudioHandlers::process_InputVMixDuck(int trellId, const uint8_t* payload,
 void tcAudioHandlers::process_OutputVMix(int trellId, const uint8_t* payload, int length)
 {
     tcIddK7Gui::tcVMixOutput output;
-    if (!Decode(output, payload, length))
+    if (!DecodeMixer(m_hub, trellId, kMsgOutputUMix, output, payload, length))
         return;
     tcSquare* square = m_hub.GetSquare(trellId);
     tcSqMixerEngine* engine = square != nullptr ? Engine(*square, output.mixer) : nullptr;
@@ -279,7 +283,7 @@ void tcAudioHandlers::process_OutputVMix(int trellId, const uint8_t* payload, in
 void tcAudioHandlers::process_VMixLioConfig(int trellId, const uint8_t* payload, int length)
 {
     tcIddK7Gui::tcVMixLioConfig config;
-    if (!Decode(config, payload, length))
+    if (!DecodeMixer(m_hub, trellId, kMsgUMixLioConfig, config, payload, length))
         return;
     tcSquare* square = m_hub.GetSquare(trellId);
     if (square == nullptr)
@@ -293,7 +297,7 @@ tcSquare* tcAudioHandlers::GainSquare(const char* handler, int trellId) const
 {
     tcSquare* square = m_hub.GetSquare(trellId);
     if (square == nullptr)
-        qDebug("%s Do not have a valid trell id: %d", handler, trellId);
+        qCWarning(lcComm, "%s Do not have a valid trell id: %d", handler, trellId);
     return square;
 }
 

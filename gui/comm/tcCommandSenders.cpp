@@ -5,6 +5,7 @@
 #include "common/core/SignalListMessages.h"
 #include "common/core/TextHelpers.h"
 #include "common/core/tcFrameHeader.h"
+#include "gui/appbase/LogCategories.h"
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/tcSquare.h"
 #include "gui/comm/tcSquareManager.h"
@@ -80,15 +81,15 @@ bool EncodeSignal(const tSignal& signal, tBytes& body)
 // Since firmware 1.1.4 a unit keeps the gains of its signals by circuit: a signal sent again takes
 // the gain the unit reported for the signal stored on its first audio circuit. A signal without
 // audio circuits has none to take.
-void TakeStoredGain(const tcSquare& square, int direction, tcSignal& signal)
+void TakeStoredGain(tcDbController& db, const tcSquare& square, int direction, tcSignal& signal)
 {
     if (!square.TrellInfo().IsSwAtLeast_1_1_4() || signal.ChannelCount() == 0)
         return;
     const tcSigChannel& channel = signal.channels[0];
     tcSigDbRec stored;
-    if (!tcDbController::GetInstance().GetDBSignalItemByCircuit(
-            static_cast<uint32_t>(direction), static_cast<uint32_t>(square.TrellId()), channel.card,
-            channel.circuit, stored))
+    if (!db.GetDBSignalItemByCircuit(static_cast<uint32_t>(direction),
+                                     static_cast<uint32_t>(square.TrellId()), channel.card,
+                                     channel.circuit, stored))
         return;
     const auto& levels = direction == kSource ? square.InputLevels() : square.OutputLevels();
     const auto level = levels.find(stored.id);
@@ -114,7 +115,7 @@ tcCommandSenders::tcCommandSenders(tcSquareManager& hub) : m_hub(hub) {}
 
 bool tcCommandSenders::Refuse(int trellId, uint16_t msgId, const QString& reason)
 {
-    qDebug().noquote() << reason;
+    qCWarning(lcComm).noquote() << reason;
     emit sig_send_refused(trellId, msgId, reason);
     return false;
 }
@@ -237,12 +238,12 @@ void tcCommandSenders::slot_send_tcp_signal(const tcSignal* signal, int directio
     if (const auto* source = dynamic_cast<const tcSrcSignal*>(signal);
         source != nullptr && direction == kSource) {
         tcSrcSignal copy = *source;
-        TakeStoredGain(*square, direction, copy);
+        TakeStoredGain(m_hub.Database(), *square, direction, copy);
         encoded = EncodeSignal<tlSrcPList>(copy, body);
     } else if (const auto* destination = dynamic_cast<const tcDstSignal*>(signal);
                destination != nullptr && direction == kDestination) {
         tcDstSignal copy = *destination;
-        TakeStoredGain(*square, direction, copy);
+        TakeStoredGain(m_hub.Database(), *square, direction, copy);
         encoded = EncodeSignal<tlDstPList>(copy, body);
     } else {
         Refuse(trellId, msgId,
@@ -478,7 +479,7 @@ void tcCommandSenders::slot_send_tcp_reboot(int trellId, int which)
     if (which == 0 || which == 1)
         SendRecord(trellId, kMsgReboot, K7::tcReboot{});
     if (which != 1 && spare)
-        square->RebootBackupCpu();
+        m_hub.RebootBackupCpu(*square);
 }
 
 void tcCommandSenders::slot_send_tcp_cpu_failover(int trellId)

@@ -93,7 +93,7 @@ void tcDeviceHandlers::process_Visibility(int, const uint8_t* payload, int lengt
 {
     const auto record = Decoded<tcIddK7Gui::tcVisibility>(payload, length);
     // A failed write is reported by the database; the page then shows what is stored.
-    (void)tcDbController::GetInstance().UpdateVisibility(record);
+    (void)m_hub.Database().UpdateVisibility(record);
     if (m_hub.SquarePageShown(tcHubView::kVisibilitiesPage))
         emit m_hub.sig_square_visibility(static_cast<int>(record.dstId));
 }
@@ -282,26 +282,38 @@ void tcDeviceHandlers::process_DefAes67Visible(int, const uint8_t* payload, int 
 
 void tcDeviceHandlers::process_SrcAes67Visible(int trellId, const uint8_t* payload, int length)
 {
-    HandleAes67Visible(trellId, payload, length, &tcSquare::CollectSrcAes67Visible,
+    HandleAes67Visible(trellId, payload, length, &tcSquare::CollectSrcAes67Visible, kDbDirSource,
                        &tcSquareManager::sig_update_src_aes67_visible);
 }
 
 void tcDeviceHandlers::process_DstAes67Visible(int trellId, const uint8_t* payload, int length)
 {
     HandleAes67Visible(trellId, payload, length, &tcSquare::CollectDstAes67Visible,
-                       &tcSquareManager::sig_update_dst_aes67_visible);
+                       kDbDirDestination, &tcSquareManager::sig_update_dst_aes67_visible);
 }
 
 void tcDeviceHandlers::HandleAes67Visible(int trellId, const uint8_t* payload, int length,
-                                          tcCollect collect, tcRefresh refresh)
+                                          tcCollect collect, uint32_t direction, tcRefresh refresh)
 {
     const auto record = Decoded<tcIddK7Gui::tcAES67Visible>(payload, length);
     tcSquare* square = m_hub.GetSquare(trellId);
     if (square == nullptr)
         return;
-    (square->*collect)(record.firstChunk, record.lastChunk, record.replaceAll, record.entries);
+    tcSqAes67List finished;
+    if ((square->*collect)(record.firstChunk, record.lastChunk, record.replaceAll, record.entries,
+                           finished))
+        StoreAes67Visible(trellId, direction, finished);
     if (m_hub.SystemPageShown(tcHubView::kAes67VisibilityPage))
         emit(m_hub.*refresh)();
+}
+
+void tcDeviceHandlers::StoreAes67Visible(int trellId, uint32_t direction, const tcSqAes67List& list)
+{
+    tcDbController& db = m_hub.Database();
+    if (list.replaceAll)
+        db.ClearAes67Visible(direction, static_cast<uint32_t>(trellId));
+    for (const tcIddK7Gui::tcAES67VisEntry& entry : list.entries)
+        db.UpdateAes67Visible(direction, entry.signalId, entry.visible);
 }
 
 void tcDeviceHandlers::Log(int trellId, const QString& text)

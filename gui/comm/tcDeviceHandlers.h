@@ -9,6 +9,7 @@
 
 class tcSquare;
 class tcSquareManager;
+struct tcSqAes67List;
 
 // The receive handlers of what hangs off a unit and of the few system-wide lists the units report:
 // peripheral and AES67 devices, cards, surfaces, automation connections, stream translators, the
@@ -45,12 +46,15 @@ public:
     void process_DstAes67Visible(int trellId, const uint8_t* payload, int length);
 
 private:
-    // One chunk of a unit's AES67 visibility list, handed to the collector of its direction.
-    using tcCollect = void (tcSquare::*)(bool begin, bool end, bool replaceAll,
-                                         const std::vector<tcIddK7Gui::tcAES67VisEntry>& entries);
+    // One chunk of a unit's AES67 visibility list, handed to the collector of its direction; a
+    // list the chunk closed goes into the system database.
+    using tcCollect = bool (tcSquare::*)(bool begin, bool end, bool replaceAll,
+                                         const std::vector<tcIddK7Gui::tcAES67VisEntry>& entries,
+                                         tcSqAes67List& finished);
     using tcRefresh = void (tcSquareManager::*)();
     void HandleAes67Visible(int trellId, const uint8_t* payload, int length, tcCollect collect,
-                            tcRefresh refresh);
+                            uint32_t direction, tcRefresh refresh);
+    void StoreAes67Visible(int trellId, uint32_t direction, const tcSqAes67List& list);
     void Log(int trellId, const QString& text);
 
     tcSquareManager& m_hub;

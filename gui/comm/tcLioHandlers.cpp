@@ -3,6 +3,7 @@
 #include "common/core/DeviceMessages.h"
 #include "common/core/LioMessages.h"
 #include "common/core/MessageCatalogue.h"
+#include "gui/appbase/LogCategories.h"
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/HandlerTable.h"
 #include "gui/comm/tcHubView.h"
@@ -135,13 +136,13 @@ void tcLioHandlers::process_GpioPinConfig(int trellId, const uint8_t* payload, i
     const bool hasCard = received.Decode(payload, static_cast<size_t>(length)) == 0;
     tcSquare* square = m_hub.GetSquare(trellId);
     if (square == nullptr) {
-        qDebug("process_GpioPinConfig Do not have a valid trell id: %d", trellId);
+        qCWarning(lcComm, "process_GpioPinConfig Do not have a valid trell id: %d", trellId);
         return;
     }
     // Without its card the pins belong nowhere; filing them under "no card" would show them as
     // pins of a card the unit does not have.
     if (!hasCard) {
-        qDebug("process_GpioPinConfig no card in the message of trell %d: pins dropped", trellId);
+        m_hub.ReportBadMessage(trellId, kMsgGpioPinConfig, QStringLiteral("no card: pins dropped"));
         return;
     }
     std::list<tcIddK7Gui::tcPinEntry>& pins = square->State().gpioPinConfig[received.card];
@@ -158,7 +159,7 @@ void tcLioHandlers::process_SurfBtnConfig(int trellId, const uint8_t* payload, i
     auto received = Decoded<tcIddK7Gui::tcSurfPinConfig>(payload, length);
     tcSquare* square = m_hub.GetSquare(trellId);
     if (square == nullptr) {
-        qDebug("process_SurfBtnConfig Do not have a valid square id: %d", trellId);
+        qCWarning(lcComm, "process_SurfBtnConfig Do not have a valid square id: %d", trellId);
         return;
     }
     square->State().surfaceButtonConfig = std::move(received.pins);

@@ -1,6 +1,7 @@
 #include "gui/comm/tcQTcpClient.h"
 
 #include "common/core/tcFrameHeader.h"
+#include "gui/appbase/LogCategories.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -284,7 +285,7 @@ int tcQTcpClient::Send(const char* data, int length)
     if (!m_connected || m_socket < 0 || data == nullptr || length < 0)
         return -1;
     if (static_cast<size_t>(length) > kFrameHeaderSize + kFrameMaxPayload) {
-        qDebug("tcQTcpClient: trell %d: frame of %d bytes refused", m_trellId, length);
+        qCWarning(lcComm, "tcQTcpClient: trell %d: frame of %d bytes refused", m_trellId, length);
         return -1;
     }
     const auto deadline = tcClock::now() + std::chrono::milliseconds(m_timeouts.sendLimitMs);

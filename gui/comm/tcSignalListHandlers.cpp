@@ -21,7 +21,7 @@ struct tcSrcListKind
     static constexpr const char* kLogText = "Received: Src Signal List Message %1 Signals";
     static constexpr const char* kReason = "initial sig src list";
 
-    static bool Write(tList list) { return tcDbController::GetInstance().UpdateSignalList(list); }
+    static bool Write(tcDbController& db, tList list) { return db.UpdateSignalList(list); }
     static QHash<uint32_t, tcSqLevel>& Levels(tcSquare& square) { return square.InputLevels(); }
     static bool Received(const tcSquare& square) { return square.SrcListReceived(); }
     static void SetReceived(tcSquare& square) { square.SetSrcListReceived(true); }
@@ -46,10 +46,7 @@ struct tcDstListKind
     static constexpr const char* kLogText = "Received: Dst Signal List Message %1 Signals";
     static constexpr const char* kReason = "initial sig dst list";
 
-    static bool Write(tList list)
-    {
-        return tcDbController::GetInstance().UpdateDstSignalList(list);
-    }
+    static bool Write(tcDbController& db, tList list) { return db.UpdateDstSignalList(list); }
     static QHash<uint32_t, tcSqLevel>& Levels(tcSquare& square) { return square.OutputLevels(); }
     static bool Received(const tcSquare& square) { return square.DstListReceived(); }
     static void SetReceived(tcSquare& square) { square.SetDstListReceived(true); }
@@ -70,7 +67,7 @@ void HandleList(tcSquareManager& hub, int trellId, const uint8_t* payload, int l
     tKind::Prepare(list, square->TrellInfo());
     // A failed write is reported by the database; the unit's tables and start-up go on.
     if (!list.list.empty())
-        (void)tKind::Write(list);
+        (void)tKind::Write(hub.Database(), list);
     if (square->TrellInfo().IsSwAtLeast_1_1_4()) {
         auto& levels = tKind::Levels(*square);
         for (const auto& signal : list.list)
@@ -139,7 +136,7 @@ void tcSignalListHandlers::process_DeleteDstList(int trellId, const uint8_t* pay
 
 void tcSignalListHandlers::DeleteSignal(uint32_t direction, uint32_t id)
 {
-    tcDbController::GetInstance().DeleteSignal(direction, id);
+    m_hub.Database().DeleteSignal(direction, id);
     if (direction == kSource)
         emit m_hub.sig_clear_src_aes_error(id);
 }

@@ -4,14 +4,14 @@
 #include "common/core/CircuitNames.h"
 #include "common/core/TextHelpers.h"
 #include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/comm/tcBackupCpuLookup.h"
 #include "gui/comm/tcQTcpClient.h"
 #include "gui/comm/tcTrellFtp.h"
-#include "gui/db/tcDbController.h"
-#include "gui/discovery/tcK7LocatorClient.h"
 
 #include <QDebug>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -31,9 +31,6 @@ constexpr uint8_t kLioCard = 0;
 constexpr int kFirstSoftLio = 256;
 // The highest circuit a wire can have; 0xFFFF means none.
 constexpr int kLastCircuit = 0xFFFE;
-
-// The locator's component text of a dual-processor unit's spare processor.
-constexpr const char* kBackupCpuComponent = "Backup CPU";
 
 bool ManualMasterPref()
 {
@@ -69,33 +66,31 @@ tcSqMixerEngine::tcSqMixerEngine()
         outputs[channel].channel = channel;
 }
 
-void tcSqAes67Collector::Collect(int trellId, bool begin, bool end, bool replaceAll,
-                                 const std::vector<tcIddK7Gui::tcAES67VisEntry>& entries)
+bool tcSqAes67Collector::Collect(bool begin, bool end, bool replaceAll,
+                                 const std::vector<tcIddK7Gui::tcAES67VisEntry>& entries,
+                                 tcSqAes67List& finished)
 {
     if (begin) {
-        m_entries.clear();
+        m_list = tcSqAes67List();
+        m_list.replaceAll = replaceAll;
         m_collecting = true;
-        m_replaceAll = replaceAll;
     }
     if (!m_collecting)
-        return;
-    m_entries.insert(m_entries.end(), entries.begin(), entries.end());
+        return false;
+    m_list.entries.insert(m_list.entries.end(), entries.begin(), entries.end());
     if (!end)
-        return;
-    tcDbController& db = tcDbController::GetInstance();
-    if (m_replaceAll)
-        db.ClearAes67Visible(m_direction, static_cast<uint32_t>(trellId));
-    for (const tcIddK7Gui::tcAES67VisEntry& entry : m_entries)
-        db.UpdateAes67Visible(m_direction, entry.signalId, entry.visible);
-    m_entries.clear();
+        return false;
+    finished = std::move(m_list);
+    m_list = tcSqAes67List();
     m_collecting = false;
-    m_replaceAll = false;
+    return true;
 }
 
-tcSquare::tcSquare(const tcIddK7Gui::tcTrellAnnounce& announce, const tcSquareTimers& timers)
+tcSquare::tcSquare(const tcIddK7Gui::tcTrellAnnounce& announce, const tcSquareTimers& timers,
+                   const tcBackupCpuLookup* backupCpuLookup)
     : m_trellId(announce.unitId), m_connectionState(tcQTcpClient::ShutDown),
       m_name(QString::fromStdString(announce.name)), m_ftp(std::make_unique<tcTrellFtp>()),
-      m_srcAes67Visibility(kDbDirSource), m_dstAes67Visibility(kDbDirDestination)
+      m_backupCpuLookup(backupCpuLookup)
 {
     m_trellInfo.Set(announce.info);
     m_state.ipAddress = announce.ipAddress;
@@ -235,26 +230,13 @@ QString tcSquare::GetCPUInactiveMacString() const
 {
     if (!HasBackupCpu())
         return QString();
-    bool found = false;
-    const IddTlnxLocator::tcDevInfo record =
-        tcK7LocatorClient::instance()->get_dev_info_by_ip_component(
-            m_state.backupCpuAddress, tcString(kBackupCpuComponent), &found);
-    if (!found) {
+    QString macText;
+    if (m_backupCpuLookup == nullptr ||
+        !m_backupCpuLookup->FindBackupCpuMac(m_state.backupCpuAddress, macText)) {
         qDebug("tcSquare::GetCPUInactiveMacString: can't find locator info for backup cpu");
         return QString();
     }
-    return record.GetMacText().toQString();
-}
-
-void tcSquare::RebootBackupCpu() const
-{
-    if (m_state.cpuRole == 0 || m_state.backupCpuAddress == 0)
-        return;
-    IddTlnxLocator::tcDevInfo record;
-    record.SetReboot(1);
-    record.SetIp(IddTlnxLocator::kIpAddr, m_state.backupCpuAddress);
-    // A set message that did not go out is not retried; the user may ask again.
-    static_cast<void>(tcK7LocatorClient::instance()->send_ip(m_state.backupCpuAddress, 0, record));
+    return macText;
 }
 
 tcWireEntry tcSquare::GetLio(int card, int circuit) const
@@ -438,14 +420,16 @@ QString tcSquare::GetProxyIdText() const
     return QString::number(m_state.upstreamTrellId);
 }
 
-void tcSquare::CollectSrcAes67Visible(bool begin, bool end, bool replaceAll,
-                                      const std::vector<tcIddK7Gui::tcAES67VisEntry>& entries)
+bool tcSquare::CollectSrcAes67Visible(bool begin, bool end, bool replaceAll,
+                                      const std::vector<tcIddK7Gui::tcAES67VisEntry>& entries,
+                                      tcSqAes67List& finished)
 {
-    m_srcAes67Visibility.Collect(m_trellId, begin, end, replaceAll, entries);
+    return m_srcAes67Visibility.Collect(begin, end, replaceAll, entries, finished);
 }
 
-void tcSquare::CollectDstAes67Visible(bool begin, bool end, bool replaceAll,
-                                      const std::vector<tcIddK7Gui::tcAES67VisEntry>& entries)
+bool tcSquare::CollectDstAes67Visible(bool begin, bool end, bool replaceAll,
+                                      const std::vector<tcIddK7Gui::tcAES67VisEntry>& entries,
+                                      tcSqAes67List& finished)
 {
-    m_dstAes67Visibility.Collect(m_trellId, begin, end, replaceAll, entries);
+    return m_dstAes67Visibility.Collect(begin, end, replaceAll, entries, finished);
 }

@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+class tcBackupCpuLookup;
 class tcQTcpClient;
 class tcTrellFtp;
 
@@ -163,35 +164,43 @@ struct tcSquareState
     std::array<QString, 4> updatePaths;                // message 89; defaults by unit type
 };
 
-// Gathers the chunks of one direction's AES67 visibility list and writes the whole list into the
-// system database when the closing chunk arrives. A chunk that comes without a preceding opening
-// chunk is dropped.
+// One direction's AES67 visibility list of a unit, whole.
+struct tcSqAes67List
+{
+    // The unit's stored list of that direction is replaced rather than merged into.
+    bool replaceAll = false;
+    std::vector<tcIddK7Gui::tcAES67VisEntry> entries;
+};
+
+// Gathers the chunks of one direction's AES67 visibility list until the closing chunk arrives. A
+// chunk that comes without a preceding opening chunk is dropped.
 class tcSqAes67Collector
 {
 public:
-    explicit tcSqAes67Collector(uint32_t direction) : m_direction(direction) {}
-
-    void Collect(int trellId, bool begin, bool end, bool replaceAll,
-                 const std::vector<tcIddK7Gui::tcAES67VisEntry>& entries);
+    // True when this chunk closed the list: it is moved into `finished` and the collector is idle
+    // again.
+    [[nodiscard]] bool Collect(bool begin, bool end, bool replaceAll,
+                               const std::vector<tcIddK7Gui::tcAES67VisEntry>& entries,
+                               tcSqAes67List& finished);
 
 private:
-    uint32_t m_direction;
     bool m_collecting = false;
-    bool m_replaceAll = false;
-    std::vector<tcIddK7Gui::tcAES67VisEntry> m_entries;
+    tcSqAes67List m_list;
 };
 
 // One Trell inside the program: what its announcement said, its TCP link (owned by the hub), its
 // FTP client, the two watchdog timers and every piece of per-unit state the receive handlers
-// store. It knows no hub, pages or widgets; the hub connects its signals when it creates it.
-// GUI thread only.
+// store. It knows no hub, pages, database or widgets; the hub connects its signals when it
+// creates it, and the handlers store what the unit reports for the whole system. GUI thread only.
 class tcSquare : public QObject
 {
     Q_OBJECT
 
 public:
+    // `backupCpuLookup`, when given, must outlive the proxy.
     explicit tcSquare(const tcIddK7Gui::tcTrellAnnounce& announce,
-                      const tcSquareTimers& timers = {});
+                      const tcSquareTimers& timers = {},
+                      const tcBackupCpuLookup* backupCpuLookup = nullptr);
     // Leaves the link alone: the hub deletes it first.
     ~tcSquare() override;
     tcSquare(const tcSquare&) = delete;
@@ -247,8 +256,6 @@ public:
     // The MAC text the locator lists for the backup processor; empty when the unit has none or the
     // locator does not know it.
     QString GetCPUInactiveMacString() const;
-    // Asks the backup processor to reboot through the locator.
-    void RebootBackupCpu() const;
 
     // The last wire with that card and circuit, or card 255, circuit 0xFFFF, name "N/A" and an
     // empty group.
@@ -286,11 +293,16 @@ public:
     QString GetProxyLoadText() const;
     QString GetProxyIdText() const;
 
-    // One chunk each of messages 94 (sources) and 95 (destinations).
-    void CollectSrcAes67Visible(bool begin, bool end, bool replaceAll,
-                                const std::vector<tcIddK7Gui::tcAES67VisEntry>& entries);
-    void CollectDstAes67Visible(bool begin, bool end, bool replaceAll,
-                                const std::vector<tcIddK7Gui::tcAES67VisEntry>& entries);
+    // One chunk each of messages 94 (sources) and 95 (destinations); true when it closed the
+    // list, which is then in `finished` for the caller to store.
+    [[nodiscard]] bool
+    CollectSrcAes67Visible(bool begin, bool end, bool replaceAll,
+                           const std::vector<tcIddK7Gui::tcAES67VisEntry>& entries,
+                           tcSqAes67List& finished);
+    [[nodiscard]] bool
+    CollectDstAes67Visible(bool begin, bool end, bool replaceAll,
+                           const std::vector<tcIddK7Gui::tcAES67VisEntry>& entries,
+                           tcSqAes67List& finished);
 
 signals:
     void sig_write_to_log(int level, int trellId, QString text);
@@ -326,6 +338,7 @@ private:
     QHash<uint32_t, tcSqLevel> m_inputLevels;
     QHash<uint32_t, tcSqLevel> m_outputLevels;
     std::unique_ptr<tcTrellFtp> m_ftp;
+    const tcBackupCpuLookup* m_backupCpuLookup;
     tcSqAes67Collector m_srcAes67Visibility;
     tcSqAes67Collector m_dstAes67Visibility;
     tcSquareState m_state;

@@ -3,10 +3,13 @@
 #include "common/core/CircuitNames.h"
 #include "common/core/MessageCatalogue.h"
 #include "common/core/SettingsMessages.h"
+#include "common/core/Tlv.h"
 #include "common/core/tcFrameHeader.h"
+#include "gui/appbase/LogCategories.h"
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/tcHubView.h"
 #include "gui/db/tcDbController.h"
+#include "gui/discovery/tcK7LocatorClient.h"
 
 #include <QMutexLocker>
 #include <QThread>
@@ -19,6 +22,8 @@ namespace {
 constexpr int kLogLevel = 2;
 constexpr uint16_t kPortBase = 50000;
 constexpr uint16_t kAltPortBase = 56000;
+// The locator's component text of a dual-processor unit's spare processor.
+constexpr const char* kBackupCpuComponent = "Backup CPU";
 
 // Frequent messages that would flood the log.
 bool IsQuietSend(uint16_t msgId)
@@ -47,6 +52,17 @@ bool IsQuietReceive(uint16_t msgId)
     }
 }
 
+// Whether the body's elements all fit it. Every body is a sequence of elements but the console
+// text's. Only the outer sequence is walked: the decoders know which elements nest and use what
+// fits inside them.
+bool ElementsFit(uint16_t msgId, const uint8_t* payload, int length)
+{
+    if (msgId == kMsgConsoleString)
+        return true;
+    const auto fits = [](const tcTlvElement&) { return true; };
+    return !TlvWalk(payload, static_cast<size_t>(std::max(length, 0)), fits).truncated;
+}
+
 int Percent(int configured, int total)
 {
     const int percent = configured * 100 / std::max(total, 1);
@@ -66,7 +82,8 @@ int tcSquareManager::DefaultMaxConnecting()
 }
 
 tcSquareManager::tcSquareManager(const tcHubTimings& timings, int maxConnecting)
-    : m_timings(timings), m_maxConnecting(std::max(maxConnecting, 1))
+    : m_timings(timings), m_db(tcDbController::GetInstance()),
+      m_maxConnecting(std::max(maxConnecting, 1))
 {
     // The file-transfer records travel by value in queued connections too.
     qRegisterMetaType<tcIddK7Gui::tcFileXAck>();
@@ -181,11 +198,41 @@ QString tcSquareManager::GetCurrentLioPinName(int card, int circuit, int sourceF
                                                    static_cast<uint16_t>(circuit), sourceFlag));
 }
 
+// ---- spare processor ------------------------------------------------------------------------
+
+bool tcSquareManager::FindBackupCpuMac(uint32_t address, QString& macText) const
+{
+    bool found = false;
+    const IddTlnxLocator::tcDevInfo record =
+        Locator().get_dev_info_by_ip_component(address, tcString(kBackupCpuComponent), &found);
+    if (found)
+        macText = record.GetMacText().toQString();
+    return found;
+}
+
+void tcSquareManager::RebootBackupCpu(const tcSquare& square)
+{
+    const tcSquareState& state = square.State();
+    if (state.cpuRole == 0 || state.backupCpuAddress == 0)
+        return;
+    IddTlnxLocator::tcDevInfo record;
+    record.SetReboot(1);
+    record.SetIp(IddTlnxLocator::kIpAddr, state.backupCpuAddress);
+    // A set message that did not go out is not retried; the user may ask again.
+    static_cast<void>(Locator().send_ip(state.backupCpuAddress, 0, record));
+}
+
+tcK7LocatorClient& tcSquareManager::Locator()
+{
+    return *tcK7LocatorClient::instance();
+}
+
 // ---- registry -----------------------------------------------------------------------------------
 
 tcSquare* tcSquareManager::AddSquare(const tcIddK7Gui::tcTrellAnnounce& announce)
 {
-    auto square = std::make_unique<tcSquare>(announce, m_timings.square);
+    const tcBackupCpuLookup* lookup = this;
+    auto square = std::make_unique<tcSquare>(announce, m_timings.square, lookup);
     square->SetRouteMasterFlag(announce.routeMaster);
     square->SetClockMasterFlag(announce.clockMaster);
     connect(square.get(), &tcSquare::sig_trell_has_become_orphaned, this,
@@ -385,7 +432,7 @@ void tcSquareManager::slot_tcp_connect(int trellId, int state)
         case tcQTcpClient::Connected:
             Log(trellId, QStringLiteral("Connected"));
             // What the unit held before is sent again on this connection.
-            tcDbController::GetInstance().RemoveSquare(static_cast<uint32_t>(trellId));
+            m_db.RemoveSquare(static_cast<uint32_t>(trellId));
             tcAppGlobalBase::DebugTrace(QStringLiteral(": CONNECTED %1").arg(id));
             Dequeue(trellId);
             slot_connect_pacer();
@@ -409,22 +456,22 @@ void tcSquareManager::SendMsg(uint16_t trellId, const std::vector<uint8_t>& body
 {
     const tcSquare* square = GetSquare(trellId);
     if (square == nullptr) {
-        qDebug("Cannot find trell");
+        qCWarning(lcComm, "Cannot find trell");
         return;
     }
     if (square->Client() == nullptr) {
-        qDebug("Trell connection = NULL");
+        qCWarning(lcComm, "Trell connection = NULL");
         return;
     }
     if (square->ConnectionState() != tcQTcpClient::Connected) {
-        qDebug("Trell not connected");
+        qCWarning(lcComm, "Trell not connected");
         return;
     }
     std::vector<uint8_t> frame;
     if (!BuildFrame(msgId, tag, body, frame)) {
         // A longer body cannot be told in the header's 16-bit length.
-        qDebug("Send: %s of %zu bytes refused: a frame carries at most %u",
-               MessageName(msgId).c_str(), body.size(), unsigned(kFrameMaxPayload));
+        qCWarning(lcComm, "Send: %s of %zu bytes refused: a frame carries at most %u",
+                  MessageName(msgId).c_str(), body.size(), unsigned(kFrameMaxPayload));
         return;
     }
     if (!IsQuietSend(msgId))
@@ -448,7 +495,16 @@ void tcSquareManager::ProcessMsg(uint16_t msgId, const uint8_t* payload, int len
     square->ResetTimers();
     if (!IsQuietReceive(msgId))
         Log(trellId, QStringLiteral("Received: %1").arg(MessageName(msgId).toQString()));
+    if (!ElementsFit(msgId, payload, length))
+        ReportBadMessage(trellId, msgId,
+                         QStringLiteral("an element runs past the end of the %1-byte body")
+                             .arg(std::max(length, 0)));
     CallHandler(msgId, payload, length, trellId);
+}
+
+void tcSquareManager::ReportBadMessage(int trellId, uint16_t msgId, const QString& reason)
+{
+    m_badMessages.Report(trellId, msgId, reason);
 }
 
 void tcSquareManager::CallHandler(uint16_t msgId, const uint8_t* payload, int length, int trellId)

@@ -3,6 +3,8 @@
 #include "common/core/AnnounceMessages.h"
 #include "common/core/FileTransferMessages.h"
 #include "gui/comm/tcAudioHandlers.h"
+#include "gui/comm/tcBackupCpuLookup.h"
+#include "gui/comm/tcBadMessageReporter.h"
 #include "gui/comm/tcCommandSenders.h"
 #include "gui/comm/tcDeviceHandlers.h"
 #include "gui/comm/tcLioHandlers.h"
@@ -26,7 +28,9 @@
 #include <string>
 #include <vector>
 
+class tcDbController;
 class tcHubView;
+class tcK7LocatorClient;
 
 Q_DECLARE_METATYPE(tcIddK7Gui::tcFileXAck)
 Q_DECLARE_METATYPE(tcIddK7Gui::tcFileXData)
@@ -37,6 +41,8 @@ struct tcHubTimings
 {
     int heartbeatMs = 8000;
     int pacerRetryMs = 1000;
+    // At most one warning per unit and message id about a message that could not be taken as sent.
+    int badMessageReportMs = tcBadMessageReporter::kDefaultIntervalMs;
     tcSquareTimers square;
     tcTcpTimeouts link;
 };
@@ -45,7 +51,10 @@ struct tcHubTimings
 // pacing of connection attempts, sending, the heartbeat, and the dispatch of every received frame
 // to the handler of its message id. Everything runs on the GUI thread; the links' receive
 // threads reach it only through queued signals. Exactly one exists in the program.
-class tcSquareManager : public QObject
+//
+// The hub, its handlers and senders reach the system database through the hub, which takes it at
+// construction; the proxies reach neither the database nor the device locator.
+class tcSquareManager : public QObject, private tcBackupCpuLookup
 {
     Q_OBJECT
 
@@ -65,6 +74,7 @@ public:
     tcSquareManager& operator=(const tcSquareManager&) = delete;
 
     void SetView(tcHubView* view) { m_view = view; }
+    tcDbController& Database() const { return m_db; }
     // Whether the main window shows that page of its system or Trell tab set (which unit the Trell
     // tab set shows does not matter); false without a main window.
     bool SystemPageShown(int page) const;
@@ -79,6 +89,10 @@ public:
 
     tcSystemState& SystemState() { return m_systemState; }
     const tcSystemState& SystemState() const { return m_systemState; }
+
+    // Asks the unit's spare processor to reboot through the device locator, when the unit has one
+    // and knows its address; the unit's link plays no part.
+    void RebootBackupCpu(const tcSquare& square);
 
     // Look-ups by unit id; the pointers stay valid until the unit is removed.
     tcSquare* GetSquare(int trellId) const;
@@ -129,7 +143,11 @@ public:
     // Frames the body and writes it on the unit's link. A unit without proxy, link or connection,
     // and a body longer than a frame carries, are refused with a trace.
     void SendMsg(uint16_t trellId, const std::vector<uint8_t>& body, uint16_t msgId, uint16_t tag);
+    // A body whose elements run past its end is reported, and what fitted is still handled.
     void ProcessMsg(uint16_t msgId, const uint8_t* payload, int length, int trellId);
+    // Warns that a unit's message could not be taken as sent, and why; rate-limited per unit and
+    // message id.
+    void ReportBadMessage(int trellId, uint16_t msgId, const QString& reason);
     // Runs the handler of the message id, if it has one, without the unit look-up, timers and log
     // line of a received frame.
     void CallHandler(uint16_t msgId, const uint8_t* payload, int length, int trellId);
@@ -209,6 +227,10 @@ public slots:
     void slot_trell_has_become_orphaned(int trellId);
 
 private:
+    bool FindBackupCpuMac(uint32_t address, QString& macText) const override;
+    // The device locator is taken when first needed, not at construction: the first use creates
+    // the program's one locator service and binds it to the network card chosen by then.
+    static tcK7LocatorClient& Locator();
     void Log(int trellId, const QString& text);
     void Dequeue(int trellId);
     // Takes the unit out of the registry and every list; the link is deleted at once, the proxy
@@ -218,7 +240,9 @@ private:
     void ReportProgress(const QString& name);
 
     tcHubTimings m_timings;
+    tcDbController& m_db;
     tcHubView* m_view = nullptr;
+    tcBadMessageReporter m_badMessages{m_timings.badMessageReportMs};
     // In display order; the hub owns the proxies.
     std::vector<std::unique_ptr<tcSquare>> m_squares;
     // A proxy's link, owned here and deleted before the proxy.

@@ -3,6 +3,7 @@
 #include "common/core/CircuitNames.h"
 #include "common/core/SignalId.h"
 #include "common/core/tcTrellInfo.h"
+#include "gui/appbase/LogCategories.h"
 #include "gui/comm/tcCommandSenders.h"
 #include "gui/comm/tcSignalWizardHost.h"
 #include "gui/comm/tcSquare.h"
@@ -51,12 +52,11 @@ std::unique_ptr<tcSignal> NewRecord(int direction)
 
 // The signal as the system database holds it. One that is not there (the unit deleted it while
 // the page showed it) keeps the defaults but its id, so an accepted edit still goes to its unit.
-std::unique_ptr<tcSignal> ReadRecord(int direction, uint32_t id)
+std::unique_ptr<tcSignal> ReadRecord(tcDbController& db, int direction, uint32_t id)
 {
     std::unique_ptr<tcSignal> record = NewRecord(direction);
     record->id = id;
-    static_cast<void>(
-        tcDbController::GetInstance().GetSignal(static_cast<uint32_t>(direction), id, *record));
+    static_cast<void>(db.GetSignal(static_cast<uint32_t>(direction), id, *record));
     return record;
 }
 
@@ -100,7 +100,8 @@ int tcWizardRunners::RunSignalWizard(uint32_t signalId, int direction)
     if (m_host == nullptr || !IsDirection(direction))
         return 0;
     if (signalId != kNewSignal)
-        return EditTrellSignal(direction, *ReadRecord(direction, signalId), false);
+        return EditTrellSignal(direction, *ReadRecord(m_hub.Database(), direction, signalId),
+                               false);
 
     const int unit = m_hub.CurrentSquareId();
     const tcSquare* square = m_hub.GetSquare(unit);
@@ -124,7 +125,7 @@ int tcWizardRunners::RunAliasSignalWizard(uint32_t signalId, int direction)
 {
     if (m_host == nullptr || !IsDirection(direction))
         return 0;
-    tcDbController& db = tcDbController::GetInstance();
+    tcDbController& db = m_hub.Database();
     const auto dir = static_cast<uint32_t>(direction);
     std::unique_ptr<tcSignal> base = NewRecord(direction);
     bool found = db.GetSignal(dir, signalId, *base);
@@ -174,7 +175,7 @@ int tcWizardRunners::RunAES67SignalWizard(uint32_t signalId, int direction)
         return 0;
     const bool isNew = signalId == kNewSignal;
     std::unique_ptr<tcSignal> record =
-        isNew ? NewRecord(direction) : ReadRecord(direction, signalId);
+        isNew ? NewRecord(direction) : ReadRecord(m_hub.Database(), direction, signalId);
     auto* source = dynamic_cast<tcSrcSignal*>(record.get());
     if (source != nullptr) {
         tcSrcStream stream = source->GetStream(0);
@@ -259,7 +260,7 @@ int tcWizardRunners::EditTrellSignal(int direction, tcSignal& record, bool isNew
 int tcWizardRunners::FreeNumber(const char* title, int direction, const tcSquare& square,
                                 uint32_t deviceType, uint32_t set)
 {
-    const int number = tcDbController::GetInstance().GetFreeSigOffset(
+    const int number = m_hub.Database().GetFreeSigOffset(
         static_cast<uint32_t>(direction), static_cast<uint32_t>(square.TrellId()),
         square.TrellInfo().unitType, deviceType, set);
     if (number < 0)
@@ -269,9 +270,9 @@ int tcWizardRunners::FreeNumber(const char* title, int direction, const tcSquare
 
 bool tcWizardRunners::Store(int direction, const tcSignal& record, const char* who)
 {
-    if (tcDbController::GetInstance().UpdateSignal(static_cast<uint32_t>(direction), record))
+    if (m_hub.Database().UpdateSignal(static_cast<uint32_t>(direction), record))
         return true;
-    qDebug("%s Unable to update record.", who);
+    qCWarning(lcComm, "%s Unable to update record.", who);
     return false;
 }
 
@@ -287,7 +288,7 @@ void tcWizardRunners::Warn(const char* title, const char* text)
 
 tcWireChoices tcWizardRunners::FreeLioWires(const tcSquare& square) const
 {
-    tcDbController& db = tcDbController::GetInstance();
+    tcDbController& db = m_hub.Database();
     const auto unit = static_cast<uint32_t>(square.TrellId());
     tcWireChoices choices;
     for (const auto& [group, wires] : square.GetLioGroups()) {
@@ -311,8 +312,8 @@ tcWireChoices tcWizardRunners::FreeAudioWires(const tcSquare& square, int direct
         return {};
 
     std::vector<tcCircuitSigRec> used;
-    tcDbController::GetInstance().GetSquareSignalsByCircuit(static_cast<uint32_t>(square.TrellId()),
-                                                            static_cast<uint32_t>(direction), used);
+    m_hub.Database().GetSquareSignalsByCircuit(static_cast<uint32_t>(square.TrellId()),
+                                               static_cast<uint32_t>(direction), used);
     std::set<std::pair<uint32_t, uint32_t>> inUse;
     for (const tcCircuitSigRec& channel : used)
         inUse.emplace(channel.card, channel.circuit);

@@ -22,8 +22,8 @@ private slots:
         m_fixture.m_hub->SetHandler(kMsgVersion, [&](int trellId, const uint8_t*, int length) {
             seen << trellId << length;
         });
-        QVERIFY(m_fixture.Report(7, kMsgVersion, {1, 2, 3}));
-        QCOMPARE(seen, (QList<int>{7, 3}));
+        QVERIFY(m_fixture.Report(7, kMsgVersion, {0, 1, 0, 1, 9}));
+        QCOMPARE(seen, (QList<int>{7, 5}));
     }
 
 private:

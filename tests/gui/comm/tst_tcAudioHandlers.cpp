@@ -506,7 +506,10 @@ void tst_tcAudioHandlers::mixerSetup()
 
     QVERIFY(m_fixture.Report(kUnit, kMsgSetupUMix, Setup(1, true, "Desk")));
     QVERIFY(m_fixture.Report(kUnit, kMsgSetupUMix, Setup(1, true, "Desk")));
-    // Without a mixer, or for a mixer the units do not have: nothing changes.
+    // Without a mixer, or for a mixer the units do not have: nothing changes. A message without
+    // its mixer is reported.
+    QTest::ignoreMessage(QtWarningMsg,
+                         "Bad message 30 \"Setup UMix\" from trell 7: no mixer number: dropped");
     QVERIFY(m_fixture.Report(kUnit, kMsgSetupUMix, El(173, "01") + El(83, Text("Lost"))));
     QVERIFY(m_fixture.Report(kUnit, kMsgSetupUMix, Setup(2, true, "Third")));
 
@@ -606,6 +609,8 @@ void tst_tcAudioHandlers::mixerLogicControl()
     // A mixer the units do not have, and none at all, change nothing.
     config.mixer = 2;
     QVERIFY(m_fixture.ReportRecord(kUnit, kMsgUMixLioConfig, config));
+    QTest::ignoreMessage(
+        QtWarningMsg, "Bad message 41 \"UMix Lio Config\" from trell 7: no mixer number: dropped");
     QVERIFY(m_fixture.Report(kUnit, kMsgUMixLioConfig, El(26, "0000") + El(192, "00000063")));
 
     const auto& controls = Square().State().mixerLogicControl;

@@ -921,6 +921,7 @@ void tst_tcCommandSenders::refusedGpioPinsStayWithTheCaller()
     record.pins = {GpioPin(1), GpioPin(2, 1000), GpioPin(3)};
     QSignalSpy refused(&Senders(), &tcCommandSenders::sig_send_refused);
 
+    QTest::ignoreMessage(QtWarningMsg, "GPIO Pin Config: 1 of 3 entries cannot be sent");
     Senders().slot_send_gpio_pin_config(&record);
 
     QVERIFY(FlushLinks());
@@ -1094,22 +1095,27 @@ void tst_tcCommandSenders::logLines()
 void tst_tcCommandSenders::rebootSelections_data()
 {
     QTest::addColumn<int>("which");
+    QTest::addColumn<uint>("spareAddress");
     QTest::addColumn<int>("reboots");
     QTest::addColumn<bool>("spare");
 
-    QTest::newRow("both") << 0 << 1 << true;
-    QTest::newRow("active") << 1 << 1 << false;
-    QTest::newRow("spare") << 2 << 0 << true;
+    QTest::newRow("both") << 0 << 0x0A00010Au << 1 << true;
+    QTest::newRow("active") << 1 << 0x0A00010Au << 1 << false;
+    QTest::newRow("spare") << 2 << 0x0A00010Au << 0 << true;
+    // A spare processor whose address the unit has not told cannot be reached.
+    QTest::newRow("spare without address") << 2 << 0u << 0 << false;
+    QTest::newRow("both, spare without address") << 0 << 0u << 1 << false;
 }
 
 void tst_tcCommandSenders::rebootSelections()
 {
     QFETCH(int, which);
+    QFETCH(uint, spareAddress);
     QFETCH(int, reboots);
     QFETCH(bool, spare);
 
     UnitA().State().cpuRole = 1;
-    UnitA().State().backupCpuAddress = 0x0A00010A;
+    UnitA().State().backupCpuAddress = spareAddress;
     g_locatorLog.clear();
     tcK7LocatorClient::instance()->set_log_hook(RecordLocatorLog);
     Senders().slot_send_tcp_reboot(kUnitA, which);
@@ -1117,7 +1123,13 @@ void tst_tcCommandSenders::rebootSelections()
 
     QVERIFY(FlushLinks());
     QCOMPARE(int(Frames(kUnitA, kMsgReboot).size()), reboots);
-    QCOMPARE(g_locatorLog.filter(QStringLiteral("send_ip: 10.0.1.10")).size(), spare ? 1 : 0);
+    QCOMPARE(g_locatorLog.filter(QStringLiteral("send_ip: ")).size(), spare ? 1 : 0);
+    QCOMPARE(g_locatorLog.filter(QStringLiteral("send_ip: 10.0.1.10, old_crc=0x00000000")).size(),
+             spare ? 1 : 0);
+    if (spare) {
+        const QString dump = g_locatorLog.mid(1).join('\n');
+        QVERIFY2(dump.contains("reboot", Qt::CaseInsensitive), qPrintable(dump));
+    }
 }
 
 void tst_tcCommandSenders::hubRefusalsStayTraces()

@@ -7,6 +7,7 @@
 #include "common/core/SignalId.h"
 #include "common/core/TlvFields.h"
 #include "gui/comm/tcHubView.h"
+#include "gui/db/tcDbController.h"
 #include "tests/support/AssocConnections.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/HubTestFixture.h"
@@ -203,6 +204,8 @@ private slots:
     void connectedSurfacesLogged();
     void assocConnListCommitsAtCloseMark();
     void aes67VisibilityWrittenAtEndMark();
+    void aes67VisibilityReplacesOnlyTheUnitsRows_data();
+    void aes67VisibilityReplacesOnlyTheUnitsRows();
     void fileTransferPointerValidDuringDelivery();
 
 private:
@@ -624,6 +627,40 @@ void tst_tcDeviceHandlers::aes67VisibilityWrittenAtEndMark()
     QVERIFY(Report(94, Aes67Chunk(false, true, true, {{Sig(6), true}})));
     QCOMPARE(Probe("aes67 src"), after);
     QCOMPARE(refreshed.count(), 4);
+}
+
+void tst_tcDeviceHandlers::aes67VisibilityReplacesOnlyTheUnitsRows_data()
+{
+    QTest::addColumn<int>("msgId");
+    QTest::addColumn<bool>("replaceAll");
+    QTest::newRow("sources, replace all") << 94 << true;
+    QTest::newRow("sources, merge") << 94 << false;
+    QTest::newRow("destinations, replace all") << 95 << true;
+    QTest::newRow("destinations, merge") << 95 << false;
+}
+
+// Replacing drops the sending unit's stored rows of that direction only; merging keeps them.
+void tst_tcDeviceHandlers::aes67VisibilityReplacesOnlyTheUnitsRows()
+{
+    QFETCH(int, msgId);
+    QFETCH(bool, replaceAll);
+    const uint32_t direction = msgId == 94 ? kDbDirSource : kDbDirDestination;
+    const uint32_t otherDirection = msgId == 94 ? kDbDirDestination : kDbDirSource;
+    const QString probe = msgId == 94 ? "aes67 src" : "aes67 dst";
+    const QString otherProbe = msgId == 94 ? "aes67 dst" : "aes67 src";
+    const uint32_t otherUnit = MakeSigId(kUnit + 1, 0, 0, 1);
+    QVERIFY(m_fixture.StartUnit(kUnit));
+    QVERIFY(DbTest::Db().UpdateAes67Visible(direction, Sig(9), true));
+    QVERIFY(DbTest::Db().UpdateAes67Visible(direction, otherUnit, true));
+    QVERIFY(DbTest::Db().UpdateAes67Visible(otherDirection, Sig(9), true));
+
+    QVERIFY(Report(uint16_t(msgId), Aes67Chunk(true, true, replaceAll, {{Sig(1), false}})));
+    QStringList expected;
+    if (!replaceAll)
+        expected << Hex(Sig(9)) + "|1";
+    expected << Hex(otherUnit) + "|1" << Hex(Sig(1)) + "|0";
+    QCOMPARE(Probe(probe), expected.join(','));
+    QCOMPARE(Probe(otherProbe), Hex(Sig(9)) + "|1");
 }
 
 // The pointer signal comes first and points at a live record only while it is delivered directly;

@@ -158,6 +158,16 @@ QByteArray WireInfo(bool begin, bool replace, bool end, std::vector<tcWireInfoEn
     return Body(info);
 }
 
+// Announces a trace the test expects: "warning: <text>" for a failure, else a debug line.
+void ExpectTrace(const QString& line)
+{
+    static const QString kWarning = QStringLiteral("warning: ");
+    if (line.startsWith(kWarning))
+        QTest::ignoreMessage(QtWarningMsg, line.mid(kWarning.size()).toLatin1().constData());
+    else
+        QTest::ignoreMessage(QtDebugMsg, line.toLatin1().constData());
+}
+
 } // namespace
 
 // Every handler driven by reports of an emulated unit over the real link: what is stored in the
@@ -283,7 +293,8 @@ void tst_tcLioHandlers::reports_data()
     QTest::addColumn<QStringList>("events");
     // The handlers' own log lines; the hub's "Received: <message name>" is left out.
     QTest::addColumn<QStringList>("logs");
-    QTest::addColumn<QStringList>("debugLines");
+    // In order; see ExpectTrace.
+    QTest::addColumn<QStringList>("traces");
 
     const QString lio = QStringLiteral("sig_square_lio_data()");
     const QString salvo = QStringLiteral("sig_square_salvo_data()");
@@ -352,19 +363,19 @@ void tst_tcLioHandlers::reports_data()
         bodies << SalvoData(false, {Salvo(2, "Two", 1)});
         stored[2] = QStringLiteral("2:Two:1");
         QStringList events;
-        QStringList debugLines;
+        QStringList traces;
         for (int i = 1; i <= bodies.size(); ++i)
             events << QStringLiteral("#%1 ").arg(i) + salvo;
         for (int i = 0; i < chunks; ++i) {
             tcSalvoData decoded;
             (void)decoded.Decode(reinterpret_cast<const uint8_t*>(bodies[i].constData()),
                                  static_cast<size_t>(bodies[i].size()));
-            debugLines << QStringLiteral("Recv %1 salvos").arg(decoded.salvos.size());
+            traces << QStringLiteral("Recv %1 salvos").arg(decoded.salvos.size());
         }
-        debugLines << QStringLiteral("Recv 1 salvos");
+        traces << QStringLiteral("Recv 1 salvos");
         QTest::newRow("salvo data: a series assembles across chunks")
             << int(kMsgSalvoData) << bodies << kNoPage << kNoPage << stored.join(' ') + " assoc=0"
-            << events << QStringList{} << debugLines;
+            << events << QStringList{} << traces;
     }
 
     // GPIO pins, per card.
@@ -406,8 +417,8 @@ void tst_tcLioHandlers::reports_data()
             << QByteArrayList{Body(Gpio(2, true, {Pin(1)})), ToBytes(noCard)} << kNoPage
             << int(tcHubView::kLioInfoPage) << "2:1/0" << QStringList{"#1 " + gpio} << QStringList{}
             << QStringList{
-                   QStringLiteral(
-                       "process_GpioPinConfig no card in the message of trell %1: pins dropped")
+                   QStringLiteral("warning: Bad message 25 \"GPIO Pin Config\" from trell %1: no "
+                                  "card: pins dropped")
                        .arg(kUnit)};
     }
 
@@ -510,7 +521,7 @@ void tst_tcLioHandlers::reports()
     QFETCH(QString, stored);
     QFETCH(QStringList, events);
     QFETCH(QStringList, logs);
-    QFETCH(QStringList, debugLines);
+    QFETCH(QStringList, traces);
 
     App().salvo_table().AddAssocConnections(Assoc(0x11, 0x22, {{0x33, 0x44, false}}));
     QVERIFY(m_fixture.StartUnit(kUnit));
@@ -535,8 +546,8 @@ void tst_tcLioHandlers::reports()
          std::make_unique<QSignalSpy>(hub, &tcSquareManager::sig_update_assoc_connections)},
     };
     QSignalSpy log(hub, &tcSquareManager::sig_write_to_log);
-    for (const QString& line : debugLines)
-        QTest::ignoreMessage(QtDebugMsg, line.toLatin1().constData());
+    for (const QString& line : traces)
+        ExpectTrace(line);
 
     QStringList seen;
     for (int i = 0; i < bodies.size(); ++i) {
@@ -576,7 +587,8 @@ void tst_tcLioHandlers::unitWithoutProxy_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QStringList>("signalNames");
     QTest::addColumn<QStringList>("logs");
-    QTest::addColumn<QString>("debugLine");
+    // See ExpectTrace.
+    QTest::addColumn<QString>("trace");
 
     QTest::newRow("lio data is applied")
         << int(kMsgLioData) << LioData(true, {{1000, "Mic", 1, false}}) << "1000=Mic/1/0"
@@ -584,12 +596,12 @@ void tst_tcLioHandlers::unitWithoutProxy_data()
     QTest::newRow("salvo data is applied")
         << int(kMsgSalvoData) << SalvoData(true, {Salvo(9, "Nine", 1)}) << "9:Nine:1 assoc=0"
         << QStringList{"sig_square_salvo_data"} << QStringList{} << "Recv 1 salvos";
-    QTest::newRow("gpio pins are dropped with a debug line")
+    QTest::newRow("gpio pins are dropped with a warning")
         << int(kMsgGpioPinConfig) << Body(Gpio(2, true, {Pin(1)})) << "" << QStringList{}
-        << QStringList{} << "process_GpioPinConfig Do not have a valid trell id: 99";
-    QTest::newRow("surface buttons are dropped with a debug line")
+        << QStringList{} << "warning: process_GpioPinConfig Do not have a valid trell id: 99";
+    QTest::newRow("surface buttons are dropped with a warning")
         << int(kMsgSurfacePinConfig) << Buttons({Button(1, 4)}) << "" << QStringList{}
-        << QStringList{} << "process_SurfBtnConfig Do not have a valid square id: 99";
+        << QStringList{} << "warning: process_SurfBtnConfig Do not have a valid square id: 99";
     QTest::newRow("lio wires are dropped") << int(kMsgLioWires) << Wires(true, {Wire(0, 1, "A")})
                                            << "" << QStringList{} << QStringList{} << "";
     QTest::newRow("audio wires are dropped")
@@ -622,7 +634,7 @@ void tst_tcLioHandlers::unitWithoutProxy()
     QFETCH(QString, stored);
     QFETCH(QStringList, signalNames);
     QFETCH(QStringList, logs);
-    QFETCH(QString, debugLine);
+    QFETCH(QString, trace);
 
     tcRecordingHubView view;
     view.m_systemTab = tcHubView::kLioPropertiesPage;
@@ -643,8 +655,8 @@ void tst_tcLioHandlers::unitWithoutProxy()
     QObject::connect(&hub, &tcSquareManager::sig_square_update_wire_info_dst,
                      [&] { emitted << "sig_square_update_wire_info_dst"; });
     QSignalSpy log(&hub, &tcSquareManager::sig_write_to_log);
-    if (!debugLine.isEmpty())
-        QTest::ignoreMessage(QtDebugMsg, debugLine.toLatin1().constData());
+    if (!trace.isEmpty())
+        ExpectTrace(trace);
 
     hub.CallHandler(static_cast<uint16_t>(msgId),
                     reinterpret_cast<const uint8_t*>(body.constData()), body.size(), 99);

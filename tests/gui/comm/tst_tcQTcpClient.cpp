@@ -214,7 +214,7 @@ private slots:
     {
         Connect();
         const QByteArray frame(static_cast<int>(kFrameHeaderSize + kFrameMaxPayload + 1), 'x');
-        QTest::ignoreMessage(QtDebugMsg, "tcQTcpClient: trell 7: frame of 15013 bytes refused");
+        QTest::ignoreMessage(QtWarningMsg, "tcQTcpClient: trell 7: frame of 15013 bytes refused");
         QCOMPARE(m_client->Send(frame.constData(), frame.size()), -1);
         QVERIFY(m_client->IsConnected());
         QTest::qWait(100);

@@ -3,18 +3,15 @@
 #include "common/core/CardTypeNames.h"
 #include "common/core/CircuitNames.h"
 #include "common/core/SignalId.h"
+#include "gui/comm/tcBackupCpuLookup.h"
 #include "gui/comm/tcQTcpClient.h"
 #include "gui/comm/tcTrellFtp.h"
-#include "gui/db/tcDbController.h"
-#include "gui/discovery/tcK7LocatorClient.h"
-#include "tests/gui/db/DbTestFixture.h"
 #include "tests/support/UnitRecords.h"
 #include "tests/support/tcDebugCapture.h"
 #include "tests/support/tcTestApp.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <vector>
@@ -76,13 +73,23 @@ std::vector<tcIddK7Gui::tcAES67VisEntry> VisEntries(std::initializer_list<uint32
     return entries;
 }
 
-// The lines handed to the locator's log hook by send_ip.
-QStringList g_locatorLog;
-void RecordLocatorLog(const tcDynArray<tcString>& lines)
+// A locator that lists one spare processor, and counts the questions.
+class tcFakeBackupCpuLookup : public tcBackupCpuLookup
 {
-    for (int32_t i = 0; i < lines.count; ++i)
-        g_locatorLog << lines.data[i].toQString();
-}
+public:
+    bool FindBackupCpuMac(uint32_t address, QString& macText) const override
+    {
+        ++m_asked;
+        if (address != m_address)
+            return false;
+        macText = m_macText;
+        return true;
+    }
+
+    uint32_t m_address = 0;
+    QString m_macText;
+    mutable int m_asked = 0;
+};
 
 QStringList LinesContaining(const QStringList& lines, const QString& part)
 {
@@ -96,10 +103,6 @@ class tst_tcSquare : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
-    void init();
-
     void startValuesFromTheAnnouncement();
     void updatePathsByUnitType_data();
     void updatePathsByUnitType();
@@ -123,11 +126,9 @@ private slots:
     void guiConnectionsNeverReadPastTheList();
 
     void backupCpuTexts();
-    void backupCpuMacThroughTheLocator();
-    void rebootBackupCpuSendsThroughTheLocator();
+    void backupCpuMacThroughTheLookup();
 
-    void aes67CollectorWritesOnTheClosingChunk_data();
-    void aes67CollectorWritesOnTheClosingChunk();
+    void aes67CollectorHandsOverTheClosedList();
     void aes67ChunkWithoutOpeningIsDropped();
 
     void closedStateClosesFtpOnChange();
@@ -138,26 +139,7 @@ private slots:
     void framesKeepTheUnitAlive();
     void pingTimeoutClosesAConnectedLink();
     void pingTimeoutLeavesAnUnconnectedLinkAlone();
-
-private:
-    QTemporaryDir m_viewsFolder;
 };
-
-void tst_tcSquare::initTestCase()
-{
-    QVERIFY(m_viewsFolder.isValid());
-    QVERIFY(DbTest::Db().Initialize(m_viewsFolder.path()));
-}
-
-void tst_tcSquare::cleanupTestCase()
-{
-    DbTest::Db().Close();
-}
-
-void tst_tcSquare::init()
-{
-    DbTest::Db().ClearSystemTables();
-}
 
 void tst_tcSquare::startValuesFromTheAnnouncement()
 {
@@ -632,109 +614,67 @@ void tst_tcSquare::backupCpuTexts()
     QVERIFY(square.HasBackupCpu());
 }
 
-void tst_tcSquare::backupCpuMacThroughTheLocator()
+void tst_tcSquare::backupCpuMacThroughTheLookup()
 {
     constexpr uint32_t kBackup = 0x0A000109;
-    tcSquare square(Announce());
+    tcFakeBackupCpuLookup lookup;
+    lookup.m_address = kBackup;
+    lookup.m_macText = QStringLiteral("02:00:5E:10:20:30");
+    tcSquare square(Announce(), {}, &lookup);
     square.State().backupCpuAddress = kBackup;
+    // A unit without a spare processor asks nobody.
     QCOMPARE(square.GetCPUInactiveMacString(), QString());
+    QCOMPARE(lookup.m_asked, 0);
 
     square.State().cpuRole = 1;
+    QCOMPARE(square.GetCPUInactiveMacString(), QStringLiteral("02:00:5E:10:20:30"));
+
+    const QStringList notFound{
+        "tcSquare::GetCPUInactiveMacString: can't find locator info for backup cpu"};
+    square.State().backupCpuAddress = kBackup + 1;
     {
         tcDebugCapture capture;
         QCOMPARE(square.GetCPUInactiveMacString(), QString());
-        QCOMPARE(capture.Take(),
-                 QStringList{"tcSquare::GetCPUInactiveMacString: can't find locator info for "
-                             "backup cpu"});
+        QCOMPARE(capture.Take(), notFound);
     }
-
-    // A record of another component at that address does not answer.
-    const uint8_t mac[6] = {0x02, 0x00, 0x5e, 0x10, 0x20, 0x30};
-    IddTlnxLocator::tcDevInfo other;
-    other.SetMac(mac);
-    other.SetComponent("Main CPU");
-    tcK7LocatorClient::instance()->OnDevInfo(kBackup, other, 0);
-    IddTlnxLocator::tcDevInfo backup = other;
-    backup.SetComponent("Backup CPU");
-    tcK7LocatorClient::instance()->OnDevInfo(kBackup, backup, 0);
-    QCOMPARE(square.GetCPUInactiveMacString(), QStringLiteral("02:00:5E:10:20:30"));
-    tcK7LocatorClient::instance()->clear_dev_list();
+    // A proxy made without a lookup finds nothing either.
+    tcSquare alone(Announce());
+    alone.State().cpuRole = 2;
+    alone.State().backupCpuAddress = kBackup;
+    tcDebugCapture capture;
+    QCOMPARE(alone.GetCPUInactiveMacString(), QString());
+    QCOMPARE(capture.Take(), notFound);
 }
 
-void tst_tcSquare::rebootBackupCpuSendsThroughTheLocator()
+// The closing chunk hands the whole list over once: the replace-all flag of the opening chunk and
+// every entry in arrival order; the collector is idle again after it.
+void tst_tcSquare::aes67CollectorHandsOverTheClosedList()
 {
-    tcK7LocatorClient::instance()->set_log_hook(RecordLocatorLog);
-    g_locatorLog.clear();
     tcSquare square(Announce());
-    tcSquareState& state = square.State();
-    state.backupCpuAddress = 0x0A00010A;
-    square.RebootBackupCpu();
-    state.cpuRole = 2;
-    state.backupCpuAddress = 0;
-    square.RebootBackupCpu();
-    QCOMPARE(g_locatorLog, QStringList());
-
-    state.backupCpuAddress = 0x0A00010A;
-    square.RebootBackupCpu();
-    tcK7LocatorClient::instance()->set_log_hook(nullptr);
-    QVERIFY(!g_locatorLog.isEmpty());
-    QCOMPARE(g_locatorLog.front(), QStringLiteral("send_ip: 10.0.1.10, old_crc=0x00000000"));
-    const QString dump = g_locatorLog.mid(1).join('\n');
-    QVERIFY2(dump.contains("10.0.1.10"), qPrintable(dump));
-    QVERIFY2(dump.contains("reboot", Qt::CaseInsensitive), qPrintable(dump));
-}
-
-void tst_tcSquare::aes67CollectorWritesOnTheClosingChunk_data()
-{
-    QTest::addColumn<uint32_t>("direction");
-    QTest::addColumn<bool>("replaceAll");
-    QTest::newRow("sources, replace all") << 1u << true;
-    QTest::newRow("sources, merge") << 1u << false;
-    QTest::newRow("destinations, replace all") << 0u << true;
-}
-
-void tst_tcSquare::aes67CollectorWritesOnTheClosingChunk()
-{
-    QFETCH(uint32_t, direction);
-    QFETCH(bool, replaceAll);
-    const QString table = direction == 1 ? "SigAes67VisSrc" : "SigAes67VisDst";
-    const QString otherTable = direction == 1 ? "SigAes67VisDst" : "SigAes67VisSrc";
-    const uint32_t stale = MakeSigId(kUnit, 4, 1, 9);
-    const uint32_t otherUnit = MakeSigId(kUnit + 1, 4, 1, 1);
-    QVERIFY(DbTest::Db().UpdateAes67Visible(direction, stale, true));
-    QVERIFY(DbTest::Db().UpdateAes67Visible(direction, otherUnit, true));
-    QVERIFY(DbTest::Db().UpdateAes67Visible(direction == 1 ? 0 : 1, stale, true));
-    const QString ids = QStringLiteral("SELECT [SigId], [Visible] FROM %1 ORDER BY [ID]");
-
-    tcSquare square(Announce());
-    const auto collect = [&](bool begin, bool end, bool replace,
-                             const std::vector<tcIddK7Gui::tcAES67VisEntry>& entries) {
-        if (direction == 1)
-            square.CollectSrcAes67Visible(begin, end, replace, entries);
-        else
-            square.CollectDstAes67Visible(begin, end, replace, entries);
-    };
     const uint32_t a = MakeSigId(kUnit, 4, 1, 1);
     const uint32_t b = MakeSigId(kUnit, 4, 1, 2);
     const uint32_t c = MakeSigId(kUnit, 4, 2, 1);
+    tcSqAes67List finished;
     // Only the first chunk carries the flag.
-    collect(true, false, replaceAll, VisEntries({a}, true));
-    collect(false, false, false, VisEntries({b}, false));
-    const QStringList before = DbTest::Rows(ids.arg(table));
-    QCOMPARE(before, QStringList({QString("%1|1").arg(stale), QString("%1|1").arg(otherUnit)}));
+    QVERIFY(!square.CollectSrcAes67Visible(true, false, true, VisEntries({a}, true), finished));
+    QVERIFY(!square.CollectSrcAes67Visible(false, false, false, VisEntries({b}, false), finished));
+    QVERIFY(finished.entries.empty());
+    QVERIFY(square.CollectSrcAes67Visible(false, true, false, VisEntries({c}, true), finished));
+    QVERIFY(finished.replaceAll);
+    QCOMPARE(int(finished.entries.size()), 3);
+    const std::vector<std::pair<uint32_t, bool>> expected{{a, true}, {b, false}, {c, true}};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        QCOMPARE(finished.entries[i].signalId, expected[i].first);
+        QCOMPARE(finished.entries[i].visible, expected[i].second);
+    }
 
-    collect(false, true, false, VisEntries({c}, true));
-    QStringList expected;
-    if (!replaceAll)
-        expected << QString("%1|1").arg(stale);
-    expected << QString("%1|1").arg(otherUnit) << QString("%1|1").arg(a) << QString("%1|0").arg(b)
-             << QString("%1|1").arg(c);
-    QCOMPARE(DbTest::Rows(ids.arg(table)), expected);
-    QCOMPARE(DbTest::RowCount(otherTable), 1);
-
-    // The collector is idle again: a later chunk without an opening one changes nothing.
-    collect(false, true, true, VisEntries({stale}, false));
-    QCOMPARE(DbTest::Rows(ids.arg(table)), expected);
+    finished = tcSqAes67List();
+    QVERIFY(!square.CollectSrcAes67Visible(false, true, true, VisEntries({a}, false), finished));
+    // One chunk that opens and closes is a whole list; without the flag it merges.
+    QVERIFY(square.CollectSrcAes67Visible(true, true, false, VisEntries({b}, true), finished));
+    QVERIFY(!finished.replaceAll);
+    QCOMPARE(int(finished.entries.size()), 1);
+    QCOMPARE(finished.entries[0].signalId, b);
 }
 
 void tst_tcSquare::aes67ChunkWithoutOpeningIsDropped()
@@ -742,17 +682,18 @@ void tst_tcSquare::aes67ChunkWithoutOpeningIsDropped()
     tcSquare square(Announce());
     const uint32_t a = MakeSigId(kUnit, 4, 1, 1);
     const uint32_t b = MakeSigId(kUnit, 4, 1, 2);
-    square.CollectSrcAes67Visible(false, false, false, VisEntries({a}, true));
-    square.CollectSrcAes67Visible(false, true, true, VisEntries({a}, true));
-    QCOMPARE(DbTest::RowCount("SigAes67VisSrc"), 0);
+    tcSqAes67List finished;
+    QVERIFY(!square.CollectSrcAes67Visible(false, false, false, VisEntries({a}, true), finished));
+    QVERIFY(!square.CollectSrcAes67Visible(false, true, true, VisEntries({a}, true), finished));
 
     // A new opening chunk starts the list over.
-    square.CollectSrcAes67Visible(true, false, false, VisEntries({a}, true));
-    square.CollectSrcAes67Visible(true, true, false, VisEntries({b}, true));
-    QCOMPARE(DbTest::Rows("SELECT [SigId] FROM SigAes67VisSrc"), QStringList{QString::number(b)});
+    QVERIFY(!square.CollectSrcAes67Visible(true, false, false, VisEntries({a}, true), finished));
+    QVERIFY(square.CollectSrcAes67Visible(true, true, false, VisEntries({b}, true), finished));
+    QCOMPARE(int(finished.entries.size()), 1);
+    QCOMPARE(finished.entries[0].signalId, b);
     // The directions collect apart.
-    square.CollectDstAes67Visible(false, true, false, VisEntries({a}, true));
-    QCOMPARE(DbTest::RowCount("SigAes67VisDst"), 0);
+    QVERIFY(!square.CollectSrcAes67Visible(true, false, false, VisEntries({a}, true), finished));
+    QVERIFY(!square.CollectDstAes67Visible(false, true, false, VisEntries({a}, true), finished));
 }
 
 void tst_tcSquare::closedStateClosesFtpOnChange()

@@ -2,6 +2,7 @@
 
 #include "common/core/MessageCatalogue.h"
 #include "common/core/SignalId.h"
+#include "gui/discovery/tcK7LocatorClient.h"
 #include "tests/gui/db/DbTestFixture.h"
 #include "tests/support/HubTestFixture.h"
 #include "tests/support/tcRecordingHubView.h"
@@ -69,6 +70,8 @@ private slots:
     void garbageBetweenFramesLosesOnlyGarbage();
     void sending();
     void receiving();
+    void badBodiesAreReported();
+    void spareProcessorThroughTheLocator();
     void closingWithManyUnits();
     void sorting_data();
     void sorting();
@@ -319,6 +322,8 @@ void tst_tcSquareManager::sending()
     m_emulator->ClearReceived(kUnit);
 
     // Too long for a frame: refused whole, never cut into a 16-bit length.
+    QTest::ignoreMessage(QtWarningMsg,
+                         "Send: Visibility of 15001 bytes refused: a frame carries at most 15000");
     m_hub->SendMsg(kUnit, std::vector<uint8_t>(15001, 1), kMsgVisibility, 0);
     m_hub->SendMsg(kUnit, {7, 8}, kMsgGpioPinConfig, 1);
     m_hub->SendMsg(kUnit, {}, kMsgHeartbeat, 0);
@@ -354,10 +359,67 @@ void tst_tcSquareManager::receiving()
     QSignalSpy log(m_hub.get(), &tcSquareManager::sig_write_to_log);
 
     QVERIFY(m_emulator->Send(kUnit, kMsgHeartbeat, {}));
+    // One byte is no element; the handler still gets it.
+    QTest::ignoreMessage(QtWarningMsg,
+                         "Bad message 12 \"Input Gain Info\" from trell 5: an element "
+                         "runs past the end of the 1-byte body");
     QVERIFY(m_emulator->Send(kUnit, kMsgInputGainInfo, {42}));
     QTRY_COMPARE_WITH_TIMEOUT(handled, (QList<int>{kUnit, 1, 42}), kWaitMs);
     // Only the message with a name worth logging is logged; the heartbeat came first.
     QCOMPARE(LogTexts(log), QStringList{"Received: " + MessageName(kMsgInputGainInfo).toQString()});
+}
+
+// A body whose elements run past its end is reported once per unit and message id in the interval,
+// and what fitted is still handled; the console text is no element sequence and never reported.
+void tst_tcSquareManager::badBodiesAreReported()
+{
+    QVERIFY(m_emulator->AddUnit(Unit(kUnit)));
+    Announce(kUnit);
+    QVERIFY(WaitConfigured(kUnit));
+    int handled = 0;
+    int consoles = 0;
+    m_hub->SetHandler(kMsgNetInfo, [&](int, const uint8_t*, int) { ++handled; });
+    m_hub->SetHandler(kMsgConsoleString, [&](int, const uint8_t*, int) { ++consoles; });
+    // A whole element, then the head of one whose value is missing.
+    const std::vector<uint8_t> cut{0x00, 0x05, 0x00, 0x01, 0x07, 0x00, 0x06, 0x00, 0x04, 0x01};
+    QTest::ignoreMessage(QtWarningMsg, "Bad message 9 \"Net Info\" from trell 5: an element runs "
+                                       "past the end of the 10-byte body");
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(m_emulator->Send(kUnit, kMsgNetInfo, cut));
+    QVERIFY(m_emulator->Send(kUnit, kMsgConsoleString, {'o', 'k', 0}));
+    QTRY_COMPARE_WITH_TIMEOUT(consoles, 1, kWaitMs);
+    QCOMPARE(handled, 3);
+}
+
+// The proxies name their spare processor's MAC address from the locator's list, through the hub.
+void tst_tcSquareManager::spareProcessorThroughTheLocator()
+{
+    constexpr uint32_t kBackup = 0x0A000109;
+    QVERIFY(m_emulator->AddUnit(Unit(kUnit)));
+    tcSquare* square = Announce(kUnit);
+    QVERIFY(square != nullptr);
+    square->State().cpuRole = 1;
+    square->State().backupCpuAddress = kBackup;
+
+    // A record of another component at that address does not answer.
+    const uint8_t mac[6] = {0x02, 0x00, 0x5e, 0x10, 0x20, 0x30};
+    IddTlnxLocator::tcDevInfo other;
+    other.SetMac(mac);
+    other.SetComponent("Main CPU");
+    tcK7LocatorClient* locator = tcK7LocatorClient::instance();
+    locator->OnDevInfo(kBackup, other, 0);
+    {
+        tcDebugCapture capture;
+        QCOMPARE(square->GetCPUInactiveMacString(), QString());
+        QCOMPARE(capture.Take(),
+                 QStringList{"tcSquare::GetCPUInactiveMacString: can't find locator info for "
+                             "backup cpu"});
+    }
+    IddTlnxLocator::tcDevInfo backup = other;
+    backup.SetComponent("Backup CPU");
+    locator->OnDevInfo(kBackup, backup, 0);
+    QCOMPARE(square->GetCPUInactiveMacString(), QStringLiteral("02:00:5E:10:20:30"));
+    locator->clear_dev_list();
 }
 
 void tst_tcSquareManager::closingWithManyUnits()
