@@ -420,8 +420,9 @@ void tst_K7LoggerProgram::survivesPurges_data()
     QTest::newRow("service") << QString();
 }
 
-// Every 16th tick purges the log folders, where the logger once died at the first purge that met a
-// file. A short tick brings many purges within a second or two.
+// Every 16th tick purges the log folders; a purge that meets a file matches its name, which takes
+// far more stack than the service thread asks for. A short tick brings many purges within a second
+// or two.
 void tst_K7LoggerProgram::survivesPurges()
 {
     QFETCH(QString, argument);

@@ -37,6 +37,7 @@ private slots:
     void lineCleaning();
     void sizeRollover_data();
     void sizeRollover();
+    void largeBatchWhole();
     void nextDayStartsAtOne();
     void restartContinuesTodaysFiles();
     void overflowFilesKeepTheirOwnSequence();
@@ -178,6 +179,22 @@ void tst_tcLogFileManager::sizeRollover()
         seen << name + ":" + numbers.join(',');
     }
     QCOMPARE(seen, expected);
+}
+
+// A batch of several mebibytes goes out in pieces: every line whole, in order.
+void tst_tcLogFileManager::largeBatchWhole()
+{
+    constexpr int kLines = 3000;
+    auto manager = make(30, 100u << 20);
+    for (int n = 0; n < kLines; ++n)
+        manager->add_line(QByteArray::number(n).rightJustified(999, '-').constData());
+    QVERIFY(manager->flush(false));
+
+    const QList<QByteArray> lines = all_lines();
+    QCOMPARE(files().size(), 1);
+    QCOMPARE(lines.size(), kLines);
+    for (int n = 0; n < kLines; ++n)
+        QCOMPARE(lines[n], QByteArray::number(n).rightJustified(999, '-'));
 }
 
 void tst_tcLogFileManager::nextDayStartsAtOne()
