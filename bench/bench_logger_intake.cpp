@@ -8,7 +8,9 @@
 //   scripts/in-test-network build/bench/bench_logger_intake
 // Time is the sending time. Counters: sent_per_s is the rate the sender reached, plain_per_s and
 // logger_per_s what each side took in over that time, plain_lost and logger_lost the datagrams
-// each side missed.
+// each side missed. The end of the output sets every run beside the plain socket and names the
+// highest paced rate the logger took without losing a line, as a share of the plain socket's
+// unpaced rate.
 #include "common/os/OsTime.h"
 #include "common/platform/McastSocket.h"
 #include "logger/tcCommLogger.h"
@@ -20,9 +22,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,6 +42,22 @@ constexpr int kSendSeconds = 2;
 constexpr int kUnpacedCount = 200000;
 constexpr int kQuietMs = 300; // no more datagrams for this long: reception is over
 constexpr int kTickMs = 1000;
+
+// What one run measured, for the summary after the table.
+struct tcIntakeRun
+{
+    int rate; // asked for; 0 is unpaced
+    int sent;
+    int plain;
+    int logger;
+    double seconds;
+};
+
+std::vector<tcIntakeRun>& intake_runs()
+{
+    static std::vector<tcIntakeRun> runs;
+    return runs;
+}
 
 // A line as the desktop program sends it, numbered so that every datagram differs.
 std::vector<uint8_t> datagram(int number)
@@ -194,18 +214,50 @@ void BM_LoggerIntake(benchmark::State& state)
         state.counters["logger_per_s"] = written / seconds;
         state.counters["plain_lost"] = count - plain.received();
         state.counters["logger_lost"] = count - written;
+        intake_runs().push_back({rate, count, plain.received(), written, seconds});
     }
 }
 
 BENCHMARK(BM_LoggerIntake)
     ->Arg(20000)
-    ->Arg(30000)
     ->Arg(40000)
-    ->Arg(50000)
+    ->Arg(60000)
+    ->Arg(80000)
     ->Arg(100000)
+    ->Arg(120000)
     ->Arg(0)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    const std::vector<tcIntakeRun>& runs = intake_runs();
+    if (runs.empty())
+        return 0;
+    std::printf("\nDatagrams per second, the logger beside a plain socket in the same run:\n");
+    std::printf("%10s %10s %10s %10s %10s %12s\n", "paced at", "sent/s", "plain/s", "logger/s",
+                "plain lost", "logger lost");
+    double plainRate = 0;
+    int lossless = 0;
+    for (const tcIntakeRun& run : runs) {
+        std::printf("%10s %10.0f %10.0f %10.0f %10d %12d\n",
+                    run.rate > 0 ? std::to_string(run.rate).c_str() : "unpaced",
+                    run.sent / run.seconds, run.plain / run.seconds, run.logger / run.seconds,
+                    run.sent - run.plain, run.sent - run.logger);
+        plainRate = std::max(plainRate, run.plain / run.seconds);
+        if (run.rate > 0 && run.logger == run.sent)
+            lossless = std::max(lossless, run.rate);
+    }
+    std::printf(
+        "\nPlain socket: up to %.0f/s. Logger without a lost line: up to %d/s paced, %.0f%% "
+        "of the plain socket's rate (aim: 50%% or more).\n",
+        plainRate, lossless, plainRate > 0 ? 100.0 * lossless / plainRate : 0.0);
+    return 0;
+}

@@ -38,6 +38,16 @@ tcServiceDefinition LoggerServiceDefinition()
     return definition;
 }
 
+// Only the tests set K7_LOGGER_TICK_MS: a short tick writes and purges the files within a second.
+tcK7LoggerOptions LoggerOptions()
+{
+    tcK7LoggerOptions options;
+    const int tickMs = qEnvironmentVariableIntValue("K7_LOGGER_TICK_MS");
+    if (tickMs > 0)
+        options.tickMs = static_cast<uint32_t>(tickMs);
+    return options;
+}
+
 } // namespace
 
 // "-install", "-uninstall", "-start", "-stop" and "-restart" control the service and end with
@@ -66,7 +76,7 @@ int main(int argc, char* argv[])
         terminal->start();
     }
 
-    auto service = std::make_unique<tcK7LoggerService>(kServiceName);
+    auto service = std::make_unique<tcK7LoggerService>(kServiceName, LoggerOptions());
     int started = -1;
     if (!consoleMode)
         started = service->StartDispatcher(argc, argv);

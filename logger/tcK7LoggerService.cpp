@@ -88,10 +88,12 @@ tcK7LoggerServiceThrd::tcK7LoggerServiceThrd(tcK7LoggerService& service)
 
 void tcK7LoggerServiceThrd::run()
 {
+    const uint32_t tickMs = m_service.m_options.tickMs;
     while (!m_service.is_stopping() && !stop_requested()) {
         m_service.tick_files();
-        for (int i = 0; i < kSleepsPerTick && !m_service.is_stopping() && !stop_requested(); ++i)
-            os_sleep(kSleepMs);
+        for (uint32_t slept = 0; slept < tickMs && !m_service.is_stopping() && !stop_requested();
+             slept += kSleepMs)
+            os_sleep(std::min(kSleepMs, tickMs - slept));
     }
 }
 

@@ -31,7 +31,8 @@ using tfListAdapters = std::function<std::vector<tcNetworkAdapter>()>;
 [[nodiscard]] bool GetAdapterMacByIp(const std::string& ip, uint8_t* mac,
                                      const tfListAdapters& listAdapters = ListNetworkAdapters);
 
-// Ticks the two log file managers about once a second until the service stops.
+// Ticks the two log file managers every tick of the service's options (about once a second) until
+// the service stops.
 class tcK7LoggerServiceThrd : public tcThread
 {
 public:
@@ -48,13 +49,15 @@ private:
     tcK7LoggerService& m_service;
 };
 
-// The waits of the logger service's start and stop, and its telnet port. Tests shorten the waits
-// and take a free port.
+// The waits of the logger service's start and stop, its tick and its telnet port. Tests shorten
+// the waits and the tick (so that the files are written and purged within a second) and take a
+// free port.
 struct tcK7LoggerOptions
 {
     static constexpr uint16_t kTelnetPort = 24000;
 
     uint16_t telnetPort = kTelnetPort;
+    uint32_t tickMs = tcK7LoggerServiceThrd::kSleepMs * tcK7LoggerServiceThrd::kSleepsPerTick;
     int nicAttempts = 20;
     uint32_t nicRetryMs = 1000;
     // How long the stop waits for the service thread before it ends the process.

@@ -15,12 +15,15 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <utility>
 
 namespace {
 
 // Far below INT_MAX, so a rollover after the highest number found on disk cannot overflow.
 constexpr long kMaxSequence = 999999999;
+// Lines are gathered up to this size for one write: few system calls, bounded extra memory.
+constexpr size_t kWriteChunkBytes = size_t(1) << 20;
 
 void print_closing(const QString& name)
 {
@@ -41,28 +44,27 @@ tcLogFileManager::~tcLogFileManager()
 
 void tcLogFileManager::write_out_and_close()
 {
-    tcScopedLock lock(m_mutex);
+    tcScopedLock lock(m_fileMutex);
     // Nothing more can be done for lines that cannot be written now.
-    if (!m_buffer.empty())
-        static_cast<void>(flush(false));
+    static_cast<void>(flush(false));
     close_file();
 }
 
 void tcLogFileManager::set_log_dir(const QString& folder)
 {
-    tcScopedLock lock(m_mutex);
+    tcScopedLock lock(m_fileMutex);
     m_logDir = folder;
 }
 
 void tcLogFileManager::set_date_source(tfDateSource source)
 {
-    tcScopedLock lock(m_mutex);
+    tcScopedLock lock(m_fileMutex);
     m_dateSource = std::move(source);
 }
 
 QString tcLogFileManager::get_log_dir()
 {
-    tcScopedLock lock(m_mutex);
+    tcScopedLock lock(m_fileMutex);
     if (m_logDir.isEmpty())
         m_logDir = CommonAppDataFolder() + QStringLiteral("/Quillfaire/K7Logs/") + folder_name();
     // Made on every call, so a folder removed while the logger runs comes back; a failure shows
@@ -73,20 +75,20 @@ QString tcLogFileManager::get_log_dir()
 
 QString tcLogFileManager::get_file_path()
 {
-    tcScopedLock lock(m_mutex);
+    tcScopedLock lock(m_fileMutex);
     update_name(false);
     return get_log_dir() + QLatin1Char('/') + m_currentName;
 }
 
 int tcLogFileManager::buffered_lines() const
 {
-    tcScopedLock lock(m_mutex);
+    tcScopedLock lock(m_bufferMutex);
     return static_cast<int>(m_buffer.size());
 }
 
 void tcLogFileManager::init_sequence()
 {
-    tcScopedLock lock(m_mutex);
+    tcScopedLock lock(m_fileMutex);
     m_sequence = 1;
     m_overflowSequence = 1;
     update_name(false);
@@ -120,20 +122,23 @@ void tcLogFileManager::add_line(const char* text)
     line.erase(std::remove(line.begin(), line.end(), '\n'), line.end());
     if (line.empty())
         return;
-    tcScopedLock lock(m_mutex);
-    if (m_buffer.size() < static_cast<size_t>(kMaxBufferedLines)) {
-        m_buffer.push_back(std::move(line));
-        return;
+    {
+        tcScopedLock lock(m_bufferMutex);
+        if (m_buffer.size() < static_cast<size_t>(kMaxBufferedLines)) {
+            m_buffer.push_back(std::move(line));
+            return;
+        }
     }
     // Lines that cannot be written to an overflow file either are the one loss the logger
     // accepts: memory stays bounded while the disk is unusable.
-    if (flush(true))
-        m_buffer.push_back(std::move(line));
+    if (!flush(true))
+        return;
+    tcScopedLock lock(m_bufferMutex);
+    m_buffer.push_back(std::move(line));
 }
 
 void tcLogFileManager::tick()
 {
-    // The tick counters are touched by the service thread only.
     ++m_flushTicks;
     ++m_purgeTicks;
     if (m_flushTicks >= kTicksPerFlush || buffered_lines() >= kFlushLines) {
@@ -149,17 +154,28 @@ void tcLogFileManager::tick()
 
 bool tcLogFileManager::flush(bool overflow)
 {
-    tcScopedLock lock(m_mutex);
-    if (m_buffer.empty())
-        return true;
-    if (!open_current(overflow))
-        return false;
-    while (!m_buffer.empty()) {
-        if (!write_line(m_buffer.front(), overflow))
-            return false;
-        m_buffer.pop_front();
+    tcScopedLock fileLock(m_fileMutex);
+    std::deque<std::string> batch;
+    {
+        tcScopedLock bufferLock(m_bufferMutex);
+        batch.swap(m_buffer);
     }
-    return true;
+    if (batch.empty())
+        return true;
+    size_t written = 0;
+    if (open_current(overflow) && write_lines(batch, overflow, written))
+        return true;
+    put_back(batch, written);
+    return false;
+}
+
+void tcLogFileManager::put_back(std::deque<std::string>& batch, size_t written)
+{
+    batch.erase(batch.begin(), batch.begin() + static_cast<std::ptrdiff_t>(written));
+    tcScopedLock lock(m_bufferMutex);
+    batch.insert(batch.end(), std::make_move_iterator(m_buffer.begin()),
+                 std::make_move_iterator(m_buffer.end()));
+    m_buffer.swap(batch);
 }
 
 void tcLogFileManager::update_name(bool overflow)
@@ -193,25 +209,47 @@ bool tcLogFileManager::open_current(bool overflow)
     return true;
 }
 
-bool tcLogFileManager::write_line(const std::string& line, bool overflow)
+bool tcLogFileManager::write_lines(const std::deque<std::string>& lines, bool overflow,
+                                   size_t& written)
 {
-    // A line too long for any file goes alone into a new one, so no empty file is left behind.
-    while (m_written > 0 && m_written + line.size() >= m_maxBytes) {
-        print_closing(m_openName);
-        close_file();
-        ++(overflow ? m_overflowSequence : m_sequence);
-        if (!open_current(overflow))
+    std::string chunk;
+    size_t chunkLines = 0;
+    const auto writeChunk = [&]() {
+        const qint64 done = m_file.write(chunk.data(), static_cast<qint64>(chunk.size()));
+        if (done != static_cast<qint64>(chunk.size())) {
+            // The lines that reached the file whole are written; the next flush opens the file
+            // again and writes the rest, a line cut short again in full.
+            if (done > 0)
+                written +=
+                    static_cast<size_t>(std::count(chunk.begin(), chunk.begin() + done, '\n'));
+            close_file();
+            return false;
+        }
+        m_written += chunk.size();
+        written += chunkLines;
+        chunk.clear();
+        chunkLines = 0;
+        return true;
+    };
+    for (const std::string& line : lines) {
+        // A line too long for any file goes alone into a new one, so no empty file is left behind.
+        while (m_written + chunk.size() > 0 &&
+               m_written + chunk.size() + line.size() >= m_maxBytes) {
+            if (!writeChunk())
+                return false;
+            print_closing(m_openName);
+            close_file();
+            ++(overflow ? m_overflowSequence : m_sequence);
+            if (!open_current(overflow))
+                return false;
+        }
+        chunk.append(line);
+        chunk.push_back('\n');
+        ++chunkLines;
+        if (chunk.size() >= kWriteChunkBytes && !writeChunk())
             return false;
     }
-    const std::string out = line + '\n';
-    if (m_file.write(out.data(), static_cast<qint64>(out.size())) !=
-        static_cast<qint64>(out.size())) {
-        // Opened again by the next flush, which writes this line again.
-        close_file();
-        return false;
-    }
-    m_written += out.size();
-    return true;
+    return writeChunk();
 }
 
 void tcLogFileManager::close_file()
@@ -223,7 +261,7 @@ void tcLogFileManager::close_file()
 
 void tcLogFileManager::purge()
 {
-    tcScopedLock lock(m_mutex);
+    tcScopedLock lock(m_fileMutex);
     const QString folder = get_log_dir();
     const QDir dir(folder);
     if (!dir.exists()) {

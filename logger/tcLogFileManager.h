@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -19,9 +20,16 @@
 // each day and moves on when the next line would bring the file to the size limit.
 //
 // Threads: add_line comes from the receive threads; tick from the service thread; flush, purge and
-// the accessors also from the console threads. One mutex guards the buffer, the file and the names;
-// file work happens only in flush, tick and purge. The setters belong to set-up, before the first
-// line.
+// the accessors also from the console threads. The setters belong to set-up, before the first line.
+//
+// Locks: the buffer lock guards the line buffer alone and is held only to append a line or to take
+// the whole buffer over, never during file work, so a receive thread does not wait for the disk
+// while the service thread writes. The file lock guards the file, its names, numbers and folder:
+// flush holds it from taking the buffer over until the batch is written (or what is left of it is
+// put back in front of the lines that came meanwhile), so batches reach the files one at a time and
+// in the order their lines came; purge holds it so that the file being written is known. Whoever
+// needs both takes the file lock first. A full buffer makes add_line write it to an overflow file
+// on the caller's thread, holding the file lock but not the buffer lock.
 class tcLogFileManager
 {
 public:
@@ -93,24 +101,30 @@ protected:
 
 private:
     // The file names below are made for today, so they follow a date change. All run under the
-    // mutex.
+    // file lock.
     void update_name(bool overflow);
     [[nodiscard]] bool open_current(bool overflow);
-    [[nodiscard]] bool write_line(const std::string& line, bool overflow);
+    // Writes the lines in order in as few writes as the rollovers allow; `written` tells how many
+    // of them reached a file whole, also on failure.
+    [[nodiscard]] bool write_lines(const std::deque<std::string>& lines, bool overflow,
+                                   size_t& written);
     void close_file();
+    // Puts the lines of a failed flush, less the `written` first ones, back in front of the buffer.
+    void put_back(std::deque<std::string>& batch, size_t written);
     [[nodiscard]] bool is_own_file(const QString& name) const;
     [[nodiscard]] int highest_sequence(const QStringList& names, const QString& name) const;
 
     uint32_t m_dbgMgr;
-    mutable tcMutex m_mutex;
-    std::deque<std::string> m_buffer;
+    mutable tcMutex m_bufferMutex;
+    std::deque<std::string> m_buffer; // guarded by m_bufferMutex; the rest by m_fileMutex
+    tcMutex m_fileMutex;
     uint32_t m_maxBytes;
     uint32_t m_maxFiles;
     uint64_t m_written = 0; // bytes in the open file, counted from its size when it was opened
     QDate m_date;           // of the current name; invalid until the first name is made
     int m_sequence = 1;
     int m_overflowSequence = 1;
-    int m_flushTicks = 0;
+    int m_flushTicks = 0; // the tick counters belong to the service thread
     int m_purgeTicks = 0;
     QString m_currentName;
     QString m_logDir;

@@ -12,7 +12,7 @@ bool hash_matches(const char* password, const std::string& hash)
 {
     if (hash.empty())
         return false;
-    // About 32 KiB: far too big for the stack of the console thread.
+    // About 32 KiB: kept off the console thread's stack.
     const auto work = std::make_unique<crypt_data>();
     const char* result = crypt_r(password, hash.c_str(), work.get());
     // A hash that crypt cannot read gives null or a text starting with '*', never a match.

@@ -1,5 +1,6 @@
 #include "common/os/OsTime.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,16 @@
 namespace {
 
 constexpr size_t kThreadNameMax = 15;
+
+// Asked of the kernel once per thread: every lock of a tcMutex records the locker's id, and a
+// system call on each would slow the log intake down.
+thread_local uint32_t t_threadId = 0;
+
+// A forked child runs on in a copy of the forking thread, under an id of its own.
+void forget_thread_id()
+{
+    t_threadId = 0;
+}
 
 uint64_t monotonic_ms()
 {
@@ -38,7 +49,11 @@ uint32_t os_uptime_ms_from(uint64_t ticks, uint64_t base)
 
 uint32_t os_thread_id()
 {
-    return static_cast<uint32_t>(gettid());
+    static const bool forkHandled = pthread_atfork(nullptr, nullptr, forget_thread_id) == 0;
+    static_cast<void>(forkHandled);
+    if (t_threadId == 0)
+        t_threadId = static_cast<uint32_t>(gettid());
+    return t_threadId;
 }
 
 void set_thread_name(pthread_t thread, const char* name)

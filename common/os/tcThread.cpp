@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -44,6 +43,24 @@ int nice_for_priority(int priority)
 void apply_priority(uint32_t threadId, int priority)
 {
     setpriority(PRIO_PROCESS, threadId, nice_for_priority(priority));
+}
+
+// Owners give stack sizes as small as 32 KiB, sizes made for a system where they only set what is
+// committed at first while the stack grows on demand up to a far larger reserve. A pthread stack
+// is fixed at creation, and library code the threads call needs much more than such a size (the
+// regular-expression matcher of the log purge overflowed 32 KiB). So a given size is a minimum:
+// every thread gets at least the system's default stack, and never less than kMinStackSize.
+constexpr size_t kMinStackSize = size_t(1) << 20;
+
+size_t stack_size_for(size_t requested)
+{
+    size_t systemDefault = 0;
+    pthread_attr_t attr;
+    if (pthread_getattr_default_np(&attr) == 0) {
+        pthread_attr_getstacksize(&attr, &systemDefault);
+        pthread_attr_destroy(&attr);
+    }
+    return std::max({requested, systemDefault, kMinStackSize});
 }
 
 bool wait_until_set(const std::atomic<bool>& flag, int timeoutMs)
@@ -109,8 +126,7 @@ int tcThread::start()
     pthread_attr_t attr;
     pthread_attr_init(&attr);
     auto launch = std::make_unique<tcLaunch>(tcLaunch{this, m_control});
-    const size_t stackSize = std::max(m_stackSize, static_cast<size_t>(PTHREAD_STACK_MIN));
-    const bool created = (m_stackSize == 0 || pthread_attr_setstacksize(&attr, stackSize) == 0) &&
+    const bool created = pthread_attr_setstacksize(&attr, stack_size_for(m_stackSize)) == 0 &&
                          pthread_create(&m_handle, &attr, thread_proc, launch.get()) == 0;
     pthread_attr_destroy(&attr);
     if (!created) {

@@ -39,8 +39,8 @@ public:
 
     static constexpr int kStopWaitMs = 2000;
 
-    // `stackSize` 0 is the system default; a smaller size than the system's minimum is raised to
-    // it. A null name counts as empty.
+    // `stackSize` is a minimum: a thread gets at least the system's default stack and at least
+    // 1 MiB, so 0 and every smaller size give that. A null name counts as empty.
     tcThread(const char* name, int priority, size_t stackSize);
     virtual ~tcThread();
     tcThread(const tcThread&) = delete;

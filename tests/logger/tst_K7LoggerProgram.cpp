@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -35,6 +36,12 @@ QByteArray Datagram(const QByteArray& text)
     header.systemId = 7;
     const std::vector<uint8_t> bytes = LogDatagram::Encode(header, text.constData());
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
+}
+
+// A system log line of the desktop program; the logger puts its own time in place of this one.
+QByteArray SystemDatagram(const QByteArray& text)
+{
+    return Datagram("000 \"GUI     \":12/31/2020 23:59:58.999: Logger  : [2] " + text);
 }
 
 QByteArray ReadFile(const QString& path)
@@ -115,6 +122,11 @@ private slots:
     void runsUntilStopSignal_data();
     void runsUntilStopSignal();
     void serviceCommands();
+    void survivesPurges_data();
+    void survivesPurges();
+    void sizeRolloverUnderLoad();
+    void purgeCommand_data();
+    void purgeCommand();
 
 private:
     QString appData() const { return m_dir->filePath(QStringLiteral("appdata")); }
@@ -130,6 +142,19 @@ private:
     }
     // Runs a control command to its end.
     tcRun run(const QString& argument);
+    // Starts the logger with `argument` (none when empty), its standard output going to
+    // "stdout.txt", and waits until it listens.
+    void start(QProcess& program, const QString& argument);
+    // Ends it with `signal` and checks that it stopped as it should.
+    void stop(QProcess& program, int signal);
+    QByteArray programOutput() const { return ReadFile(m_dir->filePath("stdout.txt")); }
+    void setNetworkValue(const QString& key, const QVariant& value) const;
+    // The telnet console's account "tester" with the password "secret".
+    void addAccount() const;
+    // Logs in as that account on a connection that the greeting was read from.
+    void logIn(tcTelnetTestClient& telnet) const;
+    // Three files of days long past in a log folder, the oldest first, by their paths.
+    QStringList putOldFiles(const char* folder, const char* kind) const;
     // Waits until both receivers of a logger started after the last one ended listen.
     void waitUntilListening();
     // Sends a system and a LIO line carrying `marker` and waits for the system one to be relayed.
@@ -141,12 +166,14 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<tcLogPeer> m_peer;
     int m_markers = 0;
+    int m_tickMs = 0; // the service's tick; 0 leaves the program's own
 };
 
 void tst_K7LoggerProgram::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
+    m_tickMs = 0;
     m_peer = std::make_unique<tcLogPeer>();
     QSettings ini(appData() + QStringLiteral("/Quillfaire/Helmsview/helmsview.ini"),
                   QSettings::IniFormat);
@@ -174,7 +201,68 @@ QProcessEnvironment tst_K7LoggerProgram::environment() const
     environment.insert(QStringLiteral("K7_SERVICE_BACKEND"), QStringLiteral("process"));
     environment.insert(QStringLiteral("K7_SERVICE_STATE_DIR"),
                        m_dir->filePath(QStringLiteral("state")));
+    if (m_tickMs > 0)
+        environment.insert(QStringLiteral("K7_LOGGER_TICK_MS"), QString::number(m_tickMs));
     return environment;
+}
+
+void tst_K7LoggerProgram::setNetworkValue(const QString& key, const QVariant& value) const
+{
+    QSettings ini(appData() + QStringLiteral("/Quillfaire/Helmsview/helmsview.ini"),
+                  QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Network/") + key, value);
+}
+
+void tst_K7LoggerProgram::addAccount() const
+{
+    QSettings registry(m_dir->filePath(QStringLiteral("system/Quillfaire/K7.conf")),
+                       QSettings::IniFormat);
+    crypt_data work{};
+    registry.setValue(QStringLiteral("Logger console accounts/tester"),
+                      QString::fromLatin1(crypt_r("secret", "$6$k7salt$", &work)));
+}
+
+void tst_K7LoggerProgram::logIn(tcTelnetTestClient& telnet) const
+{
+    QVERIFY(telnet.expect("Username: "));
+    QVERIFY(telnet.send("tester\n"));
+    QVERIFY(telnet.expect("Password: "));
+    QVERIFY(telnet.send("secret\n"));
+    QVERIFY(telnet.expect("Welcome tester"));
+}
+
+QStringList tst_K7LoggerProgram::putOldFiles(const char* folder, const char* kind) const
+{
+    QStringList paths;
+    QDir().mkpath(logs(folder));
+    for (int day = 1; day <= 3; ++day) {
+        paths << logs(folder) + QStringLiteral("/K7Log_2020_01_0%1_%2_0001.txt")
+                                    .arg(day)
+                                    .arg(QLatin1String(kind));
+        QFile file(paths.back());
+        if (!file.open(QIODevice::WriteOnly) || file.write("old line\n") != 9)
+            return {};
+    }
+    return paths;
+}
+
+void tst_K7LoggerProgram::start(QProcess& program, const QString& argument)
+{
+    program.setProcessEnvironment(environment());
+    program.setStandardOutputFile(m_dir->filePath(QStringLiteral("stdout.txt")));
+    program.start(QStringLiteral(K7_LOGGER_PROGRAM),
+                  argument.isEmpty() ? QStringList() : QStringList{argument});
+    QVERIFY(program.waitForStarted());
+    waitUntilListening();
+}
+
+void tst_K7LoggerProgram::stop(QProcess& program, int signal)
+{
+    QCOMPARE(program.state(), QProcess::Running);
+    QCOMPARE(::kill(static_cast<pid_t>(program.processId()), signal), 0);
+    QVERIFY(program.waitForFinished(kStartMs));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
 }
 
 tcRun tst_K7LoggerProgram::run(const QString& argument)
@@ -204,8 +292,7 @@ QByteArray tst_K7LoggerProgram::newMarker()
 
 void tst_K7LoggerProgram::sendLines(tcLogPeer& peer, const QByteArray& marker)
 {
-    const QByteArray system =
-        Datagram("000 \"GUI     \":12/31/2020 23:59:58.999: Logger  : [2] " + marker);
+    const QByteArray system = SystemDatagram(marker);
     QVERIFY(peer.send(LogDatagram::kSystemPort, system));
     QVERIFY(peer.send(LogDatagram::kLioPort,
                       Datagram("Trell 5 " + marker + ":07/30/20 14:03:05 : In 3")));
@@ -243,29 +330,16 @@ void tst_K7LoggerProgram::runsUntilStopSignal()
     QFETCH(int, signal);
     QFETCH(bool, login);
 
-    if (login) {
-        QSettings registry(m_dir->filePath(QStringLiteral("system/Quillfaire/K7.conf")),
-                           QSettings::IniFormat);
-        crypt_data work{};
-        registry.setValue(QStringLiteral("Logger console accounts/tester"),
-                          QString::fromLatin1(crypt_r("secret", "$6$k7salt$", &work)));
-    }
+    if (login)
+        addAccount();
     QProcess program;
-    program.setProcessEnvironment(environment());
-    program.setStandardOutputFile(m_dir->filePath(QStringLiteral("stdout.txt")));
-    program.start(QStringLiteral(K7_LOGGER_PROGRAM), {argument});
-    QVERIFY(program.waitForStarted());
-    waitUntilListening();
+    start(program, argument);
 
     tcTelnetTestClient telnet;
     QVERIFY(telnet.connect_to(kTelnetPort));
     QVERIFY(telnet.expect("Quillfaire Telnet Server\r\n"));
     if (login) {
-        QVERIFY(telnet.expect("Username: "));
-        QVERIFY(telnet.send("tester\n"));
-        QVERIFY(telnet.expect("Password: "));
-        QVERIFY(telnet.send("secret\n"));
-        QVERIFY(telnet.expect("Welcome tester"));
+        logIn(telnet);
         QVERIFY(telnet.send("logfp\n"));
         QVERIFY(telnet.expect("Sys Log file path: " + logs("System/").toLocal8Bit() + "K7Log_"));
     }
@@ -273,17 +347,13 @@ void tst_K7LoggerProgram::runsUntilStopSignal()
 
     const QByteArray marker = newMarker();
     sendLines(*m_peer, marker);
-    QCOMPARE(::kill(static_cast<pid_t>(program.processId()), signal), 0);
-    QVERIFY(program.waitForFinished(kStartMs));
-
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
+    stop(program, signal);
     checkLines(marker);
     const QByteArray console = ReadFile(consoleLog());
     QVERIFY(console.contains("NIC Address: 127.0.0.1\n"));
     QVERIFY(console.contains("Shutting down service and console.\n"));
-    const QByteArray output = ReadFile(m_dir->filePath(QStringLiteral("stdout.txt")));
-    QCOMPARE(output.contains("Shutting down service and console.\n"), argument == "-console");
+    QCOMPARE(programOutput().contains("Shutting down service and console.\n"),
+             argument == "-console");
 }
 
 // The exit codes of the control commands, one step after the other on one installation.
@@ -346,6 +416,135 @@ void tst_K7LoggerProgram::serviceCommands()
     QCOMPARE(control.Open(), ENOENT);
     QTRY_VERIFY_WITH_TIMEOUT(
         ReadFile(consoleLog()).contains("Shutting down service and console.\n"), kStartMs);
+}
+
+void tst_K7LoggerProgram::survivesPurges_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::newRow("console") << "-console";
+    QTest::newRow("service") << QString();
+}
+
+// Every 16th tick purges the log folders; a purge that meets a file matches its name, which takes
+// far more stack than the service thread asks for. A short tick brings many purges within a second
+// or two.
+void tst_K7LoggerProgram::survivesPurges()
+{
+    QFETCH(QString, argument);
+
+    m_tickMs = 20;
+    setNetworkValue("LoggerMaxFilesSys", 2);
+    setNetworkValue("LoggerMaxFilesLio", 2);
+    const QStringList system = putOldFiles("System", "logger");
+    const QStringList lio = putOldFiles("Lio", "lio");
+    QCOMPARE(system.size() + lio.size(), 6);
+
+    QProcess program;
+    start(program, argument);
+    // Two files may stay: the oldest goes at the first purge.
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(system[0]) && !QFile::exists(lio[0]), kStartMs);
+    QVERIFY(QFile::exists(system[1]) && QFile::exists(lio[1]));
+    const QByteArray marker = newMarker();
+    sendLines(*m_peer, marker);
+    // Today's files, once written, take the place of the next oldest.
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(system[1]) && !QFile::exists(lio[1]), kStartMs);
+    QVERIFY(QFile::exists(system[2]) && QFile::exists(lio[2]));
+
+    stop(program, SIGTERM);
+    checkLines(marker);
+}
+
+// A 1 MiB limit and lines that keep coming while the files roll over: every line lands once, in
+// the order sent, and the purges that follow make room for the new files.
+void tst_K7LoggerProgram::sizeRolloverUnderLoad()
+{
+    constexpr int kLines = 14000; // about 2.6 MB: at least three files
+    constexpr int kBatch = 100;   // waited for through the relay, so no socket buffer overflows
+
+    m_tickMs = 20;
+    setNetworkValue("LoggerMaxFilesizeSys", 1);
+    setNetworkValue("LoggerMaxFilesSys", 4);
+    const QStringList old = putOldFiles("System", "logger");
+    QCOMPARE(old.size(), 3);
+    QProcess program;
+    start(program, "-console");
+    const QByteArray marker = newMarker();
+    const QByteArray padding(100, 'p');
+    for (int first = 0; first < kLines; first += kBatch) {
+        QByteArray last;
+        for (int n = first; n < first + kBatch; ++n) {
+            last = SystemDatagram(marker + " " + QByteArray::number(n) + " " + padding);
+            QVERIFY(m_peer->send(LogDatagram::kSystemPort, last));
+        }
+        QVERIFY2(m_peer->relayed(last), qPrintable(QString::number(first)));
+    }
+    // Three of today's files and more: two of the old ones at least must go.
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(old[0]) && !QFile::exists(old[1]), kStartMs);
+    stop(program, SIGTERM);
+
+    QStringList names = QDir(logs("System")).entryList(QDir::Files, QDir::Name);
+    names.removeAll(QFileInfo(old[2]).fileName());
+    QVERIFY2(names.size() >= 3, qPrintable(names.join(' ')));
+    int next = 0;
+    for (const QString& name : names) {
+        const QByteArray text = ReadFile(logs("System") + QLatin1Char('/') + name);
+        QVERIFY2(text.size() <= (1 << 20), qPrintable(name));
+        for (const QByteArray& line : text.split('\n')) {
+            const int at = line.indexOf(marker + " ");
+            if (at < 0)
+                continue;
+            QCOMPARE(line.mid(at + marker.size() + 1).split(' ').value(0).toInt(), next);
+            ++next;
+        }
+    }
+    QCOMPARE(next, kLines);
+}
+
+void tst_K7LoggerProgram::purgeCommand_data()
+{
+    QTest::addColumn<bool>("telnet"); // else the standard input of console mode
+    QTest::newRow("standard input") << false;
+    QTest::newRow("telnet") << true;
+}
+
+// The console's "purge" deletes the oldest files beyond the count at once, on the console's own
+// thread, and the logger runs on.
+void tst_K7LoggerProgram::purgeCommand()
+{
+    QFETCH(bool, telnet);
+
+    addAccount();
+    setNetworkValue("LoggerMaxFilesSys", 1);
+    setNetworkValue("LoggerMaxFilesLio", 1);
+    const QStringList system = putOldFiles("System", "logger");
+    const QStringList lio = putOldFiles("Lio", "lio");
+    QCOMPARE(system.size() + lio.size(), 6);
+
+    QProcess program;
+    start(program, "-console");
+    const QByteArray sysReport = "Purged old sys logs from path: " + logs("System").toLocal8Bit();
+    const QByteArray lioReport = "Purged old lio logs from path: " + logs("Lio").toLocal8Bit();
+    if (telnet) {
+        tcTelnetTestClient client;
+        QVERIFY(client.connect_to(kTelnetPort));
+        QVERIFY(client.expect("Quillfaire Telnet Server\r\n"));
+        logIn(client);
+        QVERIFY(client.send("purge\n"));
+        QVERIFY(client.expect(sysReport));
+        QVERIFY(client.expect(lioReport));
+    } else {
+        QVERIFY(program.write("purge\n") == 6);
+        QTRY_VERIFY_WITH_TIMEOUT(programOutput().contains(lioReport), kStartMs);
+        QVERIFY(programOutput().contains(sysReport));
+    }
+    QCOMPARE(QDir(logs("System")).entryList(QDir::Files),
+             QStringList{QFileInfo(system[2]).fileName()});
+    QCOMPARE(QDir(logs("Lio")).entryList(QDir::Files), QStringList{QFileInfo(lio[2]).fileName()});
+
+    const QByteArray marker = newMarker();
+    sendLines(*m_peer, marker);
+    stop(program, SIGTERM);
+    checkLines(marker);
 }
 
 QTEST_GUILESS_MAIN(tst_K7LoggerProgram)

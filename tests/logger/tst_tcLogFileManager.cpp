@@ -1,5 +1,6 @@
 #include "logger/tcLogFileManager.h"
 
+#include "common/os/OsTime.h"
 #include "tests/support/tcLogHookCapture.h"
 
 #include <QDir>
@@ -36,6 +37,7 @@ private slots:
     void lineCleaning();
     void sizeRollover_data();
     void sizeRollover();
+    void largeBatchWhole();
     void nextDayStartsAtOne();
     void restartContinuesTodaysFiles();
     void overflowFilesKeepTheirOwnSequence();
@@ -46,6 +48,7 @@ private slots:
     void purgeKeepsNewestOwnFiles();
     void purgeNeverDeletesOpenFile();
     void concurrentAddsWithFlush();
+    void addWhileFlushIsBusy();
     void destructorWritesBuffer();
     void defaultFolders();
 
@@ -176,6 +179,22 @@ void tst_tcLogFileManager::sizeRollover()
         seen << name + ":" + numbers.join(',');
     }
     QCOMPARE(seen, expected);
+}
+
+// A batch of several mebibytes goes out in pieces: every line whole, in order.
+void tst_tcLogFileManager::largeBatchWhole()
+{
+    constexpr int kLines = 3000;
+    auto manager = make(30, 100u << 20);
+    for (int n = 0; n < kLines; ++n)
+        manager->add_line(QByteArray::number(n).rightJustified(999, '-').constData());
+    QVERIFY(manager->flush(false));
+
+    const QList<QByteArray> lines = all_lines();
+    QCOMPARE(files().size(), 1);
+    QCOMPARE(lines.size(), kLines);
+    for (int n = 0; n < kLines; ++n)
+        QCOMPARE(lines[n], QByteArray::number(n).rightJustified(999, '-'));
 }
 
 void tst_tcLogFileManager::nextDayStartsAtOne()
@@ -401,10 +420,24 @@ void tst_tcLogFileManager::concurrentAddsWithFlush()
             --running;
         });
     }
-    while (running.load() > 0)
-        QVERIFY(manager->flush(false));
+    // A console flushes and purges while the service ticks: batches must still reach the files
+    // one after the other, in order.
+    std::atomic<bool> consoleFailed{false};
+    std::thread console([&manager, &running, &consoleFailed] {
+        while (running.load() > 0) {
+            if (!manager->flush(false))
+                consoleFailed.store(true);
+            manager->purge();
+        }
+    });
+    while (running.load() > 0) {
+        for (int n = 0; n < tcLogFileManager::kTicksPerFlush; ++n)
+            manager->tick();
+    }
     for (std::thread& thread : threads)
         thread.join();
+    console.join();
+    QVERIFY(!consoleFailed.load());
     QVERIFY(manager->flush(false));
 
     // Every line once, each thread's lines in the order it added them.
@@ -421,6 +454,44 @@ void tst_tcLogFileManager::concurrentAddsWithFlush()
     QCOMPARE(total, kThreads * kLines);
     for (const QString& name : files())
         QVERIFY(QFileInfo(m_dir->path() + "/" + name).size() <= 20000);
+}
+
+// A flush busy with its file keeps only the file lock: lines keep coming in meanwhile.
+void tst_tcLogFileManager::addWhileFlushIsBusy()
+{
+    // The date is asked for under the file lock, once the flush has taken its batch; held there,
+    // the flush stands for one that waits for a slow disk.
+    std::atomic<bool> hold{false};
+    std::atomic<bool> held{false};
+    auto manager = make(30, 1000);
+    manager->set_date_source([&hold, &held] {
+        if (hold.load()) {
+            held.store(true);
+            while (hold.load())
+                os_sleep(1);
+        }
+        return kDay1;
+    });
+    manager->add_line("before");
+    hold.store(true);
+    std::thread flusher([&manager] { QVERIFY(manager->flush(false)); });
+    QTRY_VERIFY_WITH_TIMEOUT(held.load(), 2000);
+
+    std::atomic<bool> added{false};
+    std::thread adder([&manager, &added] {
+        manager->add_line("during");
+        added.store(true);
+    });
+    const bool addedInTime = QTest::qWaitFor([&added] { return added.load(); }, 2000);
+    hold.store(false);
+    flusher.join();
+    adder.join();
+    QVERIFY2(addedInTime, "add_line waited for the flush's file work");
+
+    QCOMPARE(manager->buffered_lines(), 1);
+    QCOMPARE(content("K7Log_2020_07_30_logger_0001.txt"), QByteArray("before\n"));
+    QVERIFY(manager->flush(false));
+    QCOMPARE(content("K7Log_2020_07_30_logger_0001.txt"), QByteArray("before\nduring\n"));
 }
 
 void tst_tcLogFileManager::destructorWritesBuffer()

@@ -2,6 +2,7 @@
 
 #include <QtTest>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -96,6 +97,17 @@ void tst_OsTime::threadIdIsPerThread()
     std::thread([&otherId] { otherId = os_thread_id(); }).join();
     QVERIFY(otherId != 0);
     QVERIFY(otherId != mainId);
+
+    // A forked child is a new process, its thread's id its own process id.
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(os_thread_id() == uint32_t(getpid()) ? 0 : 1);
+    QVERIFY(child > 0);
+    int status = -1;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(os_thread_id(), mainId);
 }
 
 QTEST_GUILESS_MAIN(tst_OsTime)

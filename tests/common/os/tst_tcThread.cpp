@@ -1,14 +1,15 @@
 #include "common/os/tcThread.h"
 
 #include "common/os/OsTime.h"
+#include "common/os/tcFunctionThread.h"
 
 #include <QtTest>
 
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
-#include <climits>
 #include <cstdio>
 #include <memory>
 
@@ -118,6 +119,15 @@ private:
     int m_saved = -1;
 };
 
+// Writes to every page of half a mebibyte of the calling thread's stack, from the top down, as a
+// deep call chain into library code would.
+__attribute__((noinline)) void use_much_stack()
+{
+    volatile char block[512 * 1024];
+    for (size_t end = sizeof block; end > 0; end -= 4096)
+        block[end - 1] = 1;
+}
+
 size_t default_stack_size()
 {
     pthread_attr_t attr;
@@ -144,6 +154,7 @@ private slots:
     void priorityBecomesNice();
     void stackSize_data();
     void stackSize();
+    void smallStackHoldsDeepCalls();
     void failedStart();
     void listingTexts();
     void registersWithItsMutex();
@@ -261,15 +272,15 @@ void tst_tcThread::priorityBecomesNice()
 void tst_tcThread::stackSize_data()
 {
     QTest::addColumn<quint64>("requested");
-    QTest::addColumn<quint64>("atLeast");
-    QTest::addColumn<quint64>("atMost");
+    QTest::addColumn<quint64>("expected");
 
-    const quint64 fallback = default_stack_size();
-    QTest::newRow("system default") << quint64(0) << fallback << fallback;
-    QTest::newRow("32 KiB") << quint64(0x8000) << quint64(0x8000) << quint64(0x8000);
-    QTest::newRow("256 KiB") << quint64(0x40000) << quint64(0x40000) << quint64(0x40000);
-    QTest::newRow("below the minimum")
-        << quint64(1) << quint64(PTHREAD_STACK_MIN) << quint64(0x10000);
+    // The library code the threads call needs far more than the small sizes their owners give.
+    const quint64 minimum = std::max<quint64>(default_stack_size(), 1u << 20);
+    QTest::newRow("system default") << quint64(0) << minimum;
+    QTest::newRow("below the system's minimum") << quint64(1) << minimum;
+    QTest::newRow("32 KiB of the logger's threads") << quint64(0x8000) << minimum;
+    QTest::newRow("256 KiB") << quint64(0x40000) << minimum;
+    QTest::newRow("more than the minimum") << minimum + 0x100000 << minimum + 0x100000;
 }
 
 void tst_tcThread::stackSize()
@@ -278,14 +289,24 @@ void tst_tcThread::stackSize()
     QSKIP("ThreadSanitizer sets the stack sizes of the threads it watches");
 #endif
     QFETCH(quint64, requested);
-    QFETCH(quint64, atLeast);
-    QFETCH(quint64, atMost);
+    QFETCH(quint64, expected);
 
     tcProbeThread thread("stack", tcThread::Normal, requested);
     QCOMPARE(thread.start(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(thread.runs.load(), 1, 2000);
-    QVERIFY2(thread.seenStackSize >= atLeast && thread.seenStackSize <= atMost,
-             qPrintable(QString::number(thread.seenStackSize, 16)));
+    QCOMPARE(quint64(thread.seenStackSize), expected);
+}
+
+// The logger's threads ask for 32 KiB; the regular-expression matcher alone needs more.
+void tst_tcThread::smallStackHoldsDeepCalls()
+{
+    std::atomic<bool> done{false};
+    tcFunctionThread thread("deep", tcThread::Normal, 0x8000, [&done](const tcFunctionThread&) {
+        use_much_stack();
+        done.store(true);
+    });
+    QCOMPARE(thread.start(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(done.load(), 2000);
 }
 
 void tst_tcThread::failedStart()
