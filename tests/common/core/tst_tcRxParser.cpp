@@ -84,8 +84,9 @@ void tst_tcRxParser::streams_data()
     // frame behind still arrives.
     QTest::newRow("magic pair inside a bad header")
         << HexBytes("4447 0000 000c 4447 0000 0001") + Frame(15, {2}) << QStringList{"15/0/02"};
+    // The checksum (0x4453 + 0 + 1 + 1) holds, so only the header length is wrong.
     QTest::newRow("bad header length is dropped")
-        << HexBytes("4447 4456 000d 0000 0001 0001 ab") + Frame(8, {1}) << QStringList{"8/0/01"};
+        << HexBytes("4447 4455 000d 0000 0001 0001 ab") + Frame(8, {1}) << QStringList{"8/0/01"};
     QTest::newRow("payload length 15001 is dropped")
         << HexBytes("4447 7eed 000c 0000 0001 3a99") + Frame(9, {}) << QStringList{"9/0/"};
     QTest::newRow("payload length 15000 is accepted")

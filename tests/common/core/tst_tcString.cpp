@@ -445,7 +445,9 @@ void tst_tcString::extract_data()
     QTest::newRow("right 2") << "right" << 0 << 2 << QByteArray("de");
     QTest::newRow("right 0") << "right" << 0 << 0 << QByteArray();
     QTest::newRow("right length") << "right" << 0 << 5 << QByteArray("abcde");
+    QTest::newRow("mid from the start") << "mid" << 0 << 2 << QByteArray("ab");
     QTest::newRow("mid inside") << "mid" << 1 << 3 << QByteArray("bcd");
+    QTest::newRow("mid negative position") << "mid" << -1 << 2 << QByteArray();
     QTest::newRow("mid to the end") << "mid" << 3 << 10 << QByteArray("de");
     QTest::newRow("mid at length") << "mid" << 5 << 2 << QByteArray();
     QTest::newRow("mid past the end") << "mid" << 50 << 2 << QByteArray();

@@ -75,6 +75,8 @@ private slots:
     void closingWithManyUnits();
     void sorting_data();
     void sorting();
+    void programDefaults_data();
+    void programDefaults();
 
 private:
     void MakeHub(const tcHubTimings& timings = ShortTimings(),
@@ -490,6 +492,30 @@ void tst_tcSquareManager::sorting()
     for (const tcSquare* square : m_hub->GetSquareList())
         ids << square->TrellId();
     QCOMPARE(ids, sortBy == 0 ? (QList<int>{2, 4, 9}) : (QList<int>{4, 2, 9}));
+}
+
+// The tests pass short timers, so the program's own intervals are pinned here.
+void tst_tcSquareManager::programDefaults_data()
+{
+    QTest::addColumn<int>("actual");
+    QTest::addColumn<int>("expected");
+
+    const tcHubTimings timings;
+    QTest::newRow("heartbeat") << timings.heartbeatMs << 8000;
+    QTest::newRow("connect pacer retry") << timings.pacerRetryMs << 1000;
+    QTest::newRow("ping time-out") << timings.square.pingMs << 60000;
+    QTest::newRow("orphan time-out") << timings.square.orphanMs << 120000;
+    QTest::newRow("link idle drop") << int(timings.link.idleTimeoutMs) << 120000;
+    QTest::newRow("link connect wait") << timings.link.connectWaitMs << 5000;
+    QTest::newRow("link receive wait") << timings.link.receiveWaitMs << 5000;
+    QTest::newRow("link send limit") << timings.link.sendLimitMs << 2000;
+}
+
+void tst_tcSquareManager::programDefaults()
+{
+    QFETCH(int, actual);
+    QFETCH(int, expected);
+    QCOMPARE(actual, expected);
 }
 
 QTEST_GUILESS_MAIN(tst_tcSquareManager)

@@ -271,7 +271,7 @@ void tst_tcDbSignalPage::baseSourceFeedingDestinations()
     const uint32_t right = MakeSigId(6, 0, 0, 2);
     const uint32_t translator = MakeSigId(7, kSigDevTranslator, 0, 1);
 
-    auto source = Signal<tcSrcSignal>(sourceId, "Band", "Stage", 8);
+    auto source = Signal<tcSrcSignal>(sourceId, "Band<&", "Stage&<", 8);
     SetCircuits(source, 4, {10, 11, 12, 13, 14, 15});
     source.alias = false;
     source.aliasBase = sourceId;
@@ -297,7 +297,7 @@ void tst_tcDbSignalPage::baseSourceFeedingDestinations()
     auto leftDst = Signal<tcDstSignal>(left, "Spk<L", "Rm&1", 2);
     leftDst.SetDescription("left's");
     leftDst.connectedSource = sourceId;
-    auto rightDst = Signal<tcDstSignal>(right, "Spk R", "Rm 2", 1);
+    auto rightDst = Signal<tcDstSignal>(right, "Spk<R&", "Rm&2<", 1);
     rightDst.connectedSource = sourceId;
     auto translatorDst = Signal<tcDstSignal>(translator, "Trans", "", 2);
     translatorDst.connectedSource = sourceId;
@@ -305,7 +305,7 @@ void tst_tcDbSignalPage::baseSourceFeedingDestinations()
         QVERIFY(Db().AddSignal(kDbDirDestination, destination));
 
     QCOMPARE(Page(kDbDirSource, sourceId), QString::fromUtf8(R"(<p id="head1">Source Signal:</p>
-<p id="detail">ID: 01450003 (5.5.0.3)<br>Name: Band<br>Location: Stage<br>Width: Surround 5.1
+<p id="detail">ID: 01450003 (5.5.0.3)<br>Name: Band&lt;&amp;<br>Location: Stage&amp;&lt;<br>Width: Surround 5.1
 <br>Card: 4 Circuits: 10 - 15+<br>Meter Stream*: S:5.5.0.3:4:10,11:0:5.5.0.3<br>Visible to AES67: No
 <br>Base signal for aliases:<br>&nbsp;&nbsp;&nbsp;&nbsp;Al&lt;1 (01450004)<br>&nbsp;&nbsp;&nbsp;&nbsp;Al&amp;2 (01450005)</p>
 <p id="head2">Connected to Destinations:</p>
@@ -313,10 +313,10 @@ void tst_tcDbSignalPage::baseSourceFeedingDestinations()
 ID: 01800001 (6.0.0.1)<br>Name: Spk&lt;L<br>Location: Rm&amp;1<br>Hint: left&apos;s<br>Width: Stereo</p>
 <p id="detail"><hr></p>
 <p id="detail">
-ID: 01800002 (6.0.0.2)<br>Name: Spk R<br>Location: Rm 2<br>Width: Mono</p>
+ID: 01800002 (6.0.0.2)<br>Name: Spk&lt;R&amp;<br>Location: Rm&amp;2&lt;<br>Width: Mono</p>
 <p id="head2">Destination which has LIO control:</p>
 <p id="detail">
-ID: 01800002 (6.0.0.2)<br>Name: Spk R<br>Location: Rm 2<br>Width: Mono</p>
+ID: 01800002 (6.0.0.2)<br>Name: Spk&lt;R&amp;<br>Location: Rm&amp;2&lt;<br>Width: Mono</p>
 <p id="head2">LIOs used:</p><p id="detail">
 None
 </p>
