@@ -147,6 +147,12 @@ void tst_tcLogFileManager::sizeRollover_data()
                                            << QStringList{"K7Log_2020_07_30_logger_0001.txt:1,2",
                                                           "K7Log_2020_07_30_logger_0002.txt:3,4",
                                                           "K7Log_2020_07_30_logger_0003.txt:5"};
+    // Two lines with their line ends take 82 bytes: one byte over, so the second starts a file.
+    QTest::newRow("second line would pass the limit by one byte")
+        << 81u
+        << QStringList{"K7Log_2020_07_30_logger_0001.txt:1", "K7Log_2020_07_30_logger_0002.txt:2",
+                       "K7Log_2020_07_30_logger_0003.txt:3", "K7Log_2020_07_30_logger_0004.txt:4",
+                       "K7Log_2020_07_30_logger_0005.txt:5"};
     QTest::newRow("line longer than the limit goes alone")
         << 30u
         << QStringList{"K7Log_2020_07_30_logger_0001.txt:1", "K7Log_2020_07_30_logger_0002.txt:2",
