@@ -5,6 +5,7 @@
 #include "common/core/tcString.h"
 #include "gui/appbase/tcSigDbRec.h"
 #include "gui/db/tcCircuitSigRec.h"
+#include "gui/db/tcDbColumn.h"
 #include "gui/db/tcDbCondition.h"
 #include "gui/db/tcDbListener.h"
 #include "gui/db/tcDbOrdering.h"
@@ -28,10 +29,6 @@
 #include <vector>
 
 class tcDbSignalReader;
-
-// Directions as the database tables and the operations take them.
-constexpr uint32_t kDbDirDestination = 0;
-constexpr uint32_t kDbDirSource = 1;
 
 // The in-memory system database that mirrors every unit's signals, streams, logic I/O, silence
 // detection and visibility, and the views database file of saved crosspoint filters and views.
