@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 
 #include <cstddef>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -33,14 +34,18 @@ public:
         }
     }
 
-    // Calls `visit` with the position of every record of that id.
+    // Calls `visit` with the position of every record of that id. A signal's rows come together,
+    // so the last id found is kept.
     template <class tfVisit>
     void ForEach(uint32_t id, const tfVisit& visit) const
     {
-        const auto first = m_first.find(id);
-        if (first == m_first.end())
-            return;
-        for (size_t position = first->second; position != kNone; position = m_next[position])
+        if (!m_last || m_last->first != id) {
+            const auto found = m_first.find(id);
+            if (found == m_first.end())
+                return;
+            m_last = *found;
+        }
+        for (size_t position = m_last->second; position != kNone; position = m_next[position])
             visit(position);
     }
 
@@ -49,6 +54,7 @@ private:
 
     std::unordered_map<uint32_t, size_t> m_first;
     std::vector<size_t> m_next;
+    mutable std::optional<std::pair<uint32_t, size_t>> m_last;
 };
 
 // The signal rows that meet the condition, in the ordering, each read into a default record.
@@ -75,25 +81,48 @@ std::vector<tRecord> ReadRows(const QSqlDatabase& db, uint32_t direction,
     return records;
 }
 
-// Calls `row` with every row of a parts table (Streams, LIOs) that belongs to a signal of the
-// direction meeting the condition, a signal's rows together in `order`, and the positions of the
-// records it may belong to. False, after the warning, when the statement failed.
-template <class tfRow>
-bool ForEachPartRow(const QSqlDatabase& db, const char* who, const char* table,
-                    const QString& columns, uint32_t direction, const tcDbCondition& condition,
-                    const QString& order, const tcRecordIndex& records, const tfRow& row)
+// A table of a signal's parts and how its rows are read.
+struct tcPartTable
 {
-    QString text =
-        QStringLiteral("SELECT %1 FROM %2 WHERE [SigDir]=?").arg(columns, QLatin1String(table));
+    // Names the statement in its warning.
+    const char* who;
+    const char* table;
+    QString columns;
+    // Of one signal's rows.
+    QString order;
+    // A key that starts with SigId is walked signal by signal when the signals are named through
+    // their table, so the rows come in order without a sort; one that starts with SigDir is in
+    // order as it is.
+    bool keyStartsWithSigId;
+};
+
+const tcPartTable kStreams = {"ReadStreams", "Streams", tcDbSignalFields::StreamColumns(),
+                              tcDbSignalFields::StreamOrder(), false};
+const tcPartTable kLios = {"ReadLios", "LIOs", tcDbSignalFields::LioColumns(),
+                           tcDbSignalFields::LioOrder(), true};
+
+// Calls `row` with every row of the parts table that belongs to a signal of the direction meeting
+// the condition, a signal's rows together in their order, and the position of each record it may
+// belong to. False, after the warning, when the statement failed.
+template <class tfRow>
+bool ForEachPartRow(const QSqlDatabase& db, const tcPartTable& parts, uint32_t direction,
+                    const tcDbCondition& condition, const tcRecordIndex& records, const tfRow& row)
+{
+    QString text = QStringLiteral("SELECT %1 FROM %2 WHERE [SigDir]=?")
+                       .arg(parts.columns, QLatin1String(parts.table));
     QVariantList values{DbU32(direction)};
-    if (!condition.IsEmpty()) {
-        text += QStringLiteral(" AND [SigId] IN (SELECT [SigId] FROM %1 WHERE %2)")
-                    .arg(DbSignalTable(direction), condition.Text());
-        values += condition.Values();
+    if (!condition.IsEmpty() || parts.keyStartsWithSigId) {
+        text +=
+            QStringLiteral(" AND [SigId] IN (SELECT [SigId] FROM %1").arg(DbSignalTable(direction));
+        if (!condition.IsEmpty()) {
+            text += QStringLiteral(" WHERE ") + condition.Text();
+            values += condition.Values();
+        }
+        text += QLatin1Char(')');
     }
-    text += QStringLiteral(" ORDER BY [SigId],") + order;
+    text += QStringLiteral(" ORDER BY [SigId],") + parts.order;
     QSqlQuery query(db);
-    if (!DbSelect(query, who, text, values))
+    if (!DbSelect(query, parts.who, text, values))
         return false;
     const tcDbColumns positions(query.record());
     while (query.next()) {
@@ -108,8 +137,7 @@ template <class tRecord>
 void ReadLios(const QSqlDatabase& db, uint32_t direction, const tcDbCondition& condition,
               const tcRecordIndex& index, std::vector<tRecord>& records)
 {
-    static_cast<void>(ForEachPartRow(db, "ReadLios", "LIOs", tcDbSignalFields::LioColumns(),
-                                     direction, condition, tcDbSignalFields::LioOrder(), index,
+    static_cast<void>(ForEachPartRow(db, kLios, direction, condition, index,
                                      [&records](const tcDbRow& row, size_t position) {
                                          tcDbSignalFields::PlaceLio(row, records[position]);
                                      }));
@@ -134,8 +162,7 @@ std::vector<tcSrcSignal> tcDbSignalListReader::ReadSources(const tcDbCondition& 
     std::vector<std::vector<tcSrcStream>> streams(records.size());
     std::vector<std::vector<tcOptBlob16Pair>> pairs(records.size());
     static_cast<void>(ForEachPartRow(
-        m_db, "ReadStreams", "Streams", tcDbSignalFields::StreamColumns(), kDbDirSource, condition,
-        tcDbSignalFields::StreamOrder(), index, [&](const tcDbRow& row, size_t position) {
+        m_db, kStreams, kDbDirSource, condition, index, [&](const tcDbRow& row, size_t position) {
             if (!tcDbSignalFields::IsStreamOf(row, records[position].id))
                 return;
             streams[position].push_back(tcDbSignalFields::StreamOf(row));
@@ -163,8 +190,7 @@ std::vector<tcDstSignal> tcDbSignalListReader::ReadDestinations(const tcDbCondit
     for (tcDstSignal& record : records)
         record.streams.clear();
     static_cast<void>(
-        ForEachPartRow(m_db, "ReadStreams", "Streams", tcDbSignalFields::StreamColumns(),
-                       kDbDirDestination, condition, tcDbSignalFields::StreamOrder(), index,
+        ForEachPartRow(m_db, kStreams, kDbDirDestination, condition, index,
                        [&records](const tcDbRow& row, size_t position) {
                            if (tcDbSignalFields::IsStreamOf(row, records[position].id))
                                records[position].streams.push_back(tcDbSignalFields::StreamOf(row));

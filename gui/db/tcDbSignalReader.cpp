@@ -25,12 +25,12 @@ tcDbSignalReader::tcDbSignalReader(const QSqlDatabase& db)
       m_sources(db, "GetSignal", QStringLiteral("SELECT * FROM SignalsSource WHERE [SigId]=?")),
       m_destinations(db, "GetSignal", QStringLiteral("SELECT * FROM SignalsDest WHERE [SigId]=?")),
       m_streams(db, "ReadStreams",
-                QStringLiteral("SELECT * FROM Streams WHERE [SigDir]=? AND [SigId]=? AND "
-                               "[SigSubGrp]=? ORDER BY ") +
-                    tcDbSignalFields::StreamOrder()),
+                QStringLiteral("SELECT %1 FROM Streams WHERE [SigDir]=? AND [SigId]=? AND "
+                               "[SigSubGrp]=? ORDER BY %2")
+                    .arg(tcDbSignalFields::StreamColumns(), tcDbSignalFields::StreamOrder())),
       m_lios(db, "ReadLios",
-             QStringLiteral("SELECT * FROM LIOs WHERE [SigId]=? AND [SigDir]=? ORDER BY ") +
-                 tcDbSignalFields::LioOrder())
+             QStringLiteral("SELECT %1 FROM LIOs WHERE [SigId]=? AND [SigDir]=? ORDER BY %2")
+                 .arg(tcDbSignalFields::LioColumns(), tcDbSignalFields::LioOrder()))
 {}
 
 bool tcDbSignalReader::FillSignal(const QSqlRecord& row, uint32_t direction, tcSignal& record)
