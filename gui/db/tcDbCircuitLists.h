@@ -14,7 +14,7 @@
 // A unit seen circuit by circuit: the audio channels of its signals in circuit order, the signals
 // whose logic circuits sit on a card and circuit, the logic circuits that point at it and the
 // destinations a source feeds. Direction 1 reads sources, any other value destinations. A statement
-// that fails is written to the debug output and gives an empty result.
+// that fails is written to the warning log and gives an empty result.
 class tcDbCircuitLists
 {
 public:

@@ -474,6 +474,33 @@ std::vector<tcSigDbRec> tcDbController::GetConnectedDstItems(uint32_t srcId)
     return tcDbCircuitLists(m_systemDb).GetConnectedDstItems(srcId);
 }
 
+tcDbSignalReader& tcDbController::SignalReader()
+{
+    if (!m_reader)
+        m_reader = std::make_unique<tcDbSignalReader>(m_systemDb);
+    return *m_reader;
+}
+
+void tcDbController::FillSignal(const QSqlRecord& row, uint32_t direction, tcSignal& record)
+{
+    static_cast<void>(SignalReader().FillSignal(row, direction, record));
+}
+
+bool tcDbController::GetSignal(uint32_t direction, uint32_t id, tcSignal& record)
+{
+    return SignalReader().GetSignal(direction, id, record);
+}
+
+std::vector<tcStreamRow> tcDbController::GetStreamRows(uint32_t direction)
+{
+    return SignalReader().GetStreamRows(direction);
+}
+
+std::vector<tcTransDstRow> tcDbController::GetTransDstRows()
+{
+    return SignalReader().GetTransDstRows();
+}
+
 std::vector<tcSrcSignal> tcDbController::GetSrcSignals(const tcDbCondition& condition,
                                                        const tcDbOrdering& ordering)
 {
@@ -607,31 +634,4 @@ void tcDbController::GetXPViews(std::map<QString, tcXpView>& views)
 QStringList tcDbController::GetXPViewNames()
 {
     return tcDbViews(m_viewsDb).GetXPViewNames();
-}
-
-tcDbSignalReader& tcDbController::SignalReader()
-{
-    if (!m_reader)
-        m_reader = std::make_unique<tcDbSignalReader>(m_systemDb);
-    return *m_reader;
-}
-
-void tcDbController::FillSignal(const QSqlRecord& row, uint32_t direction, tcSignal& record)
-{
-    static_cast<void>(SignalReader().FillSignal(row, direction, record));
-}
-
-bool tcDbController::GetSignal(uint32_t direction, uint32_t id, tcSignal& record)
-{
-    return SignalReader().GetSignal(direction, id, record);
-}
-
-std::vector<tcStreamRow> tcDbController::GetStreamRows(uint32_t direction)
-{
-    return SignalReader().GetStreamRows(direction);
-}
-
-std::vector<tcTransDstRow> tcDbController::GetTransDstRows()
-{
-    return SignalReader().GetTransDstRows();
 }

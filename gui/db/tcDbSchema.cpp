@@ -36,7 +36,7 @@ struct tcStep
 {
     const tcTable* table;
     const tcIndex* index;
-    // Its error text goes to the debug output.
+    // Its error text goes to the log.
     bool reportError;
 };
 

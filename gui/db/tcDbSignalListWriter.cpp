@@ -10,7 +10,7 @@
 
 namespace {
 
-// What the debug output calls a writer: `batch` in the message of a failed batch, `writer` in
+// What the warning log calls a writer: `batch` in the message of a failed batch, `writer` in
 // every other.
 struct tcWriteNames
 {
@@ -24,7 +24,7 @@ struct tcSourceKind
     static constexpr uint32_t kDirection = 1;
     static constexpr int kColumns = tcDbSignalRows::kSourceColumns;
     static constexpr const char* kTable = "SignalsSource";
-    // The failed batch of sources has its own spelling in the debug output.
+    // The failed batch of sources has its own spelling in the warning log.
     static constexpr tcWriteNames kNames = {"UpdateSignalList(SRC)", "UpdatedSignalList(SRC)"};
 
     static QVariantList Row(const tcSrcSignal& source) { return tcDbSignalRows::SourceRow(source); }
