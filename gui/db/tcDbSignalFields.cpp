@@ -3,9 +3,11 @@
 #include "common/core/SignalId.h"
 
 #include <QByteArray>
+#include <QStringList>
 #include <QVariant>
 
 #include <string>
+#include <vector>
 
 namespace tcDbSignalFields {
 namespace {
@@ -65,6 +67,27 @@ void FillColumns(const tcDbRow& row, tcDstSignal& record)
     record.locked = row.Flag(teDbColumn::Locked);
     record.silence = row.Number<uint8_t>(teDbColumn::Silence);
     record.nmosId = Blob16(row.Value("NmosUuid"));
+}
+
+QString SignalColumns(uint32_t direction)
+{
+    std::vector<teDbColumn> columns = {
+        teDbColumn::SigId,     teDbColumn::Width,    teDbColumn::Name,
+        teDbColumn::Location,  teDbColumn::Hint,     teDbColumn::Alias,
+        teDbColumn::AliasBase, teDbColumn::GainType, teDbColumn::Aes67Vis};
+    for (int channel = 0; channel < int(tcSignal::kChannelCount); ++channel) {
+        columns.push_back(DbAudioCardColumn(channel));
+        columns.push_back(DbAudioCircuitColumn(channel));
+    }
+    if (direction == kDbDirSource)
+        columns.insert(columns.end(), {teDbColumn::PktType, teDbColumn::DstLIOCtrl,
+                                       teDbColumn::TransLatency, teDbColumn::AESDetect});
+    else
+        columns.insert(columns.end(), {teDbColumn::SrcId, teDbColumn::Locked, teDbColumn::Silence});
+    QStringList names = {QStringLiteral("[NmosUuid]")};
+    for (const teDbColumn column : columns)
+        names << QStringLiteral("[%1]").arg(DbColumnName(column));
+    return names.join(QLatin1Char(','));
 }
 
 tcSrcStream StreamOf(const tcDbRow& row)

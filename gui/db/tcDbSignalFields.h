@@ -26,6 +26,10 @@ tcOptBlob16Pair BlobPairOf(const tcDbRow& row);
 // A row of Streams belongs to the signal only under the set that the writers store from its id.
 bool IsStreamOf(const tcDbRow& row, uint32_t id);
 
+// The columns of a signal row of the direction that FillColumns reads: what a statement of whole
+// signals selects, since every column selected costs each run of it.
+QString SignalColumns(uint32_t direction);
+
 // The columns of Streams and of LIOs that the functions below read, with the signal's id and set:
 // what a statement of a signal's parts selects.
 inline QString StreamColumns()

@@ -73,7 +73,8 @@ std::vector<tRecord> ReadRows(const QSqlDatabase& db, uint32_t direction,
     if (DbExec(count, text, condition.Values()) && count.next())
         records.reserve(size_t(count.value(0).toLongLong()));
     QSqlQuery query(db);
-    if (!DbSelect(query, who, DbSignalTable(direction), condition, ordering))
+    if (!DbSelect(query, who, DbSignalTable(direction), condition, ordering,
+                  tcDbSignalFields::SignalColumns(direction)))
         return records;
     const tcDbColumns columns(query.record());
     while (query.next())

@@ -21,9 +21,12 @@ bool IsOfKind(uint32_t direction, const tcSignal& record)
 } // namespace
 
 tcDbSignalReader::tcDbSignalReader(const QSqlDatabase& db)
-    : m_db(db),
-      m_sources(db, "GetSignal", QStringLiteral("SELECT * FROM SignalsSource WHERE [SigId]=?")),
-      m_destinations(db, "GetSignal", QStringLiteral("SELECT * FROM SignalsDest WHERE [SigId]=?")),
+    : m_db(db), m_sources(db, "GetSignal",
+                          QStringLiteral("SELECT %1 FROM SignalsSource WHERE [SigId]=?")
+                              .arg(tcDbSignalFields::SignalColumns(kDbDirSource))),
+      m_destinations(db, "GetSignal",
+                     QStringLiteral("SELECT %1 FROM SignalsDest WHERE [SigId]=?")
+                         .arg(tcDbSignalFields::SignalColumns(kDbDirDestination))),
       m_streams(db, "ReadStreams",
                 QStringLiteral("SELECT %1 FROM Streams WHERE [SigDir]=? AND [SigId]=? AND "
                                "[SigSubGrp]=? ORDER BY %2")
