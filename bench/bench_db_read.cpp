@@ -2,8 +2,9 @@
 // 50,000 sources (100 units of 500, each with 8 channels, 2 logic circuits and 2 streams) and as
 // many destinations fed by them, beside a plain scan of the same source table (every column of
 // every row through one QSqlQuery) on the same in-memory SQLite driver, measured in the same run.
-// Whole records also read each signal's stream and circuit rows, so the scan is the ceiling of
-// what any reader of the table can reach; the closing table gives each reader beside it.
+// Whole records also read each signal's stream and circuit rows: the plain scan of those rows as
+// well is the ceiling of any reader of whole signals. The closing table gives each reader beside
+// both scans.
 #include "bench/RateReporter.h"
 #include "common/core/SignalId.h"
 #include "common/core/SignalLists.h"
@@ -86,23 +87,39 @@ void SetSignalRate(benchmark::State& state)
         benchmark::Counter(double(kSignals * state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// Every column of every row the statement gives; the first column of each row is kept.
+std::vector<QVariant> Scan(benchmark::State& state, const QString& statement)
+{
+    QSqlQuery query(tcDbController::GetInstance().SystemDb());
+    query.setForwardOnly(true);
+    if (!query.exec(statement))
+        state.SkipWithError("scan failed");
+    const int columns = query.record().count();
+    std::vector<QVariant> values;
+    values.reserve(kSignals);
+    while (query.next()) {
+        for (int column = 0; column < columns; ++column)
+            benchmark::DoNotOptimize(query.value(column));
+        values.push_back(query.value(0));
+    }
+    return values;
+}
+
 void BM_RawScan(benchmark::State& state)
 {
-    tcDbController& db = tcDbController::GetInstance();
+    for (auto _ : state)
+        Check(state, Scan(state, QStringLiteral("SELECT * FROM SignalsSource")));
+    SetSignalRate(state);
+}
+
+// The source rows with their stream and circuit rows, each table in its own order.
+void BM_RawScanWholeSignals(benchmark::State& state)
+{
     for (auto _ : state) {
-        QSqlQuery query(db.SystemDb());
-        query.setForwardOnly(true);
-        if (!query.exec(QStringLiteral("SELECT * FROM SignalsSource")))
-            state.SkipWithError("scan failed");
-        const int columns = query.record().count();
-        std::vector<QVariant> values;
-        values.reserve(kSignals);
-        while (query.next()) {
-            for (int column = 0; column < columns; ++column)
-                benchmark::DoNotOptimize(query.value(column));
-            values.push_back(query.value(0));
-        }
-        Check(state, values);
+        Check(state, Scan(state, QStringLiteral("SELECT * FROM SignalsSource")));
+        benchmark::DoNotOptimize(
+            Scan(state, QStringLiteral("SELECT * FROM Streams WHERE SigDir=1")));
+        benchmark::DoNotOptimize(Scan(state, QStringLiteral("SELECT * FROM LIOs WHERE SigDir=1")));
     }
     SetSignalRate(state);
 }
@@ -168,6 +185,7 @@ void BM_GetSignal(benchmark::State& state)
 }
 
 BENCHMARK(BM_RawScan)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_RawScanWholeSignals)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_GetSignalIds)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_GetSignalItems)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_GetConnectedIds)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
@@ -192,15 +210,20 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const double raw = reporter.Rate("BM_RawScan");
-    if (raw > 0) {
-        std::printf("\n%zu signals per pass; signals per second beside the plain scan:\n",
-                    kSignals);
-        std::printf("%-36s %14s %12s\n", "reader", "signals/s", "scan/reader");
+    // Rate gives the last run whose name starts with the prefix, so the longer name goes second.
+    const double raw = reporter.Rate("BM_RawScan/");
+    const double whole = reporter.Rate("BM_RawScanWholeSignals");
+    if (raw > 0 && whole > 0) {
+        std::printf(
+            "\n%zu signals per pass; signals per second beside the plain scan of the source "
+            "table and of the source, stream and circuit rows:\n",
+            kSignals);
+        std::printf("%-36s %14s %12s %12s\n", "reader", "signals/s", "scan/reader", "whole/reader");
         for (const auto& [name, rate] : reporter.Rates()) {
             if (rate > 0)
-                std::printf("%-36s %14.0f %11.2fx\n",
-                            name.substr(0, name.find("/min_time")).c_str(), rate, raw / rate);
+                std::printf("%-36s %14.0f %11.2fx %11.2fx\n",
+                            name.substr(0, name.find("/min_time")).c_str(), rate, raw / rate,
+                            whole / rate);
         }
     }
     db.Close();

@@ -1,14 +1,15 @@
 #include "gui/db/DbSelect.h"
 
-#include <QDebug>
+#include "gui/appbase/LogCategories.h"
+
 #include <QSqlError>
 
 namespace {
 
 bool Reported(const QSqlQuery& query, const char* who)
 {
-    qDebug().noquote() << QStringLiteral("Database: %1 Query Failed with Error: %2")
-                              .arg(QLatin1String(who), query.lastError().text());
+    qCWarning(lcDb).noquote() << QStringLiteral("Database: %1 Query Failed with Error: %2")
+                                     .arg(QLatin1String(who), query.lastError().text());
     return false;
 }
 

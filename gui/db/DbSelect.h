@@ -10,7 +10,7 @@
 
 #include <optional>
 
-// The reading side of the system database: statements whose failure is written to the debug output
+// The reading side of the system database: statements whose failure is written to the warning log
 // as a line naming `who`, after which the query has no rows and the reader gives its empty result.
 
 // " ORDER BY " and the ordering, or nothing for no ordering.
@@ -35,7 +35,7 @@ public:
     tcDbPreparedSelect(const QSqlDatabase& db, const char* who, const QString& text);
 
     // Runs the statement with `values` bound to its placeholders in order, preparing it first when
-    // it has not prepared yet. False, after the line of debug output, when either failed.
+    // it has not prepared yet. False, after a warning, when either failed.
     [[nodiscard]] bool Run(const QVariantList& values);
     // Positioned on the rows of the last Run.
     QSqlQuery& Rows() { return m_query; }

@@ -7,6 +7,7 @@
 #include <QVariantList>
 
 #include <cstdint>
+#include <optional>
 
 // Every value from a unit or an operator reaches SQL as a bound value, never as statement text;
 // statement texts hold only the table and column names of this code.
@@ -26,3 +27,7 @@ inline QVariant DbU32(uint32_t value)
 // failed or found no row.
 [[nodiscard]] QVariant DbFirstValue(const QSqlDatabase& db, const QString& text,
                                     const QVariantList& values, const QString& column);
+
+// Deletes every row of `table`, a table of this code, or only those whose SquareId is `unit`. A
+// failure is written to the warning log; nothing else learns of it.
+void DbClearRows(const QSqlDatabase& db, const QString& table, std::optional<uint32_t> unit);

@@ -4,9 +4,10 @@
 #include "common/core/SignalRecords.h"
 #include "gui/db/DbSelect.h"
 #include "gui/db/DbStatement.h"
-#include "gui/db/tcDbController.h"
 #include "gui/db/tcDbRow.h"
-#include "gui/db/tcDbSignalReader.h"
+#include "gui/db/tcDbSignalFields.h"
+#include "gui/db/tcDbSignalLookups.h"
+#include "gui/db/tcDbSignalQueries.h"
 
 #include <QSqlQuery>
 
@@ -23,12 +24,12 @@ tcDbOrdering ByCircuits()
 
 } // namespace
 
-tcDbCircuitLists::tcDbCircuitLists(tcDbController& controller) : m_controller(controller) {}
+tcDbCircuitLists::tcDbCircuitLists(const QSqlDatabase& db) : m_db(db) {}
 
 void tcDbCircuitLists::ForEachChannel(const char* who, uint32_t unit, uint32_t direction,
                                       const tfChannel& channel)
 {
-    QSqlQuery query(m_controller.SystemDb());
+    QSqlQuery query(m_db);
     if (!DbSelect(query, who, DbSignalTable(direction),
                   tcDbCondition::Equals(teDbColumn::SquareId, unit), ByCircuits()))
         return;
@@ -71,19 +72,20 @@ std::map<uint32_t, tcCircuitSigRec> tcDbCircuitLists::GetSquareCircuitMap(uint32
 bool tcDbCircuitLists::GetLiosByCircuit(uint32_t remoteUnit, uint32_t card, uint32_t circuit,
                                         std::vector<tcSigDbRec>& items)
 {
-    QSqlQuery query(m_controller.SystemDb());
+    QSqlQuery query(m_db);
     if (!DbSelect(query, "GetLiosByCircuit",
                   QStringLiteral("SELECT [SigId],[SigDir] FROM LIOs WHERE [RemoteSquare]=? AND "
                                  "[Card]=? AND [Circuit]=?"),
                   {DbU32(remoteUnit), DbU32(card), DbU32(circuit)}))
         return false;
     const tcDbColumns columns(query.record());
+    const tcDbSignalLookups lookups(m_db);
     bool read = false;
     while (query.next()) {
         tcSigDbRec& item = items.emplace_back();
         const tcDbRow row(query, columns);
-        read = m_controller.GetDBSignalItem(row.Number<uint32_t>("SigDir"),
-                                            row.Number<uint32_t>(teDbColumn::SigId), item);
+        read = lookups.GetDBSignalItem(row.Number<uint32_t>("SigDir"),
+                                       row.Number<uint32_t>(teDbColumn::SigId), item);
     }
     return read;
 }
@@ -91,59 +93,32 @@ bool tcDbCircuitLists::GetLiosByCircuit(uint32_t remoteUnit, uint32_t card, uint
 std::vector<tcLioDbRec> tcDbCircuitLists::GetRemoteLios(uint32_t unit)
 {
     std::vector<tcLioDbRec> lios;
-    QSqlQuery query(m_controller.SystemDb());
+    QSqlQuery query(m_db);
     if (!DbSelect(query, "GetRemoteLios",
                   QStringLiteral("SELECT * FROM LIOs WHERE [RemoteSquare]=? ORDER BY [Circuit]"),
                   {DbU32(unit)}))
         return lios;
     const tcDbColumns columns(query.record());
+    const tcDbSignalLookups lookups(m_db);
     while (query.next()) {
         const tcDbRow row(query, columns);
-        const tcSigLio lio = tcDbSignalReader::LioOf(row);
+        const tcSigLio lio = tcDbSignalFields::LioOf(row);
         if (lio.inUse == 0)
             continue;
         tcLioDbRec& record = lios.emplace_back();
         record.lio = lio;
         record.direction = row.Number<uint32_t>("SigDir");
         record.id = row.Number<uint32_t>(teDbColumn::SigId);
-        record.name = m_controller.GetSignalName(record.direction, record.id);
+        record.name = lookups.GetSignalName(record.direction, record.id);
     }
     return lios;
 }
 
 std::vector<tcSigDbRec> tcDbCircuitLists::GetConnectedDstItems(uint32_t srcId)
 {
-    return m_controller.GetSignalItems(
+    return tcDbSignalQueries(m_db).GetSignalItems(
         kDbDirDestination,
         tcDbCondition::And(tcDbCondition::Equals(teDbColumn::SrcId, srcId),
                            tcDbCondition::NotEquals(teDbColumn::SigGrp, kSigDevTranslator)),
         {});
-}
-
-void tcDbController::GetSquareSignalsByCircuit(uint32_t unit, uint32_t direction,
-                                               std::vector<tcCircuitSigRec>& out)
-{
-    tcDbCircuitLists(*this).GetSquareSignalsByCircuit(unit, direction, out);
-}
-
-std::map<uint32_t, tcCircuitSigRec> tcDbController::GetSquareCircuitMap(uint32_t unit,
-                                                                        uint32_t direction)
-{
-    return tcDbCircuitLists(*this).GetSquareCircuitMap(unit, direction);
-}
-
-bool tcDbController::GetLiosByCircuit(uint32_t remoteUnit, uint32_t card, uint32_t circuit,
-                                      std::vector<tcSigDbRec>& items)
-{
-    return tcDbCircuitLists(*this).GetLiosByCircuit(remoteUnit, card, circuit, items);
-}
-
-std::vector<tcLioDbRec> tcDbController::GetRemoteLios(uint32_t unit)
-{
-    return tcDbCircuitLists(*this).GetRemoteLios(unit);
-}
-
-std::vector<tcSigDbRec> tcDbController::GetConnectedDstItems(uint32_t srcId)
-{
-    return tcDbCircuitLists(*this).GetConnectedDstItems(srcId);
 }

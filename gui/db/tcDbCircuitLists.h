@@ -4,21 +4,21 @@
 #include "gui/db/tcCircuitSigRec.h"
 #include "gui/db/tcLioDbRec.h"
 
+#include <QSqlDatabase>
+
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <vector>
 
-class tcDbController;
-
 // A unit seen circuit by circuit: the audio channels of its signals in circuit order, the signals
 // whose logic circuits sit on a card and circuit, the logic circuits that point at it and the
 // destinations a source feeds. Direction 1 reads sources, any other value destinations. A statement
-// that fails is written to the debug output and gives an empty result.
+// that fails is written to the warning log and gives an empty result.
 class tcDbCircuitLists
 {
 public:
-    explicit tcDbCircuitLists(tcDbController& controller);
+    explicit tcDbCircuitLists(const QSqlDatabase& db);
 
     // Replaces `out` with one record per channel in use (card not 255, circuit not 0xFFFF), the
     // unit's signals ordered by the circuits of channels 1 to 8, each signal's channels in order.
@@ -45,5 +45,5 @@ private:
     void ForEachChannel(const char* who, uint32_t unit, uint32_t direction,
                         const tfChannel& channel);
 
-    tcDbController& m_controller;
+    QSqlDatabase m_db;
 };

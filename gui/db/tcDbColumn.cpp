@@ -1,7 +1,6 @@
 #include "gui/db/tcDbColumn.h"
 
 #include "common/core/SignalRecords.h"
-#include "gui/db/tcDbController.h"
 
 #include <QtGlobal>
 

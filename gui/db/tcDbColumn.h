@@ -60,5 +60,9 @@ QLatin1String DbColumnName(teDbColumn column);
 teDbColumn DbAudioCardColumn(int channel);
 teDbColumn DbAudioCircuitColumn(int channel);
 
+// Directions as the database tables and the operations take them.
+constexpr uint32_t kDbDirDestination = 0;
+constexpr uint32_t kDbDirSource = 1;
+
 // The signal table of a direction: SignalsSource for 1, SignalsDest for any other value.
 QString DbSignalTable(uint32_t direction);

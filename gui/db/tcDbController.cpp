@@ -1,13 +1,21 @@
 #include "gui/db/tcDbController.h"
 
 #include "common/core/SignalId.h"
-#include "common/core/TextHelpers.h"
-#include "common/core/tcSigCap.h"
+#include "gui/appbase/LogCategories.h"
+#include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/db/DbStatement.h"
+#include "gui/db/tcDbCircuitLists.h"
 #include "gui/db/tcDbColumn.h"
-#include "gui/db/tcDbRow.h"
+#include "gui/db/tcDbLioStreamWriter.h"
 #include "gui/db/tcDbSchema.h"
+#include "gui/db/tcDbSignalListWriter.h"
+#include "gui/db/tcDbSignalLookups.h"
+#include "gui/db/tcDbSignalQueries.h"
 #include "gui/db/tcDbSignalReader.h"
+#include "gui/db/tcDbSignalWriter.h"
+#include "gui/db/tcDbStatusWriter.h"
+#include "gui/db/tcDbViews.h"
+#include "gui/db/tcDbVisibility.h"
 
 #include <QDebug>
 #include <QDir>
@@ -16,22 +24,11 @@
 
 namespace {
 
-const QString kUnknown = QStringLiteral("<unknown>");
-
-QString Hex8(uint32_t id)
+// Until the application exists nothing asked to show them.
+bool ShowSurfaceInternal()
 {
-    return QString::fromStdString(HexU32ToStr(id));
-}
-
-void ReportNotUpdated(const char* who, uint32_t id)
-{
-    qDebug().noquote() << QStringLiteral("Error: %1: Unable to UPDATE signal %2!")
-                              .arg(QLatin1String(who), Hex8(id));
-}
-
-uint32_t U32(const QVariant& value)
-{
-    return static_cast<uint32_t>(value.toLongLong());
+    const tcAppGlobalBase* app = get_app_global();
+    return app != nullptr && app->ShowSigGroupSurfInt();
 }
 
 struct tcStatement
@@ -113,229 +110,89 @@ void tcDbController::Close()
 
 bool tcDbController::IsSquareSignal(uint32_t direction, uint32_t unit, uint32_t id)
 {
-    QSqlQuery query(m_systemDb);
-    return DbExec(query,
-                  QStringLiteral("SELECT * FROM %1 WHERE [SquareId]=? AND [SigId]=?")
-                      .arg(DbSignalTable(direction)),
-                  {DbU32(unit), DbU32(id)}) &&
-           query.next();
+    return tcDbSignalLookups(m_systemDb).IsSquareSignal(direction, unit, id);
 }
 
 int tcDbController::GetFreeSigOffset(uint32_t direction, uint32_t unit, uint32_t kindCode,
                                      uint32_t deviceType, uint32_t set)
 {
-    // Numbers are 9 bits wide and 511 is never handed out.
-    constexpr int kFirstUnusable = 511;
-
-    QSqlQuery query(m_systemDb);
-    if (!DbExec(query,
-                QStringLiteral("SELECT * FROM %1 WHERE [SquareId]=? ORDER BY [SigOffset]")
-                    .arg(DbSignalTable(direction)),
-                {DbU32(unit)})) {
-        return -1;
-    }
-    if (kindCode == 0xFFFE) {
-        deviceType = kSigDevPcDriver;
-        set = 1;
-    }
-    int candidate = 1;
-    while (query.next() && candidate < kFirstUnusable) {
-        const uint32_t id = U32(query.value(QStringLiteral("SigId")));
-        const int number = query.value(QStringLiteral("SigOffset")).toInt();
-        if (SigIdDeviceType(id) != deviceType || SigIdSet(id) != set || number == 0) {
-            continue;
-        }
-        if (number != candidate) {
-            return candidate;
-        }
-        ++candidate;
-    }
-    return candidate >= kFirstUnusable ? -1 : candidate;
-}
-
-QVariant tcDbController::SignalValue(uint32_t direction, uint32_t id, const QString& column)
-{
-    // "No signal" never has a row; nothing is asked.
-    if (id == kNoSignal) {
-        return {};
-    }
-    return DbFirstValue(
-        m_systemDb,
-        QStringLiteral("SELECT * FROM %1 WHERE [SigId]=?").arg(DbSignalTable(direction)),
-        {DbU32(id)}, column);
+    return tcDbSignalLookups(m_systemDb)
+        .GetFreeSigOffset(direction, unit, kindCode, deviceType, set);
 }
 
 QString tcDbController::GetSignalName(uint32_t direction, uint32_t id)
 {
-    const QVariant name = SignalValue(direction, id, QStringLiteral("Name"));
-    return name.isNull() ? kUnknown : name.toString();
+    return tcDbSignalLookups(m_systemDb).GetSignalName(direction, id);
 }
 
 QString tcDbController::GetSignalLocation(uint32_t direction, uint32_t id)
 {
-    const QVariant location = SignalValue(direction, id, QStringLiteral("Location"));
-    return location.isNull() ? kUnknown : location.toString();
+    return tcDbSignalLookups(m_systemDb).GetSignalLocation(direction, id);
 }
 
 int tcDbController::GetSignalWidth(uint32_t direction, uint32_t id)
 {
-    const QVariant width = SignalValue(direction, id, QStringLiteral("Width"));
-    return width.isNull() ? -1 : width.toInt();
+    return tcDbSignalLookups(m_systemDb).GetSignalWidth(direction, id);
 }
 
 int64_t tcDbController::GetConnectedSignal(uint32_t direction, uint32_t id)
 {
-    const QVariant found =
-        direction == kDbDirSource
-            ? DbFirstValue(
-                  m_systemDb,
-                  QStringLiteral("SELECT * FROM SignalsDest WHERE [SrcId]=? AND NOT [SigGrp]=?"),
-                  {DbU32(id), kSigDevTranslator}, QStringLiteral("SigId"))
-            : DbFirstValue(
-                  m_systemDb,
-                  QStringLiteral("SELECT * FROM SignalsDest WHERE [SigId]=? AND NOT [SrcId]=?"),
-                  {DbU32(id), DbU32(kNoSignal)}, QStringLiteral("SrcId"));
-    return found.isNull() ? -1 : static_cast<int64_t>(U32(found));
+    return tcDbSignalLookups(m_systemDb).GetConnectedSignal(direction, id);
 }
 
 int64_t tcDbController::GetLioSigId(uint32_t remoteUnit, uint32_t card, uint32_t circuit)
 {
-    const QVariant id = DbFirstValue(
-        m_systemDb,
-        QStringLiteral("SELECT * FROM LIOs WHERE [RemoteSquare]=? AND [Card]=? AND [Circuit]=?"),
-        {DbU32(remoteUnit), DbU32(card), DbU32(circuit)}, QStringLiteral("SigId"));
-    return id.isNull() ? -1 : static_cast<int64_t>(U32(id));
+    return tcDbSignalLookups(m_systemDb).GetLioSigId(remoteUnit, card, circuit);
 }
 
 int tcDbController::GetLioFunction(uint32_t id, uint32_t direction, uint32_t card, uint32_t circuit,
                                    uint32_t remoteUnit)
 {
-    const QVariant function =
-        DbFirstValue(m_systemDb,
-                     QStringLiteral("SELECT * FROM LIOs WHERE [SigId]=? AND [SigDir]=? AND "
-                                    "[Card]=? AND [Circuit]=? AND [RemoteSquare]=?"),
-                     {DbU32(id), DbU32(direction), DbU32(card), DbU32(circuit), DbU32(remoteUnit)},
-                     QStringLiteral("Function"));
-    return function.isNull() ? -1 : function.toInt();
-}
-
-QVariant tcDbController::FirstStreamValue(uint32_t direction, uint32_t id, const QString& column)
-{
-    return DbFirstValue(m_systemDb,
-                        QStringLiteral("SELECT * FROM Streams WHERE [SigDir]=? AND [SigId]=?"),
-                        {DbU32(direction), DbU32(id)}, column);
+    return tcDbSignalLookups(m_systemDb).GetLioFunction(id, direction, card, circuit, remoteUnit);
 }
 
 int tcDbController::GetStreamPort(uint32_t direction, uint32_t id)
 {
-    const QVariant port = FirstStreamValue(direction, id, QStringLiteral("Port"));
-    return port.isNull() ? 50100 : port.toInt();
+    return tcDbSignalLookups(m_systemDb).GetStreamPort(direction, id);
 }
 
 int tcDbController::GetStreamPayloadType(uint32_t direction, uint32_t id)
 {
-    const QVariant type = FirstStreamValue(direction, id, QStringLiteral("PayloadType"));
-    return type.isNull() ? 100 : type.toInt();
+    return tcDbSignalLookups(m_systemDb).GetStreamPayloadType(direction, id);
 }
 
 uint32_t tcDbController::GetTransDstBySrc(uint32_t srcId)
 {
-    const QVariant id = DbFirstValue(
-        m_systemDb, QStringLiteral("SELECT * FROM SignalTransDest WHERE [SrcId]=? AND [SigGrp]=?"),
-        {DbU32(srcId), kSigDevTranslator}, QStringLiteral("SigId"));
-    return id.isNull() ? kNoSignal : U32(id);
+    return tcDbSignalLookups(m_systemDb).GetTransDstBySrc(srcId);
 }
 
 bool tcDbController::GetDBSignalItem(uint32_t direction, uint32_t id, tcSigDbRec& item)
 {
-    QSqlQuery query(m_systemDb);
-    if (!DbExec(query,
-                QStringLiteral("SELECT * FROM %1 WHERE SigId = ?").arg(DbSignalTable(direction)),
-                {DbU32(id)})) {
-        qDebug().noquote() << QStringLiteral(
-                                  "Error: GetDBSignalItem: Unable to get signal %1 [failed to "
-                                  "execute]!")
-                                  .arg(Hex8(id));
-        return false;
-    }
-    if (!query.next()) {
-        return false;
-    }
-    tcDbSignalReader::FillItem(tcDbRow(query, tcDbColumns(query.record())), direction, item);
-    return true;
+    return tcDbSignalLookups(m_systemDb).GetDBSignalItem(direction, id, item);
 }
 
 QString tcDbController::GetWidthName(const tcSigDbRec& item)
 {
-    switch (item.width) {
-    case 0:
-        return QStringLiteral("LIO Only");
-    case 1:
-        return tcSigCapGui(item.direction == kDbDirSource, item.id, 1).HasFlag19Feature()
-                   ? QStringLiteral("MonoSum")
-                   : QStringLiteral("Mono");
-    case 2:
-        return QStringLiteral("Stereo");
-    case 8:
-        return QStringLiteral("Surround 5.1");
-    default:
-        return kUnknown;
-    }
+    return tcDbSignalLookups::GetWidthName(item);
 }
 
 bool tcDbController::DstStatusUpdate(uint32_t dstId, uint32_t srcId, uint8_t locked, uint8_t alias)
 {
-    QSqlQuery query(m_systemDb);
-    // Translator destinations keep no lock or alias.
-    const bool written =
-        SigIdDeviceType(dstId) == kSigDevTranslator
-            ? DbExec(query, QStringLiteral("UPDATE SignalTransDest SET SrcId = ? WHERE SigId = ?"),
-                     {DbU32(srcId), DbU32(dstId)})
-            : DbExec(query,
-                     QStringLiteral(
-                         "UPDATE SignalsDest SET SrcId = ?, Locked = ?, Alias = ? WHERE SigId = ?"),
-                     {DbU32(srcId), locked, alias, DbU32(dstId)});
-    if (!written) {
-        ReportNotUpdated("DstStatusUpdate", dstId);
-    }
-    // The dialogs follow the units even when the table could not.
-    m_notifier.DstStatusChanged(dstId, srcId, locked, alias);
-    return written;
+    return tcDbStatusWriter(m_systemDb, m_notifier).DstStatusUpdate(dstId, srcId, locked, alias);
 }
 
 bool tcDbController::SrcStatusUpdate(uint32_t srcId, uint32_t lioControlDst, uint8_t alias,
                                      uint32_t stream0, uint32_t streamOffsets)
 {
-    QSqlQuery query(m_systemDb);
-    const bool written = DbExec(
-        query, QStringLiteral("UPDATE SignalsSource SET [DstLIOCtrl]=?, [Alias]=? WHERE [SigId]=?"),
-        {DbU32(lioControlDst), alias, DbU32(srcId)});
-    if (!written) {
-        ReportNotUpdated("SrcStatusUpdate", srcId);
-    }
-    m_notifier.SrcStatusChanged(srcId, lioControlDst, alias, stream0, streamOffsets);
-    return written;
+    return tcDbStatusWriter(m_systemDb, m_notifier)
+        .SrcStatusUpdate(srcId, lioControlDst, alias, stream0, streamOffsets);
 }
 
 bool tcDbController::SrcStatusUpdate(uint32_t srcId, uint32_t lioControlDst, uint8_t alias,
                                      uint32_t stream0, uint32_t stream1, uint32_t streamOffsets)
 {
-    (void)SrcStatusUpdate(srcId, lioControlDst, alias, stream0, streamOffsets);
-
-    bool result = true;
-    const uint32_t streams[] = {stream0, stream1};
-    for (uint32_t index = 0; index < 2; ++index) {
-        const uint32_t offset = (streamOffsets >> (8 * index)) & 0xFF;
-        QSqlQuery query(m_systemDb);
-        if (!DbExec(query,
-                    QStringLiteral("UPDATE Streams SET [Stream]=?, [StreamOffset]=? WHERE "
-                                   "[SigId]=? AND [SigDir]=? AND [Idx]=?"),
-                    {DbU32(streams[index]), offset, DbU32(srcId), kDbDirSource, index})) {
-            ReportNotUpdated("SrcStatusUpdate", srcId);
-            result = false;
-        }
-    }
-    return result;
+    return tcDbStatusWriter(m_systemDb, m_notifier)
+        .SrcStatusUpdate(srcId, lioControlDst, alias, stream0, stream1, streamOffsets);
 }
 
 bool tcDbController::GetSilenceDetect(uint32_t dstId, tcIddK7Gui::tcSilenceEntry& entry)
@@ -392,9 +249,9 @@ int tcDbController::Count(const QString& text, const QVariantList& values, const
 {
     QSqlQuery query(m_systemDb);
     if (!DbExec(query, text, values)) {
-        qDebug().noquote() << QStringLiteral(
-                                  "Error: %1: Unable to get signals [failed to execute]!")
-                                  .arg(QLatin1String(who));
+        qCWarning(lcDb).noquote() << QStringLiteral(
+                                         "Error: %1: Unable to get signals [failed to execute]!")
+                                         .arg(QLatin1String(who));
         return 0;
     }
     return query.next() ? query.value(0).toInt() : 0;
@@ -474,29 +331,12 @@ void tcDbController::CountAliases(uint32_t direction, uint32_t& aliasBases, uint
 
 void tcDbController::clear_sys_table(const QString& table)
 {
-    ClearRows(table, std::nullopt);
+    DbClearRows(m_systemDb, table, std::nullopt);
 }
 
 void tcDbController::clear_sys_table(const QString& table, uint32_t unit)
 {
-    ClearRows(table, unit);
-}
-
-void tcDbController::ClearRows(const QString& table, std::optional<uint32_t> unit)
-{
-    QString text = QStringLiteral("DELETE FROM %1").arg(table);
-    QVariantList values;
-    if (unit) {
-        text += QStringLiteral(" WHERE [SquareId]=?");
-        values << DbU32(*unit);
-    }
-    QSqlQuery query(m_systemDb);
-    (void)DbExec(query, text, values);
-    const QSqlError error = query.lastError();
-    if (error.type() != QSqlError::NoError) {
-        qDebug("%s: exec: \"%s\", last error: \"%s\"", "tcDbController::clear_sys_table",
-               qPrintable(text), qPrintable(error.text()));
-    }
+    DbClearRows(m_systemDb, table, unit);
 }
 
 void tcDbController::ClearSystemTables()
@@ -515,4 +355,283 @@ void tcDbController::RemoveSquare(uint32_t unit)
     }
     m_notifier.SetSrcList(tlSrcPList());
     m_notifier.SetDstList(tlDstPList());
+}
+
+bool tcDbController::AddLIO(const tcSignal& record, uint32_t direction)
+{
+    return tcDbLioStreamWriter(m_systemDb).AddLIO(record, direction);
+}
+
+bool tcDbController::AddStreams(const tcSignal& record, uint32_t direction)
+{
+    return tcDbLioStreamWriter(m_systemDb).AddStreams(record, direction);
+}
+
+void tcDbController::DeleteSignalLios(uint32_t id, uint32_t direction)
+{
+    // Nothing is reported: the rows that stayed are replaced when the signal is written again.
+    static_cast<void>(tcDbLioStreamWriter(m_systemDb).DeleteLios(id, direction));
+}
+
+void tcDbController::DeleteSignalStreams(uint32_t id, uint32_t direction)
+{
+    static_cast<void>(tcDbLioStreamWriter(m_systemDb).DeleteStreams(id, direction));
+}
+
+bool tcDbController::UpdateSignalList(tlSrcPList list)
+{
+    return tcDbSignalListWriter(m_systemDb, m_notifier, ShowSurfaceInternal())
+        .UpdateSignalList(std::move(list));
+}
+
+bool tcDbController::UpdateDstSignalList(tlDstPList list)
+{
+    return tcDbSignalListWriter(m_systemDb, m_notifier, ShowSurfaceInternal())
+        .UpdateDstSignalList(std::move(list));
+}
+
+bool tcDbController::UpdateDstTransSignalList(tlDstPList list)
+{
+    return tcDbSignalListWriter(m_systemDb, m_notifier, ShowSurfaceInternal())
+        .UpdateDstTransSignalList(list);
+}
+
+bool tcDbController::AddSignal(uint32_t direction, const tcSignal& record)
+{
+    return tcDbSignalWriter(m_systemDb, m_notifier).AddSignal(direction, record);
+}
+
+bool tcDbController::AddDstTransSignal(const tcDstSignal& record)
+{
+    return tcDbSignalWriter(m_systemDb, m_notifier).AddDstTransSignal(record);
+}
+
+bool tcDbController::UpdateSignal(uint32_t direction, const tcSignal& record)
+{
+    return tcDbSignalWriter(m_systemDb, m_notifier).UpdateSignal(direction, record);
+}
+
+void tcDbController::DeleteSignal(uint32_t direction, uint32_t id)
+{
+    tcDbSignalWriter(m_systemDb, m_notifier).DeleteSignal(direction, id);
+}
+
+bool tcDbController::UpdateVisibility(const tcIddK7Gui::tcVisibility& record)
+{
+    return tcDbVisibility(m_systemDb).UpdateVisibility(record);
+}
+
+bool tcDbController::GetVisibleSrcIds(uint32_t dstId, uint32_t yes, std::vector<uint32_t>& srcIds)
+{
+    return tcDbVisibility(m_systemDb).GetVisibleSrcIds(dstId, yes, srcIds);
+}
+
+bool tcDbController::UpdateAes67Visible(uint32_t direction, uint32_t id, bool visible)
+{
+    return tcDbVisibility(m_systemDb).UpdateAes67Visible(direction, id, visible);
+}
+
+bool tcDbController::ClearAes67Visible(uint32_t direction, uint32_t unit)
+{
+    return tcDbVisibility(m_systemDb).ClearAes67Visible(direction, unit);
+}
+
+bool tcDbController::IsAes67Visible(uint32_t direction, uint32_t id)
+{
+    return tcDbVisibility(m_systemDb).IsAes67Visible(direction, id);
+}
+
+std::vector<uint32_t> tcDbController::GetAes67VisibleIds(uint32_t direction)
+{
+    return tcDbVisibility(m_systemDb).GetAes67VisibleIds(direction);
+}
+
+void tcDbController::GetSquareSignalsByCircuit(uint32_t unit, uint32_t direction,
+                                               std::vector<tcCircuitSigRec>& out)
+{
+    tcDbCircuitLists(m_systemDb).GetSquareSignalsByCircuit(unit, direction, out);
+}
+
+std::map<uint32_t, tcCircuitSigRec> tcDbController::GetSquareCircuitMap(uint32_t unit,
+                                                                        uint32_t direction)
+{
+    return tcDbCircuitLists(m_systemDb).GetSquareCircuitMap(unit, direction);
+}
+
+bool tcDbController::GetLiosByCircuit(uint32_t remoteUnit, uint32_t card, uint32_t circuit,
+                                      std::vector<tcSigDbRec>& items)
+{
+    return tcDbCircuitLists(m_systemDb).GetLiosByCircuit(remoteUnit, card, circuit, items);
+}
+
+std::vector<tcLioDbRec> tcDbController::GetRemoteLios(uint32_t unit)
+{
+    return tcDbCircuitLists(m_systemDb).GetRemoteLios(unit);
+}
+
+std::vector<tcSigDbRec> tcDbController::GetConnectedDstItems(uint32_t srcId)
+{
+    return tcDbCircuitLists(m_systemDb).GetConnectedDstItems(srcId);
+}
+
+tcDbSignalReader& tcDbController::SignalReader()
+{
+    if (!m_reader)
+        m_reader = std::make_unique<tcDbSignalReader>(m_systemDb);
+    return *m_reader;
+}
+
+void tcDbController::FillSignal(const QSqlRecord& row, uint32_t direction, tcSignal& record)
+{
+    static_cast<void>(SignalReader().FillSignal(row, direction, record));
+}
+
+bool tcDbController::GetSignal(uint32_t direction, uint32_t id, tcSignal& record)
+{
+    return SignalReader().GetSignal(direction, id, record);
+}
+
+std::vector<tcStreamRow> tcDbController::GetStreamRows(uint32_t direction)
+{
+    return SignalReader().GetStreamRows(direction);
+}
+
+std::vector<tcTransDstRow> tcDbController::GetTransDstRows()
+{
+    return SignalReader().GetTransDstRows();
+}
+
+std::vector<tcSrcSignal> tcDbController::GetSrcSignals(const tcDbCondition& condition,
+                                                       const tcDbOrdering& ordering)
+{
+    return tcDbSignalQueries(m_systemDb).GetSrcSignals(condition, ordering);
+}
+
+std::vector<tcDstSignal> tcDbController::GetDstSignals(const tcDbCondition& condition,
+                                                       const tcDbOrdering& ordering)
+{
+    return tcDbSignalQueries(m_systemDb).GetDstSignals(condition, ordering);
+}
+
+std::vector<tcSrcSignal> tcDbController::GetSrcSignalList(const tcDbCondition& condition,
+                                                          const tcDbOrdering& ordering)
+{
+    return tcDbSignalQueries(m_systemDb).GetSrcSignalList(condition, ordering);
+}
+
+std::vector<tcDstSignal> tcDbController::GetDstSignalList(const tcDbCondition& condition,
+                                                          const tcDbOrdering& ordering)
+{
+    return tcDbSignalQueries(m_systemDb).GetDstSignalList(condition, ordering);
+}
+
+std::vector<tcSigDbRec> tcDbController::GetSignalItems(uint32_t direction,
+                                                       const tcDbCondition& condition,
+                                                       const tcDbOrdering& ordering)
+{
+    return tcDbSignalQueries(m_systemDb).GetSignalItems(direction, condition, ordering);
+}
+
+std::vector<tcSigDbRec> tcDbController::GetSignalItemsWithCircuits(uint32_t direction,
+                                                                   const tcDbCondition& condition,
+                                                                   const tcDbOrdering& ordering)
+{
+    return tcDbSignalQueries(m_systemDb).GetSignalItemsWithCircuits(direction, condition, ordering);
+}
+
+std::vector<uint32_t> tcDbController::GetSignalIds(uint32_t direction,
+                                                   const tcDbCondition& condition,
+                                                   const tcDbOrdering& ordering)
+{
+    return tcDbSignalQueries(m_systemDb).GetSignalIds(direction, condition, ordering);
+}
+
+std::vector<uint32_t> tcDbController::GetConnectedIds(bool sources, const tcDbOrdering& ordering)
+{
+    return tcDbSignalQueries(m_systemDb).GetConnectedIds(sources, ordering);
+}
+
+std::vector<uint32_t> tcDbController::GetDstsBySrc(const std::vector<uint32_t>& sources,
+                                                   const tcDbOrdering& ordering)
+{
+    return tcDbSignalQueries(m_systemDb).GetDstsBySrc(sources, ordering);
+}
+
+std::vector<uint32_t> tcDbController::GetSrcsOfDsts(const std::vector<uint32_t>& destinations,
+                                                    const tcDbOrdering& ordering)
+{
+    return tcDbSignalQueries(m_systemDb).GetSrcsOfDsts(destinations, ordering);
+}
+
+std::vector<uint32_t> tcDbController::GetTransDstSrcIds(uint32_t unit)
+{
+    return tcDbSignalQueries(m_systemDb).GetTransDstSrcIds(unit);
+}
+
+bool tcDbController::GetDBSignalItemByCircuit(uint32_t direction, uint32_t unit, uint32_t card,
+                                              uint32_t circuit, tcSigDbRec& item)
+{
+    return tcDbSignalQueries(m_systemDb)
+        .GetDBSignalItemByCircuit(direction, unit, card, circuit, item);
+}
+
+bool tcDbController::GetSignalByCircuit(uint32_t direction, uint32_t unit, uint32_t card,
+                                        uint32_t circuit, tcSigDbRec& item)
+{
+    return tcDbSignalQueries(m_systemDb).GetSignalByCircuit(direction, unit, card, circuit, item);
+}
+
+QString tcDbController::GetSignalWidthText(uint32_t direction, uint32_t id)
+{
+    return tcDbSignalQueries(m_systemDb).GetSignalWidthText(direction, id);
+}
+
+bool tcDbController::UpdateXPFilter(const tcXpFilter& filter)
+{
+    return tcDbViews(m_viewsDb).UpdateXPFilter(filter);
+}
+
+bool tcDbController::UpdateXPView(const tcXpView& view)
+{
+    return tcDbViews(m_viewsDb).UpdateXPView(view);
+}
+
+bool tcDbController::RemoveXPView(const QString& viewName)
+{
+    return tcDbViews(m_viewsDb).RemoveXPView(viewName);
+}
+
+bool tcDbController::RemoveXPFilter(const QString& filterName)
+{
+    return tcDbViews(m_viewsDb).RemoveXPFilter(filterName);
+}
+
+bool tcDbController::GetXPFilter(const QString& filterName, tcXpFilter& filter)
+{
+    return tcDbViews(m_viewsDb).GetXPFilter(filterName, filter);
+}
+
+void tcDbController::FillXPFilter(const QSqlRecord& row, tcXpFilter& filter)
+{
+    tcDbViews::FillXPFilter(row, filter);
+}
+
+void tcDbController::GetXPFilters(std::map<QString, tcXpFilter>& filters)
+{
+    tcDbViews(m_viewsDb).GetXPFilters(filters);
+}
+
+bool tcDbController::GetXPView(const QString& viewName, tcXpView& view)
+{
+    return tcDbViews(m_viewsDb).GetXPView(viewName, view);
+}
+
+void tcDbController::GetXPViews(std::map<QString, tcXpView>& views)
+{
+    tcDbViews(m_viewsDb).GetXPViews(views);
+}
+
+QStringList tcDbController::GetXPViewNames()
+{
+    return tcDbViews(m_viewsDb).GetXPViewNames();
 }

@@ -4,6 +4,7 @@
 #include "common/core/DeviceMessages.h"
 #include "gui/appbase/tcSigDbRec.h"
 #include "gui/db/tcCircuitSigRec.h"
+#include "gui/db/tcDbColumn.h"
 #include "gui/db/tcDbCondition.h"
 #include "gui/db/tcDbListener.h"
 #include "gui/db/tcDbOrdering.h"
@@ -22,19 +23,14 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <optional>
 #include <vector>
 
 class tcDbSignalReader;
 
-// Directions as the database tables and the operations take them.
-constexpr uint32_t kDbDirDestination = 0;
-constexpr uint32_t kDbDirSource = 1;
-
 // The in-memory system database that mirrors every unit's signals, streams, logic I/O, silence
 // detection and visibility, and the views database file of saved crosspoint filters and views.
 // One instance per process; everything runs on the GUI thread, so nothing is locked. Failures are
-// written to the debug output only, and each operation then gives its neutral value.
+// written to the warning log (k7.db) only, and each operation then gives its neutral value.
 class tcDbController
 {
 public:
@@ -63,8 +59,8 @@ public:
     void SetListener(tcDbListener* listener) { m_notifier.SetListener(listener); }
     const tcDbXpNotifier& XpNotifier() const { return m_notifier; }
 
-    // Per-signal look-ups. Direction 1 reads sources, any other value destinations; each falls back
-    // to its default when the statement fails or finds no row.
+    // Per-signal look-ups (tcDbSignalLookups). Direction 1 reads sources, any other value
+    // destinations; each falls back to its default when the statement fails or finds no row.
     [[nodiscard]] bool IsSquareSignal(uint32_t direction, uint32_t unit, uint32_t id);
     // The lowest free number of a device type and set on a unit, -1 when 1 to 510 are all taken;
     // kind code 0xFFFE searches device type 2, set 1 whatever was passed.
@@ -97,7 +93,8 @@ public:
     void DeleteSignalLios(uint32_t id, uint32_t direction);
     void DeleteSignalStreams(uint32_t id, uint32_t direction);
 
-    // Status the units announce. The crosspoint dialogs hear of it even when the write failed.
+    // Status the units announce (tcDbStatusWriter). The crosspoint dialogs hear of it even when
+    // the write failed.
     // False when the statement failed; a row that does not exist is no failure.
     bool DstStatusUpdate(uint32_t dstId, uint32_t srcId, uint8_t locked, uint8_t alias);
     bool SrcStatusUpdate(uint32_t srcId, uint32_t lioControlDst, uint8_t alias, uint32_t stream0,
@@ -210,7 +207,7 @@ public:
     [[nodiscard]] std::vector<tcSigDbRec> GetConnectedDstItems(uint32_t srcId);
 
     // The operator's saved crosspoint filters and views in the views file (tcDbViews). Names and
-    // texts reach SQL only as bound values; failures go to the debug output, after which writers
+    // texts reach SQL only as bound values; failures go to the warning log, after which writers
     // give false and readers false or nothing.
     bool UpdateXPFilter(const tcXpFilter& filter);
     bool UpdateXPView(const tcXpView& view);
@@ -232,15 +229,9 @@ private:
     tcDbController() = default;
     ~tcDbController();
 
-    // A column of the signal's row; null for 0xFFFF, a missing row or a failed statement.
-    QVariant SignalValue(uint32_t direction, uint32_t id, const QString& column);
-    // A column of the signal's first stream row; null when there is none.
-    QVariant FirstStreamValue(uint32_t direction, uint32_t id, const QString& column);
     // First column of the first row; 0, with a line naming `who` written, when the statement
     // failed.
     int Count(const QString& text, const QVariantList& values, const char* who);
-    // All rows of the table, or those whose SquareId is `unit`.
-    void ClearRows(const QString& table, std::optional<uint32_t> unit);
 
     QSqlDatabase m_systemDb;
     QSqlDatabase m_viewsDb;

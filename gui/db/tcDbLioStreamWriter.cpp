@@ -1,9 +1,8 @@
 #include "gui/db/tcDbLioStreamWriter.h"
 
+#include "gui/appbase/LogCategories.h"
 #include "gui/db/DbStatement.h"
-#include "gui/db/tcDbController.h"
 
-#include <QDebug>
 #include <QSqlError>
 
 tcDbLioStreamWriter::tcPart::tcPart(const QSqlDatabase& db, const QString& table, int columnCount,
@@ -28,8 +27,8 @@ bool tcDbLioStreamWriter::tcPart::Delete(uint32_t id, uint32_t direction, const 
 {
     if (Delete(id, direction))
         return true;
-    qDebug().noquote() << QStringLiteral("Database: %1 Delete Failed with Error: %2")
-                              .arg(QLatin1String(who), m_delete.lastError().text());
+    qCWarning(lcDb).noquote() << QStringLiteral("Database: %1 Delete Failed with Error: %2")
+                                     .arg(QLatin1String(who), m_delete.lastError().text());
     return false;
 }
 
@@ -41,8 +40,8 @@ bool tcDbLioStreamWriter::tcPart::Replace(const tcSignal& record, uint32_t direc
     m_fill(record, direction, [this](const QVariantList& row) { m_rows.AddRow(row); });
     if (m_rows.Exec())
         return true;
-    qDebug().noquote() << QStringLiteral("Database: %1 Batch Exec Failed with Error: %2")
-                              .arg(QLatin1String(who), m_rows.LastError());
+    qCWarning(lcDb).noquote() << QStringLiteral("Database: %1 Batch Exec Failed with Error: %2")
+                                     .arg(QLatin1String(who), m_rows.LastError());
     return false;
 }
 
@@ -76,25 +75,4 @@ bool tcDbLioStreamWriter::DeleteLios(uint32_t id, uint32_t direction)
 bool tcDbLioStreamWriter::DeleteStreams(uint32_t id, uint32_t direction)
 {
     return m_streams.Delete(id, direction);
-}
-
-bool tcDbController::AddLIO(const tcSignal& record, uint32_t direction)
-{
-    return tcDbLioStreamWriter(m_systemDb).AddLIO(record, direction);
-}
-
-bool tcDbController::AddStreams(const tcSignal& record, uint32_t direction)
-{
-    return tcDbLioStreamWriter(m_systemDb).AddStreams(record, direction);
-}
-
-void tcDbController::DeleteSignalLios(uint32_t id, uint32_t direction)
-{
-    // Nothing is reported: the rows that stayed are replaced when the signal is written again.
-    static_cast<void>(tcDbLioStreamWriter(m_systemDb).DeleteLios(id, direction));
-}
-
-void tcDbController::DeleteSignalStreams(uint32_t id, uint32_t direction)
-{
-    static_cast<void>(tcDbLioStreamWriter(m_systemDb).DeleteStreams(id, direction));
 }

@@ -19,8 +19,8 @@ class tcDbLioStreamWriter
 public:
     explicit tcDbLioStreamWriter(const QSqlDatabase& db);
 
-    // Deletes the signal's LIO rows, then writes one per circuit in use. False, after a line of
-    // debug output, when a statement failed.
+    // Deletes the signal's LIO rows, then writes one per circuit in use. False, after a warning,
+    // when a statement failed.
     [[nodiscard]] bool AddLIO(const tcSignal& record, uint32_t direction);
     // Deletes the signal's stream rows, then writes one per stream. Direction 1 reads `record` as a
     // source, any other value as a destination.
@@ -41,7 +41,7 @@ private:
         tcPart(const QSqlDatabase& db, const QString& table, int columnCount, tfRows rows);
 
         [[nodiscard]] bool Delete(uint32_t id, uint32_t direction);
-        // Delete, with a line of debug output naming `who` on failure.
+        // Delete, with a warning naming `who` on failure.
         [[nodiscard]] bool Delete(uint32_t id, uint32_t direction, const char* who);
         // Delete, then one row per part of `record`, each step reported under `who` on failure.
         [[nodiscard]] bool Replace(const tcSignal& record, uint32_t direction, const char* who);

@@ -8,11 +8,12 @@ tcDbColumns::tcDbColumns(const QSqlRecord& layout) : m_layout(layout)
 
 int tcDbColumns::Position(const char* column) const
 {
-    const auto known = m_otherColumns.find(column);
-    if (known != m_otherColumns.end())
-        return known->second;
+    for (const auto& [name, position] : m_otherColumns) {
+        if (name == column)
+            return position;
+    }
     const int position = m_layout.indexOf(QLatin1String(column));
-    m_otherColumns.emplace(column, position);
+    m_otherColumns.emplace_back(column, position);
     return position;
 }
 

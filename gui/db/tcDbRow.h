@@ -7,7 +7,8 @@
 #include <QVariant>
 
 #include <array>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 // Where the columns of one statement's rows sit, found by name once for all of its rows: finding
 // a name in every row costs more than reading the value.
@@ -26,7 +27,8 @@ public:
 private:
     QSqlRecord m_layout;
     std::array<int, kDbColumnCount> m_signalColumns{};
-    mutable std::unordered_map<const char*, int> m_otherColumns;
+    // Few names per statement: a short list searched by address beats hashing them.
+    mutable std::vector<std::pair<const char*, int>> m_otherColumns;
 };
 
 // One row read through the positions of its statement's columns. Values come back as the writers

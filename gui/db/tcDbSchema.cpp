@@ -1,5 +1,7 @@
 #include "gui/db/tcDbSchema.h"
 
+#include "gui/appbase/LogCategories.h"
+
 #include <QDebug>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -34,7 +36,7 @@ struct tcStep
 {
     const tcTable* table;
     const tcIndex* index;
-    // Its error text goes to the debug output.
+    // Its error text goes to the log.
     bool reportError;
 };
 
@@ -220,8 +222,15 @@ void Run(QSqlDatabase& db, const std::vector<tcStep>& steps)
         QSqlQuery query(db);
         query.exec(step.table != nullptr ? CreateTableText(*step.table)
                                          : CreateIndexText(*step.index));
-        if (step.reportError) {
-            qDebug().noquote() << query.lastError().text();
+        if (!step.reportError) {
+            continue;
+        }
+        // The empty text of a statement that succeeded is tracing; any other is a failure.
+        const QSqlError error = query.lastError();
+        if (error.type() == QSqlError::NoError) {
+            qDebug().noquote() << error.text();
+        } else {
+            qCWarning(lcDb).noquote() << error.text();
         }
     }
 }

@@ -1,19 +1,16 @@
 #include "gui/db/tcDbSignalListWriter.h"
 
 #include "common/core/SignalId.h"
-#include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/appbase/LogCategories.h"
 #include "gui/db/tcDbBatch.h"
-#include "gui/db/tcDbController.h"
 #include "gui/db/tcDbLioStreamWriter.h"
 #include "gui/db/tcDbSignalRows.h"
 #include "gui/db/tcDbTransaction.h"
 #include "gui/db/tcDbXpNotifier.h"
 
-#include <QDebug>
-
 namespace {
 
-// What the debug output calls a writer: `batch` in the message of a failed batch, `writer` in
+// What the warning log calls a writer: `batch` in the message of a failed batch, `writer` in
 // every other.
 struct tcWriteNames
 {
@@ -27,7 +24,7 @@ struct tcSourceKind
     static constexpr uint32_t kDirection = 1;
     static constexpr int kColumns = tcDbSignalRows::kSourceColumns;
     static constexpr const char* kTable = "SignalsSource";
-    // The failed batch of sources has its own spelling in the debug output.
+    // The failed batch of sources has its own spelling in the warning log.
     static constexpr tcWriteNames kNames = {"UpdateSignalList(SRC)", "UpdatedSignalList(SRC)"};
 
     static QVariantList Row(const tcSrcSignal& source) { return tcDbSignalRows::SourceRow(source); }
@@ -47,17 +44,10 @@ struct tcDestinationKind
     }
 };
 
-// Until the application exists nothing asked to show them.
-bool ShowSurfaceInternal()
-{
-    const tcAppGlobalBase* app = get_app_global();
-    return app != nullptr && app->ShowSigGroupSurfInt();
-}
-
 void Report(const char* who, const char* step, const QString& error)
 {
-    qDebug().noquote() << QStringLiteral("Database: %1 %2 Failed with Error: %3")
-                              .arg(QLatin1String(who), QLatin1String(step), error);
+    qCWarning(lcDb).noquote() << QStringLiteral("Database: %1 %2 Failed with Error: %3")
+                                     .arg(QLatin1String(who), QLatin1String(step), error);
 }
 
 // Opens a transaction, has `fill` add whole rows of `table` to one prepared batch, runs it and
@@ -173,22 +163,4 @@ bool tcDbSignalListWriter::UpdateDstTransSignalList(const tlDstPList& list) cons
                          }
                          return true;
                      });
-}
-
-bool tcDbController::UpdateSignalList(tlSrcPList list)
-{
-    return tcDbSignalListWriter(m_systemDb, m_notifier, ShowSurfaceInternal())
-        .UpdateSignalList(std::move(list));
-}
-
-bool tcDbController::UpdateDstSignalList(tlDstPList list)
-{
-    return tcDbSignalListWriter(m_systemDb, m_notifier, ShowSurfaceInternal())
-        .UpdateDstSignalList(std::move(list));
-}
-
-bool tcDbController::UpdateDstTransSignalList(tlDstPList list)
-{
-    return tcDbSignalListWriter(m_systemDb, m_notifier, ShowSurfaceInternal())
-        .UpdateDstTransSignalList(list);
 }

@@ -4,9 +4,10 @@
 #include "common/core/SignalId.h"
 #include "gui/db/DbSelect.h"
 #include "gui/db/DbStatement.h"
-#include "gui/db/tcDbController.h"
 #include "gui/db/tcDbRow.h"
-#include "gui/db/tcDbSignalReader.h"
+#include "gui/db/tcDbSignalFields.h"
+#include "gui/db/tcDbSignalListReader.h"
+#include "gui/db/tcDbSignalLookups.h"
 
 #include <QSqlQuery>
 
@@ -61,35 +62,18 @@ bool HasUsableCircuits(const tcSigLocation& location)
 
 } // namespace
 
-tcDbSignalQueries::tcDbSignalQueries(tcDbController& controller) : m_controller(controller) {}
-
-template <class tRecord>
-std::vector<tRecord> tcDbSignalQueries::ReadSignals(uint32_t direction,
-                                                    const tcDbCondition& condition,
-                                                    const tcDbOrdering& ordering, const char* who)
-{
-    std::vector<tRecord> records;
-    QSqlQuery query(m_controller.SystemDb());
-    if (!DbSelect(query, who, DbSignalTable(direction), condition, ordering))
-        return records;
-    tcDbSignalReader& reader = m_controller.SignalReader();
-    const tcDbColumns columns(query.record());
-    // Each row starts from a default record, so nothing of one signal shows up in the next.
-    while (query.next())
-        reader.Fill(tcDbRow(query, columns), records.emplace_back());
-    return records;
-}
+tcDbSignalQueries::tcDbSignalQueries(const QSqlDatabase& db) : m_db(db) {}
 
 std::vector<tcSrcSignal> tcDbSignalQueries::GetSrcSignals(const tcDbCondition& condition,
                                                           const tcDbOrdering& ordering)
 {
-    return ReadSignals<tcSrcSignal>(kDbDirSource, condition, ordering, "GetSrcSignals");
+    return tcDbSignalListReader(m_db).ReadSources(condition, ordering, "GetSrcSignals");
 }
 
 std::vector<tcDstSignal> tcDbSignalQueries::GetDstSignals(const tcDbCondition& condition,
                                                           const tcDbOrdering& ordering)
 {
-    return ReadSignals<tcDstSignal>(kDbDirDestination, condition, ordering, "GetDstSignals");
+    return tcDbSignalListReader(m_db).ReadDestinations(condition, ordering, "GetDstSignals");
 }
 
 std::vector<tcSrcSignal> tcDbSignalQueries::GetSrcSignalList(const tcDbCondition& condition,
@@ -97,7 +81,7 @@ std::vector<tcSrcSignal> tcDbSignalQueries::GetSrcSignalList(const tcDbCondition
 {
     if (condition.IsEmpty())
         return {};
-    return ReadSignals<tcSrcSignal>(kDbDirSource, condition, ordering, "GetSrcSignalList");
+    return tcDbSignalListReader(m_db).ReadSources(condition, ordering, "GetSrcSignalList");
 }
 
 std::vector<tcDstSignal> tcDbSignalQueries::GetDstSignalList(const tcDbCondition& condition,
@@ -105,7 +89,7 @@ std::vector<tcDstSignal> tcDbSignalQueries::GetDstSignalList(const tcDbCondition
 {
     if (condition.IsEmpty())
         return {};
-    return ReadSignals<tcDstSignal>(kDbDirDestination, condition, ordering, "GetDstSignalList");
+    return tcDbSignalListReader(m_db).ReadDestinations(condition, ordering, "GetDstSignalList");
 }
 
 std::vector<tcSigDbRec> tcDbSignalQueries::GetSignalItems(uint32_t direction,
@@ -113,12 +97,12 @@ std::vector<tcSigDbRec> tcDbSignalQueries::GetSignalItems(uint32_t direction,
                                                           const tcDbOrdering& ordering)
 {
     std::vector<tcSigDbRec> items;
-    QSqlQuery query(m_controller.SystemDb());
+    QSqlQuery query(m_db);
     if (!DbSelect(query, "GetSignalItems", DbSignalTable(direction), condition, ordering))
         return items;
     const tcDbColumns columns(query.record());
     while (query.next())
-        tcDbSignalReader::FillItem(tcDbRow(query, columns), direction, items.emplace_back());
+        tcDbSignalFields::FillItem(tcDbRow(query, columns), direction, items.emplace_back());
     return items;
 }
 
@@ -127,7 +111,7 @@ tcDbSignalQueries::GetSignalItemsWithCircuits(uint32_t direction, const tcDbCond
                                               const tcDbOrdering& ordering)
 {
     std::vector<tcSigDbRec> items;
-    QSqlQuery query(m_controller.SystemDb());
+    QSqlQuery query(m_db);
     if (!DbSelect(query, "GetSignalItemsWithCircuits", DbSignalTable(direction), condition,
                   ordering))
         return items;
@@ -149,7 +133,7 @@ tcDbSignalQueries::GetSignalItemsWithCircuits(uint32_t direction, const tcDbCond
 std::vector<uint32_t> tcDbSignalQueries::ReadIds(const char* who, const QString& text,
                                                  const QVariantList& values)
 {
-    QSqlQuery query(m_controller.SystemDb());
+    QSqlQuery query(m_db);
     if (!DbSelect(query, who, text, values))
         return {};
     return FirstColumn(query);
@@ -159,7 +143,7 @@ std::vector<uint32_t> tcDbSignalQueries::GetSignalIds(uint32_t direction,
                                                       const tcDbCondition& condition,
                                                       const tcDbOrdering& ordering)
 {
-    QSqlQuery query(m_controller.SystemDb());
+    QSqlQuery query(m_db);
     if (!DbSelect(query, "GetSignalIds", DbSignalTable(direction), condition, ordering,
                   QStringLiteral("[SigId]")))
         return {};
@@ -229,29 +213,30 @@ tcDbCondition tcDbSignalQueries::UsesCircuit(uint32_t unit, uint32_t card, uint3
 bool tcDbSignalQueries::GetDBSignalItemByCircuit(uint32_t direction, uint32_t unit, uint32_t card,
                                                  uint32_t circuit, tcSigDbRec& item)
 {
-    QSqlQuery query(m_controller.SystemDb());
+    QSqlQuery query(m_db);
     if (!DbSelect(query, "GetDBSignalItemByCircuit", DbSignalTable(direction),
                   UsesCircuit(unit, card, circuit), {}, QStringLiteral("[SigId]")) ||
         !query.next())
         return false;
     const tcDbColumns columns(query.record());
-    return m_controller.GetDBSignalItem(
+    return tcDbSignalLookups(m_db).GetDBSignalItem(
         direction, tcDbRow(query, columns).Number<uint32_t>(teDbColumn::SigId), item);
 }
 
 bool tcDbSignalQueries::GetSignalByCircuit(uint32_t direction, uint32_t unit, uint32_t card,
                                            uint32_t circuit, tcSigDbRec& item)
 {
-    QSqlQuery query(m_controller.SystemDb());
+    QSqlQuery query(m_db);
     if (!DbSelect(query, "GetSignalByCircuit", DbSignalTable(direction),
                   UsesCircuit(unit, card, circuit), {}, QStringLiteral("[SigId],[AliasBase]")))
         return false;
     const tcDbColumns columns(query.record());
+    const tcDbSignalLookups lookups(m_db);
     while (query.next()) {
         const tcDbRow row(query, columns);
         const uint32_t id = row.Number<uint32_t>(teDbColumn::SigId);
         tcSigDbRec found;
-        if (!m_controller.GetDBSignalItem(direction, id, found))
+        if (!lookups.GetDBSignalItem(direction, id, found))
             return false;
         const uint32_t aliasBase = row.Number<uint32_t>(teDbColumn::AliasBase);
         if (aliasBase != 0 && aliasBase != id)
@@ -268,90 +253,6 @@ QString tcDbSignalQueries::GetSignalWidthText(uint32_t direction, uint32_t id)
     item.id = id;
     item.direction = direction;
     // -1 for 0xFFFF and for a missing row: a width without a name.
-    item.width = static_cast<uint32_t>(m_controller.GetSignalWidth(direction, id));
-    return tcDbController::GetWidthName(item);
-}
-
-std::vector<tcSrcSignal> tcDbController::GetSrcSignals(const tcDbCondition& condition,
-                                                       const tcDbOrdering& ordering)
-{
-    return tcDbSignalQueries(*this).GetSrcSignals(condition, ordering);
-}
-
-std::vector<tcDstSignal> tcDbController::GetDstSignals(const tcDbCondition& condition,
-                                                       const tcDbOrdering& ordering)
-{
-    return tcDbSignalQueries(*this).GetDstSignals(condition, ordering);
-}
-
-std::vector<tcSrcSignal> tcDbController::GetSrcSignalList(const tcDbCondition& condition,
-                                                          const tcDbOrdering& ordering)
-{
-    return tcDbSignalQueries(*this).GetSrcSignalList(condition, ordering);
-}
-
-std::vector<tcDstSignal> tcDbController::GetDstSignalList(const tcDbCondition& condition,
-                                                          const tcDbOrdering& ordering)
-{
-    return tcDbSignalQueries(*this).GetDstSignalList(condition, ordering);
-}
-
-std::vector<tcSigDbRec> tcDbController::GetSignalItems(uint32_t direction,
-                                                       const tcDbCondition& condition,
-                                                       const tcDbOrdering& ordering)
-{
-    return tcDbSignalQueries(*this).GetSignalItems(direction, condition, ordering);
-}
-
-std::vector<tcSigDbRec> tcDbController::GetSignalItemsWithCircuits(uint32_t direction,
-                                                                   const tcDbCondition& condition,
-                                                                   const tcDbOrdering& ordering)
-{
-    return tcDbSignalQueries(*this).GetSignalItemsWithCircuits(direction, condition, ordering);
-}
-
-std::vector<uint32_t> tcDbController::GetSignalIds(uint32_t direction,
-                                                   const tcDbCondition& condition,
-                                                   const tcDbOrdering& ordering)
-{
-    return tcDbSignalQueries(*this).GetSignalIds(direction, condition, ordering);
-}
-
-std::vector<uint32_t> tcDbController::GetConnectedIds(bool sources, const tcDbOrdering& ordering)
-{
-    return tcDbSignalQueries(*this).GetConnectedIds(sources, ordering);
-}
-
-std::vector<uint32_t> tcDbController::GetDstsBySrc(const std::vector<uint32_t>& sources,
-                                                   const tcDbOrdering& ordering)
-{
-    return tcDbSignalQueries(*this).GetDstsBySrc(sources, ordering);
-}
-
-std::vector<uint32_t> tcDbController::GetSrcsOfDsts(const std::vector<uint32_t>& destinations,
-                                                    const tcDbOrdering& ordering)
-{
-    return tcDbSignalQueries(*this).GetSrcsOfDsts(destinations, ordering);
-}
-
-std::vector<uint32_t> tcDbController::GetTransDstSrcIds(uint32_t unit)
-{
-    return tcDbSignalQueries(*this).GetTransDstSrcIds(unit);
-}
-
-bool tcDbController::GetDBSignalItemByCircuit(uint32_t direction, uint32_t unit, uint32_t card,
-                                              uint32_t circuit, tcSigDbRec& item)
-{
-    return tcDbSignalQueries(*this).GetDBSignalItemByCircuit(direction, unit, card, circuit, item);
-}
-
-bool tcDbController::GetSignalByCircuit(uint32_t direction, uint32_t unit, uint32_t card,
-                                        uint32_t circuit, tcSigDbRec& item)
-{
-    return tcDbSignalQueries(*this).GetSignalByCircuit(direction, unit, card, circuit, item);
-}
-
-QString tcDbController::GetSignalWidthText(uint32_t direction, uint32_t id)
-{
-    return tcDbSignalQueries(*this).GetSignalWidthText(direction, id);
+    item.width = static_cast<uint32_t>(tcDbSignalLookups(m_db).GetSignalWidth(direction, id));
+    return tcDbSignalLookups::GetWidthName(item);
 }

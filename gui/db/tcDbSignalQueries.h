@@ -5,25 +5,24 @@
 #include "gui/db/tcDbCondition.h"
 #include "gui/db/tcDbOrdering.h"
 
+#include <QSqlDatabase>
 #include <QString>
 
 #include <cstdint>
 #include <vector>
 
-class tcDbController;
-
 // The sets of signals that the views ask the system database for: whole records, display items or
 // bare ids, by a condition and an ordering that carry no text of the caller into a statement, and
 // the signal that uses a card and circuit of a unit. Direction 1 reads SignalsSource, any other
-// value SignalsDest. A statement that fails is written to the debug output and gives an empty
+// value SignalsDest. A statement that fails is written to the warning log and gives an empty
 // result.
 class tcDbSignalQueries
 {
 public:
-    explicit tcDbSignalQueries(tcDbController& controller);
+    explicit tcDbSignalQueries(const QSqlDatabase& db);
 
     // Every row that meets the condition, in the ordering, each read into a default record with
-    // its streams and logic circuits.
+    // its streams and logic circuits (tcDbSignalListReader).
     [[nodiscard]] std::vector<tcSrcSignal> GetSrcSignals(const tcDbCondition& condition,
                                                          const tcDbOrdering& ordering);
     [[nodiscard]] std::vector<tcDstSignal> GetDstSignals(const tcDbCondition& condition,
@@ -72,11 +71,8 @@ public:
     [[nodiscard]] QString GetSignalWidthText(uint32_t direction, uint32_t id);
 
 private:
-    template <class tRecord>
-    std::vector<tRecord> ReadSignals(uint32_t direction, const tcDbCondition& condition,
-                                     const tcDbOrdering& ordering, const char* who);
     std::vector<uint32_t> ReadIds(const char* who, const QString& text, const QVariantList& values);
     static tcDbCondition UsesCircuit(uint32_t unit, uint32_t card, uint32_t circuit);
 
-    tcDbController& m_controller;
+    QSqlDatabase m_db;
 };

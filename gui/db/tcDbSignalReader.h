@@ -1,28 +1,25 @@
 #pragma once
 
 #include "common/core/SignalRecords.h"
-#include "gui/appbase/tcSigDbRec.h"
 #include "gui/db/DbSelect.h"
 #include "gui/db/tcDbRow.h"
 #include "gui/db/tcStreamRow.h"
 
+#include <QSqlDatabase>
 #include <QSqlRecord>
 
 #include <cstdint>
 #include <vector>
 
-class tcDbController;
-
-// Turns rows of the system database back into the records the writers stored: each column goes
-// back into the field it came from, texts bounded as the record's setters bound them. Columns are
-// found by name, so any query that selects them will do. Its statements are prepared once, so one
-// reader serves a whole list of signals and every look-up of one; it lives as long as the
-// connection (tcDbController::SignalReader).
+// Reads signals back one at a time, each with its streams and logic circuits, field by field as
+// tcDbSignalFields says. Its statements are prepared once, so one reader serves every look-up of a
+// single signal; it lives as long as the connection (tcDbController::SignalReader). Lists of whole
+// signals are read by tcDbSignalListReader, a statement per table.
 // Direction 1 is a source in SignalsSource, any other value a destination in SignalsDest.
 class tcDbSignalReader
 {
 public:
-    explicit tcDbSignalReader(tcDbController& controller);
+    explicit tcDbSignalReader(const QSqlDatabase& db);
 
     // Fills `record` from `row`, then its streams and logic circuits from their own tables. A
     // destination's streams are replaced, a source's streams and NMOS pairs too (one pair per
@@ -31,8 +28,6 @@ public:
     // when the record is not of the direction's kind.
     [[nodiscard]] bool FillSignal(const QSqlRecord& row, uint32_t direction, tcSignal& record);
     [[nodiscard]] bool FillSignal(const tcDbRow& row, uint32_t direction, tcSignal& record);
-    void Fill(const tcDbRow& row, tcSrcSignal& record);
-    void Fill(const tcDbRow& row, tcDstSignal& record);
 
     // The signal with that id. False, with `record` untouched, when it has no row or the record is
     // not of the direction's kind.
@@ -43,19 +38,15 @@ public:
     // Every row of the translator destination table, in table order.
     [[nodiscard]] std::vector<tcTransDstRow> GetTransDstRows();
 
-    // The display fields of a signal row.
-    static void FillItem(const tcDbRow& row, uint32_t direction, tcSigDbRec& item);
-    // A row of LIOs as a circuit in use, its remote unit as stored.
-    static tcSigLio LioOf(const tcDbRow& row);
-
 private:
-    void FillDestination(const tcDbRow& row, uint32_t direction, tcDstSignal& record);
+    void Fill(const tcDbRow& row, tcSrcSignal& record);
+    void Fill(const tcDbRow& row, uint32_t direction, tcDstSignal& record);
     // Appends the signal's streams in list order, and their NMOS pairs when `pairs` is given.
     void ReadStreams(uint32_t direction, uint32_t id, std::vector<tcSrcStream>& streams,
                      std::vector<tcOptBlob16Pair>* pairs);
     void ReadLios(uint32_t direction, tcSignal& record);
 
-    tcDbController& m_controller;
+    QSqlDatabase m_db;
     tcDbPreparedSelect m_sources;
     tcDbPreparedSelect m_destinations;
     tcDbPreparedSelect m_streams;

@@ -1,14 +1,15 @@
 #include "gui/db/tcDbSignalWriter.h"
 
 #include "common/core/SignalId.h"
+#include "gui/appbase/LogCategories.h"
 #include "gui/db/DbStatement.h"
 #include "gui/db/tcDbBatch.h"
-#include "gui/db/tcDbController.h"
 #include "gui/db/tcDbLioStreamWriter.h"
 #include "gui/db/tcDbSignalRows.h"
+#include "gui/db/tcDbStatusWriter.h"
 #include "gui/db/tcDbTransaction.h"
+#include "gui/db/tcDbXpNotifier.h"
 
-#include <QDebug>
 #include <QSqlQuery>
 
 #include <vector>
@@ -19,7 +20,9 @@ const QString kInsert = QStringLiteral("INSERT");
 
 } // namespace
 
-tcDbSignalWriter::tcDbSignalWriter(tcDbController& controller) : m_controller(controller) {}
+tcDbSignalWriter::tcDbSignalWriter(const QSqlDatabase& db, const tcDbXpNotifier& notifier)
+    : m_db(db), m_notifier(notifier)
+{}
 
 QString tcDbSignalWriter::TableOf(uint32_t direction, uint32_t id)
 {
@@ -36,17 +39,18 @@ bool tcDbSignalWriter::AddSignal(uint32_t direction, const tcSignal& record)
         Q_ASSERT(destination != nullptr);
         return destination != nullptr && AddDstTransSignal(*destination);
     }
-    tcDbTransaction transaction(m_controller.SystemDb());
+    tcDbTransaction transaction(m_db);
     if (!transaction.IsOpen() || !InsertRow(direction, record)) {
-        qDebug() << "tcDbController::AddSignal Unable to insert record.";
+        qCWarning(lcDb) << "tcDbController::AddSignal Unable to insert record.";
         return false;
     }
-    tcDbLioStreamWriter parts(m_controller.SystemDb());
+    tcDbLioStreamWriter parts(m_db);
     // The failed writer has reported; leaving rolls the row back with it.
     if (!parts.AddLIO(record, direction) || !parts.AddStreams(record, direction))
         return false;
     if (!transaction.Commit()) {
-        qDebug().noquote() << "tcDbController::AddSignal Commit failed: " + transaction.LastError();
+        qCWarning(lcDb).noquote() << "tcDbController::AddSignal Commit failed: " +
+                                         transaction.LastError();
         return false;
     }
     return true;
@@ -68,7 +72,7 @@ bool tcDbSignalWriter::InsertRow(uint32_t direction, const tcSignal& record)
             return false;
         row = tcDbSignalRows::DestinationRow(*destination);
     }
-    QSqlQuery query(m_controller.SystemDb());
+    QSqlQuery query(m_db);
     return DbExec(query, tcDbBatch::InsertText(kInsert, TableOf(direction, record.id), row.size()),
                   row);
 }
@@ -76,11 +80,11 @@ bool tcDbSignalWriter::InsertRow(uint32_t direction, const tcSignal& record)
 bool tcDbSignalWriter::AddDstTransSignal(const tcDstSignal& record)
 {
     const QVariantList row = tcDbSignalRows::TransDestinationRow(record);
-    QSqlQuery query(m_controller.SystemDb());
+    QSqlQuery query(m_db);
     if (!DbExec(query,
                 tcDbBatch::InsertText(kInsert, QStringLiteral("SignalTransDest"), row.size()),
                 row)) {
-        qDebug() << "tcDbController::AddDstTransSignal Unable to insert record.";
+        qCWarning(lcDb) << "tcDbController::AddDstTransSignal Unable to insert record.";
         return false;
     }
     return true;
@@ -90,18 +94,19 @@ bool tcDbSignalWriter::UpdateSignal(uint32_t direction, const tcSignal& record)
 {
     if (direction > 1)
         return false;
-    tcDbTransaction transaction(m_controller.SystemDb());
+    tcDbTransaction transaction(m_db);
     if (!transaction.IsOpen() || !DeleteRow(TableOf(direction, record.id), record.id)) {
-        qDebug().noquote() << QStringLiteral("Error: FAILED to remove signal %1").arg(record.id);
+        qCWarning(lcDb).noquote()
+            << QStringLiteral("Error: FAILED to remove signal %1").arg(record.id);
         return false;
     }
-    tcDbLioStreamWriter parts(m_controller.SystemDb());
+    tcDbLioStreamWriter parts(m_db);
     // Each step that fails has reported; leaving rolls back to the signal as it was.
     if (!parts.DeleteRows(record.id, direction) || !AddSignal(direction, record))
         return false;
     if (!transaction.Commit()) {
-        qDebug().noquote() << "tcDbController::UpdateSignal Commit failed: " +
-                                  transaction.LastError();
+        qCWarning(lcDb).noquote() << "tcDbController::UpdateSignal Commit failed: " +
+                                         transaction.LastError();
         return false;
     }
     return true;
@@ -109,7 +114,7 @@ bool tcDbSignalWriter::UpdateSignal(uint32_t direction, const tcSignal& record)
 
 bool tcDbSignalWriter::DeleteRow(const QString& table, uint32_t id)
 {
-    QSqlQuery query(m_controller.SystemDb());
+    QSqlQuery query(m_db);
     return DbExec(query, QStringLiteral("DELETE FROM %1 WHERE [SigId]=?").arg(table), {DbU32(id)});
 }
 
@@ -117,7 +122,7 @@ void tcDbSignalWriter::DeleteSignal(uint32_t direction, uint32_t id)
 {
     if (direction > 1)
         return;
-    if (tcDbListener* listener = m_controller.XpNotifier().Listener()) {
+    if (tcDbListener* listener = m_notifier.Listener()) {
         if (direction == 1)
             listener->SetSrcUserInfo(id, QString());
         else
@@ -125,12 +130,12 @@ void tcDbSignalWriter::DeleteSignal(uint32_t direction, uint32_t id)
     }
     // Failures are not reported: whatever stayed is overwritten when the signal comes again.
     static_cast<void>(DeleteRow(TableOf(direction, id), id));
-    tcDbLioStreamWriter parts(m_controller.SystemDb());
+    tcDbLioStreamWriter parts(m_db);
     static_cast<void>(parts.DeleteLios(id, direction));
     static_cast<void>(parts.DeleteStreams(id, direction));
     if (direction == 1)
         DisconnectFedDestinations(id);
-    m_controller.XpNotifier().RemoveSignal(direction, id);
+    m_notifier.RemoveSignal(direction, id);
 }
 
 void tcDbSignalWriter::DisconnectFedDestinations(uint32_t srcId)
@@ -143,7 +148,7 @@ void tcDbSignalWriter::DisconnectFedDestinations(uint32_t srcId)
     };
     std::vector<tcFed> fed;
     {
-        QSqlQuery query(m_controller.SystemDb());
+        QSqlQuery query(m_db);
         if (!DbExec(query,
                     QStringLiteral("SELECT [SigId], [Locked], [Alias] FROM SignalsDest "
                                    "WHERE [SrcId]=?"),
@@ -154,27 +159,7 @@ void tcDbSignalWriter::DisconnectFedDestinations(uint32_t srcId)
             fed.push_back({uint32_t(query.value(0).toLongLong()), uint8_t(query.value(1).toUInt()),
                            uint8_t(query.value(2).toUInt())});
     }
+    const tcDbStatusWriter status(m_db, m_notifier);
     for (const tcFed& destination : fed)
-        m_controller.DstStatusUpdate(destination.id, kNoSignal, destination.locked,
-                                     destination.alias);
-}
-
-bool tcDbController::AddSignal(uint32_t direction, const tcSignal& record)
-{
-    return tcDbSignalWriter(*this).AddSignal(direction, record);
-}
-
-bool tcDbController::AddDstTransSignal(const tcDstSignal& record)
-{
-    return tcDbSignalWriter(*this).AddDstTransSignal(record);
-}
-
-bool tcDbController::UpdateSignal(uint32_t direction, const tcSignal& record)
-{
-    return tcDbSignalWriter(*this).UpdateSignal(direction, record);
-}
-
-void tcDbController::DeleteSignal(uint32_t direction, uint32_t id)
-{
-    tcDbSignalWriter(*this).DeleteSignal(direction, id);
+        status.DstStatusUpdate(destination.id, kNoSignal, destination.locked, destination.alias);
 }

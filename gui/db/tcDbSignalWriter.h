@@ -2,11 +2,12 @@
 
 #include "common/core/SignalRecords.h"
 
+#include <QSqlDatabase>
 #include <QString>
 
 #include <cstdint>
 
-class tcDbController;
+class tcDbXpNotifier;
 
 // Adds, replaces and removes one signal of the system database together with its logic circuit and
 // stream rows, for the signal wizards, the unit pages and the deletions that units report.
@@ -15,7 +16,7 @@ class tcDbController;
 class tcDbSignalWriter
 {
 public:
-    explicit tcDbSignalWriter(tcDbController& controller);
+    tcDbSignalWriter(const QSqlDatabase& db, const tcDbXpNotifier& notifier);
 
     // Inserts the signal's row, then its LIO and stream rows, all or nothing. Adding is not
     // replacing: false, with nothing written, when the signal already has a row.
@@ -37,5 +38,6 @@ private:
     [[nodiscard]] bool DeleteRow(const QString& table, uint32_t id);
     void DisconnectFedDestinations(uint32_t srcId);
 
-    tcDbController& m_controller;
+    QSqlDatabase m_db;
+    const tcDbXpNotifier& m_notifier;
 };

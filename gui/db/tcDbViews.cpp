@@ -1,9 +1,8 @@
 #include "gui/db/tcDbViews.h"
 
+#include "gui/appbase/LogCategories.h"
 #include "gui/db/DbStatement.h"
-#include "gui/db/tcDbController.h"
 
-#include <QDebug>
 #include <QSqlError>
 
 namespace {
@@ -32,7 +31,7 @@ bool tcDbViews::IsOpen(const char* who) const
     if (m_db.isOpen()) {
         return true;
     }
-    qDebug().noquote()
+    qCWarning(lcDb).noquote()
         << QStringLiteral("Database: %1 the views database is not open").arg(QLatin1String(who));
     return false;
 }
@@ -44,8 +43,8 @@ bool tcDbViews::Run(QSqlQuery& query, const char* who, const QString& text,
     if (DbExec(query, text, values)) {
         return true;
     }
-    qDebug().noquote() << QStringLiteral("Database: %1 Query Failed with Error: %2")
-                              .arg(QLatin1String(who), query.lastError().text());
+    qCWarning(lcDb).noquote() << QStringLiteral("Database: %1 Query Failed with Error: %2")
+                                     .arg(QLatin1String(who), query.lastError().text());
     return false;
 }
 
@@ -62,7 +61,7 @@ bool tcDbViews::RemoveRows(const char* who, const char* table, const char* colum
     const int rows = count.value(0).toInt();
     QSqlQuery remove(m_db);
     if (!Run(remove, who, QStringLiteral("DELETE") + where, {Text(name)})) {
-        qDebug("%s Unable to %d removeRows.", who, rows);
+        qCWarning(lcDb, "%s Unable to %d removeRows.", who, rows);
         return false;
     }
     return true;
@@ -81,7 +80,7 @@ bool tcDbViews::UpdateXPFilter(const tcXpFilter& filter)
               Flag(filter.useType), filter.type, Flag(filter.useDirection), filter.direction,
               Flag(filter.useSquare), filter.squareId, Flag(filter.useSigName),
               Text(filter.sigName)})) {
-        qDebug("%s Unable to insert filter record.", who);
+        qCWarning(lcDb, "%s Unable to insert filter record.", who);
         return false;
     }
     return true;
@@ -98,7 +97,7 @@ bool tcDbViews::UpdateXPView(const tcXpView& view)
                       {Text(view.name), Text(view.filters[index])});
     }
     if (!written) {
-        qDebug("%s Unable to insert view record.", who);
+        qCWarning(lcDb, "%s Unable to insert view record.", who);
     }
     return written;
 }
@@ -222,54 +221,4 @@ QStringList tcDbViews::GetXPViewNames()
         names << query.value(0).toString();
     }
     return names;
-}
-
-bool tcDbController::UpdateXPFilter(const tcXpFilter& filter)
-{
-    return tcDbViews(m_viewsDb).UpdateXPFilter(filter);
-}
-
-bool tcDbController::UpdateXPView(const tcXpView& view)
-{
-    return tcDbViews(m_viewsDb).UpdateXPView(view);
-}
-
-bool tcDbController::RemoveXPView(const QString& viewName)
-{
-    return tcDbViews(m_viewsDb).RemoveXPView(viewName);
-}
-
-bool tcDbController::RemoveXPFilter(const QString& filterName)
-{
-    return tcDbViews(m_viewsDb).RemoveXPFilter(filterName);
-}
-
-bool tcDbController::GetXPFilter(const QString& filterName, tcXpFilter& filter)
-{
-    return tcDbViews(m_viewsDb).GetXPFilter(filterName, filter);
-}
-
-void tcDbController::FillXPFilter(const QSqlRecord& row, tcXpFilter& filter)
-{
-    tcDbViews::FillXPFilter(row, filter);
-}
-
-void tcDbController::GetXPFilters(std::map<QString, tcXpFilter>& filters)
-{
-    tcDbViews(m_viewsDb).GetXPFilters(filters);
-}
-
-bool tcDbController::GetXPView(const QString& viewName, tcXpView& view)
-{
-    return tcDbViews(m_viewsDb).GetXPView(viewName, view);
-}
-
-void tcDbController::GetXPViews(std::map<QString, tcXpView>& views)
-{
-    tcDbViews(m_viewsDb).GetXPViews(views);
-}
-
-QStringList tcDbController::GetXPViewNames()
-{
-    return tcDbViews(m_viewsDb).GetXPViewNames();
 }

@@ -16,7 +16,7 @@
 // filter, one XPView row per filter name of a view. Names and texts reach SQL only as bound
 // values, and every statement names the columns it uses, so a file whose tables are not ours makes
 // the statements fail instead of giving filters with missing fields. A failure is written to the
-// debug output, naming the operation; writers then give false, readers false or nothing. A removal
+// warning log, naming the operation; writers then give false, readers false or nothing. A removal
 // that succeeded stays done when the insert after it is refused.
 class tcDbViews
 {
@@ -48,9 +48,9 @@ public:
     [[nodiscard]] QStringList GetXPViewNames();
 
 private:
-    // Says on the debug output when the file is not open: statements on it could only fail.
+    // Warns when the file is not open: statements on it could only fail.
     bool IsOpen(const char* who) const;
-    // Runs `text` with `values` bound; false, after a line of debug output, when it failed.
+    // Runs `text` with `values` bound; false, after a warning, when it failed.
     bool Run(QSqlQuery& query, const char* who, const QString& text, const QVariantList& values);
     // Deletes the rows of `table` whose `column` is `name`.
     bool RemoveRows(const char* who, const char* table, const char* column, const QString& name);

@@ -1,12 +1,11 @@
 #include "gui/db/tcDbVisibility.h"
 
 #include "common/core/SignalId.h"
+#include "gui/appbase/LogCategories.h"
 #include "gui/db/DbStatement.h"
 #include "gui/db/tcDbBatch.h"
-#include "gui/db/tcDbController.h"
 #include "gui/db/tcDbTransaction.h"
 
-#include <QDebug>
 #include <QSqlQuery>
 
 namespace {
@@ -37,7 +36,7 @@ std::vector<uint32_t> ReadIds(QSqlQuery& query)
 
 } // namespace
 
-tcDbVisibility::tcDbVisibility(tcDbController& controller) : m_controller(controller) {}
+tcDbVisibility::tcDbVisibility(const QSqlDatabase& db) : m_db(db) {}
 
 QString tcDbVisibility::Aes67Table(uint32_t direction)
 {
@@ -46,27 +45,26 @@ QString tcDbVisibility::Aes67Table(uint32_t direction)
 
 bool tcDbVisibility::UpdateVisibility(const tcIddK7Gui::tcVisibility& record)
 {
-    QSqlDatabase& db = m_controller.SystemDb();
-    tcDbTransaction transaction(db);
-    QSqlQuery remove(db);
+    tcDbTransaction transaction(m_db);
+    QSqlQuery remove(m_db);
     if (!transaction.IsOpen() ||
         !DbExec(remove, QStringLiteral("DELETE FROM Visibility WHERE [DstId]=?"),
                 {DbU32(record.dstId)})) {
-        qDebug() << "tcDbController::UpdateVisibility remove rows failed";
+        qCWarning(lcDb) << "tcDbController::UpdateVisibility remove rows failed";
         return false;
     }
-    tcDbBatch rows(db,
+    tcDbBatch rows(m_db,
                    QStringLiteral("INSERT INTO Visibility ([SquareId], [DstId], [Yes], [SrcId]) "
                                   "VALUES (?, ?, ?, ?)"),
                    kVisibilityColumns);
     AddVisibilityRows(rows, record.dstId, 1, record.visibleSrcIds);
     AddVisibilityRows(rows, record.dstId, 0, record.notVisibleSrcIds);
     if (!rows.Exec()) {
-        qDebug() << "tcDbController::UpdateVisibility Unable to insert record.";
+        qCWarning(lcDb) << "tcDbController::UpdateVisibility Unable to insert record.";
         return false;
     }
     if (!transaction.Commit()) {
-        qDebug() << "tcDbController::UpdateVisibility submit all failed";
+        qCWarning(lcDb) << "tcDbController::UpdateVisibility submit all failed";
         return false;
     }
     return true;
@@ -75,7 +73,7 @@ bool tcDbVisibility::UpdateVisibility(const tcIddK7Gui::tcVisibility& record)
 bool tcDbVisibility::GetVisibleSrcIds(uint32_t dstId, uint32_t yes, std::vector<uint32_t>& srcIds)
 {
     srcIds.clear();
-    QSqlQuery query(m_controller.SystemDb());
+    QSqlQuery query(m_db);
     if (DbExec(query,
                QStringLiteral("SELECT [SrcId] FROM Visibility WHERE [DstId]=? AND [Yes]=? "
                               "ORDER BY [ID]"),
@@ -87,12 +85,11 @@ bool tcDbVisibility::GetVisibleSrcIds(uint32_t dstId, uint32_t yes, std::vector<
 bool tcDbVisibility::UpdateAes67Visible(uint32_t direction, uint32_t id, bool visible)
 {
     const QString table = Aes67Table(direction);
-    const QVariant rowId =
-        DbFirstValue(m_controller.SystemDb(),
-                     QStringLiteral("SELECT [ID] FROM %1 WHERE [SigId]=? ORDER BY [ID]").arg(table),
-                     {DbU32(id)}, QStringLiteral("ID"));
+    const QVariant rowId = DbFirstValue(
+        m_db, QStringLiteral("SELECT [ID] FROM %1 WHERE [SigId]=? ORDER BY [ID]").arg(table),
+        {DbU32(id)}, QStringLiteral("ID"));
     const QVariantList values{SigIdUnit(id), DbU32(id), visible ? 1 : 0};
-    QSqlQuery query(m_controller.SystemDb());
+    QSqlQuery query(m_db);
     if (rowId.isNull())
         return DbExec(
             query,
@@ -107,14 +104,14 @@ bool tcDbVisibility::UpdateAes67Visible(uint32_t direction, uint32_t id, bool vi
 
 bool tcDbVisibility::ClearAes67Visible(uint32_t direction, uint32_t unit)
 {
-    m_controller.clear_sys_table(Aes67Table(direction), unit);
+    DbClearRows(m_db, Aes67Table(direction), unit);
     return true;
 }
 
 bool tcDbVisibility::IsAes67Visible(uint32_t direction, uint32_t id)
 {
     const QVariant visible =
-        DbFirstValue(m_controller.SystemDb(),
+        DbFirstValue(m_db,
                      QStringLiteral("SELECT [Visible] FROM %1 WHERE [SigId]=? ORDER BY [ID]")
                          .arg(Aes67Table(direction)),
                      {DbU32(id)}, QStringLiteral("Visible"));
@@ -123,39 +120,9 @@ bool tcDbVisibility::IsAes67Visible(uint32_t direction, uint32_t id)
 
 std::vector<uint32_t> tcDbVisibility::GetAes67VisibleIds(uint32_t direction)
 {
-    QSqlQuery query(m_controller.SystemDb());
+    QSqlQuery query(m_db);
     if (!DbExec(query, QStringLiteral("SELECT [SigId] FROM %1 WHERE [Visible]=1 ORDER BY [ID]")
                            .arg(Aes67Table(direction))))
         return {};
     return ReadIds(query);
-}
-
-bool tcDbController::UpdateVisibility(const tcIddK7Gui::tcVisibility& record)
-{
-    return tcDbVisibility(*this).UpdateVisibility(record);
-}
-
-bool tcDbController::GetVisibleSrcIds(uint32_t dstId, uint32_t yes, std::vector<uint32_t>& srcIds)
-{
-    return tcDbVisibility(*this).GetVisibleSrcIds(dstId, yes, srcIds);
-}
-
-bool tcDbController::UpdateAes67Visible(uint32_t direction, uint32_t id, bool visible)
-{
-    return tcDbVisibility(*this).UpdateAes67Visible(direction, id, visible);
-}
-
-bool tcDbController::ClearAes67Visible(uint32_t direction, uint32_t unit)
-{
-    return tcDbVisibility(*this).ClearAes67Visible(direction, unit);
-}
-
-bool tcDbController::IsAes67Visible(uint32_t direction, uint32_t id)
-{
-    return tcDbVisibility(*this).IsAes67Visible(direction, id);
-}
-
-std::vector<uint32_t> tcDbController::GetAes67VisibleIds(uint32_t direction)
-{
-    return tcDbVisibility(*this).GetAes67VisibleIds(direction);
 }

@@ -2,12 +2,11 @@
 
 #include "common/core/DeviceMessages.h"
 
+#include <QSqlDatabase>
 #include <QString>
 
 #include <cstdint>
 #include <vector>
-
-class tcDbController;
 
 // Which sources each destination of a unit may be routed from (the Visibility table), and which
 // signals are offered as AES67 signals (SigAes67VisSrc and SigAes67VisDst). Direction 1 selects
@@ -15,7 +14,7 @@ class tcDbController;
 class tcDbVisibility
 {
 public:
-    explicit tcDbVisibility(tcDbController& controller);
+    explicit tcDbVisibility(const QSqlDatabase& db);
 
     // Replaces every row of the record's destination in one transaction: its visible sources with
     // Yes 1 and its not-visible ones with Yes 0, an empty list as one row of source 0. When the new
@@ -38,5 +37,5 @@ public:
 private:
     static QString Aes67Table(uint32_t direction);
 
-    tcDbController& m_controller;
+    QSqlDatabase m_db;
 };

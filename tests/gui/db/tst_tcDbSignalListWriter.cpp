@@ -439,7 +439,7 @@ void tst_tcDbSignalListWriter::failedChunkRollsBackWhole()
     new2->lio[6] = Circuit(0, 1, 6, 4242);
     new2->SetStreams({Stream(4243, 3)});
     QVERIFY(RefuseInserts(table, condition));
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(message));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(message));
     QVERIFY(!Db().UpdateSignalList(SrcChunk({new1, new2})));
 
     QCOMPARE(Rows(everything), before);

@@ -123,6 +123,15 @@ QByteArray Repeated(char byte, int count)
     return QByteArray(count, byte);
 }
 
+// The record as a unit would send it, and the fields the wire leaves out.
+template <class tList, class tRecord>
+Bytes Described(const tRecord& record)
+{
+    auto copy = std::make_unique<tRecord>(record);
+    const Bytes fields = {copy->gainType, uint8_t(copy->aes67Visible)};
+    return Encoded<tList>(tcSharedPtr<tRecord>(std::move(copy))) + fields;
+}
+
 QVariantMap LioRow(uint32_t id, uint32_t direction, int number, uint32_t remoteUnit,
                    const QVariantMap& more = {})
 {
@@ -167,8 +176,15 @@ private slots:
     void failedStatementsGiveNothing();
     void streamRowsCarryTheSignalTexts();
     void translatorRows();
+    void listReadsEqualReadsOneAtATime_data();
+    void listReadsEqualReadsOneAtATime();
 
 private:
+    // Sources and destinations on units 5 and 6 with several streams and circuits, a set other
+    // than 0, and rows the writers never make: a stream stored under another set, a circuit past
+    // the twelve, two rows of one circuit and a row of an id without a signal.
+    void WriteMixedSignals();
+
     tcDbFixture m_fixture;
 };
 
@@ -500,6 +516,68 @@ void tst_tcDbSignalReader::translatorRows()
     QCOMPARE(rows[0].srcId, kNoSignal);
     QCOMPARE(rows[1].id, fed->id);
     QCOMPARE(rows[1].srcId, fed->connectedSource);
+}
+
+void tst_tcDbSignalReader::WriteMixedSignals()
+{
+    auto plain = Source(MakeSigId(5, 0, 0, 1), "Plain");
+    plain->SetStreams({});
+    auto otherSet = RichSource(5, 2);
+    otherSet->id = MakeSigId(5, 0, 3, 7);
+    QVERIFY(Db().UpdateSignalList(SrcChunk({RichSource(5, 3), plain, otherSet, RichSource(6, 1)})));
+    QVERIFY(Db().UpdateDstSignalList(DstChunk(
+        {RichDestination(5, 2), Destination(MakeSigId(5, 0, 0, 2)), RichDestination(6, 0)})));
+
+    const uint32_t source = MakeSigId(5, 0, 0, 5);
+    const uint32_t destination = MakeSigId(6, 0, 0, 6);
+    QVERIFY(InsertRow("Streams", StreamRow(1, source, 7, {{"SigSubGrp", 3}, {"Port", 7000}})));
+    QVERIFY(InsertRow("LIOs", LioRow(source, 1, 12, 5)));
+    QVERIFY(InsertRow("LIOs", LioRow(destination, 0, 4, 6, {{"Circuit", 90}})));
+    QVERIFY(InsertRow("LIOs", LioRow(destination, 0, 4, 6, {{"Circuit", 60}, {"Hint", "late"}})));
+    QVERIFY(InsertRow("LIOs", LioRow(MakeSigId(5, 0, 0, 9), 1, 0, 5)));
+}
+
+void tst_tcDbSignalReader::listReadsEqualReadsOneAtATime_data()
+{
+    QTest::addColumn<uint32_t>("unit");
+    QTest::addColumn<bool>("byNameDescending");
+
+    QTest::newRow("every signal") << 0u << false;
+    QTest::newRow("unit 5 by name") << 5u << true;
+}
+
+void tst_tcDbSignalReader::listReadsEqualReadsOneAtATime()
+{
+    QFETCH(uint32_t, unit);
+    QFETCH(bool, byNameDescending);
+    WriteMixedSignals();
+    const tcDbCondition condition =
+        unit == 0 ? tcDbCondition() : tcDbCondition::Equals(teDbColumn::SquareId, unit);
+    const tcDbOrdering ordering =
+        byNameDescending ? tcDbOrdering(teDbColumn::Name, teDbOrder::Descending) : tcDbOrdering();
+
+    const std::vector<tcSrcSignal> sources = Db().GetSrcSignals(condition, ordering);
+    QCOMPARE(sources.size(), size_t(unit == 0 ? 4 : 3));
+    for (const tcSrcSignal& listed : sources) {
+        tcSrcSignal single;
+        QVERIFY(Db().GetSignal(kDbDirSource, listed.id, single));
+        QCOMPARE(Described<tlSrcPList>(listed), Described<tlSrcPList>(single));
+    }
+    const std::vector<tcDstSignal> destinations = Db().GetDstSignals(condition, ordering);
+    QCOMPARE(destinations.size(), size_t(unit == 0 ? 3 : 2));
+    for (const tcDstSignal& listed : destinations) {
+        tcDstSignal single;
+        QVERIFY(Db().GetSignal(kDbDirDestination, listed.id, single));
+        QCOMPARE(Described<tlDstPList>(listed), Described<tlDstPList>(single));
+    }
+
+    // The stream of another set is left out, and of two rows of one circuit the later in the
+    // key's order fills it, whatever order they were written in.
+    if (unit == 0) {
+        QCOMPARE(sources.front().GetStreams().size(), size_t(3));
+        QCOMPARE(destinations.back().lio[4].circuit, uint16_t(90));
+        QCOMPARE(destinations.back().lio[4].GetHint(), std::string("door"));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_tcDbSignalReader)

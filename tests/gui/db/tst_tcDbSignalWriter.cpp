@@ -149,7 +149,7 @@ void tst_tcDbSignalWriter::addingAnExistingSignalFails()
     QVERIFY(Db().AddSignal(1, *FilledSource("Old", 1, 5004)));
     const QStringList before = Everything();
 
-    QTest::ignoreMessage(QtDebugMsg, "tcDbController::AddSignal Unable to insert record.");
+    QTest::ignoreMessage(QtWarningMsg, "tcDbController::AddSignal Unable to insert record.");
     QVERIFY(!Db().AddSignal(1, *FilledSource("New", 2, 6000)));
     QCOMPARE(Everything(), before);
 }
@@ -230,7 +230,7 @@ void tst_tcDbSignalWriter::failedUpdateKeepsTheOldSignal()
     const QStringList before = Everything();
 
     QVERIFY(RefuseInserts(table, condition));
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(message));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(message));
     QVERIFY(!Db().UpdateSignal(1, *FilledSource("New", 4242, 4243)));
     QCOMPARE(Everything(), before);
 }

@@ -104,7 +104,7 @@ void tst_tcDbVisibility::failedUpdateKeepsTheOldRows()
 
     // The refused row comes after rows that were accepted.
     QVERIFY(RefuseInserts(QStringLiteral("Visibility"), QStringLiteral("NEW.SrcId = 666")));
-    QTest::ignoreMessage(QtDebugMsg, "tcDbController::UpdateVisibility Unable to insert record.");
+    QTest::ignoreMessage(QtWarningMsg, "tcDbController::UpdateVisibility Unable to insert record.");
     QVERIFY(!Db().UpdateVisibility(Visibility(kDst, {src + 1, src + 2}, {666})));
     QCOMPARE(VisibilityRows(), before);
 }
