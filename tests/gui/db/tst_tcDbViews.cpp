@@ -108,6 +108,8 @@ private slots:
 
     void filterRoundTrip_data();
     void filterRoundTrip();
+    void eachCriterionHasItsOwnColumn_data();
+    void eachCriterionHasItsOwnColumn();
     void savingAFilterAgainReplacesItsRows();
     void viewRowsFollowItsList();
     void removingAFilterTakesItOutOfEveryView();
@@ -218,6 +220,32 @@ void tst_tcDbViews::filterRoundTrip()
     QVERIFY(Db().RemoveXPFilter(name));
     QVERIFY(!Db().GetXPFilter(name, read));
     QCOMPARE(FilterRows(), QStringList({FilterText(other)}));
+}
+
+// One criterion on at a time, so two flags stored in each other's columns cannot pass.
+void tst_tcDbViews::eachCriterionHasItsOwnColumn_data()
+{
+    QTest::addColumn<QString>("criterion");
+    for (const char* criterion : {"location", "type", "direction", "square", "name"})
+        QTest::newRow(criterion) << QString::fromLatin1(criterion);
+}
+
+void tst_tcDbViews::eachCriterionHasItsOwnColumn()
+{
+    QFETCH(QString, criterion);
+
+    tcXpFilter saved = FullFilter(QStringLiteral("One"));
+    saved.useLocation = criterion == "location";
+    saved.useType = criterion == "type";
+    saved.useDirection = criterion == "direction";
+    saved.useSquare = criterion == "square";
+    saved.useSigName = criterion == "name";
+    QVERIFY(Db().UpdateXPFilter(saved));
+    QCOMPARE(FilterRows(), QStringList{FilterText(saved)});
+
+    tcXpFilter read;
+    QVERIFY(Db().GetXPFilter(saved.name, read));
+    QCOMPARE(FilterText(read), FilterText(saved));
 }
 
 void tst_tcDbViews::savingAFilterAgainReplacesItsRows()
