@@ -23,13 +23,23 @@ const char* const kSecret1Hash =
     "PcSgpaBoEMQ/z0ErvmpqVaoOgdJPeEqqM0";
 constexpr int kConnections = 4;
 
+// Limits that keep the tests quick: failed logins wait a millisecond; nothing else runs out.
+tcTelnetLimits quick_limits()
+{
+    tcTelnetLimits limits;
+    limits.failureDelayMs = 1;
+    limits.maxFailureDelayMs = 1;
+    return limits;
+}
+
 // The logger's console shell on a free port, with the accounts given.
 class tcShellRun
 {
 public:
-    explicit tcShellRun(tcShellAccounts accounts)
+    explicit tcShellRun(tcShellAccounts accounts, const tcTelnetLimits& limits = quick_limits())
     {
-        auto server = std::make_unique<tcTelnetd>(kConnections, 0);
+        auto server =
+            std::make_unique<tcTelnetd>(kConnections, 0, tcBaseTelnetd::kLoopback, limits);
         m_server = server.get();
         m_shell = std::make_unique<tcTShell>(std::move(server), kConnections,
                                              std::make_shared<tcConsole>(), std::move(accounts));
