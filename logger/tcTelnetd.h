@@ -164,7 +164,6 @@ public:
     void stop();
     // The port run listens on; 0 while it does not listen.
     uint16_t get_port() const { return m_boundPort.load(); }
-    const tcTelnetLimits& limits() const { return m_limits; }
 
     // Queue for the connection. 0, or -1 when the connection is closed or its queue is too full
     // to take the whole text (then the text is lost). A failed socket write closes the connection
