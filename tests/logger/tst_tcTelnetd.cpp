@@ -449,7 +449,7 @@ void tst_tcTelnetd::addressLockedOut()
 void tst_tcTelnetd::loginTimeCloses()
 {
     tcTelnetLimits limits = quick_limits();
-    limits.loginMs = 300;
+    limits.loginMs = 1000;
     tcLogHookCapture reports;
     tcCallLog log;
     tcServerRun run(2, login_callbacks(log), limits);
@@ -469,7 +469,7 @@ void tst_tcTelnetd::loginTimeCloses()
         QVERIFY(client->wait_closed());
     }
     QVERIFY(timer.elapsed() >= limits.loginMs - kClockSlackMs);
-    const QString closed = "Telnet connection from 127.0.0.1 closed: no login within 300 ms\n";
+    const QString closed = "Telnet connection from 127.0.0.1 closed: no login within 1 s\n";
     QCOMPARE(reports.Take(), QStringList({closed, closed}));
 
     // Both slots are free again.
@@ -482,7 +482,7 @@ void tst_tcTelnetd::loginTimeCloses()
 void tst_tcTelnetd::idleSessionCloses()
 {
     tcTelnetLimits limits = quick_limits();
-    limits.loginMs = 300;
+    limits.loginMs = 1000;
     limits.idleMs = 800;
     tcLogHookCapture reports;
     tcCallLog log;
@@ -496,12 +496,12 @@ void tst_tcTelnetd::idleSessionCloses()
     // Input keeps the session well past the time to log in and the idle time.
     QElapsedTimer timer;
     timer.start();
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 15; ++i) {
         QVERIFY(client.send("k"));
         QVERIFY(client.expect("k"));
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    QVERIFY(timer.elapsed() > limits.idleMs);
+    QVERIFY(timer.elapsed() > limits.loginMs);
     // Then the idle time after the last input ends it.
     timer.restart();
     QVERIFY(client.expect("\r\nIdle Time Exceeded. Exiting...\r\n"));
