@@ -131,7 +131,8 @@ void tcK7LoggerService::start_console()
 {
     const tcShellSettings shell = tcShellSettings::read();
     m_shell = std::make_unique<tcTShell>(
-        std::make_unique<tcTelnetd>(kTelnetConnections, m_options.telnetPort, shell.address),
+        std::make_unique<tcTelnetd>(kTelnetConnections, m_options.telnetPort, shell.address,
+                                    shell.limits),
         kTelnetConnections, std::make_shared<tcConsole>(), shell.accounts);
     // The logger runs on without its telnet console.
     if (m_shell->start() != 0)

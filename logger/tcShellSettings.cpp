@@ -25,6 +25,25 @@ uint32_t read_address(const QSettings& settings)
     return ntohl(address.s_addr);
 }
 
+// A time-out in whole seconds, as milliseconds.
+int64_t read_timeout(const QSettings& settings, const char* key, int64_t defaultMs)
+{
+    const QVariant value = settings.value(key);
+    if (!value.isValid())
+        return defaultMs;
+    bool read = false;
+    const qlonglong seconds = value.toString().trimmed().toLongLong(&read);
+    // A year at most, so the milliseconds stay far from any overflow.
+    constexpr qlonglong kMaxSeconds = 366LL * 24 * 3600;
+    if (!read || seconds <= 0 || seconds > kMaxSeconds) {
+        LogError("\"%s\" = \"%s\" is not a number of seconds from 1 to %lld; %lld s stay\n", key,
+                 value.toString().toUtf8().constData(), kMaxSeconds,
+                 static_cast<long long>(defaultMs / 1000));
+        return defaultMs;
+    }
+    return seconds * 1000;
+}
+
 void leave_out(const QString& name, const char* reason)
 {
     LogError("Console account \"%s\" left out: %s\n", name.toUtf8().constData(), reason);
@@ -72,5 +91,7 @@ tcShellSettings tcShellSettings::read(QSettings& settings)
     tcShellSettings result;
     result.address = read_address(settings);
     result.accounts = read_accounts(settings);
+    result.limits.loginMs = read_timeout(settings, kLoginTimeoutKey, result.limits.loginMs);
+    result.limits.idleMs = read_timeout(settings, kIdleTimeoutKey, result.limits.idleMs);
     return result;
 }

@@ -14,6 +14,9 @@ class QSettings;
 //   Logger console address             IPv4 address the console listens on; 127.0.0.1 when absent
 //   Logger console accounts/<name>     crypt(3) hash of the password of user <name>
 //   Logger console access levels/<name>  that user's access level; 7 when absent
+//   Logger console login timeout       seconds a connection has to log in; 60 when absent
+//   Logger console idle timeout        seconds a logged-in session may receive nothing; 1800
+//                                      when absent
 //
 // In the file, blanks in group and key names are written "%20":
 //
@@ -25,14 +28,18 @@ struct tcShellSettings
     static constexpr const char* kAddressKey = "Logger console address";
     static constexpr const char* kAccountsGroup = "Logger console accounts";
     static constexpr const char* kAccessLevelsGroup = "Logger console access levels";
+    static constexpr const char* kLoginTimeoutKey = "Logger console login timeout";
+    static constexpr const char* kIdleTimeoutKey = "Logger console idle timeout";
 
     uint32_t address = tcBaseTelnetd::kLoopback; // host order
     tcShellAccounts accounts;
+    tcTelnetLimits limits;
 
     // From the system scope described above.
     [[nodiscard]] static tcShellSettings read();
     // Entries that cannot be used are reported through LogError and left out: an address that is
-    // not a dotted IPv4 address (the default stays), an account whose name is longer than 30
-    // characters, whose hash is empty or whose access level is not a number.
+    // not a dotted IPv4 address or a time-out that is not a whole number of seconds above 0 (the
+    // default stays), an account whose name is longer than 30 characters, whose hash is empty or
+    // whose access level is not a number.
     [[nodiscard]] static tcShellSettings read(QSettings& settings);
 };

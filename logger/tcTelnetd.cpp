@@ -1,5 +1,6 @@
 #include "logger/tcTelnetd.h"
 
+#include "common/core/SharedHelpers.h"
 #include "common/os/OsTime.h"
 
 #include <arpa/inet.h>
@@ -9,9 +10,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace tcTelnetCode;
@@ -35,17 +41,45 @@ void close_socket(int fd)
     ::close(fd);
 }
 
-void clear_field(char* field)
+// The password field and the held input must not keep a typed password; the compiler may not
+// drop this.
+template <typename T, size_t N>
+void clear_field(T (&field)[N])
 {
-    // The password field must not keep a typed password; the compiler may not drop this.
-    explicit_bzero(field, tcTelnetConn::kFieldLength + 1);
+    explicit_bzero(field, sizeof field);
 }
+
+int64_t now_ms()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string address_text(uint32_t address)
+{
+    in_addr peer{};
+    peer.s_addr = htonl(address);
+    char text[INET_ADDRSTRLEN] = {};
+    return inet_ntop(AF_INET, &peer, text, sizeof text) ? text : "?";
+}
+
+// Whole seconds as seconds; the short times of tests in milliseconds.
+std::string duration_text(int64_t ms)
+{
+    return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+}
+
+const char kLockedOut[] =
+    "\r\nSorry, too many failed logins from this address, try again later.\r\n\n";
 
 } // namespace
 
-tcBaseTelnetd::tcBaseTelnetd(int connections, uint16_t port, uint32_t address)
+tcBaseTelnetd::tcBaseTelnetd(int connections, uint16_t port, uint32_t address,
+                             const tcTelnetLimits& limits)
     : m_connections(connections > 0 ? connections : 0), m_port(port), m_address(address),
-      m_wakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+      m_limits(limits), m_guard(limits.addressFailures, limits.addressWindowMs, limits.lockoutMs),
+      m_refusalReports(kRefusalReportMs), m_wakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
 {
     if (m_connections > 0)
         m_conns = std::make_unique<tcTelnetConn[]>(static_cast<size_t>(m_connections));
@@ -60,6 +94,18 @@ tcBaseTelnetd::~tcBaseTelnetd()
 void tcBaseTelnetd::print_banner(tcTelnetConn&) {}
 
 void tcBaseTelnetd::print_error(const char*) {}
+
+void tcBaseTelnetd::print_notice(const char*) {}
+
+void tcBaseTelnetd::notice(const char* format, ...)
+{
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    print_notice(text);
+}
 
 int tcBaseTelnetd::run(const tcTelnetCallbacks& callbacks)
 {
@@ -127,11 +173,14 @@ void tcBaseTelnetd::serve()
             tcTelnetConn& conn = m_conns[i];
             if (!conn.inUse)
                 continue;
-            const short events = conn.output.has_pending() ? POLLIN | POLLOUT : POLLIN;
+            // Held input is not read on; the end of the connection still shows as POLLHUP.
+            short events = conn.promptHeld ? 0 : POLLIN;
+            if (conn.output.has_pending())
+                events |= POLLOUT;
             fds.push_back({conn.socket, events, 0});
             polled.push_back(&conn);
         }
-        if (poll(fds.data(), fds.size(), -1) < 0) {
+        if (poll(fds.data(), fds.size(), next_timeout(now_ms())) < 0) {
             if (errno == EINTR)
                 continue;
             print_error("Telnetd poll failed");
@@ -148,21 +197,88 @@ void tcBaseTelnetd::serve()
             const pollfd& fd = fds[i + 2];
             // A connection closed earlier in this pass is skipped; its slot is refilled only by
             // an accept, which came before.
-            if (conn.inUse && (fd.revents & (POLLIN | POLLHUP | POLLERR)))
+            if (!conn.inUse)
+                continue;
+            if (conn.promptHeld) {
+                // The peer is gone: nobody is left to answer.
+                if (fd.revents & (POLLHUP | POLLERR))
+                    close_conn(conn);
+            } else if (fd.revents & (POLLIN | POLLHUP | POLLERR)) {
                 receive(conn);
+            }
         }
+        check_times(now_ms());
         send_queued();
+    }
+}
+
+int tcBaseTelnetd::next_timeout(int64_t nowMs) const
+{
+    bool any = false;
+    int64_t next = 0;
+    for (int i = 0; i < m_connections; ++i) {
+        const tcTelnetConn& conn = m_conns[i];
+        if (!conn.inUse)
+            continue;
+        int64_t due = conn.loggedIn ? conn.lastInputMs + m_limits.idleMs : conn.loginDeadlineMs;
+        if (conn.promptHeld)
+            due = std::min(due, conn.promptDueMs);
+        next = any ? std::min(next, due) : due;
+        any = true;
+    }
+    return any ? static_cast<int>(std::clamp<int64_t>(next - nowMs, 0, INT_MAX)) : -1;
+}
+
+void tcBaseTelnetd::check_times(int64_t nowMs)
+{
+    for (int i = 0; i < m_connections; ++i) {
+        tcTelnetConn& conn = m_conns[i];
+        if (!conn.inUse)
+            continue;
+        if (!conn.loggedIn && nowMs >= conn.loginDeadlineMs) {
+            send_data(conn, "\r\nLogin Time Exceeded. Exiting...\r\n");
+            notice("Telnet connection from %s closed: no login within %s\n",
+                   address_text(conn.peerAddress).c_str(), duration_text(m_limits.loginMs).c_str());
+            close_conn(conn);
+        } else if (conn.loggedIn && nowMs - conn.lastInputMs >= m_limits.idleMs) {
+            send_data(conn, "\r\nIdle Time Exceeded. Exiting...\r\n");
+            notice("Telnet session of \"%s\" from %s closed after %s without input\n",
+                   conn.userName, address_text(conn.peerAddress).c_str(),
+                   duration_text(m_limits.idleMs).c_str());
+            close_conn(conn);
+        } else if (conn.promptHeld && nowMs >= conn.promptDueMs) {
+            conn.promptHeld = false;
+            begin_login(conn);
+            handle_held(conn);
+        }
     }
 }
 
 void tcBaseTelnetd::accept_connection()
 {
-    const int fd = accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    sockaddr_in peer{};
+    socklen_t peerLength = sizeof peer;
+    const int fd = accept4(m_listenFd, reinterpret_cast<sockaddr*>(&peer), &peerLength,
+                           SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
         // Out of descriptors or memory the connection stays pending and the listener stays
         // readable: a pause keeps the loop from spinning until resources come back.
         if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
             os_sleep(kAcceptRetryMs);
+        return;
+    }
+    const uint32_t address = ntohl(peer.sin_addr.s_addr);
+    const int64_t nowMs = now_ms();
+    if (m_guard.is_locked(address, nowMs)) {
+        uint64_t suppressed = 0;
+        if (m_refusalReports.Allow(address, nowMs, suppressed)) {
+            const std::string more = suppressed == 0 ? std::string()
+                                                     : " (" + std::to_string(suppressed) +
+                                                           " more since the last report)";
+            notice("Telnet connection from %s refused: too many failed logins%s\n",
+                   address_text(address).c_str(), more.c_str());
+        }
+        refuse(fd, kLockedOut);
         return;
     }
     tcTelnetConn* conn = nullptr;
@@ -171,14 +287,13 @@ void tcBaseTelnetd::accept_connection()
             conn = &m_conns[i];
     }
     if (!conn) {
-        static const char kSorry[] = "\r\nSorry, no connections available, already in use?\r\n\n";
-        static_cast<void>(send(fd, kSorry, sizeof kSorry - 1, MSG_NOSIGNAL | MSG_DONTWAIT));
-        close_socket(fd);
+        refuse(fd, "\r\nSorry, no connections available, already in use?\r\n\n");
         return;
     }
     conn->inUse = true;
     conn->echo = true;
     conn->suppressGoAhead = true;
+    conn->loggedIn = false;
     conn->state = tcTelnetConn::StateUserName;
     conn->savedState = tcTelnetConn::StateUserName;
     conn->inputPos = 0;
@@ -186,8 +301,14 @@ void tcBaseTelnetd::accept_connection()
     clear_field(conn->userName);
     clear_field(conn->password);
     conn->socket = fd;
+    conn->peerAddress = address;
     conn->subnegLength = 0;
     conn->verb = 0;
+    conn->promptHeld = false;
+    conn->loginDeadlineMs = nowMs + m_limits.loginMs;
+    conn->lastInputMs = nowMs;
+    conn->heldPos = 0;
+    conn->heldLength = 0;
     conn->output.open(fd);
 
     send_option(*conn, kWill, kSuppressGoAhead);
@@ -201,18 +322,31 @@ void tcBaseTelnetd::accept_connection()
     begin_login(*conn);
 }
 
+void tcBaseTelnetd::refuse(int fd, const char* text)
+{
+    static_cast<void>(send(fd, text, std::strlen(text), MSG_NOSIGNAL | MSG_DONTWAIT));
+    close_socket(fd);
+}
+
 void tcBaseTelnetd::receive(tcTelnetConn& conn)
 {
-    uint8_t bytes[kReceiveSize];
-    const ssize_t received = recv(conn.socket, bytes, sizeof bytes, 0);
+    const ssize_t received = recv(conn.socket, conn.held, sizeof conn.held, 0);
     if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
         return;
     if (received <= 0) {
         close_conn(conn);
         return;
     }
-    for (ssize_t i = 0; i < received && conn.inUse; ++i)
-        handle_byte(conn, bytes[i]);
+    conn.lastInputMs = now_ms();
+    conn.heldPos = 0;
+    conn.heldLength = static_cast<int>(received);
+    handle_held(conn);
+}
+
+void tcBaseTelnetd::handle_held(tcTelnetConn& conn)
+{
+    while (conn.inUse && !conn.promptHeld && conn.heldPos < conn.heldLength)
+        handle_byte(conn, conn.held[conn.heldPos++]);
 }
 
 void tcBaseTelnetd::send_queued()
@@ -266,6 +400,11 @@ void tcBaseTelnetd::release(tcTelnetConn& conn)
     conn.socket = -1;
     clear_field(conn.userName);
     clear_field(conn.password);
+    clear_field(conn.held);
+    conn.heldPos = 0;
+    conn.heldLength = 0;
+    conn.promptHeld = false;
+    conn.loggedIn = false;
     conn.inUse = false;
 }
 
@@ -341,7 +480,8 @@ void tcBaseTelnetd::field_byte(tcTelnetConn& conn, uint8_t byte)
         }
         return;
     }
-    if (!printable(byte) || conn.inputPos >= tcTelnetConn::kFieldLength)
+    const int length = isPassword ? tcTelnetConn::kPasswordLength : tcTelnetConn::kFieldLength;
+    if (!printable(byte) || conn.inputPos >= length)
         return;
     field[conn.inputPos++] = static_cast<char>(byte);
     if (conn.echo)
@@ -354,6 +494,8 @@ void tcBaseTelnetd::end_user_name(tcTelnetConn& conn)
     send_data(conn, "\r\n");
     if (m_callbacks.checkUserName(conn, conn.userName)) {
         if (!m_callbacks.checkPassword) {
+            notice("Telnet login of \"%s\" from %s\n", conn.userName,
+                   address_text(conn.peerAddress).c_str());
             enter_shell(conn);
             return;
         }
@@ -361,10 +503,10 @@ void tcBaseTelnetd::end_user_name(tcTelnetConn& conn)
         send_data(conn, "Password: ");
         return;
     }
-    if (!count_failed_login(conn, "Invalid user name\r\n\n"))
-        return;
-    send_data(conn, "Username: ");
+    notice("Telnet login from %s failed: invalid user name \"%s\"\n",
+           address_text(conn.peerAddress).c_str(), conn.userName);
     clear_field(conn.userName);
+    count_failed_login(conn, "Invalid user name\r\n\n");
 }
 
 void tcBaseTelnetd::end_password(tcTelnetConn& conn)
@@ -373,24 +515,50 @@ void tcBaseTelnetd::end_password(tcTelnetConn& conn)
     send_data(conn, "\r\n");
     const bool accepted = m_callbacks.checkPassword(conn, conn.password);
     clear_field(conn.password);
+    notice(accepted ? "Telnet login of \"%s\" from %s\n"
+                    : "Telnet login of \"%s\" from %s failed: invalid password\n",
+           conn.userName, address_text(conn.peerAddress).c_str());
     if (accepted) {
         enter_shell(conn);
         return;
     }
-    if (!count_failed_login(conn, "Invalid password\r\n\n"))
-        return;
     clear_field(conn.userName);
-    begin_login(conn);
+    count_failed_login(conn, "Invalid password\r\n\n");
 }
 
-bool tcBaseTelnetd::count_failed_login(tcTelnetConn& conn, const char* text)
+void tcBaseTelnetd::count_failed_login(tcTelnetConn& conn, const char* text)
 {
     send_data(conn, text);
-    if (++conn.loginAttempts < kMaxLoginAttempts)
-        return true;
-    send_data(conn, "Login Attempts Exceeded. Exiting...\r\n");
-    close_conn(conn);
-    return false;
+    ++conn.loginAttempts;
+    const int64_t nowMs = now_ms();
+    if (m_guard.add_failure(conn.peerAddress, nowMs)) {
+        notice("Telnet logins from %s refused for %s after %d failed attempts\n",
+               address_text(conn.peerAddress).c_str(), duration_text(m_limits.lockoutMs).c_str(),
+               m_limits.addressFailures);
+        close_locked_out(conn.peerAddress);
+        return;
+    }
+    if (conn.loginAttempts >= kMaxLoginAttempts) {
+        send_data(conn, "Login Attempts Exceeded. Exiting...\r\n");
+        close_conn(conn);
+        return;
+    }
+    // Doubles with each failure of the connection; the shift stays far below the width.
+    const int64_t delay =
+        std::min(m_limits.failureDelayMs << (conn.loginAttempts - 1), m_limits.maxFailureDelayMs);
+    conn.promptHeld = true;
+    conn.promptDueMs = nowMs + delay;
+}
+
+void tcBaseTelnetd::close_locked_out(uint32_t address)
+{
+    for (int i = 0; i < m_connections; ++i) {
+        tcTelnetConn& conn = m_conns[i];
+        if (conn.inUse && !conn.loggedIn && conn.peerAddress == address) {
+            send_data(conn, kLockedOut);
+            close_conn(conn);
+        }
+    }
 }
 
 void tcBaseTelnetd::begin_login(tcTelnetConn& conn)
@@ -409,6 +577,7 @@ void tcBaseTelnetd::begin_login(tcTelnetConn& conn)
 void tcBaseTelnetd::enter_shell(tcTelnetConn& conn)
 {
     conn.state = tcTelnetConn::StateShell;
+    conn.loggedIn = true;
     m_callbacks.character(conn, '\r');
     if (conn.inUse)
         m_callbacks.character(conn, '\n');
@@ -495,4 +664,9 @@ void tcTelnetd::print_error(const char* text)
 {
     std::printf("%s\n", text);
     std::fflush(stdout);
+}
+
+void tcTelnetd::print_notice(const char* text)
+{
+    LogError("%s", text);
 }

@@ -127,6 +127,7 @@ private slots:
     void sizeRolloverUnderLoad();
     void purgeCommand_data();
     void purgeCommand();
+    void telnetLoginsLimitedAndLogged();
 
 private:
     QString appData() const { return m_dir->filePath(QStringLiteral("appdata")); }
@@ -545,6 +546,59 @@ void tst_K7LoggerProgram::purgeCommand()
     sendLines(*m_peer, marker);
     stop(program, SIGTERM);
     checkLines(marker);
+}
+
+// The telnet console closes a connection that does not log in within its time, holds the next
+// prompt back after a failure, takes a long password and writes every login to "console.log".
+void tst_K7LoggerProgram::telnetLoginsLimitedAndLogged()
+{
+    const QByteArray wrongPassword = "Wr0ngPassw0rd";
+    QByteArray longPassword;
+    for (int i = 0; i < 150; ++i)
+        longPassword.append(char('!' + i % 94));
+    {
+        QSettings registry(m_dir->filePath(QStringLiteral("system/Quillfaire/K7.conf")),
+                           QSettings::IniFormat);
+        crypt_data work{};
+        registry.setValue(
+            QStringLiteral("Logger console accounts/long"),
+            QString::fromLatin1(crypt_r(longPassword.constData(), "$6$k7salt$", &work)));
+        registry.setValue(QStringLiteral("Logger console login timeout"), 3);
+    }
+    addAccount();
+    QProcess program;
+    start(program, "-console");
+
+    tcTelnetTestClient idle;
+    QVERIFY(idle.connect_to(kTelnetPort));
+    QVERIFY(idle.expect("Username: "));
+    tcTelnetTestClient telnet;
+    QVERIFY(telnet.connect_to(kTelnetPort));
+    QVERIFY(telnet.expect("Username: "));
+    QVERIFY(telnet.send("tester\n" + wrongPassword + "\n"));
+    QElapsedTimer failed;
+    QVERIFY(telnet.expect("Invalid password\r\n\n"));
+    failed.start();
+    QVERIFY(telnet.expect("Username: "));
+    QVERIFY(failed.elapsed() >= 900);
+    QVERIFY(telnet.send("long\n" + longPassword + "\n"));
+    QVERIFY(telnet.expect("Welcome long"));
+
+    QVERIFY(idle.expect("\r\nLogin Time Exceeded. Exiting...\r\n"));
+    QVERIFY(idle.wait_closed());
+    // The session that logged in in time stays.
+    QVERIFY(telnet.send("ver\n"));
+    QVERIFY(telnet.expect("Version 3.0.8"));
+    telnet.close();
+    stop(program, SIGTERM);
+
+    const QByteArray console = ReadFile(consoleLog());
+    QVERIFY(
+        console.contains("] Telnet login of \"tester\" from 127.0.0.1 failed: invalid password\n"));
+    QVERIFY(console.contains("] Telnet login of \"long\" from 127.0.0.1\n"));
+    QVERIFY(console.contains("] Telnet connection from 127.0.0.1 closed: no login within 3 s\n"));
+    QVERIFY(!console.contains(wrongPassword));
+    QVERIFY(!console.contains(longPassword.left(20)));
 }
 
 QTEST_GUILESS_MAIN(tst_K7LoggerProgram)

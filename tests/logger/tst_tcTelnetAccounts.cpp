@@ -35,6 +35,8 @@ private slots:
     void unusableSettingsAreLeftOut();
     void addressFallsBackToLoopback_data();
     void addressFallsBackToLoopback();
+    void timeouts_data();
+    void timeouts();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -185,6 +187,47 @@ void tst_tcTelnetAccounts::addressFallsBackToLoopback()
     }
     QCOMPARE(tcShellSettings::read().address, address);
     QCOMPARE(m_reports->Lines().size(), reported ? 1 : 0);
+}
+
+void tst_tcTelnetAccounts::timeouts_data()
+{
+    QTest::addColumn<QVariant>("login");
+    QTest::addColumn<QVariant>("idle");
+    QTest::addColumn<qint64>("loginMs");
+    QTest::addColumn<qint64>("idleMs");
+    QTest::addColumn<int>("reports");
+
+    const qint64 loginMs = tcTelnetLimits().loginMs;
+    const qint64 idleMs = tcTelnetLimits().idleMs;
+    QTest::newRow("missing") << QVariant() << QVariant() << loginMs << idleMs << 0;
+    QTest::newRow("seconds") << QVariant(5) << QVariant("7200") << qint64(5000) << qint64(7200000)
+                             << 0;
+    QTest::newRow("zero and negative") << QVariant(0) << QVariant(-3) << loginMs << idleMs << 2;
+    QTest::newRow("not whole seconds")
+        << QVariant("1.5") << QVariant("ten") << loginMs << idleMs << 2;
+    QTest::newRow("past a year") << QVariant("31622401") << QVariant("99999999999999999999")
+                                 << loginMs << idleMs << 2;
+}
+
+void tst_tcTelnetAccounts::timeouts()
+{
+    QFETCH(QVariant, login);
+    QFETCH(QVariant, idle);
+    QFETCH(qint64, loginMs);
+    QFETCH(qint64, idleMs);
+    QFETCH(int, reports);
+
+    {
+        QSettings registry(QSettings::SystemScope, "Quillfaire", "K7");
+        if (login.isValid())
+            registry.setValue(tcShellSettings::kLoginTimeoutKey, login);
+        if (idle.isValid())
+            registry.setValue(tcShellSettings::kIdleTimeoutKey, idle);
+    }
+    const tcTelnetLimits limits = tcShellSettings::read().limits;
+    QCOMPARE(qint64(limits.loginMs), loginMs);
+    QCOMPARE(qint64(limits.idleMs), idleMs);
+    QCOMPARE(m_reports->Lines().size(), reports);
 }
 
 QTEST_GUILESS_MAIN(tst_tcTelnetAccounts)

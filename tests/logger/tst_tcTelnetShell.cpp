@@ -8,9 +8,12 @@
 
 #include "tst_tcTelnetClient.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <crypt.h>
 
 #include <memory>
 #include <thread>
@@ -23,13 +26,23 @@ const char* const kSecret1Hash =
     "PcSgpaBoEMQ/z0ErvmpqVaoOgdJPeEqqM0";
 constexpr int kConnections = 4;
 
+// Limits that keep the tests quick: failed logins wait a millisecond; nothing else runs out.
+tcTelnetLimits quick_limits()
+{
+    tcTelnetLimits limits;
+    limits.failureDelayMs = 1;
+    limits.maxFailureDelayMs = 1;
+    return limits;
+}
+
 // The logger's console shell on a free port, with the accounts given.
 class tcShellRun
 {
 public:
-    explicit tcShellRun(tcShellAccounts accounts)
+    explicit tcShellRun(tcShellAccounts accounts, const tcTelnetLimits& limits = quick_limits())
     {
-        auto server = std::make_unique<tcTelnetd>(kConnections, 0);
+        auto server =
+            std::make_unique<tcTelnetd>(kConnections, 0, tcBaseTelnetd::kLoopback, limits);
         m_server = server.get();
         m_shell = std::make_unique<tcTShell>(std::move(server), kConnections,
                                              std::make_shared<tcConsole>(), std::move(accounts));
@@ -90,6 +103,8 @@ private slots:
     void commandAnswers_data();
     void commandAnswers();
     void fifthConnectionIsTurnedAway();
+    void idleLoginsGiveWay();
+    void longPasswordLogsIn();
     void failedLogins_data();
     void failedLogins();
     void accessLevelOfTheAccount();
@@ -207,6 +222,56 @@ void tst_tcTelnetShell::fifthConnectionIsTurnedAway()
     QVERIFY(clients[0].wait_closed());
     tcTelnetTestClient next;
     QVERIFY(log_in(next, run.port()));
+}
+
+// Connections that never log in no longer hold every place for good.
+void tst_tcTelnetShell::idleLoginsGiveWay()
+{
+    tcTelnetLimits limits = quick_limits();
+    limits.loginMs = 1000;
+    tcShellRun run(tcShellSettings::read().accounts, limits);
+    QVERIFY(run.start());
+    tcTelnetTestClient idle[kConnections];
+    for (tcTelnetTestClient& client : idle) {
+        QVERIFY(client.connect_to(run.port()));
+        QVERIFY(client.expect(kPleaseLogIn));
+    }
+    tcTelnetTestClient fifth;
+    QVERIFY(fifth.connect_to(run.port()));
+    QVERIFY(fifth.wait_closed());
+    QVERIFY(fifth.received().contains("Sorry, no connections available"));
+
+    for (tcTelnetTestClient& client : idle) {
+        QVERIFY(client.expect("\r\nLogin Time Exceeded. Exiting...\r\n"));
+        QVERIFY(client.wait_closed());
+    }
+    tcTelnetTestClient next;
+    QVERIFY(log_in(next, run.port()));
+}
+
+void tst_tcTelnetShell::longPasswordLogsIn()
+{
+    QByteArray password;
+    for (int i = 0; i < 200; ++i)
+        password.append(char('!' + i % 94));
+    {
+        QSettings registry(QSettings::SystemScope, "Quillfaire", "K7");
+        crypt_data work{};
+        registry.setValue(QString(tcShellSettings::kAccountsGroup) + "/long",
+                          QString::fromLatin1(crypt_r(password.constData(), "$6$k7salt$", &work)));
+    }
+    tcShellRun run(tcShellSettings::read().accounts);
+    QVERIFY(run.start());
+    tcTelnetTestClient client;
+    QVERIFY(log_in(client, run.port(), "long", password));
+    QVERIFY(run_line(client, "ver").contains("Version 3.0.8"));
+
+    // The login is in "console.log", without the password.
+    QFile log(m_appData.filePath("Quillfaire/K7Logs/Console/console.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    QVERIFY(text.contains("] Telnet login of \"long\" from 127.0.0.1\n"));
+    QVERIFY(!text.contains(password.left(20)));
 }
 
 void tst_tcTelnetShell::failedLogins_data()

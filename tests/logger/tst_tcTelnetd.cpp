@@ -1,6 +1,7 @@
 // Runs in the private test network (scripts/in-test-network).
 #include "logger/tcTelnetd.h"
 
+#include "tests/support/tcLogHookCapture.h"
 #include "tst_tcTelnetClient.h"
 
 #include <QtTest>
@@ -20,10 +21,13 @@ QByteArray option(uint8_t verb, uint8_t code)
 class tcCallLog
 {
 public:
+    tcCallLog() { m_clock.start(); }
+
     void add(const QString& event)
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_events << event;
+        m_times << m_clock.elapsed();
     }
     void add_character(uint8_t byte)
     {
@@ -40,6 +44,12 @@ public:
         std::lock_guard<std::mutex> lock(m_lock);
         return m_events;
     }
+    // When each event came, in milliseconds of the log's clock.
+    QList<qint64> times() const
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_times;
+    }
     QByteArray characters() const
     {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -53,7 +63,9 @@ public:
 
 private:
     mutable std::mutex m_lock;
+    QElapsedTimer m_clock;
     QStringList m_events;
+    QList<qint64> m_times;
     QByteArray m_characters;
     tcTelnetConn* m_lastConn = nullptr;
 };
@@ -97,11 +109,22 @@ tcTelnetCallbacks open_callbacks(tcCallLog& log)
     return callbacks;
 }
 
+// Limits that keep the tests quick: failed logins wait a millisecond; nothing else runs out.
+tcTelnetLimits quick_limits()
+{
+    tcTelnetLimits limits;
+    limits.failureDelayMs = 1;
+    limits.maxFailureDelayMs = 1;
+    return limits;
+}
+
 // A server running on its own thread for the time of one test, on a free port.
 class tcServerRun
 {
 public:
-    tcServerRun(int connections, const tcTelnetCallbacks& callbacks) : m_server(connections, 0)
+    tcServerRun(int connections, const tcTelnetCallbacks& callbacks,
+                const tcTelnetLimits& limits = quick_limits())
+        : m_server(connections, 0, tcBaseTelnetd::kLoopback, limits)
     {
         m_thread = std::thread([this, callbacks] {
             m_result.store(m_server.run(callbacks));
@@ -142,6 +165,10 @@ private:
 
 const QByteArray kOffers = option(tcTelnetCode::kWill, tcTelnetCode::kSuppressGoAhead) +
                            option(tcTelnetCode::kWill, tcTelnetCode::kEcho);
+const QByteArray kLockedOut =
+    "\r\nSorry, too many failed logins from this address, try again later.\r\n\n";
+// The timing checks allow for the rounding of two millisecond clocks.
+constexpr qint64 kClockSlackMs = 2;
 
 // Connects and reads everything up to the first login prompt (or the end of the banner).
 bool connect_and_greet(tcTelnetTestClient& client, uint16_t port, const QByteArray& prompt)
@@ -161,7 +188,13 @@ private slots:
     void optionNegotiation_data();
     void optionNegotiation();
     void loginEchoesAndChecks();
+    void longPasswordsReachTheCheck_data();
+    void longPasswordsReachTheCheck();
     void fifthFailedLoginCloses();
+    void failedLoginsWaitLonger();
+    void addressLockedOut();
+    void loginTimeCloses();
+    void idleSessionCloses();
     void loginFieldEditing_data();
     void loginFieldEditing();
     void ctrlDEndsTheConnection();
@@ -254,6 +287,7 @@ void tst_tcTelnetd::optionNegotiation()
 
 void tst_tcTelnetd::loginEchoesAndChecks()
 {
+    tcLogHookCapture reports;
     tcCallLog log;
     tcServerRun run(1, login_callbacks(log));
     QVERIFY(run.listening());
@@ -274,6 +308,40 @@ void tst_tcTelnetd::loginEchoesAndChecks()
     QTRY_COMPARE(log.characters(), QByteArray("\r\nab"));
     QCOMPARE(log.events(), QStringList({"user:usr", "user:user", "password:user/wrong", "user:user",
                                         "password:user/pass"}));
+    // Every step is reported with the user name and the address, never with the password.
+    QCOMPARE(reports.Lines(),
+             QStringList({"Telnet login from 127.0.0.1 failed: invalid user name \"usr\"\n",
+                          "Telnet login of \"user\" from 127.0.0.1 failed: invalid password\n",
+                          "Telnet login of \"user\" from 127.0.0.1\n"}));
+}
+
+void tst_tcTelnetd::longPasswordsReachTheCheck_data()
+{
+    QTest::addColumn<int>("typed");
+    QTest::addColumn<int>("checked");
+
+    QTest::newRow("128 characters") << 128 << 128;
+    QTest::newRow("256 characters") << 256 << 256;
+    QTest::newRow("longer: the first 256") << 300 << 256;
+}
+
+void tst_tcTelnetd::longPasswordsReachTheCheck()
+{
+    QFETCH(int, typed);
+    QFETCH(int, checked);
+
+    tcCallLog log;
+    tcServerRun run(1, login_callbacks(log));
+    QVERIFY(run.listening());
+    tcTelnetTestClient client;
+    QVERIFY(connect_and_greet(client, run.port(), "Username: "));
+    QByteArray password;
+    for (int i = 0; i < typed; ++i)
+        password.append(char('!' + i % 94));
+    QVERIFY(client.send("user\r\n" + password + "\r\n"));
+    QVERIFY(client.expect("Password: " + QByteArray(checked, '*') + "\r\nInvalid password"));
+    QCOMPARE(log.events().filter("password:"),
+             QStringList({"password:user/" + password.left(checked)}));
 }
 
 void tst_tcTelnetd::fifthFailedLoginCloses()
@@ -297,6 +365,152 @@ void tst_tcTelnetd::fifthFailedLoginCloses()
     // The slot is free again.
     tcTelnetTestClient next;
     QVERIFY(connect_and_greet(next, run.port(), "Username: "));
+}
+
+void tst_tcTelnetd::failedLoginsWaitLonger()
+{
+    tcTelnetLimits limits = quick_limits();
+    limits.failureDelayMs = 100;
+    limits.maxFailureDelayMs = 200;
+    tcCallLog log;
+    tcServerRun run(1, login_callbacks(log), limits);
+    QVERIFY(run.listening());
+    tcTelnetTestClient client;
+    QVERIFY(connect_and_greet(client, run.port(), "Username: "));
+
+    // Typed ahead in one go: each name waits for the prompt after the failure before it.
+    QVERIFY(client.send("a\r\nb\r\nc\r\nd\r\nuser\r\n"));
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(client.expect("Invalid user name\r\n\nUsername: "));
+    QVERIFY(client.expect("user\r\nPassword: "));
+    const QList<qint64> times = log.times();
+    QCOMPARE(times.size(), 5);
+    const qint64 delays[] = {100, 200, 200, 200}; // doubling up to the maximum
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY2(
+            times[i + 1] - times[i] >= delays[i] - kClockSlackMs,
+            qPrintable(QString("after failure %1: %2 ms").arg(i + 1).arg(times[i + 1] - times[i])));
+    }
+}
+
+void tst_tcTelnetd::addressLockedOut()
+{
+    tcTelnetLimits limits = quick_limits();
+    limits.addressFailures = 3;
+    limits.lockoutMs = 2000;
+    tcLogHookCapture reports;
+    tcCallLog log;
+    tcServerRun run(4, login_callbacks(log), limits);
+    QVERIFY(run.listening());
+    tcTelnetTestClient session;
+    QVERIFY(connect_and_greet(session, run.port(), "Username: "));
+    QVERIFY(session.send("user\r\npass\r\n"));
+    QTRY_COMPARE(log.characters(), QByteArray("\r\n"));
+    tcTelnetTestClient first;
+    tcTelnetTestClient second;
+    QVERIFY(connect_and_greet(first, run.port(), "Username: "));
+    QVERIFY(connect_and_greet(second, run.port(), "Username: "));
+
+    // Failures of different connections add up for their address.
+    QVERIFY(first.send("a\r\n"));
+    QVERIFY(first.expect("Invalid user name\r\n\nUsername: "));
+    QVERIFY(first.send("b\r\n"));
+    QVERIFY(first.expect("Invalid user name\r\n\nUsername: "));
+    QVERIFY(second.send("c\r\n"));
+    // The third locks the address out: its connections still logging in are closed.
+    QVERIFY(second.expect("Invalid user name\r\n\n" + kLockedOut));
+    QVERIFY(second.wait_closed());
+    QVERIFY(first.expect(kLockedOut));
+    QVERIFY(first.wait_closed());
+    // New connections are turned away before anything else is said to them.
+    tcTelnetTestClient refused;
+    QVERIFY(refused.connect_to(run.port()));
+    QVERIFY(refused.wait_closed());
+    QCOMPARE(refused.received(), kLockedOut);
+    // The session that had logged in goes on.
+    QVERIFY(session.send("z"));
+    QTRY_COMPARE(log.characters(), QByteArray("\r\nz"));
+
+    // Once the lockout is over, the address may log in again.
+    const auto greeted = [&run] {
+        tcTelnetTestClient client;
+        return connect_and_greet(client, run.port(), "Username: ");
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(greeted(), 10000);
+    const QStringList lines = reports.Lines();
+    QVERIFY(
+        lines.contains("Telnet logins from 127.0.0.1 refused for 2 s after 3 failed attempts\n"));
+    // The refusals while locked out are reported once in a while, not each time.
+    QCOMPARE(
+        lines.filter("Telnet connection from 127.0.0.1 refused: too many failed logins\n").size(),
+        1);
+}
+
+void tst_tcTelnetd::loginTimeCloses()
+{
+    tcTelnetLimits limits = quick_limits();
+    limits.loginMs = 1000;
+    tcLogHookCapture reports;
+    tcCallLog log;
+    tcServerRun run(2, login_callbacks(log), limits);
+    QVERIFY(run.listening());
+    QElapsedTimer timer;
+    timer.start();
+    tcTelnetTestClient idle;
+    tcTelnetTestClient typing;
+    QVERIFY(connect_and_greet(idle, run.port(), "Username: "));
+    QVERIFY(connect_and_greet(typing, run.port(), "Username: "));
+    // The time counts from the accept: typing does not extend it.
+    QVERIFY(typing.send("user\r\n"));
+    QVERIFY(typing.expect("Password: "));
+    QVERIFY(typing.send("pa"));
+    for (tcTelnetTestClient* client : {&idle, &typing}) {
+        QVERIFY(client->expect("\r\nLogin Time Exceeded. Exiting...\r\n"));
+        QVERIFY(client->wait_closed());
+    }
+    QVERIFY(timer.elapsed() >= limits.loginMs - kClockSlackMs);
+    const QString closed = "Telnet connection from 127.0.0.1 closed: no login within 1 s\n";
+    QCOMPARE(reports.Take(), QStringList({closed, closed}));
+
+    // Both slots are free again.
+    tcTelnetTestClient next;
+    QVERIFY(connect_and_greet(next, run.port(), "Username: "));
+    tcTelnetTestClient another;
+    QVERIFY(connect_and_greet(another, run.port(), "Username: "));
+}
+
+void tst_tcTelnetd::idleSessionCloses()
+{
+    tcTelnetLimits limits = quick_limits();
+    limits.loginMs = 1000;
+    limits.idleMs = 800;
+    tcLogHookCapture reports;
+    tcCallLog log;
+    tcServerRun run(1, login_callbacks(log), limits);
+    QVERIFY(run.listening());
+    tcTelnetTestClient client;
+    QVERIFY(connect_and_greet(client, run.port(), "Username: "));
+    QVERIFY(client.send("user\r\npass\r\n"));
+    QVERIFY(client.expect("Password: ****\r\n"));
+
+    // Input keeps the session well past the time to log in and the idle time.
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 15; ++i) {
+        QVERIFY(client.send("k"));
+        QVERIFY(client.expect("k"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    QVERIFY(timer.elapsed() > limits.loginMs);
+    // Then the idle time after the last input ends it.
+    timer.restart();
+    QVERIFY(client.expect("\r\nIdle Time Exceeded. Exiting...\r\n"));
+    QVERIFY(client.wait_closed());
+    QVERIFY(timer.elapsed() >= limits.idleMs - 100 - kClockSlackMs);
+    QCOMPARE(
+        reports.Lines().last(),
+        QString("Telnet session of \"user\" from 127.0.0.1 closed after 800 ms without input\n"));
+    QTRY_VERIFY(log.events().endsWith("disconnect"));
 }
 
 void tst_tcTelnetd::loginFieldEditing_data()
