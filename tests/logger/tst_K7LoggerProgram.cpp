@@ -175,11 +175,11 @@ void tst_K7LoggerProgram::init()
     QVERIFY(m_dir->isValid());
     m_tickMs = 0;
     m_peer = std::make_unique<tcLogPeer>();
-    QSettings ini(appData() + QStringLiteral("/Quillfaire/Helmsview/helmsview.ini"),
-                  QSettings::IniFormat);
-    ini.beginGroup(QStringLiteral("Network"));
-    ini.setValue(QStringLiteral("NIC MAC Address"), QStringLiteral("00:00:00:00:00:00"));
-    ini.setValue(QStringLiteral("Logger UDP port"), m_peer->relay_port());
+    // No card: the loopback card has no MAC to name it by, and `lo` is the only card here. Without
+    // a card in the ini file, the port comes from the registry.
+    QSettings registry(m_dir->filePath(QStringLiteral("system/Quillfaire/K7.conf")),
+                       QSettings::IniFormat);
+    registry.setValue(QStringLiteral("Logger UDP port"), m_peer->relay_port());
 }
 
 void tst_K7LoggerProgram::cleanup()
@@ -280,8 +280,8 @@ tcRun tst_K7LoggerProgram::run(const QString& argument)
 
 void tst_K7LoggerProgram::waitUntilListening()
 {
-    QTRY_COMPARE_WITH_TIMEOUT(ReadFile(consoleLog()).count("LoggingRx interface IP = 127.0.0.1\n"),
-                              2, kStartMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ReadFile(consoleLog()).count("LoggingRx interface IP = 0.0.0.0\n"), 2,
+                              kStartMs);
 }
 
 QByteArray tst_K7LoggerProgram::newMarker()
@@ -350,7 +350,6 @@ void tst_K7LoggerProgram::runsUntilStopSignal()
     stop(program, signal);
     checkLines(marker);
     const QByteArray console = ReadFile(consoleLog());
-    QVERIFY(console.contains("NIC Address: 127.0.0.1\n"));
     QVERIFY(console.contains("Shutting down service and console.\n"));
     QCOMPARE(programOutput().contains("Shutting down service and console.\n"),
              argument == "-console");
