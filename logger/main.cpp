@@ -52,7 +52,8 @@ tcK7LoggerOptions LoggerOptions()
 
 // "-install", "-uninstall", "-start", "-stop" and "-restart" control the service and end with
 // their result; "-console" runs the logger in the foreground with the console on standard input
-// and output; anything else runs it as the service. SIGTERM and SIGINT stop it in both modes.
+// and output; anything else runs it as the service. SIGTERM, SIGINT and SIGHUP stop it in both
+// modes.
 int main(int argc, char* argv[])
 {
     // A closed standard output must not end the logger before it has written its files.

@@ -104,8 +104,8 @@ private:
     int m_inputFd;
 };
 
-tcStdioTerm::tcStdioTerm(std::shared_ptr<tcConsoleBase> console, FILE* out, int inputFd)
-    : tcTerminal(std::move(console), 7), m_out(out),
+tcStdioTerm::tcStdioTerm(std::shared_ptr<tcConsoleBase> console, int outputFd, int inputFd)
+    : tcTerminal(std::move(console), 7), m_output(outputFd),
       m_thread(std::make_unique<tcStdioThrd>(*this, inputFd))
 {}
 
@@ -119,6 +119,8 @@ tcStdioTerm::~tcStdioTerm()
 
 void tcStdioTerm::start()
 {
+    if (m_output.start() != 0)
+        LogError("tcStdioTerm: the STDOUT thread could not be started.\n");
     tcTerminal::start();
     console().on_attach(*this);
     if (m_thread->start() != 0)
@@ -134,8 +136,7 @@ void tcStdioTerm::reset()
 void tcStdioTerm::write(const char* text)
 {
     // Written as data, never as a format: a "%" in the text stays as it is.
-    std::fputs(text, m_out);
-    std::fflush(m_out);
+    m_output.write(text);
 }
 
 void tcStdioTerm::write_str(const tcString& text)
