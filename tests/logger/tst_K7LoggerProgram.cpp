@@ -16,7 +16,10 @@
 #include <QtTest>
 
 #include <crypt.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <memory>
@@ -127,6 +130,8 @@ private slots:
     void sizeRolloverUnderLoad();
     void purgeCommand_data();
     void purgeCommand();
+    void stalledStandardOutput();
+    void iniThatIsAFifo();
 
 private:
     QString appData() const { return m_dir->filePath(QStringLiteral("appdata")); }
@@ -320,6 +325,8 @@ void tst_K7LoggerProgram::runsUntilStopSignal_data()
     QTest::addColumn<bool>("login"); // log in to the telnet console and run a command
     QTest::newRow("console, SIGTERM") << "-console" << SIGTERM << true;
     QTest::newRow("console, SIGINT") << "-console" << SIGINT << false;
+    // The terminal or session of console mode closed.
+    QTest::newRow("console, SIGHUP") << "-console" << SIGHUP << false;
     // A command in other letters is no command: the program runs as the service.
     QTest::newRow("service, SIGTERM") << "-Stop" << SIGTERM << false;
 }
@@ -540,6 +547,65 @@ void tst_K7LoggerProgram::purgeCommand()
              QStringList{QFileInfo(system[2]).fileName()});
     QCOMPARE(QDir(logs("Lio")).entryList(QDir::Files), QStringList{QFileInfo(lio[2]).fileName()});
 
+    const QByteArray marker = newMarker();
+    sendLines(*m_peer, marker);
+    stop(program, SIGTERM);
+    checkLines(marker);
+}
+
+// Standard output that nobody reads (a pager left waiting, a terminal stopped with Ctrl-S) costs
+// console output only: reception, relaying and the stop go on, and once the output moves again
+// the console says how many lines it dropped.
+void tst_K7LoggerProgram::stalledStandardOutput()
+{
+    const QString fifo = m_dir->filePath(QStringLiteral("stdout.fifo"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // Opened first and read only later, so the logger can open its end at once.
+    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+    QByteArray shown;
+    const auto readShown = [&] {
+        char bytes[4096];
+        ssize_t count = 0;
+        while ((count = ::read(reader, bytes, sizeof bytes)) > 0)
+            shown.append(bytes, static_cast<int>(count));
+        return shown;
+    };
+
+    QProcess program;
+    program.setProcessEnvironment(environment());
+    program.setStandardOutputFile(fifo);
+    program.start(QStringLiteral(K7_LOGGER_PROGRAM), {QStringLiteral("-console")});
+    QVERIFY(program.waitForStarted());
+    waitUntilListening();
+    // Far more console output than the pipe and the console's queue hold.
+    QVERIFY(program.write(QByteArray("help\n").repeated(1000)) == 5000);
+    QVERIFY(program.waitForBytesWritten());
+    const QByteArray marker = newMarker();
+    sendLines(*m_peer, marker);
+
+    QTRY_VERIFY_WITH_TIMEOUT(readShown().contains(" lines dropped]\n"), kStartMs);
+    QVERIFY(program.write("sysid\n") == 6);
+    QTRY_VERIFY_WITH_TIMEOUT(readShown().contains("System ID: 0\n"), kStartMs);
+    ::close(reader);
+
+    stop(program, SIGTERM);
+    checkLines(marker);
+}
+
+// A FIFO is no settings file: waiting on it would hold the start, and the stop behind it, for good.
+void tst_K7LoggerProgram::iniThatIsAFifo()
+{
+    const QString ini = appData() + QStringLiteral("/Quillfaire/Helmsview/helmsview.ini");
+    QVERIFY(QDir().mkpath(QFileInfo(ini).path()));
+    QVERIFY(QFile::remove(ini) || !QFile::exists(ini));
+    QCOMPARE(::mkfifo(QFile::encodeName(ini).constData(), 0600), 0);
+
+    QProcess program;
+    start(program, "-console");
+    QVERIFY(ReadFile(consoleLog())
+                .contains("Settings file " + QFile::encodeName(ini) +
+                          " is not a regular file and is not read\n"));
     const QByteArray marker = newMarker();
     sendLines(*m_peer, marker);
     stop(program, SIGTERM);
