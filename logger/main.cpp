@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -73,7 +74,7 @@ int main(int argc, char* argv[])
 
     std::unique_ptr<tcStdioTerm> terminal;
     if (consoleMode) {
-        terminal = std::make_unique<tcStdioTerm>(std::make_shared<tcConsole>());
+        terminal = tcStdioTerm::over_standard_output(std::make_shared<tcConsole>());
         terminal->start();
     }
 
@@ -91,6 +92,8 @@ int main(int argc, char* argv[])
     CXService::WaitUntilStopped();
     LogError("Shutting down service and console.\n");
     service.reset();
+    // What other code printed goes out through the terminal, which is ending.
+    std::fflush(stdout);
     terminal.reset();
     return 0;
 }

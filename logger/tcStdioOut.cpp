@@ -35,14 +35,16 @@ size_t line_count(const std::string& text)
 class tcStdioOut::tcWriterThrd : public tcThread
 {
 public:
-    tcWriterThrd(int fd, size_t limit)
+    tcWriterThrd(int fd, size_t limit, int captureFd)
         : tcThread("STDOUT", tcThread::Normal, 0), m_fd(fd), m_limit(limit),
-          m_wakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+          m_wakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)), m_captureFd(captureFd)
     {}
     ~tcWriterThrd() override
     {
-        if (m_wakeFd >= 0)
-            ::close(m_wakeFd);
+        for (const int fd : {m_wakeFd, m_captureFd}) {
+            if (fd >= 0)
+                ::close(fd);
+        }
     }
 
     void push(const std::string& text)
@@ -91,23 +93,30 @@ protected:
             if (stop_requested() && !stopSeen) {
                 stopSeen = true;
                 lastProgress = tcClock::now();
+                take_captured();
+                append_marker();
             }
             std::string chunk;
             {
                 tcScopedLock lock(m_mutex);
                 chunk = m_bytes.substr(0, kChunk);
             }
-            if (chunk.empty()) {
-                if (stopSeen)
-                    return;
-                wait_for(m_wakeFd, POLLIN);
+            if (stopSeen && (chunk.empty() ||
+                             tcClock::now() - lastProgress >= std::chrono::milliseconds(kDrainMs)))
+                return;
+            // A negative descriptor is passed over by poll.
+            pollfd waiting[] = {{m_wakeFd, POLLIN, 0},
+                                {m_captureFd, POLLIN, 0},
+                                {chunk.empty() ? -1 : m_fd, POLLOUT, 0}};
+            if (::poll(waiting, 3, kPollMs) <= 0)
+                continue;
+            if (waiting[0].revents != 0) {
                 eventfd_t drained = 0;
                 static_cast<void>(eventfd_read(m_wakeFd, &drained));
-                continue;
             }
-            if (stopSeen && tcClock::now() - lastProgress >= std::chrono::milliseconds(kDrainMs))
-                return;
-            if (!wait_for(m_fd, POLLOUT))
+            if (waiting[1].revents != 0)
+                take_captured();
+            if (waiting[2].revents == 0)
                 continue;
             const ssize_t written = ::write(m_fd, chunk.data(), chunk.size());
             if (written < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
@@ -125,13 +134,22 @@ protected:
     }
 
 private:
-    // Whether `fd` became ready for `events` within the poll interval.
-    static bool wait_for(int fd, short events)
+    // Queues what waits in the capture pipe. A pipe that no one can write to any more is let go,
+    // or it would poll ready for ever.
+    void take_captured()
     {
-        pollfd waiting{fd, events, 0};
-        if (fd < 0)
-            return false;
-        return ::poll(&waiting, 1, kPollMs) > 0 && waiting.revents != 0;
+        char bytes[kChunk];
+        while (m_captureFd >= 0) {
+            const ssize_t count = ::read(m_captureFd, bytes, sizeof bytes);
+            if (count > 0) {
+                push(std::string(bytes, static_cast<size_t>(count)));
+            } else if (count == 0) {
+                ::close(m_captureFd);
+                m_captureFd = -1;
+            } else if (errno != EINTR) {
+                return;
+            }
+        }
     }
 
     void wake()
@@ -143,18 +161,19 @@ private:
     const int m_fd;
     const size_t m_limit;
     const int m_wakeFd; // tells the waiting thread of new text or the stop; -1 without one
+    int m_captureFd;    // -1 without one; only the thread changes it once started
     tcMutex m_mutex;    // guards the members below; never held while writing to the output
     std::string m_bytes;
     size_t m_droppedLines = 0;
     bool m_outputGone = false;
 };
 
-tcStdioOut::tcStdioOut(int fd, size_t limit) : m_thread(std::make_unique<tcWriterThrd>(fd, limit))
+tcStdioOut::tcStdioOut(int fd, size_t limit, int captureFd)
+    : m_thread(std::make_unique<tcWriterThrd>(fd, limit, captureFd))
 {}
 
 tcStdioOut::~tcStdioOut()
 {
-    m_thread->append_marker();
     m_thread->stop();
     for (int waited = 0; !m_thread->is_finished() && waited < kDrainMs + tcThread::kStopWaitMs;
          ++waited)

@@ -10,6 +10,9 @@
 // a printing thread, and with it reception or the stop. The queue is bounded: text that does not
 // fit is dropped whole and counted, and once there is room again one "[n lines dropped]" line
 // says so before the next text.
+//
+// Text written straight to standard output elsewhere (printf) takes the same way when standard
+// output is made a pipe that this object drains (`captureFd`).
 class tcStdioOut
 {
 public:
@@ -17,8 +20,9 @@ public:
     // How long the destructor lets queued text go out while the output takes nothing.
     static constexpr int kDrainMs = 500;
 
-    // `fd` must outlive this object, which never closes it.
-    explicit tcStdioOut(int fd, size_t limit = kDefaultLimit);
+    // `fd` must outlive this object, which never closes it. `captureFd`, when not -1, is the
+    // non-blocking read end of a pipe whose bytes are queued as they come; it is owned.
+    explicit tcStdioOut(int fd, size_t limit = kDefaultLimit, int captureFd = -1);
     // Writes out what is queued while the output keeps taking it, then ends the thread.
     ~tcStdioOut();
     tcStdioOut(const tcStdioOut&) = delete;

@@ -17,10 +17,17 @@ public:
     static constexpr int kThreadPriority = -1;
     static constexpr size_t kThreadStackSize = 0x8000;
 
-    // `outputFd` is where the text goes and `inputFd` where the command lines come from (standard
-    // output and input in the program); both must outlive the terminal, which closes neither.
+    // `outputFd` is where the text goes and `inputFd` where the command lines come from; both
+    // must outlive the terminal, which closes neither. `captureFd`: as for tcStdioOut.
     explicit tcStdioTerm(std::shared_ptr<tcConsoleBase> console, int outputFd = STDOUT_FILENO,
-                         int inputFd = STDIN_FILENO);
+                         int inputFd = STDIN_FILENO, int captureFd = -1);
+    // The terminal of the program's console mode. Standard output becomes a pipe that the
+    // terminal drains into its queue, so text that other code prints there never waits on a
+    // stalled output either; the terminal writes to the real standard output, kept open until the
+    // process ends. When the descriptors for that cannot be had, it writes to standard output
+    // itself. Call before other threads print.
+    [[nodiscard]] static std::unique_ptr<tcStdioTerm>
+    over_standard_output(std::shared_ptr<tcConsoleBase> console);
     // Leaves the terminal list, then ends the reading thread and waits for it (a command it is
     // running finishes first), then writes out what is queued as far as the output takes it.
     ~tcStdioTerm() override;

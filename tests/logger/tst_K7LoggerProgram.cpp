@@ -587,6 +587,9 @@ void tst_K7LoggerProgram::stalledStandardOutput()
     QTRY_VERIFY_WITH_TIMEOUT(readShown().contains(" lines dropped]\n"), kStartMs);
     QVERIFY(program.write("sysid\n") == 6);
     QTRY_VERIFY_WITH_TIMEOUT(readShown().contains("System ID: 0\n"), kStartMs);
+    // "nic" lists the cards with printf, which takes the console's way out too.
+    QVERIFY(program.write("nic\n") == 4);
+    QTRY_VERIFY_WITH_TIMEOUT(readShown().contains("Found [127.0.0.1] - lo\n"), kStartMs);
     ::close(reader);
 
     stop(program, SIGTERM);

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -44,9 +45,17 @@ public:
         m_reader = std::thread([this] {
             char bytes[1024];
             ssize_t count = 0;
-            while ((count = ::read(m_fds[0], bytes, sizeof bytes)) > 0)
+            while ((count = ::read(m_fds[0], bytes, sizeof bytes)) > 0) {
+                const std::lock_guard<std::mutex> lock(m_mutex);
                 m_text.append(bytes, static_cast<size_t>(count));
+            }
         });
+    }
+    // What was read so far, while the reading goes on.
+    std::string text_so_far()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_text;
     }
     // Once the write end is closed: what was read.
     std::string text()
@@ -61,6 +70,7 @@ private:
     int m_fds[2] = {-1, -1};
     bool m_ok = false;
     std::thread m_reader;
+    std::mutex m_mutex; // guards m_text while the reader runs
     std::string m_text;
 };
 
@@ -74,6 +84,7 @@ private slots:
     void stalledOutputDropsWholeLinesAndSaysSo();
     void stalledOutputDoesNotHoldTheEnd();
     void readOutputGetsEverything();
+    void capturedBytesJoinTheOutput();
 };
 
 // Lines keep coming while nobody reads: no writer waits, the lines that went out are whole and in
@@ -152,6 +163,27 @@ void tst_tcStdioOut::readOutputGetsEverything()
         }
     }
     QCOMPARE(QString::fromStdString(pipe.text()), QString::fromStdString(expected));
+}
+
+// Bytes that other code writes to the captured descriptor go out with the queued text, in the
+// order they came, also those still waiting when the end comes.
+void tst_tcStdioOut::capturedBytesJoinTheOutput()
+{
+    tcStalledPipe pipe;
+    QVERIFY(pipe.ok());
+    pipe.start_reading();
+    int capture[2] = {-1, -1};
+    QCOMPARE(::pipe2(capture, O_CLOEXEC | O_NONBLOCK), 0);
+    {
+        tcStdioOut out(pipe.write_end(), 64 * 1024, capture[0]);
+        QCOMPARE(out.start(), 0);
+        out.write("queued\n");
+        QCOMPARE(::write(capture[1], "printed\n", 8), ssize_t(8));
+        QTRY_COMPARE(QString::fromStdString(pipe.text_so_far()), QString("queued\nprinted\n"));
+        QCOMPARE(::write(capture[1], "at the end\n", 11), ssize_t(11));
+    }
+    ::close(capture[1]);
+    QCOMPARE(QString::fromStdString(pipe.text()), QString("queued\nprinted\nat the end\n"));
 }
 
 QTEST_GUILESS_MAIN(tst_tcStdioOut)
