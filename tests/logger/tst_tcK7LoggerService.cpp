@@ -7,6 +7,7 @@
 #include "logger/tcK7LoggerSettings.h"
 #include "logger/tcLogFileManager.h"
 #include "logger/tcLoggerObjects.h"
+#include "logger/tcShellSettings.h"
 #include "tests/logger/tcCaptureTerm.h"
 
 #include <QDir>
@@ -100,6 +101,7 @@ private slots:
 
     void settingsFilesThatAreNoRegularFiles_data();
     void settingsFilesThatAreNoRegularFiles();
+    void shellSettingsFromAFifo();
 
     void adapterLookups_data();
     void adapterLookups();
@@ -355,6 +357,22 @@ void tst_tcK7LoggerService::settingsFilesThatAreNoRegularFiles()
     QCOMPARE(static_cast<int>(settings.loggerPort), 52100);
     const QString text = reports();
     QVERIFY2(text.contains("Settings file " + full + " is not a regular file and is not read\n"),
+             qPrintable(text));
+}
+
+// The telnet console reads the registry on its own, also when the ini file names the card.
+void tst_tcK7LoggerService::shellSettingsFromAFifo()
+{
+    const QString fifo = m_dir->filePath("system/Quillfaire/K7.conf");
+    QVERIFY(QDir().mkpath(QFileInfo(fifo).path()));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+    const tcShellSettings settings = tcShellSettings::read();
+
+    QCOMPARE(settings.address, tcBaseTelnetd::kLoopback);
+    QVERIFY(settings.accounts.empty());
+    const QString text = reports();
+    QVERIFY2(text.contains("Settings file " + fifo + " is not a regular file and is not read\n"),
              qPrintable(text));
 }
 
