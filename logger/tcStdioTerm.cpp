@@ -132,6 +132,8 @@ tcStdioTerm::over_standard_output(std::shared_ptr<tcConsoleBase> console)
         return std::make_unique<tcStdioTerm>(std::move(console));
     }
     ::close(capture[1]);
+    // Each line goes out as it is printed, as on a terminal, not when a block is full.
+    static_cast<void>(std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ));
     return std::make_unique<tcStdioTerm>(std::move(console), output, STDIN_FILENO, capture[0]);
 }
 

@@ -18,6 +18,7 @@
 #include <crypt.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -558,11 +559,16 @@ void tst_K7LoggerProgram::purgeCommand()
 // the console says how many lines it dropped.
 void tst_K7LoggerProgram::stalledStandardOutput()
 {
-    const QString fifo = m_dir->filePath(QStringLiteral("stdout.fifo"));
-    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    // Opened first and read only later, so the logger can open its end at once.
-    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    const QByteArray output = QFile::encodeName(m_dir->filePath(QStringLiteral("stdout.fifo")));
+    const QByteArray input = QFile::encodeName(m_dir->filePath(QStringLiteral("stdin.fifo")));
+    QCOMPARE(::mkfifo(output.constData(), 0600), 0);
+    QCOMPARE(::mkfifo(input.constData(), 0600), 0);
+    // Opened first, so the logger can open its ends at once; the output is read only later, and
+    // the input tells how much of it the logger has taken.
+    const int reader = ::open(output.constData(), O_RDONLY | O_NONBLOCK);
     QVERIFY(reader >= 0);
+    const int writer = ::open(input.constData(), O_RDWR);
+    QVERIFY(writer >= 0);
     QByteArray shown;
     const auto readShown = [&] {
         char bytes[4096];
@@ -571,28 +577,41 @@ void tst_K7LoggerProgram::stalledStandardOutput()
             shown.append(bytes, static_cast<int>(count));
         return shown;
     };
+    const auto command = [&](const QByteArray& lines) {
+        return ::write(writer, lines.constData(), static_cast<size_t>(lines.size())) ==
+               lines.size();
+    };
+    const auto inputTaken = [&] {
+        int waiting = -1;
+        return ::ioctl(writer, FIONREAD, &waiting) == 0 && waiting == 0;
+    };
 
     QProcess program;
     program.setProcessEnvironment(environment());
-    program.setStandardOutputFile(fifo);
+    program.setStandardInputFile(QFile::decodeName(input));
+    program.setStandardOutputFile(QFile::decodeName(output));
     program.start(QStringLiteral(K7_LOGGER_PROGRAM), {QStringLiteral("-console")});
     QVERIFY(program.waitForStarted());
     waitUntilListening();
     // Far more console output than the pipe and the console's queue hold.
-    QVERIFY(program.write(QByteArray("help\n").repeated(1000)) == 5000);
-    QVERIFY(program.waitForBytesWritten());
+    QVERIFY(command(QByteArray("help\n").repeated(1000)));
+    QTRY_VERIFY_WITH_TIMEOUT(inputTaken(), kStartMs);
     const QByteArray marker = newMarker();
     sendLines(*m_peer, marker);
 
     QTRY_VERIFY_WITH_TIMEOUT(readShown().contains(" lines dropped]\n"), kStartMs);
-    QVERIFY(program.write("sysid\n") == 6);
+    QVERIFY(command("sysid\n"));
     QTRY_VERIFY_WITH_TIMEOUT(readShown().contains("System ID: 0\n"), kStartMs);
     // "nic" lists the cards with printf, which takes the console's way out too.
-    QVERIFY(program.write("nic\n") == 4);
+    QVERIFY(command("nic\n"));
     QTRY_VERIFY_WITH_TIMEOUT(readShown().contains("Found [127.0.0.1] - lo\n"), kStartMs);
-    ::close(reader);
 
+    // Stalled again, the stop still goes through.
+    QVERIFY(command(QByteArray("help\n").repeated(1000)));
+    QTRY_VERIFY_WITH_TIMEOUT(inputTaken(), kStartMs);
     stop(program, SIGTERM);
+    ::close(reader);
+    ::close(writer);
     checkLines(marker);
 }
 
