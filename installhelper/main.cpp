@@ -4,12 +4,14 @@
 
 #include <QCoreApplication>
 
-// Run once by the installation; the log file is the only record, so the exit code is always 0.
+#include <cstdlib>
+
+// Run once by the installation. Every step goes to standard error and the log file; the exit code
+// says whether the ini file could be made where it was needed.
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
     tcInstallHelper helper(CommonAppDataFolder(), tcInstallHelper::standardLocationOfThisMachine(),
                            ListNetworkAdapters);
-    helper.locateIniFile();
-    return 0;
+    return helper.locateIniFile() ? EXIT_SUCCESS : EXIT_FAILURE;
 }

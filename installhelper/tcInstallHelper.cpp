@@ -1,11 +1,13 @@
 #include "installhelper/tcInstallHelper.h"
 
 #include "common/core/TextHelpers.h"
+#include "common/platform/SettingsFiles.h"
 
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -39,6 +41,12 @@ uint16_t PortFromSetting(const QVariant& value)
     return ok && port > 0 && port <= 0xFFFF ? static_cast<uint16_t>(port) : 0;
 }
 
+// Whether anything, a dangling symbolic link included, is at `path`.
+bool IsTaken(const QFileInfo& info)
+{
+    return info.exists() || info.isSymLink();
+}
+
 } // namespace
 
 tcInstallHelper::tcInstallHelper(const QString& commonAppDataFolder,
@@ -66,7 +74,7 @@ QString tcInstallHelper::logFilePath() const
     return m_programFolder + "/TelvinetIpK7InstallHelper.log";
 }
 
-void tcInstallHelper::locateIniFile()
+bool tcInstallHelper::locateIniFile()
 {
     // The whole path is made, the common folder included, so that the ini file never lands
     // anywhere else than where the logger looks for it.
@@ -74,26 +82,44 @@ void tcInstallHelper::locateIniFile()
     QFile::remove(logFilePath());
     writeHeader();
 
-    if (QFile::exists(iniFilePath())) {
+    const QFileInfo ini(iniFilePath());
+    if (ini.isFile()) {
         logLine(QString("  %1 exists").arg(kIniFileName));
-        return;
+        return true;
+    }
+    // A FIFO would hold the helper for good, and writing through a dangling link would make the
+    // file wherever the link points.
+    if (IsTaken(ini)) {
+        logLine(QString("  %1 is not a regular file: nothing is written to it").arg(iniFilePath()));
+        return false;
     }
     logLine(QString("  %1 does NOT exist").arg(kIniFileName));
 
-    if (copyFromStandardLocation())
-        return;
+    switch (copyFromStandardLocation()) {
+    case teStep::Done:
+        return true;
+    case teStep::Failed:
+        return false;
+    case teStep::NotFound:
+        break;
+    }
     logLine(QString("  %1 does NOT exist").arg(kIniFileName));
 
-    logLine("\nLooking in system registry...");
-    if (takeFromRegistry(teRegistryScope::System))
-        return;
-    logLine("  Cannot find valid network entries");
-
-    logLine("\nLooking in user registry...");
-    if (takeFromRegistry(teRegistryScope::User))
-        return;
-    logLine("  Cannot find valid network entries");
+    for (const teRegistryScope scope : {teRegistryScope::System, teRegistryScope::User}) {
+        logLine(scope == teRegistryScope::System ? "\nLooking in system registry..."
+                                                 : "\nLooking in user registry...");
+        switch (takeFromRegistry(scope)) {
+        case teStep::Done:
+            return true;
+        case teStep::Failed:
+            return false;
+        case teStep::NotFound:
+            break;
+        }
+        logLine("  Cannot find valid network entries");
+    }
     logLine("\nNo valid network entries found!  Use Helmsview to set up network.");
+    return true;
 }
 
 void tcInstallHelper::writeHeader()
@@ -108,31 +134,42 @@ void tcInstallHelper::writeHeader()
     logLine(QString("  Location of file: %1").arg(m_programFolder));
 }
 
-bool tcInstallHelper::copyFromStandardLocation()
+tcInstallHelper::teStep tcInstallHelper::copyFromStandardLocation()
 {
     logLine("\nLooking in standard location...");
     logLine(QString("  Location of file: %1").arg(m_standardLocation));
     if (m_standardLocation.isEmpty())
-        return false;
+        return teStep::NotFound;
     const QString prepared = m_standardLocation + "/" + kIniFileName;
-    if (!QFile::exists(prepared))
-        return false;
+    const QFileInfo source(prepared);
+    if (!source.isFile()) {
+        if (IsTaken(source))
+            logLine(QString("  %1 is not a regular file: it is not copied").arg(prepared));
+        return teStep::NotFound;
+    }
 
     logLine(QString("  %1 exists").arg(kIniFileName));
     logLine(QString("  Copy: %1").arg(prepared));
     logLine(QString("    To: %1").arg(iniFilePath()));
-    // A failed copy shows only as the missing file, which Helmsview then creates itself.
-    QFile::copy(prepared, iniFilePath());
-    return true;
+    if (!QFile::copy(prepared, iniFilePath())) {
+        logLine(QString("  Could not copy to %1").arg(iniFilePath()));
+        return teStep::Failed;
+    }
+    return teStep::Done;
 }
 
-bool tcInstallHelper::takeFromRegistry(teRegistryScope scope)
+tcInstallHelper::teStep tcInstallHelper::takeFromRegistry(teRegistryScope scope)
 {
     const bool system = scope == teRegistryScope::System;
-    const QSettings registry(system ? QSettings::SystemScope : QSettings::UserScope, "Quillfaire",
-                             "K7");
+    const QSettings::Scope settingsScope = system ? QSettings::SystemScope : QSettings::UserScope;
+    const QString unreadable = UnreadableScopeSettingsFile(settingsScope, "Quillfaire", "K7");
+    if (!unreadable.isEmpty()) {
+        logLine(QString("  %1 is not a regular file: it is not read").arg(unreadable));
+        return teStep::NotFound;
+    }
+    const QSettings registry(settingsScope, "Quillfaire", "K7");
     if (!registry.contains(kNicAddressKey) || !registry.contains(kNicMacKey))
-        return false;
+        return teStep::NotFound;
 
     std::string nicAddress = registry.value(kNicAddressKey).toString().toStdString();
     std::string macText = registry.value(kNicMacKey).toString().toStdString();
@@ -141,19 +178,22 @@ bool tcInstallHelper::takeFromRegistry(teRegistryScope scope)
     logLine(QString("  Validating: NIC addr %1  MAC addr %2")
                 .arg(ToQString(nicAddress), ToQString(macText)));
     if (!validateNetwork(nicAddress, macText))
-        return false;
+        return teStep::NotFound;
 
     logLine("  Found a valid network!");
     logLine(QString("  Writing to %1").arg(iniFilePath()));
-    writeNetworkSettings(iniFilePath(), nicAddress, macText, loggerPort);
-    return true;
+    if (!writeNetworkSettings(iniFilePath(), nicAddress, macText, loggerPort)) {
+        logLine(QString("  Could not write %1").arg(iniFilePath()));
+        return teStep::Failed;
+    }
+    return teStep::Done;
 }
 
 bool tcInstallHelper::validateNetwork(std::string& nicAddress, std::string& macText)
 {
-    if (!macText.empty()) {
-        std::array<uint8_t, 6> mac{};
-        ParseMac(macText, mac.data());
+    std::array<uint8_t, 6> mac{};
+    // A text that is no MAC names no card; the address may still.
+    if (TryParseMac(macText, mac.data())) {
         std::string found;
         if (findNicAddressForMac(mac, found)) {
             nicAddress = found;
@@ -173,8 +213,8 @@ bool tcInstallHelper::validateNetwork(std::string& nicAddress, std::string& macT
 bool tcInstallHelper::findNicAddressForMac(const std::array<uint8_t, 6>& mac,
                                            std::string& nicAddress)
 {
-    // Cards without a hardware address (loopback, tunnels) all read as zero, so a zero MAC, which
-    // is also what a malformed MAC text parses to, cannot tell them apart.
+    // Cards without a hardware address (loopback, tunnels) all read as zero, so a zero MAC cannot
+    // tell them apart.
     const bool isHardwareAddress = mac != std::array<uint8_t, 6>{};
     return walkAdapters([&](const tcNetworkAdapter& adapter) {
         if (!isHardwareAddress || adapter.mac != mac) {
@@ -222,7 +262,7 @@ bool tcInstallHelper::walkAdapters(const std::function<bool(const tcNetworkAdapt
     return matched;
 }
 
-void tcInstallHelper::writeNetworkSettings(const QString& iniPath, const std::string& nicAddress,
+bool tcInstallHelper::writeNetworkSettings(const QString& iniPath, const std::string& nicAddress,
                                            const std::string& macText, uint16_t loggerPort)
 {
     QSettings ini(iniPath, QSettings::IniFormat);
@@ -232,6 +272,8 @@ void tcInstallHelper::writeNetworkSettings(const QString& iniPath, const std::st
     if (loggerPort != 0)
         ini.setValue(kLoggerPortKey, int(loggerPort));
     ini.endGroup();
+    ini.sync();
+    return ini.status() == QSettings::NoError;
 }
 
 void tcInstallHelper::logLine(const QString& text)

@@ -34,12 +34,16 @@ public:
     QString logFilePath() const;
 
     // The whole search: keep an existing ini file, else copy a prepared one, else write the
-    // "Network" group from the system registry settings, else from the user's.
-    void locateIniFile();
+    // "Network" group from the system registry settings, else from the user's. False, after the
+    // log says why, when the ini file could not be made: something other than a regular file is
+    // at its name (a FIFO, a folder, a dangling link), or the copy or the write failed. Finding no
+    // valid settings is no failure: Helmsview sets the network up.
+    [[nodiscard]] bool locateIniFile();
 
-    // Checks the pair against the adapters and completes it: a MAC that names an adapter sets the
-    // address to the adapter's current one; otherwise an address that names an adapter sets the
-    // MAC text to the adapter's hardware address. True when the pair names an adapter.
+    // Checks the pair against the adapters and completes it: a MAC (six parts, no more) that names
+    // an adapter sets the address to the adapter's current one; otherwise an address that names an
+    // adapter sets the MAC text to the adapter's hardware address. True when the pair names an
+    // adapter.
     [[nodiscard]] bool validateNetwork(std::string& nicAddress, std::string& macText);
     // With several matching adapters the one listed last wins. An all-zero MAC stands for "no
     // hardware address" and matches no adapter.
@@ -49,9 +53,9 @@ public:
     [[nodiscard]] bool findMacForNicAddress(const std::string& nicAddress,
                                             std::array<uint8_t, 6>& mac);
     // Sets the card in the group "Network" and the logger port unless it is 0; other groups and
-    // keys of the file stay. A failed write is not reported.
-    void writeNetworkSettings(const QString& iniPath, const std::string& nicAddress,
-                              const std::string& macText, uint16_t loggerPort);
+    // keys of the file stay. False when the file could not be written.
+    [[nodiscard]] bool writeNetworkSettings(const QString& iniPath, const std::string& nicAddress,
+                                            const std::string& macText, uint16_t loggerPort);
     // Writes `text` unchanged to standard error and as one line to the log file; a log file that
     // cannot be opened loses the line.
     void logLine(const QString& text);
@@ -62,11 +66,19 @@ private:
         User
     };
 
+    // What a source of the ini file gave: nothing to take, the ini file, or a failed write.
+    enum class teStep {
+        NotFound,
+        Done,
+        Failed
+    };
+
     void writeHeader();
-    // True when the standard location held an ini file and it was copied.
-    bool copyFromStandardLocation();
-    // True when the registry settings of `scope` named an adapter and were written to the ini file.
-    bool takeFromRegistry(teRegistryScope scope);
+    // Done when the standard location held a regular ini file and it was copied.
+    teStep copyFromStandardLocation();
+    // Done when the registry settings of `scope` named an adapter and were written to the ini
+    // file. Registry files that are not regular are not read.
+    teStep takeFromRegistry(teRegistryScope scope);
     // Walks the adapter list, logging each, and calls `match` for every adapter with a usable
     // address; true when any call matched.
     bool walkAdapters(const std::function<bool(const tcNetworkAdapter&)>& match);

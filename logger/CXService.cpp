@@ -13,7 +13,9 @@ namespace {
 
 constexpr int kControlPollMs = 100;
 constexpr size_t kControlStackSize = 0x8000;
-constexpr int kStopSignals[] = {SIGTERM, SIGINT};
+// SIGHUP comes when the terminal or session of console mode closes: the logger still writes out
+// what it holds before it ends.
+constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 std::atomic<CXService*> g_service{nullptr};
 std::atomic<bool> g_consoleMode{false};

@@ -10,8 +10,8 @@
 //
 // On Linux a service runs in the foreground, as systemd runs a unit of Type=simple, so the
 // dispatcher runs the service main on the calling thread. The control handler is a thread of its
-// own ("SVCCTL") that turns SIGTERM and SIGINT into the stop control; the console mode installs
-// it too, so both modes stop the same way.
+// own ("SVCCTL") that turns SIGTERM, SIGINT and SIGHUP into the stop control; the console mode
+// installs it too, so both modes stop the same way.
 class CXService
 {
 public:

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -52,7 +53,8 @@ tcK7LoggerOptions LoggerOptions()
 
 // "-install", "-uninstall", "-start", "-stop" and "-restart" control the service and end with
 // their result; "-console" runs the logger in the foreground with the console on standard input
-// and output; anything else runs it as the service. SIGTERM and SIGINT stop it in both modes.
+// and output; anything else runs it as the service. SIGTERM, SIGINT and SIGHUP stop it in both
+// modes.
 int main(int argc, char* argv[])
 {
     // A closed standard output must not end the logger before it has written its files.
@@ -72,7 +74,7 @@ int main(int argc, char* argv[])
 
     std::unique_ptr<tcStdioTerm> terminal;
     if (consoleMode) {
-        terminal = std::make_unique<tcStdioTerm>(std::make_shared<tcConsole>());
+        terminal = tcStdioTerm::over_standard_output(std::make_shared<tcConsole>());
         terminal->start();
     }
 
@@ -90,6 +92,8 @@ int main(int argc, char* argv[])
     CXService::WaitUntilStopped();
     LogError("Shutting down service and console.\n");
     service.reset();
+    // What other code printed goes out through the terminal, which is ending.
+    std::fflush(stdout);
     terminal.reset();
     return 0;
 }

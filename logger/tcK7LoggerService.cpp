@@ -149,7 +149,15 @@ void tcK7LoggerService::tick_files()
 uint32_t tcK7LoggerService::find_interface(const std::string& macText)
 {
     uint8_t mac[kMacBytes] = {};
-    ParseMac(macText, mac);
+    // Cards without a hardware address (loopback, tunnels) all read as zero, so neither a text
+    // that is no MAC nor a zero MAC may pick one of them.
+    if (!TryParseMac(macText, mac) ||
+        std::all_of(mac, mac + kMacBytes, [](uint8_t byte) { return byte == 0; })) {
+        LogError("NIC MAC Address \"%s\" is not the MAC address of a card, using ANY (may fail "
+                 "if multiple interfaces are present)!\n",
+                 macText.c_str());
+        return 0;
+    }
     LogError("Parsed MAC Addr: %02X:%02X:%02X:%02X:%02X:%02X\n", mac[0], mac[1], mac[2], mac[3],
              mac[4], mac[5]);
     for (int attempt = 1; attempt <= m_options.nicAttempts; ++attempt) {

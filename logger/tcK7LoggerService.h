@@ -104,7 +104,8 @@ public:
 private:
     friend class tcK7LoggerServiceThrd;
 
-    // The card's address in host order, 0 (any card) when none is chosen or found.
+    // The card's address in host order, 0 (any card) when none is chosen or found, or when the
+    // text is no MAC or the zero MAC of cards without a hardware address.
     uint32_t find_interface(const std::string& macText);
     // Sleeps `ms`, returning early with false once the stop is asked for.
     bool sleep_unless_stopping(uint32_t ms) const;

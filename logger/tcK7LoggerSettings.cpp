@@ -2,6 +2,7 @@
 
 #include "common/core/SharedHelpers.h"
 #include "common/platform/AppDataFolder.h"
+#include "common/platform/SettingsFiles.h"
 
 #include <QFile>
 #include <QSettings>
@@ -18,9 +19,16 @@ const char kMaxFilesSysKey[] = "LoggerMaxFilesSys";
 const char kMaxFileSizeLioKey[] = "LoggerMaxFilesizeLio";
 const char kMaxFilesLioKey[] = "LoggerMaxFilesLio";
 
-// The number under `key`, brought into [low, high]; `fallback` when the key is missing.
+// What a number out of range becomes: the nearest valid value for a size or count, the fallback
+// for a port, where the nearest valid one would relay the log to some unrelated port.
+enum class teOutOfRange {
+    Nearest,
+    Fallback
+};
+
+// The number under `key` within [low, high]; `fallback` when the key is missing.
 uint32_t ReadNumber(const QSettings& settings, const char* key, uint32_t fallback, uint32_t low,
-                    uint32_t high)
+                    uint32_t high, teOutOfRange outOfRange = teOutOfRange::Nearest)
 {
     const QVariant value = settings.value(key);
     if (!value.isValid())
@@ -33,7 +41,11 @@ uint32_t ReadNumber(const QSettings& settings, const char* key, uint32_t fallbac
                  text.toLocal8Bit().constData(), fallback);
         return fallback;
     }
-    const qlonglong valid = std::clamp<qlonglong>(number, low, high);
+    const qlonglong valid =
+        number < low || number > high
+            ? (outOfRange == teOutOfRange::Fallback ? fallback
+                                                    : std::clamp<qlonglong>(number, low, high))
+            : number;
     if (valid != number)
         LogError("Setting \"%s\" = %lld is out of range %u to %u, using %lld\n", key, number, low,
                  high, valid);
@@ -42,8 +54,9 @@ uint32_t ReadNumber(const QSettings& settings, const char* key, uint32_t fallbac
 
 uint16_t ReadPort(const QSettings& settings)
 {
-    return static_cast<uint16_t>(
-        ReadNumber(settings, kPortKey, tcK7LoggerSettings::kDefaultLoggerPort, 1, 0xFFFF));
+    return static_cast<uint16_t>(ReadNumber(settings, kPortKey,
+                                            tcK7LoggerSettings::kDefaultLoggerPort, 1, 0xFFFF,
+                                            teOutOfRange::Fallback));
 }
 
 uint32_t ReadFileBytes(const QSettings& settings, const char* key)
@@ -59,6 +72,12 @@ uint32_t ReadFileCount(const QSettings& settings, const char* key)
                       tcK7LoggerSettings::kMaxFiles);
 }
 
+void ReportUnreadable(const QString& path)
+{
+    LogError("Settings file %s is not a regular file and is not read\n",
+             QFile::encodeName(path).constData());
+}
+
 } // namespace
 
 QString tcK7LoggerSettings::IniPath()
@@ -69,22 +88,36 @@ QString tcK7LoggerSettings::IniPath()
 tcK7LoggerSettings tcK7LoggerSettings::Load(const QString& iniPath)
 {
     tcK7LoggerSettings settings;
-    QSettings ini(iniPath, QSettings::IniFormat);
-    ini.beginGroup(kNetworkGroup);
-    settings.mac = ini.value(kMacKey).toString().toStdString();
-    settings.loggerPort = ReadPort(ini);
-    settings.maxBytesSys = ReadFileBytes(ini, kMaxFileSizeSysKey);
-    settings.maxFilesSys = ReadFileCount(ini, kMaxFilesSysKey);
-    settings.maxBytesLio = ReadFileBytes(ini, kMaxFileSizeLioKey);
-    settings.maxFilesLio = ReadFileCount(ini, kMaxFilesLioKey);
+    // A file that is not regular is read as a missing one: opening a FIFO would hold the start,
+    // and the stop behind it, for good.
+    if (IsReadableSettingsFile(iniPath)) {
+        QSettings ini(iniPath, QSettings::IniFormat);
+        ini.beginGroup(kNetworkGroup);
+        settings.mac = ini.value(kMacKey).toString().toStdString();
+        settings.loggerPort = ReadPort(ini);
+        settings.maxBytesSys = ReadFileBytes(ini, kMaxFileSizeSysKey);
+        settings.maxFilesSys = ReadFileCount(ini, kMaxFilesSysKey);
+        settings.maxBytesLio = ReadFileBytes(ini, kMaxFileSizeLioKey);
+        settings.maxFilesLio = ReadFileCount(ini, kMaxFilesLioKey);
+    } else {
+        ReportUnreadable(iniPath);
+    }
     LogError("MAC Address (port) from %s \"%s\" (%d)\n", QFile::encodeName(iniPath).constData(),
              settings.mac.c_str(), settings.loggerPort);
 
     if (settings.mac.empty()) {
-        const QSettings registry(QSettings::SystemScope, QStringLiteral("Quillfaire"),
-                                 QStringLiteral("K7"));
-        settings.mac = registry.value(kMacKey).toString().toStdString();
-        settings.loggerPort = ReadPort(registry);
+        const QString unreadable = UnreadableScopeSettingsFile(
+            QSettings::SystemScope, QStringLiteral("Quillfaire"), QStringLiteral("K7"));
+        if (unreadable.isEmpty()) {
+            const QSettings registry(QSettings::SystemScope, QStringLiteral("Quillfaire"),
+                                     QStringLiteral("K7"));
+            settings.mac = registry.value(kMacKey).toString().toStdString();
+            settings.loggerPort = ReadPort(registry);
+        } else {
+            // As from a registry without the values.
+            ReportUnreadable(unreadable);
+            settings.loggerPort = kDefaultLoggerPort;
+        }
         LogError("MAC Address from registry \"%s\"\n", settings.mac.c_str());
         LogError("Logger UDP port from registry \"%u\"\n", settings.loggerPort);
     }

@@ -30,7 +30,9 @@ struct tcK7LoggerSettings
     // Reads the group "Network" of the ini file (a missing file gives the defaults); when it names
     // no card, the card and the port come from the system-scope registry (organisation
     // "Quillfaire", application "K7") instead. Reports where the card came from. A value that is
-    // no number keeps the default, one out of range is brought to the nearest valid value (sizes
-    // 1 to 4095 MiB, counts 1 to 65535, ports 1 to 65535); both are reported.
+    // no number keeps the default, a size or count out of range is brought to the nearest valid
+    // value (sizes 1 to 4095 MiB, counts 1 to 65535), a port out of 1 to 65535 keeps the default;
+    // each is reported. A settings file that is there but is no regular file (a FIFO, a folder) is
+    // reported and read as missing, so the start never waits on it.
     [[nodiscard]] static tcK7LoggerSettings Load(const QString& iniPath);
 };

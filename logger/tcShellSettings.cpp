@@ -1,7 +1,9 @@
 #include "logger/tcShellSettings.h"
 
 #include "common/core/SharedHelpers.h"
+#include "common/platform/SettingsFiles.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QStringList>
 
@@ -82,6 +84,14 @@ tcShellAccounts read_accounts(QSettings& settings)
 
 tcShellSettings tcShellSettings::read()
 {
+    // Opening a FIFO would hold the start, and the stop behind it, for good.
+    const QString unreadable =
+        UnreadableScopeSettingsFile(QSettings::SystemScope, "Quillfaire", "K7");
+    if (!unreadable.isEmpty()) {
+        LogError("Settings file %s is not a regular file and is not read\n",
+                 QFile::encodeName(unreadable).constData());
+        return tcShellSettings();
+    }
     QSettings settings(QSettings::SystemScope, "Quillfaire", "K7");
     return read(settings);
 }

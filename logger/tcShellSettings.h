@@ -35,7 +35,8 @@ struct tcShellSettings
     tcShellAccounts accounts;
     tcTelnetLimits limits;
 
-    // From the system scope described above.
+    // From the system scope described above; a file there that is no regular file (a FIFO) is
+    // reported and gives the defaults: no accounts, the console on 127.0.0.1.
     [[nodiscard]] static tcShellSettings read();
     // Entries that cannot be used are reported through LogError and left out: an address that is
     // not a dotted IPv4 address or a time-out that is not a whole number of seconds above 0 (the

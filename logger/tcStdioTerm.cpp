@@ -6,9 +6,11 @@
 #include "logger/tcCommandInterpreter.h"
 #include "logger/tcConsole.h"
 
+#include <fcntl.h>
 #include <poll.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -104,10 +106,36 @@ private:
     int m_inputFd;
 };
 
-tcStdioTerm::tcStdioTerm(std::shared_ptr<tcConsoleBase> console, FILE* out, int inputFd)
-    : tcTerminal(std::move(console), 7), m_out(out),
+tcStdioTerm::tcStdioTerm(std::shared_ptr<tcConsoleBase> console, int outputFd, int inputFd,
+                         int captureFd)
+    : tcTerminal(std::move(console), 7), m_output(outputFd, tcStdioOut::kDefaultLimit, captureFd),
       m_thread(std::make_unique<tcStdioThrd>(*this, inputFd))
 {}
+
+std::unique_ptr<tcStdioTerm>
+tcStdioTerm::over_standard_output(std::shared_ptr<tcConsoleBase> console)
+{
+    const int output = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    int capture[2] = {-1, -1};
+    if (output < 0 || ::pipe2(capture, O_CLOEXEC | O_NONBLOCK) != 0) {
+        if (output >= 0)
+            ::close(output);
+        return std::make_unique<tcStdioTerm>(std::move(console));
+    }
+    std::fflush(stdout);
+    // The write end as descriptor 1 loses O_CLOEXEC but keeps O_NONBLOCK, which belongs to the
+    // pipe's own file: a full pipe makes printf drop its text instead of waiting.
+    if (::dup2(capture[1], STDOUT_FILENO) < 0) {
+        ::close(output);
+        ::close(capture[0]);
+        ::close(capture[1]);
+        return std::make_unique<tcStdioTerm>(std::move(console));
+    }
+    ::close(capture[1]);
+    // Each line goes out as it is printed, as on a terminal, not when a block is full.
+    static_cast<void>(std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ));
+    return std::make_unique<tcStdioTerm>(std::move(console), output, STDIN_FILENO, capture[0]);
+}
 
 tcStdioTerm::~tcStdioTerm()
 {
@@ -119,6 +147,8 @@ tcStdioTerm::~tcStdioTerm()
 
 void tcStdioTerm::start()
 {
+    if (m_output.start() != 0)
+        LogError("tcStdioTerm: the STDOUT thread could not be started.\n");
     tcTerminal::start();
     console().on_attach(*this);
     if (m_thread->start() != 0)
@@ -134,8 +164,7 @@ void tcStdioTerm::reset()
 void tcStdioTerm::write(const char* text)
 {
     // Written as data, never as a format: a "%" in the text stays as it is.
-    std::fputs(text, m_out);
-    std::fflush(m_out);
+    m_output.write(text);
 }
 
 void tcStdioTerm::write_str(const tcString& text)

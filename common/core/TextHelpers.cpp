@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -107,6 +108,22 @@ void ParseMac(const std::string& text, uint8_t* mac)
     SplitStr(parts, text, ":", true);
     for (size_t i = 0; i < parts.size() && i < kMacBytes; ++i)
         mac[i] = static_cast<uint8_t>(ReadUnsigned32(parts[i].c_str(), 16));
+}
+
+bool TryParseMac(const std::string& text, uint8_t* mac)
+{
+    std::vector<std::string> parts;
+    SplitStr(parts, text, ":", true);
+    if (parts.size() != kMacBytes)
+        return false;
+    const auto isHexDigit = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); };
+    for (const std::string& part : parts) {
+        if (part.empty() || part.size() > 2 || !std::all_of(part.begin(), part.end(), isHexDigit))
+            return false;
+    }
+    for (size_t i = 0; i < kMacBytes; ++i)
+        mac[i] = static_cast<uint8_t>(std::strtoul(parts[i].c_str(), nullptr, 16));
+    return true;
 }
 
 std::string SigIdToDotted(uint32_t id)

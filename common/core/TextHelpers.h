@@ -29,6 +29,9 @@ std::string Mac8ToStr(const uint8_t* bytes);
 // Fills the six bytes at `mac` from hexadecimal parts separated by ":". Missing parts leave zero
 // bytes, parts beyond the sixth are ignored, each part is cut to its low 8 bits.
 void ParseMac(const std::string& text, uint8_t* mac);
+// Reads a MAC text that is one: exactly six parts of one or two hexadecimal digits separated by
+// ":". False for any other text, and the six bytes at `mac` stay as they were.
+[[nodiscard]] bool TryParseMac(const std::string& text, uint8_t* mac);
 
 // "unit.type.set.number"; bridge sets other than 0 show the number with at least two digits.
 std::string SigIdToDotted(uint32_t id);

@@ -162,6 +162,10 @@ QByteArray tcSystemdServiceControl::UnitText(const tcServiceDefinition& definiti
         QStringLiteral("[Service]"),
         QStringLiteral("Type=simple"),
         QStringLiteral("ExecStart=") + UnitQuoted(definition.executable, true),
+        // A logger that failed (a stop that could not end its threads, a crash) comes back on its
+        // own; the pause keeps a logger that fails at once from spinning.
+        QStringLiteral("Restart=on-failure"),
+        QStringLiteral("RestartSec=5"),
     };
     if (!definition.account.isEmpty()) {
         lines << QStringLiteral("User=") + definition.account

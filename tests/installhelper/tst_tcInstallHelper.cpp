@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <memory>
 
 using tcAdapters = std::vector<tcNetworkAdapter>;
@@ -123,11 +125,18 @@ private slots:
     void preparedIniIsCopiedUnchecked();
     void withoutStandardLocationTheRegistryDecides();
     void missingAppDataFolderIsMade();
-    void unwritableFolderStillEndsCleanly();
+    void unwritableFolderFails();
+    void iniThatIsNoRegularFile_data();
+    void iniThatIsNoRegularFile();
+    void iniLinkedToARegularFileIsKept();
+    void sourcesThatAreNoRegularFilesAreNotRead_data();
+    void sourcesThatAreNoRegularFilesAreNotRead();
+    void failedCopyFails();
     void writeNetworkSettingsKeepsOtherKeys();
     void logLineWritesTextUnchanged_data();
     void logLineWritesTextUnchanged();
     void programWritesTheNetworkGroup();
+    void programSaysWhenItCannotWrite();
 
 private:
     QString appDataFolder() const { return m_dir->filePath("appdata"); }
@@ -187,9 +196,12 @@ void tst_tcInstallHelper::registrySettings_data()
         << Card("192.168.1.20", "00:1f:44:47:ab:cd")
         << QStringList{"  Found [192.168.1.20] - eth0", "  Found [127.0.0.1] - lo",
                        "  MAC address does not match", "  Found a valid network!"};
-    QTest::newRow("MAC text with an extra part still names the card and is kept")
-        << Card("", "00:1F:44:47:AB:CD:EE") << QVariantMap() << ethAndLo
-        << Card("192.168.1.20", "00:1F:44:47:AB:CD:EE") << QStringList{"  Found a valid network!"};
+    QTest::newRow("MAC text with a seventh part is no MAC: the address decides")
+        << Card("192.168.1.20", "00:1F:44:47:AB:CD:EE") << QVariantMap() << ethAndLo
+        << Card("192.168.1.20", ethMac) << QStringList{"  Found a valid network!"};
+    QTest::newRow("MAC text with a seventh part and no address names no card")
+        << Card("", "00:1F:44:47:AB:CD:EE") << QVariantMap() << ethAndLo << QVariantMap()
+        << noEntries;
     QTest::newRow("malformed MAC text falls back to the address")
         << Card("192.168.1.20", "not a mac") << QVariantMap() << ethAndLo
         << Card("192.168.1.20", ethMac) << QStringList{"  Found a valid network!"};
@@ -298,7 +310,7 @@ void tst_tcInstallHelper::registrySettings()
         WriteSettings(userRegistry, user);
     }
     tcInstallHelper helper = makeHelper(adapters);
-    helper.locateIniFile();
+    QVERIFY(helper.locateIniFile());
 
     QCOMPARE(NetworkGroup(helper.iniFilePath()), network);
     QCOMPARE(QFile::exists(helper.iniFilePath()), !network.isEmpty());
@@ -324,7 +336,7 @@ void tst_tcInstallHelper::existingIniIsNeverChanged()
         WriteSettings(registry, CardAndPort("192.168.1.20", "00:1F:44:47:AB:CD", 52009));
     }
 
-    helper.locateIniFile();
+    QVERIFY(helper.locateIniFile());
 
     QCOMPARE(ReadFile(helper.iniFilePath()), ini);
     const QStringList lines = LogText(helper).split('\n');
@@ -346,7 +358,7 @@ void tst_tcInstallHelper::oldLogIsDeleted()
     tcInstallHelper helper = makeHelper({kEth0});
     QVERIFY(WriteFile(helper.logFilePath(), "a line of an earlier run\n"));
 
-    helper.locateIniFile();
+    QVERIFY(helper.locateIniFile());
 
     const QString log = LogText(helper);
     QVERIFY(log.startsWith(kRule + "\n"));
@@ -364,7 +376,7 @@ void tst_tcInstallHelper::preparedIniIsCopiedUnchecked()
     }
     tcInstallHelper helper = makeHelper({kEth0});
 
-    helper.locateIniFile();
+    QVERIFY(helper.locateIniFile());
 
     QCOMPARE(ReadFile(helper.iniFilePath()), prepared);
     const QString log = LogText(helper);
@@ -384,7 +396,7 @@ void tst_tcInstallHelper::withoutStandardLocationTheRegistryDecides()
     }
     tcInstallHelper helper = HelperOver(appDataFolder(), QString(), {kEth0});
 
-    helper.locateIniFile();
+    QVERIFY(helper.locateIniFile());
 
     QCOMPARE(NetworkGroup(helper.iniFilePath()), Card("192.168.1.20", "00:1F:44:47:AB:CD"));
     const QString log = LogText(helper);
@@ -403,14 +415,14 @@ void tst_tcInstallHelper::missingAppDataFolderIsMade()
     const QString appData = m_dir->filePath("not/made/yet");
     tcInstallHelper helper = HelperOver(appData, standardLocation(), {kEth0});
 
-    helper.locateIniFile();
+    QVERIFY(helper.locateIniFile());
 
     QCOMPARE(helper.iniFilePath(), appData + "/Quillfaire/Helmsview/helmsview.ini");
     QCOMPARE(NetworkGroup(helper.iniFilePath()), Card("192.168.1.20", "00:1F:44:47:AB:CD"));
     QVERIFY(LogText(helper).endsWith("  Writing to " + helper.iniFilePath() + "\n"));
 }
 
-void tst_tcInstallHelper::unwritableFolderStillEndsCleanly()
+void tst_tcInstallHelper::unwritableFolderFails()
 {
     // A regular file where the common folder should be: nothing can be made below it.
     const QString blocker = m_dir->filePath("blocker");
@@ -421,11 +433,108 @@ void tst_tcInstallHelper::unwritableFolderStillEndsCleanly()
     }
     tcInstallHelper helper = HelperOver(blocker, standardLocation(), {kEth0});
 
-    helper.locateIniFile();
+    QTest::ignoreMessage(QtDebugMsg, qPrintable("  Could not write " + helper.iniFilePath()));
+    QVERIFY(!helper.locateIniFile());
 
     QVERIFY(!QFile::exists(helper.iniFilePath()));
     QVERIFY(!QFile::exists(helper.logFilePath()));
     QCOMPARE(ReadFile(blocker), QByteArray("x"));
+}
+
+void tst_tcInstallHelper::iniThatIsNoRegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("dangling link") << "link";
+}
+
+// Nothing is at the ini's name that the helper could keep or write: it must neither wait on a
+// FIFO nor make the target of a dangling link, and it fails.
+void tst_tcInstallHelper::iniThatIsNoRegularFile()
+{
+    QFETCH(QString, kind);
+    {
+        QSettings registry(QSettings::SystemScope, "Quillfaire", "K7");
+        WriteSettings(registry, Card("192.168.1.20", ""));
+    }
+    tcInstallHelper helper = makeHelper({kEth0});
+    QVERIFY(QDir().mkpath(helper.programFolder()));
+    const QByteArray ini = QFile::encodeName(helper.iniFilePath());
+    const QString target = m_dir->filePath("elsewhere.ini");
+    if (kind == "fifo")
+        QCOMPARE(::mkfifo(ini.constData(), 0600), 0);
+    else if (kind == "folder")
+        QVERIFY(QDir().mkpath(helper.iniFilePath()));
+    else
+        QVERIFY(QFile::link(target, helper.iniFilePath()));
+
+    const QString said =
+        "  " + helper.iniFilePath() + " is not a regular file: nothing is written to it";
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(said));
+    QVERIFY(!helper.locateIniFile());
+
+    QVERIFY(!QFile::exists(target));
+    QVERIFY(LogText(helper).endsWith(said + "\n"));
+}
+
+void tst_tcInstallHelper::iniLinkedToARegularFileIsKept()
+{
+    const QString target = m_dir->filePath("shared.ini");
+    QVERIFY(WriteFile(target, "[Other]\nkey=1\n"));
+    tcInstallHelper helper = makeHelper({kEth0});
+    QVERIFY(QDir().mkpath(helper.programFolder()));
+    QVERIFY(QFile::link(target, helper.iniFilePath()));
+
+    QVERIFY(helper.locateIniFile());
+
+    QCOMPARE(ReadFile(target), QByteArray("[Other]\nkey=1\n"));
+    QVERIFY(LogText(helper).endsWith("  helmsview.ini exists\n"));
+}
+
+void tst_tcInstallHelper::sourcesThatAreNoRegularFilesAreNotRead_data()
+{
+    QTest::addColumn<bool>("prepared"); // else the system registry's file
+    QTest::newRow("prepared ini") << true;
+    QTest::newRow("registry") << false;
+}
+
+// A FIFO as the prepared ini or the registry's file is passed over with a report, never opened.
+void tst_tcInstallHelper::sourcesThatAreNoRegularFilesAreNotRead()
+{
+    QFETCH(bool, prepared);
+    const QString fifo = prepared ? standardLocation() + "/helmsview.ini"
+                                  : m_dir->filePath("system/Quillfaire/K7.conf");
+    QVERIFY(QDir().mkpath(QFileInfo(fifo).path()));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    if (prepared) {
+        QSettings registry(QSettings::SystemScope, "Quillfaire", "K7");
+        WriteSettings(registry, Card("192.168.1.20", ""));
+    }
+    tcInstallHelper helper = makeHelper({kEth0});
+
+    const QString said =
+        "  " + fifo + " is not a regular file: it is not " + (prepared ? "copied" : "read");
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(said));
+    QVERIFY(helper.locateIniFile());
+
+    QCOMPARE(NetworkGroup(helper.iniFilePath()),
+             prepared ? Card("192.168.1.20", "00:1F:44:47:AB:CD") : QVariantMap());
+    QVERIFY2(LogText(helper).contains(said + "\n"), qPrintable(LogText(helper)));
+}
+
+void tst_tcInstallHelper::failedCopyFails()
+{
+    const QString preparedPath = standardLocation() + "/helmsview.ini";
+    QVERIFY(WriteFile(preparedPath, "[Network]\n"));
+    // A regular file where the common folder should be: nothing can be made below it.
+    const QString blocker = m_dir->filePath("blocker");
+    QVERIFY(WriteFile(blocker, "x"));
+    tcInstallHelper helper = HelperOver(blocker, standardLocation(), {kEth0});
+
+    QTest::ignoreMessage(QtDebugMsg, qPrintable("  Could not copy to " + helper.iniFilePath()));
+    QVERIFY(!helper.locateIniFile());
+    QVERIFY(!QFile::exists(helper.iniFilePath()));
 }
 
 void tst_tcInstallHelper::writeNetworkSettingsKeepsOtherKeys()
@@ -436,13 +545,13 @@ void tst_tcInstallHelper::writeNetworkSettingsKeepsOtherKeys()
                       "[Network]\nLogger%20Max%20Files%20Sys=5\nLogger%20UDP%20port=52001\n"
                       "NIC%20Address=10.1.1.1\n[Views]\nSort=2\n"));
 
-    helper.writeNetworkSettings(iniPath, "192.168.1.20", "00:1F:44:47:AB:CD", 0);
+    QVERIFY(helper.writeNetworkSettings(iniPath, "192.168.1.20", "00:1F:44:47:AB:CD", 0));
     QVariantMap expected = CardAndPort("192.168.1.20", "00:1F:44:47:AB:CD", "52001");
     expected.insert("Logger Max Files Sys", "5");
     QCOMPARE(NetworkGroup(iniPath), expected);
     QCOMPARE(QSettings(iniPath, QSettings::IniFormat).value("Views/Sort").toString(), QString("2"));
 
-    helper.writeNetworkSettings(iniPath, "192.168.1.20", "00:1F:44:47:AB:CD", 52009);
+    QVERIFY(helper.writeNetworkSettings(iniPath, "192.168.1.20", "00:1F:44:47:AB:CD", 52009));
     expected.insert(kLoggerPort, "52009");
     QCOMPARE(NetworkGroup(iniPath), expected);
 }
@@ -503,6 +612,31 @@ void tst_tcInstallHelper::programWritesTheNetworkGroup()
                                    "  Found [127.0.0.1] - lo", "  Found a valid network!"}),
              qPrintable(log));
     QVERIFY(QString::fromUtf8(program.readAllStandardError()).contains("  Found a valid network!"));
+}
+
+// A FIFO at the ini's name: the program neither waits on it nor reports success.
+void tst_tcInstallHelper::programSaysWhenItCannotWrite()
+{
+    const QString appData = m_dir->filePath("program-appdata");
+    const QString folder = appData + "/Quillfaire/Helmsview";
+    QVERIFY(QDir().mkpath(folder));
+    QCOMPARE(::mkfifo(QFile::encodeName(folder + "/helmsview.ini").constData(), 0600), 0);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("K7_COMMON_APPDATA", appData);
+    environment.insert("XDG_CONFIG_DIRS", m_dir->filePath("program-system"));
+    environment.insert("XDG_CONFIG_HOME", m_dir->filePath("program-user"));
+    environment.insert("XDG_DATA_DIRS", m_dir->filePath("program-data"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+
+    program.start(K7_INSTALL_HELPER_PROGRAM, QStringList());
+    QVERIFY(program.waitForFinished(30000));
+
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    const QString errors = QString::fromUtf8(program.readAllStandardError());
+    QVERIFY2(errors.contains("helmsview.ini is not a regular file: nothing is written to it"),
+             qPrintable(errors));
 }
 
 QTEST_GUILESS_MAIN(tst_tcInstallHelper)

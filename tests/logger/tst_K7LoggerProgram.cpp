@@ -16,7 +16,11 @@
 #include <QtTest>
 
 #include <crypt.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <memory>
@@ -128,6 +132,8 @@ private slots:
     void purgeCommand_data();
     void purgeCommand();
     void telnetLoginsLimitedAndLogged();
+    void stalledStandardOutput();
+    void iniThatIsAFifo();
 
 private:
     QString appData() const { return m_dir->filePath(QStringLiteral("appdata")); }
@@ -176,11 +182,11 @@ void tst_K7LoggerProgram::init()
     QVERIFY(m_dir->isValid());
     m_tickMs = 0;
     m_peer = std::make_unique<tcLogPeer>();
-    QSettings ini(appData() + QStringLiteral("/Quillfaire/Helmsview/helmsview.ini"),
-                  QSettings::IniFormat);
-    ini.beginGroup(QStringLiteral("Network"));
-    ini.setValue(QStringLiteral("NIC MAC Address"), QStringLiteral("00:00:00:00:00:00"));
-    ini.setValue(QStringLiteral("Logger UDP port"), m_peer->relay_port());
+    // No card: the loopback card has no MAC to name it by, and `lo` is the only card here. Without
+    // a card in the ini file, the port comes from the registry.
+    QSettings registry(m_dir->filePath(QStringLiteral("system/Quillfaire/K7.conf")),
+                       QSettings::IniFormat);
+    registry.setValue(QStringLiteral("Logger UDP port"), m_peer->relay_port());
 }
 
 void tst_K7LoggerProgram::cleanup()
@@ -281,8 +287,8 @@ tcRun tst_K7LoggerProgram::run(const QString& argument)
 
 void tst_K7LoggerProgram::waitUntilListening()
 {
-    QTRY_COMPARE_WITH_TIMEOUT(ReadFile(consoleLog()).count("LoggingRx interface IP = 127.0.0.1\n"),
-                              2, kStartMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ReadFile(consoleLog()).count("LoggingRx interface IP = 0.0.0.0\n"), 2,
+                              kStartMs);
 }
 
 QByteArray tst_K7LoggerProgram::newMarker()
@@ -321,6 +327,8 @@ void tst_K7LoggerProgram::runsUntilStopSignal_data()
     QTest::addColumn<bool>("login"); // log in to the telnet console and run a command
     QTest::newRow("console, SIGTERM") << "-console" << SIGTERM << true;
     QTest::newRow("console, SIGINT") << "-console" << SIGINT << false;
+    // The terminal or session of console mode closed.
+    QTest::newRow("console, SIGHUP") << "-console" << SIGHUP << false;
     // A command in other letters is no command: the program runs as the service.
     QTest::newRow("service, SIGTERM") << "-Stop" << SIGTERM << false;
 }
@@ -351,7 +359,6 @@ void tst_K7LoggerProgram::runsUntilStopSignal()
     stop(program, signal);
     checkLines(marker);
     const QByteArray console = ReadFile(consoleLog());
-    QVERIFY(console.contains("NIC Address: 127.0.0.1\n"));
     QVERIFY(console.contains("Shutting down service and console.\n"));
     QCOMPARE(programOutput().contains("Shutting down service and console.\n"),
              argument == "-console");
@@ -599,6 +606,86 @@ void tst_K7LoggerProgram::telnetLoginsLimitedAndLogged()
     QVERIFY(console.contains("] Telnet connection from 127.0.0.1 closed: no login within 3 s\n"));
     QVERIFY(!console.contains(wrongPassword));
     QVERIFY(!console.contains(longPassword.left(20)));
+}
+
+// Standard output that nobody reads (a pager left waiting, a terminal stopped with Ctrl-S) costs
+// console output only: reception, relaying and the stop go on, and once the output moves again
+// the console says how many lines it dropped.
+void tst_K7LoggerProgram::stalledStandardOutput()
+{
+    const QByteArray output = QFile::encodeName(m_dir->filePath(QStringLiteral("stdout.fifo")));
+    const QByteArray input = QFile::encodeName(m_dir->filePath(QStringLiteral("stdin.fifo")));
+    QCOMPARE(::mkfifo(output.constData(), 0600), 0);
+    QCOMPARE(::mkfifo(input.constData(), 0600), 0);
+    // Opened first, so the logger can open its ends at once; the output is read only later, and
+    // the input tells how much of it the logger has taken.
+    const int reader = ::open(output.constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+    const int writer = ::open(input.constData(), O_RDWR);
+    QVERIFY(writer >= 0);
+    QByteArray shown;
+    const auto readShown = [&] {
+        char bytes[4096];
+        ssize_t count = 0;
+        while ((count = ::read(reader, bytes, sizeof bytes)) > 0)
+            shown.append(bytes, static_cast<int>(count));
+        return shown;
+    };
+    const auto command = [&](const QByteArray& lines) {
+        return ::write(writer, lines.constData(), static_cast<size_t>(lines.size())) ==
+               lines.size();
+    };
+    const auto inputTaken = [&] {
+        int waiting = -1;
+        return ::ioctl(writer, FIONREAD, &waiting) == 0 && waiting == 0;
+    };
+
+    QProcess program;
+    program.setProcessEnvironment(environment());
+    program.setStandardInputFile(QFile::decodeName(input));
+    program.setStandardOutputFile(QFile::decodeName(output));
+    program.start(QStringLiteral(K7_LOGGER_PROGRAM), {QStringLiteral("-console")});
+    QVERIFY(program.waitForStarted());
+    waitUntilListening();
+    // Far more console output than the pipe and the console's queue hold.
+    QVERIFY(command(QByteArray("help\n").repeated(1000)));
+    QTRY_VERIFY_WITH_TIMEOUT(inputTaken(), kStartMs);
+    const QByteArray marker = newMarker();
+    sendLines(*m_peer, marker);
+
+    QTRY_VERIFY_WITH_TIMEOUT(readShown().contains(" lines dropped]\n"), kStartMs);
+    QVERIFY(command("sysid\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(readShown().contains("System ID: 0\n"), kStartMs);
+    // "nic" lists the cards with printf, which takes the console's way out too.
+    QVERIFY(command("nic\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(readShown().contains("Found [127.0.0.1] - lo\n"), kStartMs);
+
+    // Stalled again, the stop still goes through.
+    QVERIFY(command(QByteArray("help\n").repeated(1000)));
+    QTRY_VERIFY_WITH_TIMEOUT(inputTaken(), kStartMs);
+    stop(program, SIGTERM);
+    ::close(reader);
+    ::close(writer);
+    checkLines(marker);
+}
+
+// A FIFO is no settings file: waiting on it would hold the start, and the stop behind it, for good.
+void tst_K7LoggerProgram::iniThatIsAFifo()
+{
+    const QString ini = appData() + QStringLiteral("/Quillfaire/Helmsview/helmsview.ini");
+    QVERIFY(QDir().mkpath(QFileInfo(ini).path()));
+    QVERIFY(QFile::remove(ini) || !QFile::exists(ini));
+    QCOMPARE(::mkfifo(QFile::encodeName(ini).constData(), 0600), 0);
+
+    QProcess program;
+    start(program, "-console");
+    QVERIFY(ReadFile(consoleLog())
+                .contains("Settings file " + QFile::encodeName(ini) +
+                          " is not a regular file and is not read\n"));
+    const QByteArray marker = newMarker();
+    sendLines(*m_peer, marker);
+    stop(program, SIGTERM);
+    checkLines(marker);
 }
 
 QTEST_GUILESS_MAIN(tst_K7LoggerProgram)

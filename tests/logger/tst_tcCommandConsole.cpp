@@ -251,7 +251,7 @@ void tst_tcCommandConsole::stdioRunsInputLines()
     QVERIFY(out);
     {
         auto console = std::make_shared<tcConsole>();
-        tcStdioTerm terminal(console, out, pipe.read_end());
+        tcStdioTerm terminal(console, fileno(out), pipe.read_end());
         terminal.start();
         QVERIFY(pipe.send(input.toStdString()));
         pipe.close_write();
@@ -274,7 +274,7 @@ void tst_tcCommandConsole::stdioStopsWhileWaitingForInput()
     QElapsedTimer timer;
     {
         auto console = std::make_shared<tcConsoleBase>();
-        tcStdioTerm terminal(console, out, pipe.read_end());
+        tcStdioTerm terminal(console, fileno(out), pipe.read_end());
         terminal.start();
         QTRY_VERIFY(file_text(out_path()).find("-> ") != std::string::npos);
         QVERIFY(!terminal.input_ended());

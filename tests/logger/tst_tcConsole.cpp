@@ -349,7 +349,7 @@ void tst_tcConsole::stdioTermPrintsTextUnchanged()
     auto console = std::make_shared<tcConsoleBase>();
     const uint32_t app = tcConsoleBase::add_dbg_flag_table("app");
     {
-        tcStdioTerm terminal(console, out.get(), input[0]);
+        tcStdioTerm terminal(console, fileno(out.get()), input[0]);
         terminal.start();
         QCOMPARE(terminal.get_filter_mask(), 1u);
 

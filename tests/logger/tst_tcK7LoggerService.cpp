@@ -7,6 +7,7 @@
 #include "logger/tcK7LoggerSettings.h"
 #include "logger/tcLogFileManager.h"
 #include "logger/tcLoggerObjects.h"
+#include "logger/tcShellSettings.h"
 #include "tests/logger/tcCaptureTerm.h"
 
 #include <QDir>
@@ -14,6 +15,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -26,6 +29,9 @@ Q_DECLARE_METATYPE(tcAdapters)
 namespace {
 
 const char kLoMac[] = "00:00:00:00:00:00";
+// The fake loopback card has a MAC of its own: the zero MAC that the real one reads as picks no
+// card.
+const char kFakeLoMac[] = "02:00:00:00:00:01";
 const char kEthMac[] = "00:1f:44:47:ab:cd";
 // Stands for the ini file's path in expected reports, which is only known at run time.
 const char kIniPlaceholder[] = "<ini>";
@@ -41,7 +47,7 @@ tcNetworkAdapter Adapter(const char* name, const char* address, const char* mac)
 }
 
 const tcNetworkAdapter kEth0 = Adapter("eth0", "192.168.1.20", kEthMac);
-const tcNetworkAdapter kLoopback = Adapter("lo", "127.0.0.1", kLoMac);
+const tcNetworkAdapter kLoopback = Adapter("lo", "127.0.0.1", kFakeLoMac);
 
 QByteArray ReadFile(const QString& path)
 {
@@ -92,6 +98,10 @@ private slots:
 
     void settings_data();
     void settings();
+
+    void settingsFilesThatAreNoRegularFiles_data();
+    void settingsFilesThatAreNoRegularFiles();
+    void shellSettingsFromAFifo();
 
     void adapterLookups_data();
     void adapterLookups();
@@ -200,7 +210,7 @@ tst_tcK7LoggerService::makeService(const tcAdapters& adapters,
 
 void tst_tcK7LoggerService::startOnLoopback(tcK7LoggerService& service)
 {
-    writeIni({{"NIC MAC Address", kLoMac}});
+    writeIni({{"NIC MAC Address", kFakeLoMac}});
     QCOMPARE(service.XServiceInitialization(0, nullptr), 0);
     QTRY_COMPARE(reports().count("LoggingRx interface IP = 127.0.0.1\n"), 2);
 }
@@ -248,9 +258,9 @@ void tst_tcK7LoggerService::settings_data()
         << QVariantMap{{"NIC MAC Address", mac},       {"Logger UDP port", 70000},
                        {"LoggerMaxFilesizeSys", 0},    {"LoggerMaxFilesSys", 0},
                        {"LoggerMaxFilesizeLio", 4096}, {"LoggerMaxFilesLio", -3}}
-        << QVariantMap() << mac << 65535 << QList<uint>{1u << 20, 1, 4095u << 20, 1}
+        << QVariantMap() << mac << 52100 << QList<uint>{1u << 20, 1, 4095u << 20, 1}
         << QStringList{"Setting \"Logger UDP port\" = 70000 is out of range 1 to 65535, using "
-                       "65535\n",
+                       "52100\n",
                        "Setting \"LoggerMaxFilesizeSys\" = 0 is out of range 1 to 4095, using 1\n",
                        "Setting \"LoggerMaxFilesSys\" = 0 is out of range 1 to 65535, using 1\n",
                        "Setting \"LoggerMaxFilesizeLio\" = 4096 is out of range 1 to 4095, using "
@@ -265,10 +275,17 @@ void tst_tcK7LoggerService::settings_data()
         << QStringList{"Setting \"Logger UDP port\" = \"52009x\" is not a number, using 52100\n",
                        "Setting \"LoggerMaxFilesSys\" = \"\" is not a number, using 30\n"}
         << QStringList();
-    QTest::newRow("a registry port of 0")
+    QTest::newRow("a registry port of 0 takes the default")
         << QVariantMap() << QVariantMap{{"NIC MAC Address", mac}, {"Logger UDP port", 0}} << mac
-        << 1 << defaults
-        << QStringList{"Setting \"Logger UDP port\" = 0 is out of range 1 to 65535, using 1\n"}
+        << 52100 << defaults
+        << QStringList{"Setting \"Logger UDP port\" = 0 is out of range 1 to 65535, using "
+                       "52100\n"}
+        << QStringList();
+    QTest::newRow("a negative ini port takes the default")
+        << QVariantMap{{"NIC MAC Address", mac}, {"Logger UDP port", -1}} << QVariantMap() << mac
+        << 52100 << defaults
+        << QStringList{"Setting \"Logger UDP port\" = -1 is out of range 1 to 65535, using "
+                       "52100\n"}
         << QStringList();
 }
 
@@ -302,6 +319,63 @@ void tst_tcK7LoggerService::settings()
         QVERIFY2(!text.contains(part), qPrintable(text));
 }
 
+void tst_tcK7LoggerService::settingsFilesThatAreNoRegularFiles_data()
+{
+    QTest::addColumn<QString>("path"); // below the test folder
+    QTest::addColumn<bool>("fifo");    // else a folder
+    QTest::addColumn<QString>("mac");
+
+    QTest::newRow("ini FIFO: the registry names the card")
+        << "appdata/Quillfaire/Helmsview/helmsview.ini" << true << "00:11:22:33:44:55";
+    QTest::newRow("ini folder") << "appdata/Quillfaire/Helmsview/helmsview.ini" << false
+                                << "00:11:22:33:44:55";
+    QTest::newRow("registry FIFO") << "system/Quillfaire/K7.conf" << true << "";
+    QTest::newRow("organisation's registry FIFO") << "system/Quillfaire.conf" << true << "";
+}
+
+// Opening a FIFO waits for a writer for good, and the stop would wait behind the start: a settings
+// file that is no regular file is reported and read as a missing one.
+void tst_tcK7LoggerService::settingsFilesThatAreNoRegularFiles()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, fifo);
+    QFETCH(QString, mac);
+
+    writeIni({{"Logger UDP port", 52009}});
+    writeRegistry({{"NIC MAC Address", "00:11:22:33:44:55"}});
+    const QString full = m_dir->filePath(path);
+    QVERIFY(QFile::remove(full) || !QFile::exists(full));
+    QVERIFY(QDir().mkpath(QFileInfo(full).path()));
+    if (fifo)
+        QCOMPARE(::mkfifo(QFile::encodeName(full).constData(), 0600), 0);
+    else
+        QVERIFY(QDir().mkpath(full));
+
+    const tcK7LoggerSettings settings = tcK7LoggerSettings::Load(tcK7LoggerSettings::IniPath());
+
+    QCOMPARE(QString::fromStdString(settings.mac), mac);
+    QCOMPARE(static_cast<int>(settings.loggerPort), 52100);
+    const QString text = reports();
+    QVERIFY2(text.contains("Settings file " + full + " is not a regular file and is not read\n"),
+             qPrintable(text));
+}
+
+// The telnet console reads the registry on its own, also when the ini file names the card.
+void tst_tcK7LoggerService::shellSettingsFromAFifo()
+{
+    const QString fifo = m_dir->filePath("system/Quillfaire/K7.conf");
+    QVERIFY(QDir().mkpath(QFileInfo(fifo).path()));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+    const tcShellSettings settings = tcShellSettings::read();
+
+    QCOMPARE(settings.address, tcBaseTelnetd::kLoopback);
+    QVERIFY(settings.accounts.empty());
+    const QString text = reports();
+    QVERIFY2(text.contains("Settings file " + fifo + " is not a regular file and is not read\n"),
+             qPrintable(text));
+}
+
 void tst_tcK7LoggerService::adapterLookups_data()
 {
     QTest::addColumn<tcAdapters>("adapters");
@@ -315,8 +389,8 @@ void tst_tcK7LoggerService::adapterLookups_data()
     const tcNetworkAdapter eth1 = Adapter("eth1", "10.0.0.7", kEthMac);
     const QString none = QStringLiteral("00-00-00-00-00-00-00-00");
 
-    QTest::newRow("loopback by its zero MAC")
-        << tcAdapters{kEth0, kLoopback} << kLoMac << "127.0.0.1"
+    QTest::newRow("loopback by its MAC")
+        << tcAdapters{kEth0, kLoopback} << kFakeLoMac << "127.0.0.1"
         << "192.168.1.20"
         << "00-1f-44-47-ab-cd-00-00"
         << QStringList{"Found [192.168.1.20] - eth0\n", "Found [127.0.0.1] - lo\n",
@@ -375,8 +449,16 @@ void tst_tcK7LoggerService::findsTheCard_data()
     QTest::addColumn<QStringList>("said");
 
     QTest::newRow("the loopback card")
-        << kLoMac << "127.0.0.1" << 1
-        << QStringList{"Parsed MAC Addr: 00:00:00:00:00:00\n", "NIC Address: 127.0.0.1\n"};
+        << kFakeLoMac << "127.0.0.1" << 1
+        << QStringList{"Parsed MAC Addr: 02:00:00:00:00:01\n", "NIC Address: 127.0.0.1\n"};
+    // Cards without a hardware address read as zero, and "garbage" once parsed to zero: no text
+    // that is not the MAC of a card may pick one of them, nor wait for one.
+    for (const char* text : {kLoMac, "garbage", "00:1f:44:47:ab:cd:ee", "00:1f:44:47:ab"})
+        QTest::newRow(text) << text << "0.0.0.0" << 0
+                            << QStringList{QString("NIC MAC Address \"%1\" is not the MAC address "
+                                                   "of a card, using ANY (may fail if multiple "
+                                                   "interfaces are present)!\n")
+                                               .arg(text)};
     QTest::newRow("a MAC of no card: any card after the last attempt")
         << "00:11:22:33:44:55"
         << "0.0.0.0" << 3

@@ -19,6 +19,8 @@ private slots:
     void macToStr();
     void parseMac_data();
     void parseMac();
+    void tryParseMac_data();
+    void tryParseMac();
     void sigIdDottedRoundTrip_data();
     void sigIdDottedRoundTrip();
     void parseSigIdText_data();
@@ -172,6 +174,36 @@ void tst_TextHelpers::parseMac()
     ParseMac(text.toStdString(), parsed);
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(parsed), 6), mac);
     QCOMPARE(parsed[6], uint8_t(0x55));
+}
+
+void tst_TextHelpers::tryParseMac_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("mac"); // empty when the text is no MAC
+
+    QTest::newRow("full") << "00:1F:44:47:ab:cd" << QByteArray::fromHex("001f4447abcd");
+    QTest::newRow("single digits") << "0:1:2:3:a:F" << QByteArray::fromHex("000102030a0f");
+    QTest::newRow("all zero is a MAC") << "00:00:00:00:00:00" << QByteArray(6, '\0');
+    QTest::newRow("seven parts") << "00:1F:44:47:AB:CD:EE" << QByteArray();
+    QTest::newRow("five parts") << "00:1F:44:47:AB" << QByteArray();
+    QTest::newRow("empty part") << "00:1F::47:AB:CD" << QByteArray();
+    QTest::newRow("three digits") << "00:1F:44:47:AB:1CD" << QByteArray();
+    QTest::newRow("not hex") << "00:1F:44:47:AB:zz" << QByteArray();
+    QTest::newRow("sign") << "00:1F:44:47:AB:-1" << QByteArray();
+    QTest::newRow("space") << "00:1F:44:47:AB: C" << QByteArray();
+    QTest::newRow("garbage") << "garbage" << QByteArray();
+    QTest::newRow("empty") << "" << QByteArray();
+}
+
+void tst_TextHelpers::tryParseMac()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, mac);
+
+    uint8_t parsed[6] = {0x55, 0x55, 0x55, 0x55, 0x55, 0x55};
+    QCOMPARE(TryParseMac(text.toStdString(), parsed), !mac.isEmpty());
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(parsed), 6),
+             mac.isEmpty() ? QByteArray(6, '\x55') : mac);
 }
 
 void tst_TextHelpers::sigIdDottedRoundTrip_data()

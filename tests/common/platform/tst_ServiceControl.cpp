@@ -132,6 +132,8 @@ void tst_ServiceControl::unitText()
                                 "[Service]\n"
                                 "Type=simple\n"
                                 "ExecStart=\"/opt/k7 \\\"x\\\"/$$HOME/100%%/K7Logger\"\n"
+                                "Restart=on-failure\n"
+                                "RestartSec=5\n"
                                 "User=k7logger\n"
                                 "Group=k7logger\n"
                                 "Environment=\"K7_COMMON_APPDATA=/srv/a b/%%h\"\n"
