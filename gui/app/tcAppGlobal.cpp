@@ -102,9 +102,10 @@ tcAppGlobal::~tcAppGlobal()
     // The rules must not ask a hub that is gone.
     if (m_sigCapLookup)
         tcSigCapGui::SetLookup(nullptr);
+    // Units still linked (the main window removes them when it closes) go before the hub.
     if (m_hub) {
-        m_hub->SetClosing();
         m_hub->RemoveAllSquares();
+        m_hub->SetClosing();
     }
 }
 
