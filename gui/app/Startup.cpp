@@ -6,6 +6,7 @@
 #include "gui/app/tcAppGlobal.h"
 #include "gui/app/tcK7App.h"
 #include "gui/app/tcK7LoginDlg.h"
+#include "gui/app/tcK7SplashScreen.h"
 #include "gui/app/tcSingleInstance.h"
 #include "gui/app/tcStartOptions.h"
 #include "gui/appbase/LogCategories.h"
@@ -19,6 +20,9 @@
 #include <memory>
 
 namespace {
+
+// The splash's wait for its first paint and fade steps before start-up goes on.
+constexpr int kSplashSettleMs = 1500;
 
 QString DatabaseDiagnostics()
 {
@@ -98,8 +102,16 @@ int RunHelmsview(int argc, char** argv)
     global->SetShowSigGroupSurfInt(options.showSigGroupSurfInt);
     global->set_mcast_relaxed(options.mcastRelaxed);
 
+    auto splash = std::make_unique<tcK7SplashScreen>(
+        tcK7SplashScreen::VersionLine(options.ApplicationName()),
+        QStringLiteral("Copyright Quillfaire. All rights reserved."), tcK7SplashScreen::Picture());
+    splash->show();
+    splash->repaint();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, kSplashSettleMs);
+
     SettleNic(*global, global->adapter_lister());
 
+    splash->showMessage(QStringLiteral("Opening Database..."), Qt::AlignRight, Qt::white);
     tcDbController& db = tcDbController::GetInstance();
     if (OpenDatabases(db, global->directories().userData.absolutePath()) != 0)
         return 1;
@@ -108,6 +120,7 @@ int RunHelmsview(int argc, char** argv)
     std::unique_ptr<QMainWindow> window = MakeMainWindow();
     QObject::connect(&instance, &tcSingleInstance::sig_raise_requested, window.get(),
                      [&window] { Raise(*window); });
+    splash->close();
     window->show();
 
     int exitCode = -1;
@@ -124,6 +137,7 @@ int RunHelmsview(int argc, char** argv)
     }
     window.reset();
     global.reset();
+    splash.reset();
     db.Close();
     return exitCode;
 }
