@@ -54,11 +54,6 @@ bool RestartMachineLogger()
     return stopped && started;
 }
 
-QString DataFolderOf(const QStringList& arguments)
-{
-    return tcStartOptions::Parse(arguments).dataFolder;
-}
-
 QString GlobalIniPath(const tcAppDirectories& dirs)
 {
     return dirs.globalData.absoluteFilePath(QLatin1String(tcSettingsStores::kGlobalIniName));
@@ -86,11 +81,15 @@ tcAppGlobal* get_app()
 }
 
 tcAppGlobal::tcAppGlobal(const QStringList& arguments, tcAppSeams seams)
-    : m_seams(std::move(seams)),
-      m_dirs(tcAppDirectories::Resolve(arguments, DataFolderOf(arguments))),
+    : tcAppGlobal(arguments, tcStartOptions::Parse(arguments), std::move(seams))
+{}
+
+tcAppGlobal::tcAppGlobal(const QStringList& arguments, const tcStartOptions& options,
+                         tcAppSeams seams)
+    : m_seams(std::move(seams)), m_dirs(tcAppDirectories::Resolve(arguments, options.dataFolder)),
       m_stores(GlobalIniPath(m_dirs))
 {
-    m_engineering = tcStartOptions::Parse(arguments).engineering;
+    set_engineering_mode(options.engineering);
     if (!m_seams.restartLogger)
         m_seams.restartLogger = RestartMachineLogger;
     determine_user_name();

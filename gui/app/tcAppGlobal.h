@@ -72,9 +72,6 @@ public:
     const tcAppDirectories& directories() const { return m_dirs; }
     const tfListAdapters& adapter_lister() const { return m_seams.listAdapters; }
 
-    bool engineering_mode() const { return m_engineering; }
-    bool mcast_relaxed() const { return m_mcastRelaxed; }
-    void set_mcast_relaxed(bool relaxed) { m_mcastRelaxed = relaxed; }
     QString user_name() const { return m_userName; }
     uint32_t crcmsd() const { return m_crcmsd; }
     void set_crcmsd(uint32_t value);
@@ -99,6 +96,8 @@ public:
     const QDir& trell_updates_dir() const { return m_trellUpdatesDir; }
 
 private:
+    tcAppGlobal(const QStringList& arguments, const tcStartOptions& options, tcAppSeams seams);
+
     void init_settings();
     void read_ini_and_registry();
     void read_app_settings();
@@ -106,8 +105,6 @@ private:
     void determine_user_name();
 
     tcAppSeams m_seams;
-    bool m_engineering = false;
-    bool m_mcastRelaxed = false;
     QString m_userName;
     tcAppDirectories m_dirs;
     tcSettingsStores m_stores;

@@ -27,12 +27,14 @@ private slots:
 
     void singletonLivesWithTheObject();
     void foldersWithData();
+    void flagsOfTheCommandLine();
     void settingNames_data();
     void settingNames();
     void settingsFindTheirStores();
     void firstStartLeavesTheCardUnset();
     void registryAddressWhenGlobalIsEmpty();
     void globalAddressWinsOverRegistry();
+    void changedMacIsRepairedAtStart_data();
     void changedMacIsRepairedAtStart();
     void unknownAddressIsLeftAlone();
     void samePairChangesNothing();
@@ -106,6 +108,15 @@ void tst_tcAppGlobal::foldersWithData()
     QCOMPARE(app->GetLoggerFolder(), m_env.Path("common") + "/Quillfaire/K7Logs");
     QVERIFY(!app->user_name().isEmpty());
     QVERIFY(app->directories().directories_text().contains("\n\nUser Data: " + m_env.Path("data")));
+}
+
+void tst_tcAppGlobal::flagsOfTheCommandLine()
+{
+    QVERIFY(!Start()->engineering_mode());
+    tcAppSeams seams;
+    seams.listAdapters = [] { return TwoCards(); };
+    const tcAppGlobal app({"Helmsview", "-engineering", "2", "-data", m_env.Path("data")}, seams);
+    QVERIFY(app.engineering_mode());
 }
 
 void tst_tcAppGlobal::settingNames_data()
@@ -191,21 +202,32 @@ void tst_tcAppGlobal::globalAddressWinsOverRegistry()
     QCOMPARE(app->get_nic_mac(), QLatin1String(kMacTextA));
 }
 
-// The repair reaches the ini file and the logger: the ini file's path and pair are read before
-// the stored card is checked, so it is written and compared like any later change.
+void tst_tcAppGlobal::changedMacIsRepairedAtStart_data()
+{
+    QTest::addColumn<QString>("iniMac");
+    QTest::addColumn<int>("restarts");
+    QTest::newRow("ini file with the old pair") << "00:11:22:33:44:55" << 1;
+    QTest::newRow("ini file already with the card's pair") << kMacTextA << 0;
+}
+
+// The repair reaches the ini file and the logger as any later change does: the ini file's path
+// and pair are read before the stored card is checked, so the file is written, and the logger
+// restarted, only when the ini file held another pair.
 void tst_tcAppGlobal::changedMacIsRepairedAtStart()
 {
+    QFETCH(QString, iniMac);
+    QFETCH(int, restarts);
     Write(GlobalIni(), "NIC_Address", "10.0.0.5");
     Write(GlobalIni(), "NIC_MAC_Addr", "00:11:22:33:44:55");
     Write(HelmsviewIni(), "Network/NIC Address", "10.0.0.5");
-    Write(HelmsviewIni(), "Network/NIC MAC Address", "00:11:22:33:44:55");
+    Write(HelmsviewIni(), "Network/NIC MAC Address", iniMac);
     const auto app = Start();
     QCOMPARE(app->get_nic_mac(), QLatin1String(kMacTextA));
     QCOMPARE(Read(GlobalIni(), "NIC_MAC_Addr").toString(), QLatin1String(kMacTextA));
     QCOMPARE(Read(HelmsviewIni(), "Network/NIC MAC Address").toString(), QLatin1String(kMacTextA));
     QCOMPARE(Read(HelmsviewIni(), "Network/NIC Address").toString(), QStringLiteral("10.0.0.5"));
     QCOMPARE(app->ini_nic(), tcNicPair("10.0.0.5", kMacTextA));
-    QCOMPARE(m_restarts, 1);
+    QCOMPARE(m_restarts, restarts);
 }
 
 void tst_tcAppGlobal::unknownAddressIsLeftAlone()
