@@ -2,8 +2,13 @@
 
 #include <QDialog>
 
-class QLineEdit;
+#include <memory>
+
 class QSettings;
+namespace Ui {
+class tcK7LoginDlgClass;
+class tcK7PasswordDlgClass;
+} // namespace Ui
 
 // The login at start: accepted when the entry is the operator password (tcPasswordStore of
 // `store`), which "Set Password..." changes. Result 1 accepted, 0 rejected.
@@ -13,6 +18,7 @@ class tcK7LoginDlg : public QDialog
 
 public:
     explicit tcK7LoginDlg(QSettings& store, QWidget* parent = nullptr);
+    ~tcK7LoginDlg() override;
 
 public slots:
     void slot_pushButton_Ok();
@@ -20,8 +26,8 @@ public slots:
     void slot_pushButton_SetPassword();
 
 private:
+    std::unique_ptr<Ui::tcK7LoginDlgClass> m_ui;
     QSettings& m_store;
-    QLineEdit* m_password = nullptr;
 };
 
 // The change of the operator password: the old one, then the new one twice.
@@ -31,14 +37,13 @@ class tcK7PasswordDlg : public QDialog
 
 public:
     tcK7PasswordDlg(QSettings& store, QWidget* parent = nullptr);
+    ~tcK7PasswordDlg() override;
 
 public slots:
     void slot_pushButton_Ok();
     void slot_pushButton_Cancel();
 
 private:
+    std::unique_ptr<Ui::tcK7PasswordDlgClass> m_ui;
     QSettings& m_store;
-    QLineEdit* m_old = nullptr;
-    QLineEdit* m_new1 = nullptr;
-    QLineEdit* m_new2 = nullptr;
 };

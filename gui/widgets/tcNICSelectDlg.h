@@ -4,7 +4,11 @@
 
 #include <QDialog>
 
-class QComboBox;
+#include <memory>
+
+namespace Ui {
+class tcNICSelectDlgClass;
+}
 
 // The choice of the network card wired to the audio network, among the valid cards of the
 // machine. Warnings and the modal run go through the asker.
@@ -15,6 +19,7 @@ class tcNICSelectDlg : public QDialog
 public:
     explicit tcNICSelectDlg(QWidget* parent = nullptr,
                             tfListAdapters listAdapters = MachineAdapters());
+    ~tcNICSelectDlg() override;
 
     // Lists the valid cards, the first one selected, and runs the dialog when there is more than
     // one or `force` is set: its result then (1 accepted, 0 rejected), else 0.
@@ -30,8 +35,8 @@ public slots:
     void onNICSelect();
 
 private:
+    std::unique_ptr<Ui::tcNICSelectDlgClass> m_ui;
     tfListAdapters m_listAdapters;
-    QComboBox* m_list = nullptr;
     int m_adapterCount = 0;
     tcNetworkAdapter m_selected;
 };
