@@ -32,17 +32,22 @@ function(k7_add_library target)
     target_link_libraries(${target} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
 endfunction()
 
-# k7_add_tests(LABEL <label> LIBS <libs...>)
+# k7_add_tests(LABEL <label> LIBS <libs...> [WIDGETS])
 # One QtTest executable and one CTest test per tst_*.cpp in the calling folder. A test also fails
-# when Qt reports a warning that the test did not announce with QTest::ignoreMessage.
+# when Qt reports a warning that the test did not announce with QTest::ignoreMessage. WIDGETS
+# marks tests that link the widget modules: their precompiled header is built with those modules.
 function(k7_add_tests)
-    cmake_parse_arguments(ARG "" "LABEL" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "WIDGETS" "LABEL" "LIBS" ${ARGN})
+    set(pch k7_test_pch)
+    if(ARG_WIDGETS)
+        set(pch k7_test_pch_widgets)
+    endif()
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
     foreach(source ${tests})
         get_filename_component(name ${source} NAME_WE)
         add_executable(${name} ${source})
         target_link_libraries(${name} PRIVATE ${ARG_LIBS} k7_testsupport Qt5::Test)
-        target_precompile_headers(${name} REUSE_FROM k7_test_pch)
+        target_precompile_headers(${name} REUSE_FROM ${pch})
         add_test(NAME ${name} COMMAND ${name})
         set_tests_properties(${name} PROPERTIES
             LABELS "${ARG_LABEL}"

@@ -45,6 +45,13 @@ public:
     bool ShowSigGroupSurfInt() const { return m_showSigGroupSurfInt; }
     void SetShowSigGroupSurfInt(bool show) { m_showSigGroupSurfInt = show; }
 
+    // "-mcast-relaxed": the stream and network settings skip their checks of multicast ranges.
+    bool mcast_relaxed() const { return m_mcastRelaxed; }
+    void set_mcast_relaxed(bool relaxed) { m_mcastRelaxed = relaxed; }
+    // "-engineering" with a number other than 0.
+    bool engineering_mode() const { return m_engineeringMode; }
+    void set_engineering_mode(bool engineering) { m_engineeringMode = engineering; }
+
     // Identifiers shown in dotted form first; emits sig_sigdotted_changed when it changes.
     bool sig_dotted() const { return m_sigDotted; }
     void set_sig_dotted(bool dotted);
@@ -85,6 +92,8 @@ private:
     QString m_nicAddress;
     QString m_nicMac;
     bool m_showSigGroupSurfInt = false;
+    bool m_mcastRelaxed = false;
+    bool m_engineeringMode = false;
     bool m_sigDotted = false;
     int m_labelStyle = kDefaultLabelStyle;
     tcLioFuncCatalog m_lioFunctions;

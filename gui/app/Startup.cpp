@@ -1,0 +1,143 @@
+#include "gui/app/Startup.h"
+
+#include "common/core/AppBrand.h"
+#include "common/core/Crc.h"
+#include "gui/app/NicValidation.h"
+#include "gui/app/tcAppGlobal.h"
+#include "gui/app/tcK7App.h"
+#include "gui/app/tcK7LoginDlg.h"
+#include "gui/app/tcK7SplashScreen.h"
+#include "gui/app/tcSingleInstance.h"
+#include "gui/app/tcStartOptions.h"
+#include "gui/appbase/LogCategories.h"
+#include "gui/db/tcDbController.h"
+#include "gui/widgets/tcAsker.h"
+
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QSqlDatabase>
+
+#include <memory>
+
+namespace {
+
+// The splash's wait for its first paint and fade steps before start-up goes on.
+constexpr int kSplashSettleMs = 1500;
+
+QString DatabaseDiagnostics()
+{
+    QString text = QStringLiteral("Library Paths: \n");
+    for (const QString& path : QCoreApplication::libraryPaths())
+        text += path + QStringLiteral("\n");
+    text += QStringLiteral("\nDatabase drivers: \n");
+    for (const QString& driver : QSqlDatabase::drivers())
+        text += driver + QStringLiteral("\n");
+    return text;
+}
+
+void TellNotOpen(const QString& which, const QString& databaseName)
+{
+    const QString text =
+        QStringLiteral("Unable to establish a connection to the %1 database.\n\n").arg(which) +
+        QStringLiteral("Database name: %1\n").arg(databaseName) +
+        QStringLiteral("Please ensure this file has read/write access.\n\n") +
+        DatabaseDiagnostics();
+    static_cast<void>(Asker().Box(tcAsker::teBox::Critical, nullptr,
+                                  QCoreApplication::translate("main", "Cannot open database"),
+                                  text));
+}
+
+// Stands in for the main window until it is built: the start-up runs end to end with it, and a
+// second start raises it.
+std::unique_ptr<QMainWindow> MakeMainWindow()
+{
+    auto window = std::make_unique<QMainWindow>();
+    window->setObjectName(QStringLiteral("tcK7AppWidget"));
+    window->setWindowTitle(QCoreApplication::applicationName());
+    window->resize(800, 600);
+    return window;
+}
+
+void Raise(QWidget& window)
+{
+    if (window.isMinimized())
+        window.showNormal();
+    window.show();
+    window.raise();
+    window.activateWindow();
+    qCInfo(lcApp) << "Raised the main window for another start of the program";
+}
+
+} // namespace
+
+int OpenDatabases(tcDbController& db, const QString& viewsFolder)
+{
+    static_cast<void>(db.Initialize(viewsFolder));
+    if (!db.SystemDb().isOpen()) {
+        TellNotOpen(QStringLiteral("system"), db.SystemDb().databaseName());
+        return 1;
+    }
+    if (!db.ViewsDb().isOpen())
+        TellNotOpen(QStringLiteral("views"), db.ViewsDb().databaseName());
+    return 0;
+}
+
+int RunHelmsview(int argc, char** argv)
+{
+    tcK7App application(argc, argv);
+    tcSingleInstance instance;
+    if (!instance.Claim()) {
+        qCInfo(lcApp) << "Another Helmsview runs; it was asked to show its window";
+        return 0;
+    }
+
+    const QStringList arguments = QCoreApplication::arguments();
+    const tcStartOptions options = tcStartOptions::Parse(arguments);
+    SetSecondBrand(options.secondBrand);
+    QCoreApplication::setApplicationName(options.ApplicationName());
+    QGuiApplication::setApplicationDisplayName(options.ApplicationName());
+
+    auto global = std::make_unique<tcAppGlobal>(arguments);
+    global->create_managers();
+    global->SetShowSigGroupSurfInt(options.showSigGroupSurfInt);
+    global->set_mcast_relaxed(options.mcastRelaxed);
+
+    auto splash = std::make_unique<tcK7SplashScreen>(
+        tcK7SplashScreen::VersionLine(options.ApplicationName()),
+        QStringLiteral("Copyright Quillfaire. All rights reserved."), tcK7SplashScreen::Picture());
+    splash->show();
+    splash->repaint();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, kSplashSettleMs);
+
+    SettleNic(*global, global->adapter_lister());
+
+    splash->showMessage(QStringLiteral("Opening Database..."), Qt::AlignRight, Qt::white);
+    tcDbController& db = tcDbController::GetInstance();
+    if (OpenDatabases(db, global->directories().userData.absolutePath()) != 0)
+        return 1;
+    CrcInitTables();
+
+    std::unique_ptr<QMainWindow> window = MakeMainWindow();
+    QObject::connect(&instance, &tcSingleInstance::sig_raise_requested, window.get(),
+                     [&window] { Raise(*window); });
+    splash->close();
+    window->show();
+
+    int exitCode = -1;
+    {
+        tcK7LoginDlg login(global->stores().registry());
+        login.setWindowIcon(window->windowIcon());
+        login.setWindowFlags(login.windowFlags() | Qt::WindowStaysOnTopHint);
+        qCInfo(lcApp) << "Asking for the login";
+        if (Asker().Exec(login) == QDialog::Accepted) {
+            QObject::connect(&application, &QGuiApplication::lastWindowClosed, &application,
+                             &QCoreApplication::quit);
+            exitCode = QCoreApplication::exec();
+        }
+    }
+    window.reset();
+    global.reset();
+    splash.reset();
+    db.Close();
+    return exitCode;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+class tcDbController;
+
+// Opens the system and views databases, the views file in `viewsFolder`. A database that does not
+// open is told in a critical box; 1 when it was the system database, which the program cannot run
+// without, else 0.
+[[nodiscard]] int OpenDatabases(tcDbController& db, const QString& viewsFolder);
+
+// The whole run of Helmsview; the process exit code: 0 when another instance runs (it was asked
+// to raise its window), 1 when the system database cannot be opened, -1 when the login is
+// rejected, otherwise the event loop's.
+int RunHelmsview(int argc, char** argv);

@@ -1,0 +1,255 @@
+#include "gui/app/tcAppGlobal.h"
+
+#include "common/core/tcSigCap.h"
+#include "common/platform/AppDataFolder.h"
+#include "common/platform/ServiceControl.h"
+#include "gui/app/NicValidation.h"
+#include "gui/appbase/LogCategories.h"
+#include "gui/comm/tcSigCapHubLookup.h"
+#include "gui/db/tcDbController.h"
+#include "gui/widgets/tcAsker.h"
+
+#include <QApplication>
+#include <QSettings>
+#include <QThread>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+const QString kNetworkGroup = QStringLiteral("Network");
+const QString kIniNicAddressKey = QStringLiteral("NIC Address");
+const QString kIniNicMacKey = QStringLiteral("NIC MAC Address");
+const QString kLoggerPortKey = QStringLiteral("Logger UDP port");
+
+// The stop of the service is awaited this often, this long apart.
+constexpr int kStopPolls = 10;
+constexpr int kStopPollMs = 200;
+
+bool RestartMachineLogger()
+{
+    const QString name = QLatin1String(tcAppGlobal::kLoggerServiceName);
+    const std::unique_ptr<tcServiceControl> control = MakeServiceControl(name);
+    const bool asked = control->Stop();
+    bool stopped = false;
+    if (asked) {
+        for (int poll = 0; poll < kStopPolls && !stopped; ++poll) {
+            stopped = !control->IsRunning();
+            if (!stopped)
+                QThread::msleep(kStopPollMs);
+        }
+    }
+    qCInfo(lcApp).noquote() << QStringLiteral("The service \"%1\" %2 stopped.")
+                                   .arg(name, stopped ? QStringLiteral("was")
+                                                      : QStringLiteral("was not"));
+    const int start = control->Start();
+    const bool started = start == 0;
+    qCInfo(lcApp).noquote() << QStringLiteral("The service \"%1\" %2 started.")
+                                   .arg(name, started ? QStringLiteral("was")
+                                                      : QStringLiteral("was not"));
+    return stopped && started;
+}
+
+QString GlobalIniPath(const tcAppDirectories& dirs)
+{
+    return dirs.globalData.absoluteFilePath(QLatin1String(tcSettingsStores::kGlobalIniName));
+}
+
+// The folder `name` in `app`, made when missing; `app` itself when it cannot be made.
+QDir ProgramFolder(const QDir& app, const QString& name)
+{
+    QDir dir(app);
+    if ((dir.exists(name) || dir.mkdir(name)) && dir.cd(name))
+        return dir;
+    return app;
+}
+
+uint32_t ReadU32(const QSettings& settings, const QString& key, uint32_t defaultValue)
+{
+    return settings.value(key, defaultValue).toUInt();
+}
+
+} // namespace
+
+tcAppGlobal* get_app()
+{
+    return qobject_cast<tcAppGlobal*>(get_app_global());
+}
+
+tcAppGlobal::tcAppGlobal(const QStringList& arguments, tcAppSeams seams)
+    : tcAppGlobal(arguments, tcStartOptions::Parse(arguments), std::move(seams))
+{}
+
+tcAppGlobal::tcAppGlobal(const QStringList& arguments, const tcStartOptions& options,
+                         tcAppSeams seams)
+    : m_seams(std::move(seams)), m_dirs(tcAppDirectories::Resolve(arguments, options.dataFolder)),
+      m_stores(GlobalIniPath(m_dirs))
+{
+    set_engineering_mode(options.engineering);
+    if (!m_seams.restartLogger)
+        m_seams.restartLogger = RestartMachineLogger;
+    determine_user_name();
+    init_settings();
+}
+
+tcAppGlobal::~tcAppGlobal()
+{
+    // The rules must not ask a hub that is gone.
+    if (m_sigCapLookup)
+        tcSigCapGui::SetLookup(nullptr);
+    // Units still linked (the main window removes them when it closes) go before the hub.
+    if (m_hub) {
+        m_hub->RemoveAllSquares();
+        m_hub->SetClosing();
+    }
+}
+
+void tcAppGlobal::create_managers()
+{
+    m_hub = std::make_unique<tcSquareManager>(m_seams.hubTimings);
+    m_sigCapLookup = std::make_unique<tcSigCapHubLookup>(*m_hub, tcDbController::GetInstance());
+    tcSigCapGui::SetLookup(m_sigCapLookup.get());
+}
+
+void tcAppGlobal::determine_user_name()
+{
+    const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? size_t(suggested) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
+        m_userName = QString::fromLocal8Bit(found->pw_name);
+}
+
+void tcAppGlobal::init_settings()
+{
+    // The ini file and its pair are read before the stored card is checked: a repair of the card
+    // compares with the ini pair and writes the ini file, which must both be known by then.
+    read_ini_and_registry();
+    read_app_settings();
+    m_iconsDir = ProgramFolder(m_dirs.app, QStringLiteral("3picons"));
+    m_surfaceIconsDir = ProgramFolder(m_dirs.app, QStringLiteral("surfaceicons"));
+    m_trellUpdatesDir = ProgramFolder(m_dirs.app, QStringLiteral("trell_updates"));
+    m_applicationActive = false;
+}
+
+void tcAppGlobal::read_ini_and_registry()
+{
+    const QString common = CommonAppDataFolder();
+    m_iniFilePath = common + QStringLiteral("/Quillfaire/Helmsview/helmsview.ini");
+    QSettings ini(m_iniFilePath, QSettings::IniFormat);
+    ini.beginGroup(kNetworkGroup);
+    m_iniNic = {ini.value(kIniNicAddressKey).toString(), ini.value(kIniNicMacKey).toString()};
+    m_loggerUdpPort = static_cast<uint16_t>(ini.value(kLoggerPortKey, kDefaultLoggerPort).toUInt());
+    m_loggerMaxFilesSys = ReadU32(ini, QStringLiteral("LoggerMaxFilesSys"), kDefaultLoggerMaxFiles);
+    m_loggerMaxFilesizeSys =
+        ReadU32(ini, QStringLiteral("LoggerMaxFilesizeSys"), kDefaultLoggerMaxFilesize);
+    m_loggerMaxFilesLio = ReadU32(ini, QStringLiteral("LoggerMaxFilesLio"), kDefaultLoggerMaxFiles);
+    m_loggerMaxFilesizeLio =
+        ReadU32(ini, QStringLiteral("LoggerMaxFilesizeLio"), kDefaultLoggerMaxFilesize);
+    ini.endGroup();
+    m_loggerFolder = QString(common + QStringLiteral("/Quillfaire/K7Logs")).replace('\\', '/');
+
+    m_systemRegistryNic = {tcSettingsStores::system_value(kIniNicAddressKey, QString()).toString(),
+                           tcSettingsStores::system_value(kIniNicMacKey, QString()).toString()};
+    QSettings& user = m_stores.registry();
+    m_userRegistryNic = {user.value(kIniNicAddressKey).toString(),
+                         user.value(kIniNicMacKey).toString()};
+}
+
+void tcAppGlobal::read_app_settings()
+{
+    m_crcmsd = read_setting(kSettingCrcmsd, 0u).toUInt();
+    QString address = read_setting(kSettingNicAddress, QString()).toString();
+    const QString mac = read_setting(kSettingNicMac, QString()).toString();
+    set_sig_dotted(read_setting(kSettingSigDotted, true).toBool());
+    m_sampleRate = read_setting(kSettingSampleRate, 44100u).toUInt();
+    if (address.isEmpty()) {
+        address = m_stores.registry().value(kIniNicAddressKey).toString();
+        if (address.isEmpty())
+            return;
+        save_setting(kSettingNicAddress, address);
+    }
+    tcAppGlobalBase::set_nic(address, mac);
+
+    const auto found = MacForAddress(m_seams.listAdapters(), address);
+    if (found && MacText(*found) != mac) {
+        qCDebug(lcApp) << "tcAppGlobalBase::init_settings - Setting NIC MAC address to match "
+                          "specified NIC card.";
+        set_nic(address, MacText(*found));
+    }
+}
+
+void tcAppGlobal::set_crcmsd(uint32_t value)
+{
+    if (value == m_crcmsd)
+        return;
+    m_crcmsd = value;
+    save_setting(kSettingCrcmsd, value);
+}
+
+void tcAppGlobal::set_nic(const QString& address, const QString& mac)
+{
+    if (address != get_nic_address() || mac != get_nic_mac()) {
+        save_setting(kSettingNicAddress, address);
+        save_setting(kSettingNicMac, mac);
+        tcAppGlobalBase::set_nic(address, mac);
+    }
+    if (m_iniNic.first == address && m_iniNic.second == mac)
+        return;
+
+    QString changeAddress;
+    QString changeMac;
+    if (m_iniNic.first != address)
+        changeAddress =
+            QStringLiteral("TelvinetIP Nic Address from %1 to %2").arg(m_iniNic.first, address);
+    if (m_iniNic.second != mac)
+        changeMac =
+            QStringLiteral("TelvinetIP Nic Mac Address from %1 to %2").arg(m_iniNic.second, mac);
+    m_iniNic = {address, mac};
+    if (!m_iniFilePath.isEmpty()) {
+        QSettings ini(m_iniFilePath, QSettings::IniFormat);
+        ini.beginGroup(kNetworkGroup);
+        ini.setValue(kIniNicAddressKey, address);
+        ini.setValue(kIniNicMacKey, mac);
+        ini.endGroup();
+        ini.sync();
+        if (ini.status() != QSettings::NoError)
+            qCWarning(lcApp).noquote() << "Cannot write the network card to" << m_iniFilePath;
+        qCDebug(lcApp).noquote() << "NIC Address set to " << address;
+        qCDebug(lcApp).noquote() << "NIC MAC Address set to " << mac;
+    }
+
+    if (restart_logger_service())
+        return;
+    QString text;
+    if (!changeAddress.isEmpty())
+        text = QStringLiteral("Changing the %1").arg(changeAddress);
+    if (!changeMac.isEmpty()) {
+        text += text.isEmpty() ? QStringLiteral("Changing the %1").arg(changeMac)
+                               : QStringLiteral("\nand changing the %1").arg(changeMac);
+    }
+    text += QStringLiteral(".\n\n");
+    text += QStringLiteral(
+        "The K7Logger service was not successfully restarted. This may\nbe a permissions problem. "
+        "Please restart Helmsview as Administrator so\nthis information can be saved and the "
+        "K7Logger can be restarted.\n");
+    static_cast<void>(
+        Asker().Box(tcAsker::teBox::Warning, nullptr, QApplication::applicationName(), text));
+}
+
+void tcAppGlobal::set_nic_by_address(const QString& address)
+{
+    const auto found = MacForAddress(m_seams.listAdapters(), address);
+    if (found)
+        set_nic(address, MacText(*found));
+}
+
+bool tcAppGlobal::restart_logger_service()
+{
+    return m_seams.restartLogger();
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "gui/app/tcAppDirectories.h"
+#include "gui/app/tcSettingsStores.h"
+#include "gui/app/tcStartOptions.h"
+#include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/comm/tcSquareManager.h"
+#include "gui/widgets/NicAdapters.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+
+class tcDbController;
+class tcSigCapHubLookup;
+
+// An address and MAC pair of a network card as text.
+using tcNicPair = std::pair<QString, QString>;
+
+// Restarts the logger service; true when it was stopped and started again.
+using tfRestartLogger = std::function<bool()>;
+
+// What the application object takes from outside; tests replace each.
+struct tcAppSeams
+{
+    tfListAdapters listAdapters = MachineAdapters();
+    // Empty: the logger service of this machine.
+    tfRestartLogger restartLogger;
+    tcHubTimings hubTimings;
+};
+
+// The application singleton of Helmsview: the base's services, the folders and settings stores,
+// the ini file shared with the logger, the network card, and the managers every window uses.
+// Built by `main` right after the application object, deleted last. GUI thread only, apart from
+// the settings stores' own locking.
+class tcAppGlobal : public tcAppGlobalBase
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char* kLoggerServiceName = "Telvinet IP Logger";
+    static constexpr uint16_t kDefaultLoggerPort = 52100;
+    static constexpr uint32_t kDefaultLoggerMaxFiles = 30;
+    static constexpr uint32_t kDefaultLoggerMaxFilesize = 500;
+
+    // Resolves the folders, opens the stores and reads the settings; the network card is
+    // repaired when the stored address now has another MAC.
+    explicit tcAppGlobal(const QStringList& arguments, tcAppSeams seams = {});
+    ~tcAppGlobal() override;
+
+    // Creates the hub and installs the capability rules' look-up over the hub and the database.
+    void create_managers();
+    tcSquareManager* hub() const { return m_hub.get(); }
+
+    // Also saves the pair, writes it to the ini file and restarts the logger when the ini file
+    // held another pair; a failed restart is told in a warning box.
+    void set_nic(const QString& address, const QString& mac) override;
+    // Through the MAC of the card with that address or name; nothing when no card has it.
+    void set_nic_by_address(const QString& address);
+    [[nodiscard]] bool restart_logger_service();
+
+    [[nodiscard]] QVariant read_setting(int id, const QVariant& defaultValue)
+    {
+        return m_stores.read_setting(id, defaultValue);
+    }
+    void save_setting(int id, const QVariant& value) { m_stores.save_setting(id, value); }
+    tcSettingsStores& stores() { return m_stores; }
+    const tcAppDirectories& directories() const { return m_dirs; }
+    const tfListAdapters& adapter_lister() const { return m_seams.listAdapters; }
+
+    QString user_name() const { return m_userName; }
+    uint32_t crcmsd() const { return m_crcmsd; }
+    void set_crcmsd(uint32_t value);
+    uint32_t sample_rate() const { return m_sampleRate; }
+    bool application_active() const { return m_applicationActive; }
+    void set_application_active(bool active) { m_applicationActive = active; }
+
+    // "<common application data>/Quillfaire/Helmsview/helmsview.ini".
+    QString ini_file_path() const { return m_iniFilePath; }
+    tcNicPair ini_nic() const { return m_iniNic; }
+    tcNicPair system_registry_nic() const { return m_systemRegistryNic; }
+    tcNicPair user_registry_nic() const { return m_userRegistryNic; }
+    uint16_t logger_udp_port() const { return m_loggerUdpPort; }
+    uint32_t logger_max_files_sys() const { return m_loggerMaxFilesSys; }
+    uint32_t logger_max_filesize_sys() const { return m_loggerMaxFilesizeSys; }
+    uint32_t logger_max_files_lio() const { return m_loggerMaxFilesLio; }
+    uint32_t logger_max_filesize_lio() const { return m_loggerMaxFilesizeLio; }
+    QString GetLoggerFolder() const { return m_loggerFolder; }
+    // "3picons", "surfaceicons" and "trell_updates" in the application folder.
+    const QDir& icons_dir() const { return m_iconsDir; }
+    const QDir& surface_icons_dir() const { return m_surfaceIconsDir; }
+    const QDir& trell_updates_dir() const { return m_trellUpdatesDir; }
+
+private:
+    tcAppGlobal(const QStringList& arguments, const tcStartOptions& options, tcAppSeams seams);
+
+    void init_settings();
+    void read_ini_and_registry();
+    void read_app_settings();
+    // The account's name from the password database; unchanged when it has none.
+    void determine_user_name();
+
+    tcAppSeams m_seams;
+    QString m_userName;
+    tcAppDirectories m_dirs;
+    tcSettingsStores m_stores;
+    uint32_t m_crcmsd = 0;
+    uint32_t m_sampleRate = 44100;
+    bool m_applicationActive = false;
+
+    QDir m_iconsDir;
+    QDir m_surfaceIconsDir;
+    QDir m_trellUpdatesDir;
+    QString m_iniFilePath;
+    tcNicPair m_iniNic;
+    uint16_t m_loggerUdpPort = kDefaultLoggerPort;
+    tcNicPair m_systemRegistryNic;
+    tcNicPair m_userRegistryNic;
+    uint32_t m_loggerMaxFilesSys = kDefaultLoggerMaxFiles;
+    uint32_t m_loggerMaxFilesizeSys = kDefaultLoggerMaxFilesize;
+    uint32_t m_loggerMaxFilesLio = kDefaultLoggerMaxFiles;
+    uint32_t m_loggerMaxFilesizeLio = kDefaultLoggerMaxFilesize;
+    QString m_loggerFolder;
+
+    std::unique_ptr<tcSquareManager> m_hub;
+    std::unique_ptr<tcSigCapHubLookup> m_sigCapLookup;
+};
+
+// The singleton as the application object; null when none or when it is another kind (a test's).
+tcAppGlobal* get_app();

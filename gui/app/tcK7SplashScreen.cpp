@@ -1,0 +1,80 @@
+#include "gui/app/tcK7SplashScreen.h"
+
+#include "common/core/SharedHelpers.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QTimerEvent>
+
+namespace {
+
+constexpr int kVersionMajor = 3;
+constexpr int kVersionMinor = 8;
+constexpr int kVersionBuild = 26;
+
+} // namespace
+
+tcK7SplashScreen::tcK7SplashScreen(const QString& firstLine, const QString& secondLine,
+                                   const QPixmap& pixmap, Qt::WindowFlags flags)
+    : QSplashScreen(pixmap, flags), m_firstLine(firstLine), m_secondLine(secondLine)
+{
+    QPalette colours = palette();
+    colours.setBrush(QPalette::All, QPalette::WindowText, QBrush(Qt::white, Qt::SolidPattern));
+    setPalette(colours);
+    setWindowOpacity(0);
+}
+
+QString tcK7SplashScreen::VersionLine(const QString& applicationName)
+{
+    return QStringLiteral("%1 Version: %2.%3.%4")
+        .arg(applicationName)
+        .arg(kVersionMajor)
+        .arg(kVersionMinor)
+        .arg(kVersionBuild);
+}
+
+QPixmap tcK7SplashScreen::Picture()
+{
+    QPixmap picture(ResourcePath(QStringLiteral("splash.png"), QStringLiteral(":/Resources")));
+    if (picture.isNull()) {
+        // The pictures come with the program's resources; until then the lines stand on a plain
+        // ground of the splash's size.
+        picture = QPixmap(480, 300);
+        picture.fill(QColor(0x20, 0x30, 0x48));
+    }
+    return picture;
+}
+
+void tcK7SplashScreen::drawContents(QPainter* painter)
+{
+    m_painting = true;
+    QSplashScreen::drawContents(painter);
+    painter->drawText(10, height() - 34, m_firstLine);
+    painter->drawText(10, height() - 20, m_secondLine);
+    QCoreApplication::processEvents();
+    m_painting = false;
+}
+
+void tcK7SplashScreen::showEvent(QShowEvent* event)
+{
+    QSplashScreen::showEvent(event);
+    raise();
+    m_fadeTimer = startTimer(kFadeStepMs, Qt::CoarseTimer);
+    QCoreApplication::processEvents();
+}
+
+void tcK7SplashScreen::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_fadeTimer) {
+        QSplashScreen::timerEvent(event);
+        return;
+    }
+    if (!m_painting && windowOpacity() < 1.0) {
+        setWindowOpacity(windowOpacity() + kFadeStep);
+        repaint();
+    } else {
+        killTimer(m_fadeTimer);
+        m_fadeTimer = 0;
+    }
+    QCoreApplication::processEvents();
+}

@@ -1,0 +1,90 @@
+#include "tests/support/tcAppTestEnvironment.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QtTest>
+
+// The program itself, started as a person would, in private folders and without a screen: the
+// first start runs up to its login, a second start hands over to it and ends at once.
+class tst_HelmsviewProcess : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void secondStartRaisesTheFirst();
+
+private:
+    void Start(QProcess& process)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.setWorkingDirectory(m_env.Path("work"));
+        process.start(m_program, {"-data", m_env.Path("data")});
+        QVERIFY(process.waitForStarted(5000));
+    }
+    // Reads the process's output until it holds `text`.
+    static bool WaitForOutput(QProcess& process, QByteArray& output, const QByteArray& text)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!output.contains(text) && clock.elapsed() < 20000 &&
+               process.state() == QProcess::Running) {
+            process.waitForReadyRead(100);
+            output += process.readAll();
+        }
+        return output.contains(text);
+    }
+
+    tcAppTestEnvironment m_env;
+    QString m_program;
+};
+
+void tst_HelmsviewProcess::initTestCase()
+{
+    QVERIFY(m_env.IsValid());
+    m_program = qEnvironmentVariable("HELMSVIEW");
+    QVERIFY2(QFile::exists(m_program), "HELMSVIEW names the program");
+}
+
+void tst_HelmsviewProcess::secondStartRaisesTheFirst()
+{
+    QProcess first;
+    // A failing check leaves no program behind.
+    const auto stop = qScopeGuard([&first] {
+        first.kill();
+        first.waitForFinished(5000);
+    });
+    Start(first);
+    QByteArray firstOutput;
+    QVERIFY2(WaitForOutput(first, firstOutput, "Asking for the login"), firstOutput.constData());
+    QVERIFY(!firstOutput.contains("Unable to establish"));
+    QVERIFY(QFile::exists(m_env.Path("data") + "/TLNX-Views.db"));
+
+    QElapsedTimer clock;
+    clock.start();
+    QProcess second;
+    const auto stopSecond = qScopeGuard([&second] {
+        second.kill();
+        second.waitForFinished(5000);
+    });
+    Start(second);
+    QVERIFY(second.waitForFinished(5000));
+    const qint64 took = clock.elapsed();
+    const QByteArray secondOutput = second.readAll();
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY2(took < 1000, QByteArray::number(took).constData());
+    QVERIFY(secondOutput.contains("Another Helmsview runs"));
+    QVERIFY(!secondOutput.contains("Asking for the login"));
+
+    QVERIFY2(WaitForOutput(first, firstOutput, "Raised the main window"), firstOutput.constData());
+    QCOMPARE(first.state(), QProcess::Running);
+}
+
+QTEST_GUILESS_MAIN(tst_HelmsviewProcess)
+#include "tst_HelmsviewProcess.moc"

@@ -1,0 +1,364 @@
+#include "gui/app/tcAppGlobal.h"
+
+#include "common/core/SignalId.h"
+#include "common/core/tcSigCap.h"
+#include "gui/db/tcDbController.h"
+#include "tests/support/tcAppTestEnvironment.h"
+#include "tests/support/tcFakeAdapters.h"
+#include "tests/support/tcScriptedAsker.h"
+#include "tests/support/tcUnitEmulator.h"
+
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+// The application object over private settings folders and fake network cards, its logger
+// restarts counted. Every run is started with "-data", so "global.ini" is in the working folder.
+class tst_tcAppGlobal : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(m_env.IsValid()); }
+    void init() { m_env.Clear(); }
+
+    void singletonLivesWithTheObject();
+    void foldersWithData();
+    void flagsOfTheCommandLine();
+    void settingNames_data();
+    void settingNames();
+    void settingsFindTheirStores();
+    void firstStartLeavesTheCardUnset();
+    void registryAddressWhenGlobalIsEmpty();
+    void globalAddressWinsOverRegistry();
+    void changedMacIsRepairedAtStart_data();
+    void changedMacIsRepairedAtStart();
+    void unknownAddressIsLeftAlone();
+    void samePairChangesNothing();
+    void failedRestartIsTold_data();
+    void failedRestartIsTold();
+    void iniAndRegistryPairsAreRead();
+    void capabilityRulesAskTheRunningHub();
+
+private:
+    std::unique_ptr<tcAppGlobal> Start(std::vector<tcNetworkAdapter> adapters = TwoCards(),
+                                       bool restartSucceeds = true)
+    {
+        tcAppSeams seams;
+        seams.listAdapters = [adapters] { return adapters; };
+        seams.restartLogger = [this, restartSucceeds] {
+            ++m_restarts;
+            return restartSucceeds;
+        };
+        seams.hubTimings.pacerRetryMs = 50;
+        seams.hubTimings.link.connectWaitMs = 500;
+        seams.hubTimings.link.receiveWaitMs = 50;
+        seams.hubTimings.link.requestPollMs = 10;
+        m_restarts = 0;
+        return std::make_unique<tcAppGlobal>(
+            QStringList{"/opt/k7/Helmsview", "-data", m_env.Path("data")}, seams);
+    }
+    QString GlobalIni() const { return m_env.Path("work") + "/global.ini"; }
+    QString HelmsviewIni() const
+    {
+        return m_env.Path("common") + "/Quillfaire/Helmsview/helmsview.ini";
+    }
+    static void Write(const QString& path, const QString& key, const QVariant& value)
+    {
+        QSettings settings(path, QSettings::IniFormat);
+        settings.setValue(key, value);
+    }
+    static QVariant Read(const QString& path, const QString& key)
+    {
+        return QSettings(path, QSettings::IniFormat).value(key);
+    }
+    static QSettings UserStore()
+    {
+        return QSettings(QStringLiteral("Quillfaire"), QStringLiteral("K7"));
+    }
+
+    tcAppTestEnvironment m_env;
+    int m_restarts = 0;
+};
+
+void tst_tcAppGlobal::singletonLivesWithTheObject()
+{
+    QVERIFY(get_app_global() == nullptr);
+    {
+        const auto app = Start();
+        QCOMPARE(get_app(), app.get());
+        QVERIFY(get_app_global() == app.get());
+    }
+    QVERIFY(get_app_global() == nullptr);
+    QVERIFY(get_app() == nullptr);
+}
+
+void tst_tcAppGlobal::foldersWithData()
+{
+    const auto app = Start();
+    const tcAppDirectories& dirs = app->directories();
+    QCOMPARE(dirs.userData.absolutePath(), m_env.Path("data"));
+    QCOMPARE(dirs.system.absolutePath(), m_env.Path("data"));
+    QCOMPARE(dirs.globalData.absolutePath(), m_env.Path("work"));
+    QCOMPARE(app->stores().global_ini_path(), GlobalIni());
+    QCOMPARE(app->ini_file_path(), HelmsviewIni());
+    QCOMPARE(app->GetLoggerFolder(), m_env.Path("common") + "/Quillfaire/K7Logs");
+    QVERIFY(!app->user_name().isEmpty());
+    QVERIFY(app->directories().directories_text().contains("\n\nUser Data: " + m_env.Path("data")));
+}
+
+void tst_tcAppGlobal::flagsOfTheCommandLine()
+{
+    QVERIFY(!Start()->engineering_mode());
+    tcAppSeams seams;
+    seams.listAdapters = [] { return TwoCards(); };
+    const tcAppGlobal app({"Helmsview", "-engineering", "2", "-data", m_env.Path("data")}, seams);
+    QVERIFY(app.engineering_mode());
+}
+
+void tst_tcAppGlobal::settingNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("no dot") << "NIC_Address"
+                            << ""
+                            << "NIC_Address";
+    QTest::newRow("one dot") << "Net.Address"
+                             << "Net"
+                             << "Address";
+    QTest::newRow("more dots") << "Net.Card.Address"
+                               << "Net"
+                               << "Card.Address";
+    QTest::newRow("nothing after the dot") << "Net."
+                                           << ""
+                                           << "Net.";
+    QTest::newRow("empty second part") << "Net..Address"
+                                       << ""
+                                       << "Net..Address";
+}
+
+void tst_tcAppGlobal::settingNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, group);
+    QFETCH(QString, key);
+    QString gotGroup = "x";
+    QString gotKey;
+    tcSettingsStores::split_setting_name(name, gotGroup, gotKey);
+    QCOMPARE(gotGroup, group);
+    QCOMPARE(gotKey, key);
+}
+
+void tst_tcAppGlobal::settingsFindTheirStores()
+{
+    const auto app = Start();
+    QCOMPARE(app->sample_rate(), 44100u);
+    QVERIFY(app->sig_dotted());
+    QCOMPARE(app->crcmsd(), 0u);
+
+    app->set_crcmsd(77);
+    app->save_setting(kSettingSampleRate, 48000);
+    app->save_setting(kSettingSigDotted, false);
+    QCOMPARE(UserStore().value("Crcmsd").toUInt(), 77u);
+    QVERIFY(!UserStore().contains("SampleRate"));
+    QCOMPARE(Read(GlobalIni(), "SampleRate").toUInt(), 48000u);
+    QCOMPARE(Read(GlobalIni(), "SigDotted").toBool(), false);
+    QCOMPARE(app->read_setting(99, "default").toString(), QStringLiteral("default"));
+}
+
+void tst_tcAppGlobal::firstStartLeavesTheCardUnset()
+{
+    const auto app = Start();
+    QVERIFY(app->get_nic_address().isEmpty());
+    QVERIFY(app->get_nic_mac().isEmpty());
+    QCOMPARE(m_restarts, 0);
+    QVERIFY(!QFile::exists(HelmsviewIni()));
+    QCOMPARE(app->logger_udp_port(), uint16_t(52100));
+    QCOMPARE(app->logger_max_files_sys(), 30u);
+    QCOMPARE(app->logger_max_filesize_lio(), 500u);
+}
+
+void tst_tcAppGlobal::registryAddressWhenGlobalIsEmpty()
+{
+    UserStore().setValue("NIC Address", "192.168.1.7");
+    const auto app = Start();
+    QCOMPARE(app->get_nic_address(), QStringLiteral("192.168.1.7"));
+    QCOMPARE(Read(GlobalIni(), "NIC_Address").toString(), QStringLiteral("192.168.1.7"));
+    // The card has a MAC the store lacked: repaired at once.
+    QCOMPARE(app->get_nic_mac(), QLatin1String(kMacTextB));
+}
+
+void tst_tcAppGlobal::globalAddressWinsOverRegistry()
+{
+    UserStore().setValue("NIC Address", "192.168.1.7");
+    Write(GlobalIni(), "NIC_Address", "10.0.0.5");
+    Write(GlobalIni(), "NIC_MAC_Addr", kMacTextA);
+    const auto app = Start();
+    QCOMPARE(app->get_nic_address(), QStringLiteral("10.0.0.5"));
+    QCOMPARE(app->get_nic_mac(), QLatin1String(kMacTextA));
+}
+
+void tst_tcAppGlobal::changedMacIsRepairedAtStart_data()
+{
+    QTest::addColumn<QString>("iniMac");
+    QTest::addColumn<int>("restarts");
+    QTest::newRow("ini file with the old pair") << "00:11:22:33:44:55" << 1;
+    QTest::newRow("ini file already with the card's pair") << kMacTextA << 0;
+}
+
+// The repair reaches the ini file and the logger as any later change does: the ini file's path
+// and pair are read before the stored card is checked, so the file is written, and the logger
+// restarted, only when the ini file held another pair.
+void tst_tcAppGlobal::changedMacIsRepairedAtStart()
+{
+    QFETCH(QString, iniMac);
+    QFETCH(int, restarts);
+    Write(GlobalIni(), "NIC_Address", "10.0.0.5");
+    Write(GlobalIni(), "NIC_MAC_Addr", "00:11:22:33:44:55");
+    Write(HelmsviewIni(), "Network/NIC Address", "10.0.0.5");
+    Write(HelmsviewIni(), "Network/NIC MAC Address", iniMac);
+    const auto app = Start();
+    QCOMPARE(app->get_nic_mac(), QLatin1String(kMacTextA));
+    QCOMPARE(Read(GlobalIni(), "NIC_MAC_Addr").toString(), QLatin1String(kMacTextA));
+    QCOMPARE(Read(HelmsviewIni(), "Network/NIC MAC Address").toString(), QLatin1String(kMacTextA));
+    QCOMPARE(Read(HelmsviewIni(), "Network/NIC Address").toString(), QStringLiteral("10.0.0.5"));
+    QCOMPARE(app->ini_nic(), tcNicPair("10.0.0.5", kMacTextA));
+    QCOMPARE(m_restarts, restarts);
+}
+
+void tst_tcAppGlobal::unknownAddressIsLeftAlone()
+{
+    Write(GlobalIni(), "NIC_Address", "10.9.9.9");
+    Write(GlobalIni(), "NIC_MAC_Addr", "00:11:22:33:44:55");
+    const auto app = Start();
+    QCOMPARE(app->get_nic_address(), QStringLiteral("10.9.9.9"));
+    QCOMPARE(app->get_nic_mac(), QStringLiteral("00:11:22:33:44:55"));
+    QCOMPARE(m_restarts, 0);
+    QVERIFY(!QFile::exists(HelmsviewIni()));
+}
+
+void tst_tcAppGlobal::samePairChangesNothing()
+{
+    Write(GlobalIni(), "NIC_Address", "10.0.0.5");
+    Write(GlobalIni(), "NIC_MAC_Addr", kMacTextA);
+    Write(HelmsviewIni(), "Network/NIC Address", "10.0.0.5");
+    Write(HelmsviewIni(), "Network/NIC MAC Address", kMacTextA);
+    const auto app = Start();
+    QSignalSpy changed(app.get(), &tcAppGlobalBase::sig_nic_changed);
+    tcScriptedAsker asker;
+    const QDateTime written = QFileInfo(GlobalIni()).lastModified();
+    app->set_nic("10.0.0.5", kMacTextA);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(m_restarts, 0);
+    QVERIFY(asker.m_boxes.isEmpty());
+    QCOMPARE(QFileInfo(GlobalIni()).lastModified(), written);
+}
+
+void tst_tcAppGlobal::failedRestartIsTold_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("mac");
+    QTest::addColumn<QString>("opening");
+
+    const QString service =
+        ".\n\nThe K7Logger service was not successfully restarted. This may\nbe a permissions "
+        "problem. Please restart Helmsview as Administrator so\nthis information can be saved and "
+        "the K7Logger can be restarted.\n";
+    QTest::newRow("MAC only") << "10.0.0.5" << kMacTextB
+                              << QStringLiteral(
+                                     "Changing the TelvinetIP Nic Mac Address from %1 to %2")
+                                         .arg(kMacTextA, kMacTextB) +
+                                     service;
+    QTest::newRow("address only")
+        << "10.0.0.6" << kMacTextA
+        << "Changing the TelvinetIP Nic Address from 10.0.0.5 to 10.0.0.6" + service;
+    QTest::newRow("both") << "10.0.0.6" << kMacTextB
+                          << QStringLiteral("Changing the TelvinetIP Nic Address from 10.0.0.5 to "
+                                            "10.0.0.6\nand changing the TelvinetIP Nic Mac Address "
+                                            "from %1 to %2")
+                                     .arg(kMacTextA, kMacTextB) +
+                                 service;
+}
+
+void tst_tcAppGlobal::failedRestartIsTold()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, mac);
+    QFETCH(QString, opening);
+
+    Write(HelmsviewIni(), "Network/NIC Address", "10.0.0.5");
+    Write(HelmsviewIni(), "Network/NIC MAC Address", kMacTextA);
+    const auto app = Start(TwoCards(), false);
+    QSignalSpy changed(app.get(), &tcAppGlobalBase::sig_nic_changed);
+    tcScriptedAsker asker;
+    app->set_nic(address, mac);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(m_restarts, 1);
+    QCOMPARE(asker.BoxTexts(), QStringList{opening});
+    QCOMPARE(asker.m_boxes.first().kind, tcAsker::teBox::Warning);
+    // The new card stays stored.
+    QCOMPARE(Read(GlobalIni(), "NIC_MAC_Addr").toString(), mac);
+    QCOMPARE(Read(HelmsviewIni(), "Network/NIC Address").toString(), address);
+}
+
+void tst_tcAppGlobal::iniAndRegistryPairsAreRead()
+{
+    Write(HelmsviewIni(), "Network/NIC Address", "1.2.3.4");
+    Write(HelmsviewIni(), "Network/NIC MAC Address", "AA:BB:CC:DD:EE:01");
+    Write(HelmsviewIni(), "Network/Logger UDP port", 52200);
+    Write(HelmsviewIni(), "Network/LoggerMaxFilesLio", 12);
+    Write(m_env.Path("xdg") + "/Quillfaire/K7.conf", "NIC Address", "5.6.7.8");
+    Write(m_env.Path("xdg") + "/Quillfaire/K7.conf", "NIC MAC Address", "AA:BB:CC:DD:EE:02");
+    QSettings user = UserStore();
+    user.setValue("NIC MAC Address", "AA:BB:CC:DD:EE:03");
+    user.sync();
+    const auto app = Start();
+    QCOMPARE(app->ini_nic(), tcNicPair("1.2.3.4", "AA:BB:CC:DD:EE:01"));
+    QCOMPARE(app->logger_udp_port(), uint16_t(52200));
+    QCOMPARE(app->logger_max_files_lio(), 12u);
+    QCOMPARE(app->system_registry_nic(), tcNicPair("5.6.7.8", "AA:BB:CC:DD:EE:02"));
+    // The user's store does not fall back to the machine's.
+    QCOMPARE(app->user_registry_nic(), tcNicPair("", "AA:BB:CC:DD:EE:03"));
+}
+
+// The application object installs the rules' look-up over its own hub and the database: a rule
+// that needs the unit's announced version answers from a connected emulated unit.
+void tst_tcAppGlobal::capabilityRulesAskTheRunningHub()
+{
+    QTemporaryDir views;
+    tcDbController& db = tcDbController::GetInstance();
+    QVERIFY(db.Initialize(views.path()));
+    {
+        const auto app = Start();
+        tcEmulatedTrellConfig unit;
+        unit.unitId = 6;
+        unit.unitType = 3;
+        unit.swMajor = 3;
+        unit.swMinor = 6;
+        unit.swBuild = 700;
+        unit.sourceCount = 4;
+        unit.destinationCount = 0;
+        const uint32_t stereo = MakeSigId(6, 0, 0, 2);
+
+        app->create_managers();
+        tcUnitEmulator emulator;
+        QVERIFY(emulator.AddUnit(unit));
+        app->hub()->AddSquare(emulator.Announcement(6));
+        QTRY_VERIFY_WITH_TIMEOUT(app->hub()->ConfiguredIds().contains(6), 15000);
+
+        tcSrcSignal source;
+        QVERIFY(tcSigCapGui(true, stereo, 0).LookupSrc(source));
+        QVERIFY(tcSigCapGui(source).IsSwAtLeast_3_6_700Src());
+    }
+    // Gone with the application object: no unit is known any more.
+    tcSrcSignal source;
+    QVERIFY(!tcSigCapGui(true, MakeSigId(6, 0, 0, 2), 0).LookupSrc(source));
+    db.Close();
+}
+
+QTEST_MAIN(tst_tcAppGlobal)
+#include "tst_tcAppGlobal.moc"

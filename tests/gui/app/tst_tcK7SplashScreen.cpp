@@ -1,0 +1,58 @@
+#include "gui/app/tcK7SplashScreen.h"
+
+#include "tests/support/tcDebugCapture.h"
+
+#include <QtTest>
+
+class tst_tcK7SplashScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void versionLine_data();
+    void versionLine();
+    void fadesIn();
+};
+
+void tst_tcK7SplashScreen::versionLine_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("first brand") << "Telvinet-IP Helmsview"
+                                 << "Telvinet-IP Helmsview Version: 3.8.26";
+    QTest::newRow("second brand") << "VX&Q Helmsview"
+                                  << "VX&Q Helmsview Version: 3.8.26";
+}
+
+void tst_tcK7SplashScreen::versionLine()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, line);
+    QCOMPARE(tcK7SplashScreen::VersionLine(name), line);
+}
+
+// Starts invisible and fades in to full opacity, then stops its fade timer. The picture is saved
+// beside the test for a person to look at.
+void tst_tcK7SplashScreen::fadesIn()
+{
+    tcK7SplashScreen splash(tcK7SplashScreen::VersionLine("Telvinet-IP Helmsview"),
+                            "Copyright Quillfaire. All rights reserved.",
+                            tcK7SplashScreen::Picture());
+    QCOMPARE(splash.windowOpacity(), 0.0);
+    // The screenless platform of the tests says that it raises nothing and, at each step, that it
+    // shows no opacity; it still keeps the value.
+    tcDebugCapture platform;
+    splash.show();
+    QVERIFY(splash.IsFading());
+    QTRY_VERIFY_WITH_TIMEOUT(!splash.IsFading(), 5000);
+    QCOMPARE(splash.windowOpacity(), 1.0);
+    const QStringList platformNotes{"This plugin does not support raise()",
+                                    "This plugin does not support setting window opacity"};
+    for (const QString& line : platform.Take())
+        QVERIFY2(platformNotes.contains(line), qPrintable(line));
+    splash.showMessage("Opening Database...", Qt::AlignRight, Qt::white);
+    QVERIFY(splash.grab().save(QCoreApplication::applicationDirPath() + "/splash.png"));
+}
+
+QTEST_MAIN(tst_tcK7SplashScreen)
+#include "tst_tcK7SplashScreen.moc"
