@@ -21,8 +21,9 @@ struct sqlite3_value;
 // bound and read as the driver binds and reads them, so a row reads the same either way
 // (tcDbRowValues).
 //
-// Threads: the GUI thread only, like the rest of the database; the values of a row are read
-// without SQLite's connection lock.
+// Threads: the GUI thread only, like the rest of the database. The values of a row are read
+// through SQLite's unprotected value objects, which only the one thread using the connection may
+// read.
 // Lifetime: it takes the connection when it is made and must be destroyed, which finalizes it,
 // before that connection closes: SQLite does not close a connection that still has a statement,
 // and QSqlDatabase::close then forgets it open. Statements kept for many reads belong to an object
@@ -62,7 +63,7 @@ private:
     [[nodiscard]] bool Prepare();
     [[nodiscard]] bool Bind(const QVariantList& values);
     bool Fail(const char* what);
-    // A value of the row, read without the connection's lock: one thread uses the connection.
+    // The value of a column of the row; unprotected (see above).
     sqlite3_value* Column(int position) const;
 
     sqlite3* m_connection;
