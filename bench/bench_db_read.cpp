@@ -2,9 +2,10 @@
 // 50,000 sources (100 units of 500, each with 8 channels, 2 logic circuits and 2 streams) and as
 // many destinations fed by them, beside a plain scan of the same source table (every column of
 // every row through one QSqlQuery) on the same in-memory SQLite driver, measured in the same run.
-// Whole records also read each signal's stream and circuit rows: the plain scan of those rows as
-// well is the ceiling of any reader of whole signals. The closing table gives each reader beside
-// both scans.
+// Whole records also read each signal's stream and circuit rows, which the second scan reads as
+// well. The scans stay on QSqlQuery, while whole signals are read through SQLite's own interface;
+// their lists are meant to take at most 3 times the plain scan of the source table. The closing
+// table gives each reader beside both scans.
 #include "bench/RateReporter.h"
 #include "common/core/SignalId.h"
 #include "common/core/SignalLists.h"

@@ -95,10 +95,17 @@ bool tcDbController::Initialize(const QString& viewsFolder)
 
 void tcDbController::Close()
 {
-    // Its prepared statements belong to the connection.
+    // Its prepared statements belong to the connection, which does not close while they live.
     m_reader.reset();
-    m_systemDb.close();
-    m_viewsDb.close();
+    for (QSqlDatabase* db : {&m_systemDb, &m_viewsDb}) {
+        const bool wasOpen = db->isOpen();
+        db->close();
+        // An open connection has no connection error until closing it fails.
+        if (wasOpen && db->lastError().type() == QSqlError::ConnectionError) {
+            qCWarning(lcDb).noquote() << QStringLiteral("Database: Close %1 Failed with Error: %2")
+                                             .arg(db->connectionName(), db->lastError().text());
+        }
+    }
     m_systemDb = QSqlDatabase();
     m_viewsDb = QSqlDatabase();
     for (const char* name : {kSystemConnection, kViewsConnection}) {

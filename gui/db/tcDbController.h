@@ -48,7 +48,9 @@ public:
     // creates every table and index. True only when both opened; a connection that did not open
     // gets no tables. Start-up calls it once; after Close it may run again.
     bool Initialize(const QString& viewsFolder);
-    // Closes both connections and forgets them, so Initialize can run again.
+    // Closes both connections and forgets them, so Initialize can run again. The statements kept
+    // on the system connection go first, or it would not close; a connection that does not close
+    // is written to the warning log.
     void Close();
 
     // The connections, for pages and models that run their own queries.

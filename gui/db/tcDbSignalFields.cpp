@@ -12,15 +12,9 @@
 namespace tcDbSignalFields {
 namespace {
 
-std::string Utf8(const QVariant& value)
-{
-    return value.toString().toStdString();
-}
-
 // An NMOS identifier: present only for 16 bytes that are not all zero.
-tcOptBlob16 Blob16(const QVariant& value)
+tcOptBlob16 Blob16(const QByteArray& bytes)
 {
-    const QByteArray bytes = value.toByteArray();
     tcOptBlob16 blob;
     blob.Set(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
     return blob;
@@ -31,9 +25,9 @@ void FillCommon(const tcDbRow& row, tcSignal& record)
 {
     record.id = row.Number<uint32_t>(teDbColumn::SigId);
     record.width = row.Number<uint8_t>(teDbColumn::Width);
-    record.SetName(Utf8(row.Value(teDbColumn::Name)));
-    record.SetLocation(Utf8(row.Value(teDbColumn::Location)));
-    record.SetDescription(Utf8(row.Value(teDbColumn::Hint)));
+    record.SetName(row.Text(teDbColumn::Name));
+    record.SetLocation(row.Text(teDbColumn::Location));
+    record.SetDescription(row.Text(teDbColumn::Hint));
     record.alias = row.Flag(teDbColumn::Alias);
     record.aliasBase = row.Number<uint32_t>(teDbColumn::AliasBase);
     for (int channel = 0; channel < int(tcSignal::kChannelCount); ++channel) {
@@ -57,7 +51,7 @@ void FillColumns(const tcDbRow& row, tcSrcSignal& record)
     record.lioControlDst = row.Number<uint32_t>(teDbColumn::DstLIOCtrl);
     record.aesDetect = row.Flag(teDbColumn::AESDetect);
     record.translatorLatency = row.Flag(teDbColumn::TransLatency);
-    record.nmosId = Blob16(row.Value("NmosUuid"));
+    record.nmosId = Blob16(row.Bytes("NmosUuid"));
 }
 
 void FillColumns(const tcDbRow& row, tcDstSignal& record)
@@ -66,7 +60,7 @@ void FillColumns(const tcDbRow& row, tcDstSignal& record)
     record.connectedSource = row.Number<uint32_t>(teDbColumn::SrcId);
     record.locked = row.Flag(teDbColumn::Locked);
     record.silence = row.Number<uint8_t>(teDbColumn::Silence);
-    record.nmosId = Blob16(row.Value("NmosUuid"));
+    record.nmosId = Blob16(row.Bytes("NmosUuid"));
 }
 
 QString SignalColumns(uint32_t direction)
@@ -100,7 +94,7 @@ tcSrcStream StreamOf(const tcDbRow& row)
     stream.payloadType = row.Number<uint8_t>("PayloadType");
     stream.samples = row.Number<uint16_t>("Samples");
     stream.encodingType = row.Number<uint32_t>("EncodingType");
-    stream.SetGmidText(Utf8(row.Value("GMID")));
+    stream.SetGmidText(row.Text("GMID"));
     stream.refClock = row.Number<uint32_t>("RefClk");
     stream.domain = row.Number<uint8_t>("Domain");
     return stream;
@@ -108,7 +102,7 @@ tcSrcStream StreamOf(const tcDbRow& row)
 
 tcOptBlob16Pair BlobPairOf(const tcDbRow& row)
 {
-    return {Blob16(row.Value("NmosFlow")), Blob16(row.Value("NmosSender"))};
+    return {Blob16(row.Bytes("NmosFlow")), Blob16(row.Bytes("NmosSender"))};
 }
 
 bool IsStreamOf(const tcDbRow& row, uint32_t id)
@@ -128,7 +122,7 @@ tcSigLio LioOf(const tcDbRow& row)
     lio.input = row.Flag("Input");
     lio.invert = row.Flag("Invert");
     lio.function = row.Number<uint16_t>("Function");
-    lio.SetHint(Utf8(row.Value("Hint")));
+    lio.SetHint(row.Text("Hint"));
     lio.remoteUnit = row.Number<uint16_t>("RemoteSquare");
     return lio;
 }

@@ -5,8 +5,7 @@
 #include "gui/db/tcDbColumn.h"
 #include "gui/db/tcDbRow.h"
 #include "gui/db/tcDbSignalFields.h"
-
-#include <QSqlQuery>
+#include "gui/db/tcSqliteStatement.h"
 
 #include <cstddef>
 #include <optional>
@@ -57,7 +56,8 @@ private:
     mutable std::optional<std::pair<uint32_t, size_t>> m_last;
 };
 
-// The signal rows that meet the condition, in the ordering, each read into a default record.
+// The signal rows that meet the condition, in the ordering, each read into a default record; none
+// when a statement failed.
 template <class tRecord>
 std::vector<tRecord> ReadRows(const QSqlDatabase& db, uint32_t direction,
                               const tcDbCondition& condition, const tcDbOrdering& ordering,
@@ -65,20 +65,24 @@ std::vector<tRecord> ReadRows(const QSqlDatabase& db, uint32_t direction,
 {
     std::vector<tRecord> records;
     // Records are copied under the stream lock when the vector grows, so room for all is made
-    // first. A count that fails makes no room; the statement below then says why.
-    QSqlQuery count(db);
-    QString text = QStringLiteral("SELECT COUNT(*) FROM %1").arg(DbSignalTable(direction));
-    if (!condition.IsEmpty())
-        text += QStringLiteral(" WHERE ") + condition.Text();
-    if (DbExec(count, text, condition.Values()) && count.next())
-        records.reserve(size_t(count.value(0).toLongLong()));
-    QSqlQuery query(db);
-    if (!DbSelect(query, who, DbSignalTable(direction), condition, ordering,
-                  tcDbSignalFields::SignalColumns(direction)))
+    // first. The count fails where the rows would, with the same warning.
+    const QString table = DbSignalTable(direction);
+    tcSqliteStatement count(db, who,
+                            DbSelectText(table, condition, {}, QStringLiteral("COUNT(*)")));
+    if (!count.Run(condition.Values()) || !count.Next())
         return records;
-    const tcDbColumns columns(query.record());
-    while (query.next())
-        tcDbSignalFields::FillColumns(tcDbRow(query, columns), records.emplace_back());
+    records.reserve(size_t(count.Number(0)));
+    count.Reset();
+
+    tcSqliteStatement rows(
+        db, who,
+        DbSelectText(table, condition, ordering, tcDbSignalFields::SignalColumns(direction)));
+    if (!rows.Run(condition.Values()))
+        return records;
+    while (rows.Next())
+        tcDbSignalFields::FillColumns(tcDbRow(rows, rows.Columns()), records.emplace_back());
+    if (rows.Failed())
+        records.clear();
     return records;
 }
 
@@ -103,16 +107,16 @@ const tcPartTable kLios = {"ReadLios", "LIOs", tcDbSignalFields::LioColumns(),
                            tcDbSignalFields::LioOrder(), true};
 
 // Calls `row` with every row of the parts table that belongs to a signal of the direction meeting
-// the condition, a signal's rows together in their order, and the position of each record it may
-// belong to. False, after the warning, when the statement failed.
+// the condition, a signal's rows together in their order, and the signal's id. False, after the
+// warning, when the statement failed; the rows before a failed step have been passed on.
 template <class tfRow>
-bool ForEachPartRow(const QSqlDatabase& db, const tcPartTable& parts, uint32_t direction,
-                    const tcDbCondition& condition, const tcRecordIndex& records, const tfRow& row)
+bool ForEachPartRow(const QSqlDatabase& db, const tcPartTable& table, uint32_t direction,
+                    const tcDbCondition& condition, const tfRow& row)
 {
     QString text = QStringLiteral("SELECT %1 FROM %2 WHERE [SigDir]=?")
-                       .arg(parts.columns, QLatin1String(parts.table));
+                       .arg(table.columns, QLatin1String(table.table));
     QVariantList values{DbU32(direction)};
-    if (!condition.IsEmpty() || parts.keyStartsWithSigId) {
+    if (!condition.IsEmpty() || table.keyStartsWithSigId) {
         text +=
             QStringLiteral(" AND [SigId] IN (SELECT [SigId] FROM %1").arg(DbSignalTable(direction));
         if (!condition.IsEmpty()) {
@@ -121,28 +125,83 @@ bool ForEachPartRow(const QSqlDatabase& db, const tcPartTable& parts, uint32_t d
         }
         text += QLatin1Char(')');
     }
-    text += QStringLiteral(" ORDER BY [SigId],") + parts.order;
-    QSqlQuery query(db);
-    if (!DbSelect(query, parts.who, text, values))
+    text += QStringLiteral(" ORDER BY [SigId],") + table.order;
+    tcSqliteStatement parts(db, table.who, text);
+    if (!parts.Run(values))
         return false;
-    const tcDbColumns positions(query.record());
-    while (query.next()) {
-        const tcDbRow part(query, positions);
-        records.ForEach(part.Number<uint32_t>(teDbColumn::SigId),
-                        [&](size_t position) { row(part, position); });
+    while (parts.Next()) {
+        const tcDbRow part(parts, parts.Columns());
+        row(part, part.Number<uint32_t>(teDbColumn::SigId));
     }
-    return true;
+    return !parts.Failed();
 }
 
 template <class tRecord>
 void ReadLios(const QSqlDatabase& db, uint32_t direction, const tcDbCondition& condition,
               const tcRecordIndex& index, std::vector<tRecord>& records)
 {
-    static_cast<void>(ForEachPartRow(db, kLios, direction, condition, index,
-                                     [&records](const tcDbRow& row, size_t position) {
-                                         tcDbSignalFields::PlaceLio(row, records[position]);
-                                     }));
+    static_cast<void>(
+        ForEachPartRow(db, kLios, direction, condition, [&](const tcDbRow& row, uint32_t id) {
+            index.ForEach(
+                id, [&](size_t position) { tcDbSignalFields::PlaceLio(row, records[position]); });
+        }));
 }
+
+// Gathers the streams and NMOS pairs of sources from their rows, which come signal by signal, and
+// sets each source's whole under the stream lock; a source without stream rows ends with none.
+class tcSourceStreams
+{
+public:
+    tcSourceStreams(std::vector<tcSrcSignal>& records, const tcRecordIndex& index)
+        : m_records(records), m_index(index), m_stored(records.size(), false)
+    {}
+
+    void Add(const tcDbRow& row, uint32_t id)
+    {
+        if (id != m_id) {
+            Store();
+            m_id = id;
+        }
+        if (!tcDbSignalFields::IsStreamOf(row, id))
+            return;
+        m_streams.push_back(tcDbSignalFields::StreamOf(row));
+        m_pairs.push_back(tcDbSignalFields::BlobPairOf(row));
+    }
+
+    // After the last row.
+    void Finish()
+    {
+        Store();
+        for (size_t position = 0; position < m_records.size(); ++position) {
+            if (!m_stored[position]) {
+                m_records[position].SetStreams({});
+                m_records[position].SetBlobPairs({});
+            }
+        }
+    }
+
+private:
+    void Store()
+    {
+        if (!m_id)
+            return;
+        m_index.ForEach(*m_id, [this](size_t position) {
+            m_records[position].SetStreams(m_streams);
+            m_records[position].SetBlobPairs(m_pairs);
+            m_stored[position] = true;
+        });
+        m_streams.clear();
+        m_pairs.clear();
+    }
+
+    std::vector<tcSrcSignal>& m_records;
+    const tcRecordIndex& m_index;
+    std::vector<bool> m_stored;
+    // The signal whose rows are being read.
+    std::optional<uint32_t> m_id;
+    std::vector<tcSrcStream> m_streams;
+    std::vector<tcOptBlob16Pair> m_pairs;
+};
 
 } // namespace
 
@@ -158,21 +217,11 @@ std::vector<tcSrcSignal> tcDbSignalListReader::ReadSources(const tcDbCondition& 
         return records;
     const tcRecordIndex index(records);
 
-    // Built aside and swapped in whole, each under the stream lock; a source without stream rows
-    // ends with none.
-    std::vector<std::vector<tcSrcStream>> streams(records.size());
-    std::vector<std::vector<tcOptBlob16Pair>> pairs(records.size());
-    static_cast<void>(ForEachPartRow(
-        m_db, kStreams, kDbDirSource, condition, index, [&](const tcDbRow& row, size_t position) {
-            if (!tcDbSignalFields::IsStreamOf(row, records[position].id))
-                return;
-            streams[position].push_back(tcDbSignalFields::StreamOf(row));
-            pairs[position].push_back(tcDbSignalFields::BlobPairOf(row));
-        }));
-    for (size_t position = 0; position < records.size(); ++position) {
-        records[position].SetStreams(streams[position]);
-        records[position].SetBlobPairs(pairs[position]);
-    }
+    tcSourceStreams streams(records, index);
+    static_cast<void>(
+        ForEachPartRow(m_db, kStreams, kDbDirSource, condition,
+                       [&streams](const tcDbRow& row, uint32_t id) { streams.Add(row, id); }));
+    streams.Finish();
     ReadLios(m_db, kDbDirSource, condition, index, records);
     return records;
 }
@@ -190,12 +239,14 @@ std::vector<tcDstSignal> tcDbSignalListReader::ReadDestinations(const tcDbCondit
     // Destination records are not shared between threads: no lock.
     for (tcDstSignal& record : records)
         record.streams.clear();
-    static_cast<void>(
-        ForEachPartRow(m_db, kStreams, kDbDirDestination, condition, index,
-                       [&records](const tcDbRow& row, size_t position) {
-                           if (tcDbSignalFields::IsStreamOf(row, records[position].id))
-                               records[position].streams.push_back(tcDbSignalFields::StreamOf(row));
-                       }));
+    static_cast<void>(ForEachPartRow(
+        m_db, kStreams, kDbDirDestination, condition, [&](const tcDbRow& row, uint32_t id) {
+            if (!tcDbSignalFields::IsStreamOf(row, id))
+                return;
+            const tcSrcStream stream = tcDbSignalFields::StreamOf(row);
+            index.ForEach(id,
+                          [&](size_t position) { records[position].streams.push_back(stream); });
+        }));
     ReadLios(m_db, kDbDirDestination, condition, index, records);
     return records;
 }

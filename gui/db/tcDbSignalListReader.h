@@ -11,9 +11,10 @@
 // Reads lists of whole signals, each as tcDbSignalReader reads one, with a statement per table
 // instead of two per signal: the signal rows that meet the condition in the ordering, then the
 // stream rows and the logic circuit rows of those signals, which are merged into their records in
-// memory. Each record starts from a default one, so nothing of one signal shows up in the next.
-// A failed statement is written to the warning log: without the signal rows the list is empty,
-// without the others every signal lacks its streams or circuits, as one read alone would.
+// memory. The rows are read through SQLite's own interface (tcSqliteStatement), whose statements
+// end with each read. Each record starts from a default one, so nothing of one signal shows up in
+// the next. A failed statement is written to the warning log: without the signal rows the list is
+// empty, without the others every signal lacks its streams or circuits, as one read alone would.
 class tcDbSignalListReader
 {
 public:

@@ -80,8 +80,8 @@ void tcDbSignalReader::ReadStreams(uint32_t direction, uint32_t id,
 {
     if (!m_streams.Run({DbU32(direction), DbU32(id), DbU32(SigIdSet(id))}))
         return;
-    while (m_streams.Rows().next()) {
-        const tcDbRow row(m_streams.Rows(), m_streams.Columns());
+    while (m_streams.Next()) {
+        const tcDbRow row(m_streams, m_streams.Columns());
         streams.push_back(tcDbSignalFields::StreamOf(row));
         if (pairs != nullptr)
             pairs->push_back(tcDbSignalFields::BlobPairOf(row));
@@ -92,20 +92,20 @@ void tcDbSignalReader::ReadLios(uint32_t direction, tcSignal& record)
 {
     if (!m_lios.Run({DbU32(record.id), DbU32(direction)}))
         return;
-    while (m_lios.Rows().next())
-        tcDbSignalFields::PlaceLio(tcDbRow(m_lios.Rows(), m_lios.Columns()), record);
+    while (m_lios.Next())
+        tcDbSignalFields::PlaceLio(tcDbRow(m_lios, m_lios.Columns()), record);
 }
 
 bool tcDbSignalReader::GetSignal(uint32_t direction, uint32_t id, tcSignal& record)
 {
     if (!IsOfKind(direction, record))
         return false;
-    tcDbPreparedSelect& select = direction == kDbDirSource ? m_sources : m_destinations;
-    if (!select.Run({DbU32(id)}) || !select.Rows().next())
+    tcSqliteStatement& select = direction == kDbDirSource ? m_sources : m_destinations;
+    if (!select.Run({DbU32(id)}) || !select.Next())
         return false;
-    const bool filled = FillSignal(tcDbRow(select.Rows(), select.Columns()), direction, record);
+    const bool filled = FillSignal(tcDbRow(select, select.Columns()), direction, record);
     // SigId is the key: there is no second row.
-    select.Rows().finish();
+    select.Reset();
     return filled;
 }
 

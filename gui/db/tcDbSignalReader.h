@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/core/SignalRecords.h"
-#include "gui/db/DbSelect.h"
 #include "gui/db/tcDbRow.h"
+#include "gui/db/tcSqliteStatement.h"
 #include "gui/db/tcStreamRow.h"
 
 #include <QSqlDatabase>
@@ -12,9 +12,10 @@
 #include <vector>
 
 // Reads signals back one at a time, each with its streams and logic circuits, field by field as
-// tcDbSignalFields says. Its statements are prepared once, so one reader serves every look-up of a
-// single signal; it lives as long as the connection (tcDbController::SignalReader). Lists of whole
-// signals are read by tcDbSignalListReader, a statement per table.
+// tcDbSignalFields says. Its statements are prepared once, through SQLite's own interface, so one
+// reader serves every look-up of a single signal; it lives as long as the connection and goes
+// before it closes (tcDbController::SignalReader). Lists of whole signals are read by
+// tcDbSignalListReader, a statement per table.
 // Direction 1 is a source in SignalsSource, any other value a destination in SignalsDest.
 class tcDbSignalReader
 {
@@ -47,8 +48,8 @@ private:
     void ReadLios(uint32_t direction, tcSignal& record);
 
     QSqlDatabase m_db;
-    tcDbPreparedSelect m_sources;
-    tcDbPreparedSelect m_destinations;
-    tcDbPreparedSelect m_streams;
-    tcDbPreparedSelect m_lios;
+    tcSqliteStatement m_sources;
+    tcSqliteStatement m_destinations;
+    tcSqliteStatement m_streams;
+    tcSqliteStatement m_lios;
 };

@@ -178,6 +178,7 @@ private slots:
     void translatorRows();
     void listReadsEqualReadsOneAtATime_data();
     void listReadsEqualReadsOneAtATime();
+    void closesAfterReadsAndOpensAgain();
 
 private:
     // Sources and destinations on units 5 and 6 with several streams and circuits, a set other
@@ -578,6 +579,31 @@ void tst_tcDbSignalReader::listReadsEqualReadsOneAtATime()
         QCOMPARE(destinations.back().lio[4].circuit, uint16_t(90));
         QCOMPARE(destinations.back().lio[4].GetHint(), std::string("door"));
     }
+}
+
+void tst_tcDbSignalReader::closesAfterReadsAndOpensAgain()
+{
+    WriteMixedSignals();
+    const uint32_t id = MakeSigId(5, 0, 0, 5);
+    QCOMPARE(Db().GetSrcSignals().size(), size_t(4));
+    QCOMPARE(Db().GetDstSignals().size(), size_t(3));
+    tcSrcSignal before;
+    QVERIFY(Db().GetSignal(kDbDirSource, id, before));
+
+    // A statement left on the connection would keep it from closing, with a warning.
+    tcDebugCapture capture;
+    m_fixture.Close();
+    QCOMPARE(capture.Take(), QStringList());
+    QVERIFY(m_fixture.Open());
+
+    tcSrcSignal none;
+    QVERIFY(!Db().GetSignal(kDbDirSource, id, none));
+    QVERIFY(Db().GetSrcSignals().empty());
+    WriteMixedSignals();
+    tcSrcSignal after;
+    QVERIFY(Db().GetSignal(kDbDirSource, id, after));
+    QCOMPARE(Described<tlSrcPList>(after), Described<tlSrcPList>(before));
+    QCOMPARE(Db().GetSrcSignals().size(), size_t(4));
 }
 
 QTEST_GUILESS_MAIN(tst_tcDbSignalReader)
