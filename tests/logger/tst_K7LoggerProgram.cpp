@@ -606,13 +606,16 @@ void tst_K7LoggerProgram::fullDiskLosesNoLine()
     }
     const QByteArray marker = newMarker();
     constexpr int kLines = 200;
+    constexpr int kBatch = 50; // waited for through the relay, so no socket buffer overflows
     const QByteArray padding(200, 'p');
-    QByteArray last;
-    for (int n = 0; n < kLines; ++n) {
-        last = SystemDatagram(marker + " " + QByteArray::number(n) + " " + padding);
-        QVERIFY(m_peer->send(LogDatagram::kSystemPort, last));
+    for (int first = 0; first < kLines; first += kBatch) {
+        QByteArray last;
+        for (int n = first; n < first + kBatch; ++n) {
+            last = SystemDatagram(marker + " " + QByteArray::number(n) + " " + padding);
+            QVERIFY(m_peer->send(LogDatagram::kSystemPort, last));
+        }
+        QVERIFY2(m_peer->relayed(last), qPrintable(QString::number(first)));
     }
-    QVERIFY(m_peer->relayed(last));
     QTRY_VERIFY_WITH_TIMEOUT(programOutput().contains("Unable to write log files in"), kStartMs);
     QVERIFY(programOutput().contains("No space left on device"));
 
