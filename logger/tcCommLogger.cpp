@@ -3,9 +3,11 @@
 #include "logger/tcConsole.h"
 #include "logger/tcLogFileManager.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -14,6 +16,30 @@ namespace {
 
 // The sender's time stamp that a LIO line carries after its first ":".
 constexpr size_t kLioSenderStampLength = 18;
+constexpr int64_t kBadDatagramReportIntervalMs = 10000;
+
+// A carriage return could make a viewer show a forged line over the real one, an escape could
+// drive the viewer's terminal; line feeds are the file manager's to remove.
+std::string& mask_controls(std::string& line)
+{
+    for (char& c : line) {
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\n')
+            c = '?';
+    }
+    return line;
+}
+
+QDate date_of(const tcLocalTime& time)
+{
+    return QDate(time.year, time.month, time.day);
+}
+
+int64_t steady_ms()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 } // namespace
 
@@ -66,7 +92,8 @@ std::string system_log_line(const LogDatagram::tcView& datagram, const tcLocalTi
         fields.removeAt(3);
     if (fields.size() > 2)
         fields.removeAt(2);
-    return fields.join(QLatin1Char(':')).toLatin1().toStdString();
+    std::string line = fields.join(QLatin1Char(':')).toLatin1().toStdString();
+    return mask_controls(line);
 }
 
 // The line keeps its prefix up to the first ":" and what follows the sender's 18-character time
@@ -84,7 +111,7 @@ std::string lio_log_line(const LogDatagram::tcView& datagram, const tcLocalTime&
     const size_t rest = prefixLength + 1 + kLioSenderStampLength;
     if (length > rest)
         line.append(text + rest, length - rest);
-    return line;
+    return mask_controls(line);
 }
 
 tcCommLogger::tcCommLogger(uint32_t interfaceAddress, uint16_t port, bool forward,
@@ -100,7 +127,7 @@ tcCommLogger::tcCommLogger(tcDeferStart, uint32_t interfaceAddress, uint16_t por
                            uint16_t forwardPort, tcLogFileManager& files, tfLocalClock clock)
     : tcUdpMcast("LoggingRx", &m_dbgComm), m_dbgComm(tcConsoleBase::add_dbg_flag_table("comm")),
       m_interface(interfaceAddress), m_port(port), m_forwardPort(forwardPort), m_files(files),
-      m_clock(std::move(clock))
+      m_clock(std::move(clock)), m_badReports(kBadDatagramReportIntervalMs)
 {
     report("tcCommLogger::tcCommLogger(%08X, %u, %s, %u)\n", interfaceAddress, port,
            forward ? "true" : "false", forwardPort);
@@ -142,16 +169,32 @@ void tcCommLogger::rx_packet(const uint8_t* data, size_t length, uint32_t sender
     LogDatagram::tcView datagram;
     const LogDatagram::teDecode decoded = LogDatagram::Decode(data, length, datagram);
     if (decoded == LogDatagram::teDecode::Short) {
-        report("Small log packet received: len: %d from ip: %d\n", static_cast<int>(length),
-               static_cast<int>(sender));
+        if (allow_bad_report(decoded))
+            report("Small log packet received: len: %d from ip: %d\n", static_cast<int>(length),
+                   static_cast<int>(sender));
         return;
     }
     static_cast<void>(forward(data, length));
     if (decoded == LogDatagram::teDecode::BadMagic) {
-        report("Invalid log packet header received from ip %d\n", static_cast<int>(sender));
+        if (allow_bad_report(decoded))
+            report("Invalid log packet header received from ip %d\n", static_cast<int>(sender));
         return;
     }
-    files().add_line(system_log_line(datagram, now()).c_str());
+    const tcLocalTime time = now();
+    files().add_line(system_log_line(datagram, time).c_str(), date_of(time));
+}
+
+// One limit per kind of fault, whoever the sender claims to be: a flood from many addresses must
+// not write a report for each of them.
+bool tcCommLogger::allow_bad_report(LogDatagram::teDecode kind)
+{
+    uint64_t heldBack = 0;
+    if (!m_badReports.Allow(static_cast<uint64_t>(kind), steady_ms(), heldBack))
+        return false;
+    if (heldBack > 0)
+        report("%llu more bad log packets like the next were not reported\n",
+               static_cast<unsigned long long>(heldBack));
+    return true;
 }
 
 tcCommLioLogger::tcCommLioLogger(uint32_t interfaceAddress, uint16_t port, tcLogFileManager& files,
@@ -170,6 +213,8 @@ tcCommLioLogger::~tcCommLioLogger()
 void tcCommLioLogger::rx_packet(const uint8_t* data, size_t length, uint32_t)
 {
     LogDatagram::tcView datagram;
-    if (LogDatagram::Decode(data, length, datagram) == LogDatagram::teDecode::Ok)
-        files().add_line(lio_log_line(datagram, now()).c_str());
+    if (LogDatagram::Decode(data, length, datagram) != LogDatagram::teDecode::Ok)
+        return;
+    const tcLocalTime time = now();
+    files().add_line(lio_log_line(datagram, time).c_str(), date_of(time));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/core/LogDatagram.h"
+#include "common/core/tcRateLimiter.h"
 #include "common/core/tcString.h"
 #include "common/platform/McastSocket.h"
 #include "logger/tcUdpMcast.h"
@@ -36,7 +37,8 @@ using tfLocalClock = std::function<tcLocalTime()>;
 
 // The file lines of a log datagram's text (LogDatagram::tcView, up to its NUL), with the sender's
 // time stamp replaced by the logger's `time`. The system line is Latin-1, characters beyond it
-// written as "?".
+// written as "?". Control characters other than the line feed become "?" too, so a datagram can
+// neither fake a line of its own nor drive the terminal of whoever reads the file.
 [[nodiscard]] std::string system_log_line(const LogDatagram::tcView& datagram,
                                           const tcLocalTime& time);
 [[nodiscard]] std::string lio_log_line(const LogDatagram::tcView& datagram,
@@ -44,7 +46,8 @@ using tfLocalClock = std::function<tcLocalTime()>;
 
 // The system log receiver: joins 238.38.38.38 on the card and port, relays every datagram
 // unchanged to 127.0.0.1 at the forward port (when forwarding), restamps its line with the
-// logger's local time and hands it, as Latin-1, to the file manager.
+// logger's local time and hands it, as Latin-1, to the file manager. Reports of bad datagrams
+// are rate-limited, so a flood of them cannot push the valid lines out of "console.log".
 //
 // Reception starts in the constructor, once the object is whole, and ends in the destructor.
 // The file manager must outlive the receiver. Handling runs on the receive thread.
@@ -79,6 +82,10 @@ protected:
     tcLocalTime now() const { return m_clock(); }
 
 private:
+    // Whether a report of a bad datagram of this kind goes out now; tells first how many were held
+    // back.
+    [[nodiscard]] bool allow_bad_report(LogDatagram::teDecode kind);
+
     uint32_t m_dbgComm;
     uint32_t m_interface;
     uint16_t m_port;
@@ -86,6 +93,7 @@ private:
     uint16_t m_forwardPort;
     tcLogFileManager& m_files;
     tfLocalClock m_clock;
+    tcRateLimiter m_badReports; // receive thread only
 };
 
 // The LIO log receiver: the same without relaying, and with the LIO line shape.

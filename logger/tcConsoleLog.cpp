@@ -9,6 +9,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
 namespace {
 
 constexpr const char* kFileName = "console.log";
@@ -26,9 +31,12 @@ void replace_file(const QString& from, const QString& to)
 
 } // namespace
 
-tcConsoleLog::tcConsoleLog(const QString& folder, int64_t maxBytes)
-    : m_folder(folder), m_maxBytes(maxBytes)
-{}
+tcConsoleLog::tcConsoleLog(const QString& folder, int64_t maxBytes, tfReport report)
+    : m_folder(folder), m_maxBytes(maxBytes), m_report(std::move(report))
+{
+    if (!m_report)
+        m_report = [](const char* text) { std::fputs(text, stderr); };
+}
 
 QString tcConsoleLog::default_folder()
 {
@@ -44,49 +52,105 @@ QString tcConsoleLog::get_path() const
 void tcConsoleLog::write(const tcString& text)
 {
     tcScopedLock lock(m_mutex);
-    if (!m_started) {
-        m_started = true;
-        start_file();
-    }
-    if (m_path.isEmpty())
+    if (!m_started)
+        m_started = start_file();
+    if (m_started && write_text(text)) {
+        note_recovery();
         return;
+    }
+    note_failure();
+}
+
+bool tcConsoleLog::write_text(const tcString& text)
+{
     const int64_t size = QFileInfo(m_path).size();
     if (size > 0 && size + text.Length() > m_maxBytes) {
         replace_file(m_path, m_folder + QLatin1Char('/') + QLatin1String(kRolledFileName));
-        begin_new_file();
+        if (!begin_new_file())
+            return false;
     }
-    // A failed write loses only this text; the next one tries again.
-    static_cast<void>(append(text.c_str(), text.Length()));
+    if (append(text.c_str(), text.Length()))
+        return true;
+    if (QFileInfo::exists(m_folder))
+        return false;
+    return make_folder() && begin_new_file() && append(text.c_str(), text.Length());
 }
 
-void tcConsoleLog::start_file()
+bool tcConsoleLog::make_folder()
 {
-    if (m_folder.isEmpty() || !QDir().mkpath(m_folder))
+    if (!m_folder.isEmpty() && QDir().mkpath(m_folder))
+        return true;
+    m_error = m_folder.isEmpty() ? ENOENT : errno;
+    return false;
+}
+
+void tcConsoleLog::note_failure()
+{
+    ++m_lost;
+    if (m_failing)
         return;
+    m_failing = true;
+    tcString report;
+    report.Format(
+        "Unable to write \"%s\": %s; console output is not kept until it can be "
+        "written again\n",
+        QFile::encodeName(m_folder + QLatin1Char('/') + QLatin1String(kFileName)).constData(),
+        std::strerror(m_error));
+    m_report(report.c_str());
+}
+
+void tcConsoleLog::note_recovery()
+{
+    if (!m_failing)
+        return;
+    m_failing = false;
+    tcString report;
+    report.Format("\"%s\" is written again; %llu console texts were lost meanwhile\n",
+                  QFile::encodeName(m_path).constData(), static_cast<unsigned long long>(m_lost));
+    m_lost = 0;
+    m_report(report.c_str());
+    static_cast<void>(append(report.c_str(), report.Length()));
+}
+
+bool tcConsoleLog::start_file()
+{
+    if (!make_folder())
+        return false;
     m_path = m_folder + QLatin1Char('/') + QLatin1String(kFileName);
     replace_file(m_path, m_folder + QLatin1Char('/') + QLatin1String(kOldFileName));
-    begin_new_file();
+    return begin_new_file();
 }
 
-void tcConsoleLog::begin_new_file()
+bool tcConsoleLog::begin_new_file()
 {
     QFile file;
     // Truncates whatever is left, so the header always opens the file.
-    if (!OpenNoFollow(file, m_path, QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
+    if (!OpenNoFollow(file, m_path, QIODevice::WriteOnly | QIODevice::Truncate)) {
+        m_error = errno;
+        return false;
+    }
     file.close();
     tcString header;
     header.Format("\nStarting a new log file. \"%s\"\n", QFile::encodeName(m_path).constData());
-    static_cast<void>(append(header.c_str(), header.Length()));
+    if (!append(header.c_str(), header.Length()))
+        return false;
     header.Format("Telvinet IP Trell System Logger Version %d.%d.%d\n", kLoggerVersionMajor,
                   kLoggerVersionMinor, kLoggerVersionBuild);
-    static_cast<void>(append(header.c_str(), header.Length()));
+    return append(header.c_str(), header.Length());
 }
 
 bool tcConsoleLog::append(const char* text, int64_t length)
 {
     QFile file;
-    if (!OpenNoFollow(file, m_path, QIODevice::WriteOnly | QIODevice::Append))
+    // Unbuffered, so a full disk shows here and not in a close nobody looks at.
+    if (!OpenNoFollow(file, m_path,
+                      QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        m_error = errno;
         return false;
-    return file.write(text, length) == length;
+    }
+    errno = 0;
+    if (file.write(text, length) == length)
+        return true;
+    m_error = errno != 0 ? errno : ENOSPC;
+    return false;
 }

@@ -10,11 +10,16 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <utility>
 
@@ -24,6 +29,14 @@ namespace {
 constexpr long kMaxSequence = 999999999;
 // Lines are gathered up to this size for one write: few system calls, bounded extra memory.
 constexpr size_t kWriteChunkBytes = size_t(1) << 20;
+constexpr int64_t kDropReportIntervalMs = 10000;
+
+int64_t steady_ms()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 void print_closing(const QString& name)
 {
@@ -34,7 +47,7 @@ void print_closing(const QString& name)
 
 tcLogFileManager::tcLogFileManager(uint32_t maxFiles, uint32_t maxBytes)
     : m_dbgMgr(tcConsoleBase::add_dbg_flag_table("mgr")), m_maxBytes(maxBytes),
-      m_maxFiles(maxFiles), m_dateSource(&QDate::currentDate)
+      m_maxFiles(maxFiles), m_dateSource(&QDate::currentDate), m_dropReports(kDropReportIntervalMs)
 {}
 
 tcLogFileManager::~tcLogFileManager()
@@ -76,6 +89,7 @@ QString tcLogFileManager::get_log_dir()
 QString tcLogFileManager::get_file_path()
 {
     tcScopedLock lock(m_fileMutex);
+    select_date(m_dateSource());
     update_name(false);
     return get_log_dir() + QLatin1Char('/') + m_currentName;
 }
@@ -89,18 +103,27 @@ int tcLogFileManager::buffered_lines() const
 void tcLogFileManager::init_sequence()
 {
     tcScopedLock lock(m_fileMutex);
+    m_date = QDate();
+    select_date(m_dateSource());
+}
+
+void tcLogFileManager::select_date(const QDate& date)
+{
+    if (date == m_date)
+        return;
+    m_date = date;
     m_sequence = 1;
     m_overflowSequence = 1;
-    update_name(false);
     const QDir dir(get_log_dir());
     if (!dir.exists()) {
         std::printf("Unable to obtain find first file handle...\n");
         return;
     }
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden);
-    m_sequence = highest_sequence(names, m_currentName);
-    m_overflowSequence = highest_sequence(
-        names, make_file_name(m_date.month(), m_date.day(), m_date.year(), 1, true));
+    m_sequence =
+        highest_sequence(names, make_file_name(date.month(), date.day(), date.year(), 1, false));
+    m_overflowSequence =
+        highest_sequence(names, make_file_name(date.month(), date.day(), date.year(), 1, true));
 }
 
 int tcLogFileManager::highest_sequence(const QStringList& names, const QString& name) const
@@ -116,25 +139,25 @@ int tcLogFileManager::highest_sequence(const QStringList& names, const QString& 
 
 void tcLogFileManager::add_line(const char* text)
 {
+    add_line(text, m_dateSource());
+}
+
+void tcLogFileManager::add_line(const char* text, const QDate& date)
+{
     if (!text)
         return;
     std::string line(text);
     line.erase(std::remove(line.begin(), line.end(), '\n'), line.end());
     if (line.empty())
         return;
-    {
-        tcScopedLock lock(m_bufferMutex);
-        if (m_buffer.size() < static_cast<size_t>(kMaxBufferedLines)) {
-            m_buffer.push_back(std::move(line));
-            return;
-        }
-    }
-    // Lines that cannot be written to an overflow file either are the one loss the logger
-    // accepts: memory stays bounded while the disk is unusable.
-    if (!flush(true))
-        return;
     tcScopedLock lock(m_bufferMutex);
-    m_buffer.push_back(std::move(line));
+    // The receive thread never waits for the disk: memory stays bounded while the disk is slow
+    // or unusable, and the count tells the operator what was lost.
+    if (m_buffer.size() >= static_cast<size_t>(kMaxBufferedLines)) {
+        ++m_droppedLines;
+        return;
+    }
+    m_buffer.push_back(tcLine{std::move(line), date});
 }
 
 void tcLogFileManager::tick()
@@ -142,8 +165,10 @@ void tcLogFileManager::tick()
     ++m_flushTicks;
     ++m_purgeTicks;
     if (m_flushTicks >= kTicksPerFlush || buffered_lines() >= kFlushLines) {
-        // A failure keeps the lines; the next tick tries again.
-        static_cast<void>(flush(false));
+        // A failure keeps the lines; the next tick tries again. Only a full buffer tries the
+        // overflow file, which may be writable where the ordinary one is not.
+        if (!flush(false) && buffered_lines() >= kMaxBufferedLines)
+            static_cast<void>(flush(true));
         m_flushTicks = 0;
     }
     if (m_purgeTicks >= kTicksPerPurge) {
@@ -155,21 +180,55 @@ void tcLogFileManager::tick()
 bool tcLogFileManager::flush(bool overflow)
 {
     tcScopedLock fileLock(m_fileMutex);
-    std::deque<std::string> batch;
+    report_dropped();
+    tcLines batch;
     {
         tcScopedLock bufferLock(m_bufferMutex);
         batch.swap(m_buffer);
     }
     if (batch.empty())
         return true;
+    drop_lost_file();
     size_t written = 0;
-    if (open_current(overflow) && write_lines(batch, overflow, written))
-        return true;
-    put_back(batch, written);
-    return false;
+    const bool ok = write_lines(batch, overflow, written);
+    note_outcome(ok);
+    if (!ok)
+        put_back(batch, written);
+    return ok;
 }
 
-void tcLogFileManager::put_back(std::deque<std::string>& batch, size_t written)
+void tcLogFileManager::report_dropped()
+{
+    uint64_t dropped = 0;
+    {
+        tcScopedLock lock(m_bufferMutex);
+        dropped = m_droppedLines;
+    }
+    uint64_t heldBack = 0;
+    if (dropped == 0 || !m_dropReports.Allow(0, steady_ms(), heldBack))
+        return;
+    {
+        tcScopedLock lock(m_bufferMutex);
+        m_droppedLines -= dropped;
+    }
+    LogError("%llu lines of the \"%s\" log dropped: the line buffer was full\n",
+             static_cast<unsigned long long>(dropped), folder_name().toUtf8().constData());
+}
+
+void tcLogFileManager::note_outcome(bool ok)
+{
+    if (ok == !m_failing)
+        return;
+    m_failing = !ok;
+    const QByteArray folder = QFile::encodeName(m_logDir);
+    if (ok)
+        LogError("Log files in \"%s\" are written again\n", folder.constData());
+    else
+        LogError("Unable to write log files in \"%s\": %s; the lines are kept and tried again\n",
+                 folder.constData(), m_failure.toLocal8Bit().constData());
+}
+
+void tcLogFileManager::put_back(tcLines& batch, size_t written)
 {
     batch.erase(batch.begin(), batch.begin() + static_cast<std::ptrdiff_t>(written));
     tcScopedLock lock(m_bufferMutex);
@@ -180,12 +239,6 @@ void tcLogFileManager::put_back(std::deque<std::string>& batch, size_t written)
 
 void tcLogFileManager::update_name(bool overflow)
 {
-    const QDate today = m_dateSource();
-    if (today != m_date) {
-        m_date = today;
-        m_sequence = 1;
-        m_overflowSequence = 1;
-    }
     m_currentName = make_file_name(m_date.month(), m_date.day(), m_date.year(),
                                    overflow ? m_overflowSequence : m_sequence, overflow);
 }
@@ -199,43 +252,91 @@ bool tcLogFileManager::open_current(bool overflow)
     }
     if (m_file.isOpen())
         return true;
+    const QString path = get_log_dir() + QLatin1Char('/') + m_currentName;
     // Unbuffered: a line counts as written only once the system has taken it.
-    if (!OpenNoFollow(m_file, get_log_dir() + QLatin1Char('/') + m_currentName,
-                      QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+    if (!OpenNoFollow(m_file, path,
+                      QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        m_failure = QStringLiteral("cannot open \"%1\": %2")
+                        .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
+    }
     m_openName = m_currentName;
     // A file continued after a restart or a date change already holds data.
     m_written = static_cast<uint64_t>(m_file.size());
     return true;
 }
 
-bool tcLogFileManager::write_lines(const std::deque<std::string>& lines, bool overflow,
-                                   size_t& written)
+void tcLogFileManager::drop_lost_file()
+{
+    if (!m_file.isOpen())
+        return;
+    struct stat open
+    {};
+    struct stat named
+    {};
+    const QByteArray path = QFile::encodeName(m_logDir + QLatin1Char('/') + m_openName);
+    if (fstat(m_file.handle(), &open) == 0 && lstat(path.constData(), &named) == 0 &&
+        open.st_dev == named.st_dev && open.st_ino == named.st_ino)
+        return;
+    // Lines written to a file nobody can reach any more would be lost without a trace.
+    LogError("Log file \"%s\" was removed; it is made again\n", path.constData());
+    close_file();
+}
+
+bool tcLogFileManager::write_chunk(std::string& chunk, size_t& chunkLines, size_t& written)
+{
+    size_t done = 0;
+    while (done < chunk.size()) {
+        const ssize_t result = ::write(m_file.handle(), chunk.data() + done, chunk.size() - done);
+        if (result > 0) {
+            done += static_cast<size_t>(result);
+            continue;
+        }
+        if (result < 0 && errno == EINTR)
+            continue;
+        const int error = result < 0 ? errno : ENOSPC;
+        m_failure = QStringLiteral("cannot write \"%1\": %2")
+                        .arg(m_openName, QString::fromLocal8Bit(std::strerror(error)));
+        // The lines that reached the file whole stay; a line cut short is taken out again, so the
+        // next flush writes it whole and only once.
+        size_t whole = 0;
+        if (done > 0) {
+            const size_t lastEnd = chunk.rfind('\n', done - 1);
+            whole = lastEnd == std::string::npos ? 0 : lastEnd + 1;
+        }
+        written += static_cast<size_t>(std::count(chunk.begin(), chunk.begin() + whole, '\n'));
+        struct stat info
+        {};
+        if (whole < done && fstat(m_file.handle(), &info) == 0)
+            static_cast<void>(
+                ftruncate(m_file.handle(), info.st_size - static_cast<off_t>(done - whole)));
+        close_file();
+        return false;
+    }
+    m_written += chunk.size();
+    written += chunkLines;
+    chunk.clear();
+    chunkLines = 0;
+    return true;
+}
+
+bool tcLogFileManager::write_lines(const tcLines& lines, bool overflow, size_t& written)
 {
     std::string chunk;
     size_t chunkLines = 0;
-    const auto writeChunk = [&]() {
-        const qint64 done = m_file.write(chunk.data(), static_cast<qint64>(chunk.size()));
-        if (done != static_cast<qint64>(chunk.size())) {
-            // The lines that reached the file whole are written; the next flush opens the file
-            // again and writes the rest, a line cut short again in full.
-            if (done > 0)
-                written +=
-                    static_cast<size_t>(std::count(chunk.begin(), chunk.begin() + done, '\n'));
-            close_file();
-            return false;
+    for (const tcLine& line : lines) {
+        // The first line may find another kind of file open, or none.
+        if (&line == &lines.front() || line.date != m_date) {
+            if (!write_chunk(chunk, chunkLines, written))
+                return false;
+            select_date(line.date);
+            if (!open_current(overflow))
+                return false;
         }
-        m_written += chunk.size();
-        written += chunkLines;
-        chunk.clear();
-        chunkLines = 0;
-        return true;
-    };
-    for (const std::string& line : lines) {
         // A line too long for any file goes alone into a new one, so no empty file is left behind.
         while (m_written + chunk.size() > 0 &&
-               m_written + chunk.size() + line.size() >= m_maxBytes) {
-            if (!writeChunk())
+               m_written + chunk.size() + line.text.size() >= m_maxBytes) {
+            if (!write_chunk(chunk, chunkLines, written))
                 return false;
             print_closing(m_openName);
             close_file();
@@ -243,13 +344,13 @@ bool tcLogFileManager::write_lines(const std::deque<std::string>& lines, bool ov
             if (!open_current(overflow))
                 return false;
         }
-        chunk.append(line);
+        chunk.append(line.text);
         chunk.push_back('\n');
         ++chunkLines;
-        if (chunk.size() >= kWriteChunkBytes && !writeChunk())
+        if (chunk.size() >= kWriteChunkBytes && !write_chunk(chunk, chunkLines, written))
             return false;
     }
-    return writeChunk();
+    return write_chunk(chunk, chunkLines, written);
 }
 
 void tcLogFileManager::close_file()

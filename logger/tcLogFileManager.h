@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/tcRateLimiter.h"
 #include "common/os/tcMutex.h"
 
 #include <QDate>
@@ -16,8 +17,15 @@
 // and deletes the oldest of its files beyond a count.
 //
 // Names: "K7Log_<yyyy>_<MM>_<dd>_logger_<nnnn>.txt"; files written after the line buffer
-// overflowed carry "_b" before the number and are numbered on their own. The number starts at 1
-// each day and moves on when the next line would bring the file to the size limit.
+// overflowed carry "_b" before the number and are numbered on their own. Each line goes to the file
+// of its own date, so lines stamped just before midnight stay in their day's file. The number
+// starts at 1 each day (or continues the day's highest file on disk) and moves on when the next
+// line would bring the file to the size limit.
+//
+// A file deleted or renamed while open is made again (folder and all) before the next batch, and a
+// line cut short by a full disk is taken back out of the file, so every line is in a file whole,
+// once. The first failure to write and the recovery are reported (LogError), as are lines dropped
+// because the buffer was full.
 //
 // Threads: add_line comes from the receive threads; tick from the service thread; flush, purge and
 // the accessors also from the console threads. The setters belong to set-up, before the first line.
@@ -28,8 +36,9 @@
 // flush holds it from taking the buffer over until the batch is written (or what is left of it is
 // put back in front of the lines that came meanwhile), so batches reach the files one at a time and
 // in the order their lines came; purge holds it so that the file being written is known. Whoever
-// needs both takes the file lock first. A full buffer makes add_line write it to an overflow file
-// on the caller's thread, holding the file lock but not the buffer lock.
+// needs both takes the file lock first. add_line never waits for the file lock: with the buffer
+// full it drops the line and counts it, and the service thread's tick writes the buffer, to an
+// overflow file when the ordinary one cannot be written.
 class tcLogFileManager
 {
 public:
@@ -58,13 +67,15 @@ public:
     // first line.
     void init_sequence();
 
-    // Buffers one line; line feeds are removed, and a line left empty is dropped. With
-    // kMaxBufferedLines waiting, it first writes them to an overflow file and drops the line only
-    // when that fails too.
+    // Buffers one line for the file of `date`; line feeds are removed, and a line left empty is
+    // dropped. With kMaxBufferedLines waiting, the line is dropped and counted.
+    void add_line(const char* text, const QDate& date);
+    // As above, dated by the date source now.
     void add_line(const char* text);
 
     // About once a second: writes the buffer every kTicksPerFlush ticks or once kFlushLines lines
-    // wait, and purges every kTicksPerPurge ticks.
+    // wait, and purges every kTicksPerPurge ticks. A full buffer that cannot be written to the
+    // ordinary file goes to an overflow file.
     void tick();
 
     // Writes every buffered line. True when the buffer was empty or all of it was written; false
@@ -100,23 +111,42 @@ protected:
                                     bool overflow);
 
 private:
-    // The file names below are made for today, so they follow a date change. All run under the
-    // file lock.
+    struct tcLine
+    {
+        std::string text;
+        QDate date;
+    };
+    using tcLines = std::deque<tcLine>;
+
+    // All below run under the file lock.
+    // Makes `date` the date of the names; a new date continues that day's highest numbers on disk.
+    void select_date(const QDate& date);
+    // The current name for the date and number in force.
     void update_name(bool overflow);
     [[nodiscard]] bool open_current(bool overflow);
-    // Writes the lines in order in as few writes as the rollovers allow; `written` tells how many
-    // of them reached a file whole, also on failure.
-    [[nodiscard]] bool write_lines(const std::deque<std::string>& lines, bool overflow,
-                                   size_t& written);
+    // Closes the open file when it is no longer in the folder under its name, so the next open
+    // makes it (and the folder) again.
+    void drop_lost_file();
+    // Writes the lines in order in as few writes as the dates and rollovers allow; `written` tells
+    // how many of them reached a file whole, also on failure.
+    [[nodiscard]] bool write_lines(const tcLines& lines, bool overflow, size_t& written);
+    // Writes whole lines; on a short write the cut line is taken back out, `written` counts the
+    // lines that are in the file, and the file is closed.
+    [[nodiscard]] bool write_chunk(std::string& chunk, size_t& chunkLines, size_t& written);
     void close_file();
     // Puts the lines of a failed flush, less the `written` first ones, back in front of the buffer.
-    void put_back(std::deque<std::string>& batch, size_t written);
+    void put_back(tcLines& batch, size_t written);
+    // Reports the first failure after success and the first success after failure.
+    void note_outcome(bool ok);
+    // Reports the lines dropped for a full buffer, at most once an interval.
+    void report_dropped();
     [[nodiscard]] bool is_own_file(const QString& name) const;
     [[nodiscard]] int highest_sequence(const QStringList& names, const QString& name) const;
 
     uint32_t m_dbgMgr;
     mutable tcMutex m_bufferMutex;
-    std::deque<std::string> m_buffer; // guarded by m_bufferMutex; the rest by m_fileMutex
+    tcLines m_buffer; // guarded by m_bufferMutex with the count below; the rest by m_fileMutex
+    uint64_t m_droppedLines = 0;
     tcMutex m_fileMutex;
     uint32_t m_maxBytes;
     uint32_t m_maxFiles;
@@ -131,6 +161,9 @@ private:
     QString m_openName;
     QFile m_file;
     tfDateSource m_dateSource;
+    bool m_failing = false;
+    QString m_failure; // what went wrong last, for the report
+    tcRateLimiter m_dropReports;
 };
 
 // The manager of the LIO log: "lio" in the names, sub-folder "Lio".

@@ -9,6 +9,7 @@
 #include "common/os/tcThread.h"
 
 #include <cerrno>
+#include <chrono>
 #include <mutex>
 
 namespace {
@@ -18,11 +19,12 @@ constexpr uint32_t kStopPollMs = 10; // how often a bind retry looks at the stop
 constexpr uint32_t kPassPauseMs = 100;
 constexpr int kSelectTimeoutMs = 1000;
 constexpr int kTosClass = 0;
+constexpr int64_t kDropReportIntervalMs = 10000;
 
 } // namespace
 
 tcUdpMcast::tcUdpMcast(const char* name, const uint32_t* context)
-    : m_name(name != nullptr ? name : ""), m_context(context)
+    : m_name(name != nullptr ? name : ""), m_context(context), m_dropReports(kDropReportIntervalMs)
 {}
 
 tcUdpMcast::~tcUdpMcast()
@@ -124,6 +126,10 @@ int tcUdpMcast::open(const tcRxThrd* thread)
     }
     static_cast<void>(socket->SetReuseAddress(true));
     static_cast<void>(socket->SetBufferSizes(kSocketBufferSize, kSocketBufferSize));
+    // Without the count, datagrams lost in a flood would go unnoticed.
+    if (!socket->SetDropCount(true))
+        report("Error: UDP setsockopt SO_RXQ_OVFL failed\n");
+    m_socketDrops = 0;
     if (thread != nullptr && !bind_with_retries(*thread, lock)) {
         m_rx.Close();
         return -1;
@@ -192,6 +198,22 @@ void tcUdpMcast::report_read_error(int error) const
            m_rx.Socket()->Descriptor(), m_port, error);
 }
 
+void tcUdpMcast::note_drops(uint32_t dropped)
+{
+    // The count wraps like the system's own.
+    m_unreportedDrops += static_cast<uint32_t>(dropped - m_socketDrops);
+    m_socketDrops = dropped;
+    uint64_t heldBack = 0;
+    const int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now().time_since_epoch())
+                              .count();
+    if (m_unreportedDrops == 0 || !m_dropReports.Allow(0, nowMs, heldBack))
+        return;
+    report("%s: %llu datagrams dropped by the system: the receive buffer was full\n",
+           m_name.c_str(), static_cast<unsigned long long>(m_unreportedDrops));
+    m_unreportedDrops = 0;
+}
+
 void tcUdpMcast::receive_pass(const tcRxThrd& thread)
 {
     std::unique_lock<tcMutex> lock(m_mutex);
@@ -221,6 +243,7 @@ void tcUdpMcast::receive_pass(const tcRxThrd& thread)
         case tcDatagramReceiver::teStep::Nothing:
             break;
         case tcDatagramReceiver::teStep::Datagram:
+            note_drops(step.dropped);
             lock.unlock();
             rx_packet(m_rx.Data(), step.length, step.sender);
             lock.lock();

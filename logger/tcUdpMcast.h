@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/tcRateLimiter.h"
 #include "common/os/tcFunctionThread.h"
 #include "common/os/tcMutex.h"
 #include "common/platform/DatagramReceiver.h"
@@ -16,8 +17,10 @@
 // datagram to rx_packet. Addresses are in host order.
 //
 // Threads: setup, close, stop_rx and destruction come from the owner's thread; rx_packet runs on
-// the receive thread without the lock, so it may take other locks. A subclass whose rx_packet
-// uses its own members calls stop_rx in its destructor, before those members go.
+// the receive thread without the lock, so it may take other locks. Datagrams the system drops
+// because the receive thread falls behind are counted and reported, at most once an interval. A
+// subclass whose rx_packet uses its own members calls stop_rx in its destructor, before those
+// members go.
 class tcUdpMcast
 {
 public:
@@ -64,6 +67,9 @@ private:
     void receive_loop(const tcRxThrd& thread);
     void receive_pass(const tcRxThrd& thread);
     void report_read_error(int error) const;
+    // Reports what the socket's drop count `dropped` adds to the last one, at most once an
+    // interval; what is held back is told in the next report.
+    void note_drops(uint32_t dropped);
 
     std::string m_name;
     const uint32_t* m_context;
@@ -73,5 +79,8 @@ private:
     uint32_t m_interface = 0;
     uint16_t m_port = 0;
     bool m_open = false;
+    uint32_t m_socketDrops = 0;     // the open socket's drop count so far
+    uint64_t m_unreportedDrops = 0; // dropped datagrams not yet reported
+    tcRateLimiter m_dropReports;
     std::unique_ptr<tcRxThrd> m_rxThread;
 };

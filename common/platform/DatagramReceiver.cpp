@@ -63,6 +63,7 @@ tcDatagramReceiver::tcStep tcDatagramReceiver::EndWait(tcMcastSocket* socket,
     step.length = received.length;
     step.sender = received.sender;
     step.interfaceIndex = received.interfaceIndex;
+    step.dropped = received.dropped;
     switch (received.status) {
     case tcMcastSocket::teReceive::Datagram:
         step.status = received.length > 0 ? teStep::Datagram : teStep::Nothing;

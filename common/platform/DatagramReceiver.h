@@ -36,6 +36,7 @@ public:
         size_t length = 0;
         uint32_t sender = 0;
         unsigned interfaceIndex = 0; // where it arrived, when the socket asks for packet info
+        uint32_t dropped = 0;        // the socket's drop count, when it asks for it
         int error = 0;
     };
 

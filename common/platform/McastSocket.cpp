@@ -114,6 +114,12 @@ bool tcMcastSocket::SetPacketInfo(bool on)
     return SetOption(IPPROTO_IP, IP_PKTINFO, &value, sizeof value);
 }
 
+bool tcMcastSocket::SetDropCount(bool on)
+{
+    const int value = on ? 1 : 0;
+    return SetOption(SOL_SOCKET, SO_RXQ_OVFL, &value, sizeof value);
+}
+
 bool tcMcastSocket::SetSendInterface(uint32_t interfaceAddress)
 {
     const unsigned index = InterfaceIndexForAddress(interfaceAddress);
@@ -221,7 +227,7 @@ tcMcastSocket::tcReceived tcMcastSocket::Receive(uint8_t* buffer, size_t capacit
     tcReceived result;
     sockaddr_in from{};
     iovec data{buffer, capacity};
-    alignas(cmsghdr) uint8_t control[CMSG_SPACE(sizeof(in_pktinfo))];
+    alignas(cmsghdr) uint8_t control[CMSG_SPACE(sizeof(in_pktinfo)) + CMSG_SPACE(sizeof(uint32_t))];
     msghdr message{};
     message.msg_name = &from;
     message.msg_namelen = sizeof from;
@@ -242,6 +248,10 @@ tcMcastSocket::tcReceived tcMcastSocket::Receive(uint8_t* buffer, size_t capacit
     result.senderPort = ntohs(from.sin_port);
     for (cmsghdr* item = CMSG_FIRSTHDR(&message); item != nullptr;
          item = CMSG_NXTHDR(&message, item)) {
+        if (item->cmsg_level == SOL_SOCKET && item->cmsg_type == SO_RXQ_OVFL) {
+            std::memcpy(&result.dropped, CMSG_DATA(item), sizeof result.dropped);
+            continue;
+        }
         if (item->cmsg_level != IPPROTO_IP || item->cmsg_type != IP_PKTINFO)
             continue;
         in_pktinfo info{};

@@ -46,6 +46,9 @@ public:
         // address, or one of the host's own); both 0 unless SetPacketInfo is on.
         unsigned interfaceIndex = 0;
         uint32_t destination = 0;
+        // How many datagrams the system has dropped on this socket so far for want of room in
+        // its receive buffer; 0 unless SetDropCount is on (and until the first drop).
+        uint32_t dropped = 0;
     };
 
     tcMcastSocket();
@@ -67,6 +70,9 @@ public:
     // Asks for the arrival card and destination of every datagram (tcReceived). A socket bound to
     // the wildcard address uses it to keep only what came in on its own card.
     [[nodiscard]] bool SetPacketInfo(bool on);
+    // Asks for the count of datagrams dropped for a full receive buffer with every datagram
+    // (tcReceived), so a receiver can tell that it falls behind.
+    [[nodiscard]] bool SetDropCount(bool on);
     // Sends unicast and limited broadcast (255.255.255.255) out of the card holding the address,
     // whatever the routes say; 0 leaves the choice to the routes again. Without it a limited
     // broadcast leaves by the default route, or not at all when there is none. Fails with ENODEV

@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -134,6 +135,8 @@ private slots:
     void telnetLoginsLimitedAndLogged();
     void stalledStandardOutput();
     void iniThatIsAFifo();
+    void deletedLogFoldersAreMadeAgain();
+    void fullDiskLosesNoLine();
 
 private:
     QString appData() const { return m_dir->filePath(QStringLiteral("appdata")); }
@@ -686,6 +689,90 @@ void tst_K7LoggerProgram::iniThatIsAFifo()
     sendLines(*m_peer, marker);
     stop(program, SIGTERM);
     checkLines(marker);
+}
+
+// With the whole logs folder deleted while the logger runs, the next lines go to files and folders
+// made again, console.log included, and the removal is reported; a line cannot carry control
+// characters into a file.
+void tst_K7LoggerProgram::deletedLogFoldersAreMadeAgain()
+{
+    m_tickMs = 20;
+    QProcess program;
+    start(program, "-console");
+    const QByteArray before = newMarker();
+    sendLines(*m_peer, before);
+    QTRY_VERIFY_WITH_TIMEOUT(ReadLogs(logs("System")).contains(before), kStartMs);
+
+    QVERIFY(QDir(logs("")).removeRecursively());
+    const QByteArray after = newMarker();
+    sendLines(*m_peer, after);
+    const QByteArray forged = SystemDatagram(after + " \r000 \"GUI\":forged\x1b[2J");
+    QVERIFY(m_peer->send(LogDatagram::kSystemPort, forged));
+    QVERIFY(m_peer->relayed(forged));
+    QTRY_VERIFY_WITH_TIMEOUT(ReadLogs(logs("System")).contains(" ?000 \"GUI\":forged?[2J\n"),
+                             kStartMs);
+    QTRY_VERIFY_WITH_TIMEOUT(ReadLogs(logs("Lio")).contains(after), kStartMs);
+    stop(program, SIGTERM);
+
+    checkLines(after);
+    QVERIFY(!ReadLogs(logs("System")).contains('\r'));
+    QVERIFY(!ReadLogs(logs("System")).contains('\x1b'));
+    QVERIFY(ReadFile(consoleLog()).contains("was removed; it is made again"));
+}
+
+// A full disk holds the lines back instead of losing or cutting them: the failure and the
+// recovery are reported, and once there is room every line is in the file whole, once, in order.
+void tst_K7LoggerProgram::fullDiskLosesNoLine()
+{
+    const QByteArray disk = QFile::encodeName(logs(""));
+    QVERIFY(QDir().mkpath(logs("")));
+    if (mount("k7test", disk.constData(), "tmpfs", 0, "size=300k") != 0)
+        QSKIP("mounting a small file system needs privilege (run inside scripts/in-test-network "
+              "as root)");
+    const auto unmount = qScopeGuard([&disk] { umount2(disk.constData(), MNT_DETACH); });
+    m_tickMs = 20;
+    QProcess program;
+    start(program, "-console");
+    const QByteArray first = newMarker();
+    sendLines(*m_peer, first);
+    QTRY_VERIFY_WITH_TIMEOUT(ReadLogs(logs("System")).contains(first), kStartMs);
+
+    // Whatever room is left goes to a filler.
+    const QString filler = logs("filler");
+    {
+        QFile file(filler);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'f');
+        while (file.write(block) == block.size()) {}
+    }
+    const QByteArray marker = newMarker();
+    constexpr int kLines = 200;
+    constexpr int kBatch = 50; // waited for through the relay, so no socket buffer overflows
+    const QByteArray padding(200, 'p');
+    for (int first = 0; first < kLines; first += kBatch) {
+        QByteArray last;
+        for (int n = first; n < first + kBatch; ++n) {
+            last = SystemDatagram(marker + " " + QByteArray::number(n) + " " + padding);
+            QVERIFY(m_peer->send(LogDatagram::kSystemPort, last));
+        }
+        QVERIFY2(m_peer->relayed(last), qPrintable(QString::number(first)));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(programOutput().contains("Unable to write log files in"), kStartMs);
+    QVERIFY(programOutput().contains("No space left on device"));
+
+    QVERIFY(QFile::remove(filler));
+    QTRY_VERIFY_WITH_TIMEOUT(programOutput().contains("are written again"), kStartMs);
+    stop(program, SIGTERM);
+
+    int next = 0;
+    for (const QByteArray& line : ReadLogs(logs("System")).split('\n')) {
+        const int at = line.indexOf(marker + " ");
+        if (at < 0)
+            continue;
+        QCOMPARE(line.mid(at + marker.size() + 1), QByteArray::number(next) + " " + padding);
+        ++next;
+    }
+    QCOMPARE(next, kLines);
 }
 
 QTEST_GUILESS_MAIN(tst_K7LoggerProgram)

@@ -220,6 +220,9 @@ private slots:
         QTest::newRow("line feeds go")
             << datagram("a\nb:t:t:t:c\n") << QList<QByteArray>{"ab:" + kSystemStamp + ":c"}
             << QString();
+        QTest::newRow("other control characters become ?")
+            << datagram("a\rforged:t:t:t:\x1b[2J\tx\x01\x1f\x7f")
+            << QList<QByteArray>{"a?forged:" + kSystemStamp + ":?[2J?x??\x7f"} << QString();
         QTest::newRow("wrong magic")
             << QByteArray::fromHex("4c58000000000000") + "text:t:t:t:m" << QList<QByteArray>{}
             << QStringLiteral("Invalid log packet header received from ip 2130706433\n");
@@ -267,6 +270,9 @@ private slots:
             << datagram(QByteArray("P:012345678901234567 tail") + QByteArray(1, '\0') + "more")
             << QList<QByteArray>{"P:" + kLioStamp + " tail"};
         QTest::newRow("empty text") << datagram("") << QList<QByteArray>{":" + kLioStamp};
+        QTest::newRow("control characters become ?")
+            << datagram("P\r:012345678901234567 \x1b]0;x\x07\rforged")
+            << QList<QByteArray>{"P?:" + kLioStamp + " ?]0;x??forged"};
         QTest::newRow("wrong magic")
             << QByteArray::fromHex("584f000000000000") + "P:012345678901234567 x"
             << QList<QByteArray>{};
@@ -283,6 +289,45 @@ private slots:
                            static_cast<size_t>(bytes.size()), kLoopback);
         QCOMPARE(lio_lines(), lines);
         QCOMPARE(packet_reports(), QStringList());
+    }
+
+    // A flood of bad datagrams gets one report per kind in each interval, and valid lines still
+    // arrive.
+    void badDatagramReportsAreRateLimited()
+    {
+        const QByteArray badMagic = QByteArray::fromHex("4c58000000000000") + "x";
+        const QByteArray tooShort = QByteArray::fromHex("4c4f");
+        tcCommLogger receiver(kLoopback, free_port(), false, 0, *m_systemFiles,
+                              [] { return kNow; });
+        for (int n = 0; n < 1000; ++n) {
+            for (const QByteArray& bytes : {badMagic, tooShort})
+                receiver.rx_packet(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                   static_cast<size_t>(bytes.size()), kLoopback + n);
+        }
+        const QByteArray good = datagram("valid:t:t:t:line");
+        receiver.rx_packet(reinterpret_cast<const uint8_t*>(good.constData()),
+                           static_cast<size_t>(good.size()), kLoopback);
+        QCOMPARE(packet_reports(),
+                 (QStringList{"Invalid log packet header received from ip 2130706433\n",
+                              "Small log packet received: len: 2 from ip: 2130706433\n"}));
+        QCOMPARE(system_lines(), QList<QByteArray>{"valid:" + kSystemStamp + ":line"});
+    }
+
+    // A line stamped just before midnight goes to its own day's file, however late it is written.
+    void lineGoesToTheDayOfItsStamp()
+    {
+        const tcLocalTime beforeMidnight{2021, 7, 29, 23, 59, 59, 999};
+        tcCommLogger receiver(kLoopback, free_port(), false, 0, *m_systemFiles,
+                              [&beforeMidnight] { return beforeMidnight; });
+        const QByteArray bytes = datagram("late:t:t:t:line");
+        receiver.rx_packet(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                           static_cast<size_t>(bytes.size()), kLoopback);
+        // The managers' own date is already 30 July.
+        QVERIFY(m_systemFiles->flush(false));
+        QCOMPARE(
+            file_lines(m_dir->filePath(QStringLiteral("System/K7Log_2021_07_29_logger_0001.txt"))),
+            QList<QByteArray>{"late:07/29/2021 23:59:59.999:line"});
+        QVERIFY(!QFile::exists(system_path()));
     }
 
     // Without forwarding nothing is relayed; with it, each call sends the bytes as they are.

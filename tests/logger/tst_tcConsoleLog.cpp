@@ -35,7 +35,8 @@ class tst_tcConsoleLog : public QObject
 private slots:
     void firstWriteKeepsPreviousRun();
     void rollsAtSizeLimit();
-    void unusableFolderWritesNothing();
+    void unusableFolderIsReportedAndStartedLater();
+    void deletedFolderStartsNewFile();
 };
 
 void tst_tcConsoleLog::firstWriteKeepsPreviousRun()
@@ -80,17 +81,51 @@ void tst_tcConsoleLog::rollsAtSizeLimit()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
 }
 
-void tst_tcConsoleLog::unusableFolderWritesNothing()
+// A folder that cannot be made costs the texts written meanwhile, told once with the reason; the
+// file starts once the folder can be made.
+void tst_tcConsoleLog::unusableFolderIsReportedAndStartedLater()
 {
     QTemporaryDir dir;
     write_file(dir.path() + "/blocker", "a file where the folder should go");
-
-    tcConsoleLog log(dir.path() + "/blocker/Console");
+    QStringList reports;
+    const QString folder = dir.path() + "/blocker/Console";
+    tcConsoleLog log(folder, tcConsoleLog::kDefaultMaxBytes,
+                     [&reports](const char* text) { reports.append(text); });
     log.write("lost\n");
+    log.write("lost too\n");
 
     QVERIFY(log.get_path().isEmpty());
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList{"blocker"});
+    QCOMPARE(reports, QStringList{"Unable to write \"" + folder +
+                                  "/console.log\": Not a directory; console output is not kept "
+                                  "until it can be written again\n"});
+
+    QVERIFY(QFile::remove(dir.path() + "/blocker"));
+    log.write("kept\n");
+    const QString path = folder + "/console.log";
+    const QString recovery =
+        "\"" + path + "\" is written again; 2 console texts were lost meanwhile\n";
+    QCOMPARE(reports.size(), 2);
+    QCOMPARE(reports.last(), recovery);
+    QCOMPARE(read_file(path), header_of(path) + "kept\n" + recovery.toUtf8());
+}
+
+// A folder deleted while the logger runs is made again with a new file at the next write.
+void tst_tcConsoleLog::deletedFolderStartsNewFile()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/Console";
+    const QString path = folder + "/console.log";
+    QStringList reports;
+    tcConsoleLog log(folder, tcConsoleLog::kDefaultMaxBytes,
+                     [&reports](const char* text) { reports.append(text); });
+    log.write("before\n");
+    QVERIFY(QDir(folder).removeRecursively());
+    log.write("after\n");
+
+    QCOMPARE(read_file(path), header_of(path) + "after\n");
+    QCOMPARE(reports, QStringList());
 }
 
 QTEST_GUILESS_MAIN(tst_tcConsoleLog)

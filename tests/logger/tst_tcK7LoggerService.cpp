@@ -16,7 +16,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -61,11 +63,20 @@ void WriteSettings(QSettings& settings, const QVariantMap& values)
         settings.setValue(it.key(), it.value());
 }
 
-// Sets the flag when it goes out of scope.
-struct tcSetOnExit
+// Opens the FIFO at `path` for reading when it goes out of scope, which lets a writer blocked in
+// its open go on, and removes it, so the next open makes a plain file.
+struct tcOpenFifoOnExit
 {
-    std::atomic<bool>& flag;
-    ~tcSetOnExit() { flag = true; }
+    const QString& path;
+    ~tcOpenFifoOnExit()
+    {
+        if (path.isEmpty())
+            return;
+        const int reader = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+        QFile::remove(path);
+        if (reader >= 0)
+            ::close(reader);
+    }
 };
 
 // Joins its thread when it goes out of scope, also when a check fails early.
@@ -589,25 +600,24 @@ void tst_tcK7LoggerService::stuckServiceThreadEndsProcessWithFailure()
 {
     // Declared before the service, which uses them until it is gone.
     std::atomic<int> exitCode{-1};
-    std::atomic<bool> entered{false};
-    std::atomic<bool> release{false};
+    QString fifo;
     const std::unique_ptr<tcK7LoggerService> service =
         makeService({kLoopback}, [&](int code) { exitCode = code; });
     // Lets the thread go before the service is deleted, also when a check below fails.
-    const tcSetOnExit releaseAtEnd{release};
+    const tcOpenFifoOnExit releaseAtEnd{fifo};
     startOnLoopback(*service);
+    tcLogFileManager* files = nullptr; // lives as long as the service
     {
         const tcLoggerObjectsHold hold;
-        hold.get().sysFiles->set_date_source([&] {
-            entered = true;
-            while (!release)
-                QThread::msleep(5);
-            return QDate::currentDate();
-        });
+        files = hold.get().sysFiles;
+        // A FIFO in the place of the day's file holds the flush in its open: a disk that hangs.
+        fifo = hold.get().sysFiles->get_file_path();
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         for (int i = 0; i < tcLogFileManager::kFlushLines; ++i)
             hold.get().sysFiles->add_line("line");
     }
-    QTRY_VERIFY_WITH_TIMEOUT(entered.load(), 3000);
+    // The flush has taken the lines and waits in the open.
+    QTRY_COMPARE_WITH_TIMEOUT(files->buffered_lines(), 0, 3000);
 
     service->OnStop();
 

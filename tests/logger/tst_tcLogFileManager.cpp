@@ -5,8 +5,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <memory>
@@ -49,6 +55,10 @@ private slots:
     void purgeNeverDeletesOpenFile();
     void concurrentAddsWithFlush();
     void addWhileFlushIsBusy();
+    void linesKeepTheirDate();
+    void lostFileIsMadeAgain_data();
+    void lostFileIsMadeAgain();
+    void fullDiskKeepsLinesWhole();
     void destructorWritesBuffer();
     void defaultFolders();
 
@@ -249,34 +259,38 @@ void tst_tcLogFileManager::restartContinuesTodaysFiles()
 
 void tst_tcLogFileManager::overflowFilesKeepTheirOwnSequence()
 {
+    // A folder in the place of the day's first file: only the overflow files can be written.
+    QVERIFY(QDir(m_dir->path()).mkdir("K7Log_2020_07_30_logger_0001.txt"));
+    tcLogHookCapture reports;
     // Lines of 11 bytes with their line end: 50000 of them fill two overflow files of 300000.
     auto manager = make(30, 300000);
-    manager->add_line("first line");
-    manager->add_line("second one");
-    QVERIFY(manager->flush(false));
-    const QByteArray before = content("K7Log_2020_07_30_logger_0001.txt");
-
     for (int n = 0; n < tcLogFileManager::kMaxBufferedLines; ++n)
         manager->add_line(QByteArray::number(n).rightJustified(10, '0').constData());
+    // A full buffer costs the caller no file work: the line is dropped and counted.
+    manager->add_line("dropped one");
+    manager->add_line("dropped two");
     QCOMPARE(manager->buffered_lines(), tcLogFileManager::kMaxBufferedLines);
-    // One more line writes the full buffer to the overflow files and is kept.
-    manager->add_line("after overflow");
-    QCOMPARE(manager->buffered_lines(), 1);
+    QCOMPARE(files(), QStringList());
 
-    QCOMPARE(files(),
-             (QStringList{"K7Log_2020_07_30_logger_0001.txt", "K7Log_2020_07_30_logger_b_0001.txt",
-                          "K7Log_2020_07_30_logger_b_0002.txt"}));
+    manager->tick();
+    QCOMPARE(manager->buffered_lines(), 0);
+    QCOMPARE(files(), (QStringList{"K7Log_2020_07_30_logger_b_0001.txt",
+                                   "K7Log_2020_07_30_logger_b_0002.txt"}));
     const QByteArray first = content("K7Log_2020_07_30_logger_b_0001.txt");
     const QByteArray second = content("K7Log_2020_07_30_logger_b_0002.txt");
     QVERIFY(first.size() <= 300000);
     QCOMPARE(first.count('\n') + second.count('\n'), tcLogFileManager::kMaxBufferedLines);
     QVERIFY(first.startsWith("0000000000\n"));
     QVERIFY(second.endsWith("0000049999\n"));
+    QVERIFY(!(first + second).contains("dropped"));
+    QVERIFY(reports.Lines().contains(
+        "2 lines of the \"System\" log dropped: the line buffer was full\n"));
 
-    // The ordinary file carries on where it was.
+    // The ordinary file starts once it can be written.
+    QVERIFY(QDir(m_dir->path()).rmdir("K7Log_2020_07_30_logger_0001.txt"));
+    manager->add_line("after overflow");
     QVERIFY(manager->flush(false));
-    QCOMPARE(content("K7Log_2020_07_30_logger_0001.txt"), before + "after overflow\n");
-    QCOMPARE(files().size(), 3);
+    QCOMPARE(content("K7Log_2020_07_30_logger_0001.txt"), QByteArray("after overflow\n"));
 }
 
 void tst_tcLogFileManager::fullBufferThatCannotBeWrittenDropsNewLines()
@@ -465,23 +479,15 @@ void tst_tcLogFileManager::concurrentAddsWithFlush()
 // A flush busy with its file keeps only the file lock: lines keep coming in meanwhile.
 void tst_tcLogFileManager::addWhileFlushIsBusy()
 {
-    // The date is asked for under the file lock, once the flush has taken its batch; held there,
-    // the flush stands for one that waits for a slow disk.
-    std::atomic<bool> hold{false};
-    std::atomic<bool> held{false};
+    // A FIFO in the place of the file holds the flush in its open until someone opens it for
+    // reading: a disk that does not answer. (A FIFO cannot be appended to, so the flush then
+    // fails and keeps its line.)
+    const QString path = m_dir->path() + "/K7Log_2020_07_30_logger_0001.txt";
+    QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     auto manager = make(30, 1000);
-    manager->set_date_source([&hold, &held] {
-        if (hold.load()) {
-            held.store(true);
-            while (hold.load())
-                os_sleep(1);
-        }
-        return kDay1;
-    });
     manager->add_line("before");
-    hold.store(true);
-    std::thread flusher([&manager] { QVERIFY(manager->flush(false)); });
-    QTRY_VERIFY_WITH_TIMEOUT(held.load(), 2000);
+    std::thread flusher([&manager] { static_cast<void>(manager->flush(false)); });
+    QTRY_COMPARE_WITH_TIMEOUT(manager->buffered_lines(), 0, 2000);
 
     std::atomic<bool> added{false};
     std::thread adder([&manager, &added] {
@@ -489,15 +495,105 @@ void tst_tcLogFileManager::addWhileFlushIsBusy()
         added.store(true);
     });
     const bool addedInTime = QTest::qWaitFor([&added] { return added.load(); }, 2000);
-    hold.store(false);
+    const int reader = ::open(QFile::encodeName(path).constData(), O_RDONLY);
     flusher.join();
     adder.join();
+    ::close(reader);
     QVERIFY2(addedInTime, "add_line waited for the flush's file work");
 
-    QCOMPARE(manager->buffered_lines(), 1);
-    QCOMPARE(content("K7Log_2020_07_30_logger_0001.txt"), QByteArray("before\n"));
+    QVERIFY(QFile::remove(path));
     QVERIFY(manager->flush(false));
     QCOMPARE(content("K7Log_2020_07_30_logger_0001.txt"), QByteArray("before\nduring\n"));
+}
+
+// Lines keep the date they were added with, so those of the evening before go to their own day's
+// file even when written after midnight.
+void tst_tcLogFileManager::linesKeepTheirDate()
+{
+    auto manager = make(30, 1000);
+    m_today = kDay2;
+    manager->add_line("late", kDay1);
+    manager->add_line("early", kDay2);
+    manager->add_line("later still", kDay1);
+    QVERIFY(manager->flush(false));
+    QCOMPARE(content("K7Log_2020_07_30_logger_0001.txt"), QByteArray("late\nlater still\n"));
+    QCOMPARE(content("K7Log_2020_07_31_logger_0001.txt"), QByteArray("early\n"));
+}
+
+// A file or folder deleted or renamed while the file is open is made again before the next
+// batch, and that is reported once.
+void tst_tcLogFileManager::lostFileIsMadeAgain_data()
+{
+    QTest::addColumn<QString>("lose");
+    QTest::newRow("file deleted") << "rm";
+    QTest::newRow("folder deleted") << "rmdir";
+    QTest::newRow("file renamed") << "mv";
+}
+
+void tst_tcLogFileManager::lostFileIsMadeAgain()
+{
+    QFETCH(QString, lose);
+    const QString folder = m_dir->path() + "/System";
+    const QString path = folder + "/K7Log_2020_07_30_logger_0001.txt";
+    tcLogHookCapture reports;
+    auto manager = make(30, 1000);
+    manager->set_log_dir(folder);
+    manager->add_line("one");
+    QVERIFY(manager->flush(false));
+
+    if (lose == "rm")
+        QVERIFY(QFile::remove(path));
+    else if (lose == "rmdir")
+        QVERIFY(QDir(folder).removeRecursively());
+    else
+        QVERIFY(QFile::rename(path, folder + "/saved.txt"));
+    manager->add_line("two");
+    QVERIFY(manager->flush(false));
+    manager->add_line("three");
+    QVERIFY(manager->flush(false));
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("two\nthree\n"));
+    QCOMPARE(reports.Lines().filter("was removed").size(), 1);
+}
+
+// On a full disk a line cut short is taken back out; once there is room again every line is in
+// the file whole, once and in order, and both the failure and the recovery were reported.
+void tst_tcLogFileManager::fullDiskKeepsLinesWhole()
+{
+    const QByteArray disk = QFile::encodeName(m_dir->path());
+    if (mount("k7test", disk.constData(), "tmpfs", 0, "size=64k") != 0)
+        QSKIP("mounting a small file system needs privilege (run inside scripts/in-test-network "
+              "as root)");
+    const auto unmount = qScopeGuard([&disk] { umount2(disk.constData(), MNT_DETACH); });
+    tcLogHookCapture reports;
+    auto manager = make(30, 1u << 20);
+    manager->add_line("first");
+    QVERIFY(manager->flush(false));
+    // Most of the space goes to a filler, so the batch below cannot fit.
+    put("filler", QByteArray(48 * 1024, 'f'));
+
+    QList<QByteArray> expected{"first"};
+    for (int n = 0; n < 40; ++n) {
+        expected.append(QByteArray::number(n).rightJustified(999, '-'));
+        manager->add_line(expected.last().constData());
+    }
+    QVERIFY(!manager->flush(false));
+    QVERIFY(manager->buffered_lines() > 0);
+    const QByteArray partial = content("K7Log_2020_07_30_logger_0001.txt");
+    QVERIFY(partial.endsWith('\n'));
+    QVERIFY(!manager->flush(false));
+
+    QVERIFY(QFile::remove(m_dir->path() + "/filler"));
+    QVERIFY(manager->flush(false));
+    QCOMPARE(content("K7Log_2020_07_30_logger_0001.txt").split('\n').mid(0, expected.size()),
+             expected);
+    QCOMPARE(content("K7Log_2020_07_30_logger_0001.txt").count('\n'), expected.size());
+    const QStringList failures = reports.Lines().filter("Unable to write log files");
+    QCOMPARE(failures.size(), 1);
+    QVERIFY2(failures.first().contains("No space left on device"), qPrintable(failures.first()));
+    QCOMPARE(reports.Lines().filter("are written again").size(), 1);
 }
 
 void tst_tcLogFileManager::destructorWritesBuffer()

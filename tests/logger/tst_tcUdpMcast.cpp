@@ -6,6 +6,7 @@
 
 #include <QtTest>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <optional>
@@ -25,7 +26,8 @@ struct tcPacket
     uint32_t sender;
 };
 
-// Keeps every datagram it is handed.
+// Keeps every datagram it is handed; while held, it keeps the receive thread in rx_packet after
+// each one.
 class tcRecordingMcast : public tcUdpMcast
 {
 public:
@@ -34,10 +36,17 @@ public:
 
     void rx_packet(const uint8_t* data, size_t length, uint32_t sender) override
     {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_packets.push_back(
-            {QByteArray(reinterpret_cast<const char*>(data), static_cast<int>(length)), sender});
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_packets.push_back(
+                {QByteArray(reinterpret_cast<const char*>(data), static_cast<int>(length)),
+                 sender});
+        }
+        while (m_held.load())
+            QThread::msleep(1);
     }
+
+    void hold(bool held) { m_held.store(held); }
 
     std::vector<tcPacket> packets() const
     {
@@ -48,6 +57,7 @@ public:
 private:
     mutable std::mutex m_lock;
     std::vector<tcPacket> m_packets;
+    std::atomic<bool> m_held{false};
 };
 
 uint16_t free_port()
@@ -266,6 +276,31 @@ private slots:
         const std::vector<tcPacket> packets = receiver.packets();
         for (int i = 0; i < kCount; ++i)
             QCOMPARE(packets[static_cast<size_t>(i)].bytes, QByteArray::number(i));
+    }
+
+    // Datagrams the system drops while the receive thread is held up are counted and reported
+    // with the next one that arrives.
+    void reportsDroppedDatagrams()
+    {
+        tcRecordingMcast receiver(&m_context);
+        receiver.hold(true);
+        QCOMPARE(receiver.setup(kLoopback, kGroup, m_port, kAboveNormal, false), 0);
+        QTRY_VERIFY(receiver.is_open());
+        tcSender sender;
+        sender.send(kGroup, m_port, "first");
+        QTRY_COMPARE(receiver.packets().size(), size_t{1});
+        // Far more than the receive buffer holds.
+        const QByteArray flood(1400, 'f');
+        for (int i = 0; i < 8000; ++i)
+            static_cast<void>(sender.socket.SendTo(kGroup, m_port, flood.constData(),
+                                                   static_cast<size_t>(flood.size())));
+        receiver.hold(false);
+        QTRY_VERIFY(receiver.packets().size() > 1);
+        sender.send(kGroup, m_port, "last");
+        QTRY_COMPARE(receiver.packets().back().bytes, QByteArray("last"));
+        const QStringList drops = reports().filter(QRegularExpression(
+            "^TestRx: [1-9]\\d* datagrams dropped by the system: the receive buffer was full\\n$"));
+        QCOMPARE(drops.size(), 1);
     }
 };
 
