@@ -2,7 +2,7 @@
 
 #include "common/core/MessageCatalogue.h"
 #include "gui/comm/tcSquareManager.h"
-#include "tests/gui/db/DbTestFixture.h"
+#include "tests/support/DbTestFixture.h"
 #include "tests/support/tcRecordingHubView.h"
 #include "tests/support/tcUnitEmulator.h"
 

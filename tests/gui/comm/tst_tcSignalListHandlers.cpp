@@ -5,7 +5,7 @@
 #include "common/core/SignalListMessages.h"
 #include "gui/comm/tcSquare.h"
 #include "gui/comm/tcSquareManager.h"
-#include "tests/gui/db/DbTestFixture.h"
+#include "tests/support/DbTestFixture.h"
 #include "tests/support/UnitRecords.h"
 
 #include <QSignalSpy>

@@ -3,7 +3,7 @@
 #include "common/core/MessageCatalogue.h"
 #include "common/core/SignalId.h"
 #include "gui/discovery/tcK7LocatorClient.h"
-#include "tests/gui/db/DbTestFixture.h"
+#include "tests/support/DbTestFixture.h"
 #include "tests/support/HubTestFixture.h"
 #include "tests/support/tcRecordingHubView.h"
 #include "tests/support/tcUnitEmulator.h"

@@ -1,7 +1,7 @@
 #include "gui/db/tcDbController.h"
 
 #include "common/core/SignalId.h"
-#include "tests/gui/db/DbTestFixture.h"
+#include "tests/support/DbTestFixture.h"
 #include "tests/support/tcDebugCapture.h"
 
 #include <QtTest>

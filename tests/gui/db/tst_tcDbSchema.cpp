@@ -1,6 +1,6 @@
 #include "gui/db/tcDbController.h"
 
-#include "tests/gui/db/DbTestFixture.h"
+#include "tests/support/DbTestFixture.h"
 
 #include <QDir>
 #include <QFile>

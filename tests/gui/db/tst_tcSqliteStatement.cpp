@@ -1,7 +1,7 @@
 #include "gui/db/tcSqliteStatement.h"
 
 #include "gui/db/DbSelect.h"
-#include "tests/gui/db/DbTestFixture.h"
+#include "tests/support/DbTestFixture.h"
 
 #include <QSqlDriver>
 #include <QtTest>

@@ -3,7 +3,7 @@
 #include "common/core/SignalId.h"
 #include "common/core/tcSalvo.h"
 #include "gui/db/tcDbController.h"
-#include "tests/gui/db/DbTestFixture.h"
+#include "tests/support/DbTestFixture.h"
 
 #include <QtTest>
 

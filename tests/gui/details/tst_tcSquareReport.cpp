@@ -2,7 +2,7 @@
 
 #include "common/core/SignalId.h"
 #include "gui/comm/tcSquare.h"
-#include "tests/gui/db/DbTestFixture.h"
+#include "tests/support/DbTestFixture.h"
 #include "tests/support/UnitRecords.h"
 
 #include <QtTest>
