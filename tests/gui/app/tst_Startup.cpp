@@ -18,6 +18,8 @@ class tst_Startup : public QObject
 private slots:
     void initTestCase() { QVERIFY(m_env.IsValid()); }
 
+    // First: the database driver is loaded once a process has opened a database.
+    void systemDatabaseThatCannotOpenEndsTheStart();
     void databasesOpen();
     void viewsDatabaseThatCannotOpenIsTold();
     void activeFollowsTheLastChange_data();
@@ -26,6 +28,28 @@ private slots:
 private:
     tcAppTestEnvironment m_env;
 };
+
+// Without the SQLite driver nothing opens: the operator is told and the start-up ends with 1.
+void tst_Startup::systemDatabaseThatCannotOpenEndsTheStart()
+{
+    tcScriptedAsker asker;
+    tcDbController& db = tcDbController::GetInstance();
+    const QStringList libraryPaths = QCoreApplication::libraryPaths();
+    QCoreApplication::setLibraryPaths({m_env.Path("no-plugins")});
+    for (int connection = 0; connection < 2; ++connection) { // the system and the views database
+        QTest::ignoreMessage(QtWarningMsg, "QSqlDatabase: QSQLITE driver not loaded");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^QSqlDatabase: available drivers:"));
+    }
+    const int result = OpenDatabases(db, m_env.Path("data"));
+    QCoreApplication::setLibraryPaths(libraryPaths);
+    db.Close();
+
+    QCOMPARE(result, 1);
+    QCOMPARE(asker.m_boxes.size(), 1);
+    QCOMPARE(asker.m_boxes.first().kind, tcAsker::teBox::Critical);
+    QVERIFY(asker.m_boxes.first().text.startsWith(
+        "Unable to establish a connection to the system database."));
+}
 
 void tst_Startup::databasesOpen()
 {
