@@ -3,6 +3,7 @@
 #include "common/core/SharedHelpers.h"
 
 #include <QCoreApplication>
+#include <QFont>
 #include <QPainter>
 #include <QTimerEvent>
 
@@ -49,6 +50,11 @@ void tcK7SplashScreen::drawContents(QPainter* painter)
 {
     m_painting = true;
     QSplashScreen::drawContents(painter);
+    // The two baselines stand 14 pixels apart: a font of 11 pixels keeps the lines from touching,
+    // whatever the desktop's default size.
+    QFont font = painter->font();
+    font.setPixelSize(11);
+    painter->setFont(font);
     painter->drawText(10, height() - 34, m_firstLine);
     painter->drawText(10, height() - 20, m_secondLine);
     QCoreApplication::processEvents();

@@ -51,6 +51,8 @@ private:
     {
         int result = -1;
         asker.m_dialogs["tcK7PasswordDlgClass"] = [&](QDialog& dialog) {
+            // What the operator sees, for a person to look at.
+            dialog.grab().save(QCoreApplication::applicationDirPath() + "/password.png");
             dialog.findChild<QLineEdit*>("lineEdit_PWOld")->setText(old);
             dialog.findChild<QLineEdit*>("lineEdit_PWNew1")->setText(new1);
             dialog.findChild<QLineEdit*>("lineEdit_PWNew2")->setText(new2);
@@ -59,6 +61,7 @@ private:
             return result;
         };
         tcK7LoginDlg login(*m_store);
+        login.grab().save(QCoreApplication::applicationDirPath() + "/login.png");
         login.findChild<QPushButton*>("pushButton_SetPassword")->click();
         return result;
     }

@@ -64,7 +64,11 @@ void tst_tcNICSelectDlg::forceShowsASingleCard()
 void tst_tcNICSelectDlg::choiceIsTaken()
 {
     tcScriptedAsker asker;
-    asker.m_dialogs["tcNICSelectDlgClass"] = [](QDialog& dialog) { return ChooseAndOk(dialog, 2); };
+    asker.m_dialogs["tcNICSelectDlgClass"] = [](QDialog& dialog) {
+        // What the operator sees, for a person to look at.
+        dialog.grab().save(QCoreApplication::applicationDirPath() + "/nic_select.png");
+        return ChooseAndOk(dialog, 2);
+    };
     tcNICSelectDlg dialog(nullptr, [] { return TwoCards(); });
     QCOMPARE(dialog.populate(false), int(QDialog::Accepted));
     QCOMPARE(dialog.adapter_count(), 3);
