@@ -77,6 +77,9 @@ private:
     {
         const auto sent = Sent<tList, tRecord>(content, msgId);
         QCOMPARE(sent.size(), count);
+        // The unit counts as configured at the first chunk of each list; the rest may still come.
+        QVERIFY(tcHubFixture::WaitFor(
+            [&] { return tcDbController::GetInstance().GetSignalIds(direction).size() == count; }));
         int withLio = 0;
         int withStreams = 0;
         for (const auto& [id, signal] : sent) {
