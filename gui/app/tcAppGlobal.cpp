@@ -8,9 +8,11 @@
 #include "gui/comm/tcSigCapHubLookup.h"
 #include "gui/db/tcDbController.h"
 #include "gui/widgets/tcAsker.h"
+#include "gui/widgets/tcPrefManager.h"
 
 #include <QApplication>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <pwd.h>
@@ -86,7 +88,8 @@ tcAppGlobal::tcAppGlobal(const QStringList& arguments, tcAppSeams seams)
 
 tcAppGlobal::tcAppGlobal(const QStringList& arguments, const tcStartOptions& options,
                          tcAppSeams seams)
-    : m_seams(std::move(seams)), m_dirs(tcAppDirectories::Resolve(arguments, options.dataFolder)),
+    : m_seams(std::move(seams)), m_dataFolderOption(options.dataFolder),
+      m_dirs(tcAppDirectories::Resolve(arguments, options.dataFolder)),
       m_stores(GlobalIniPath(m_dirs))
 {
     set_engineering_mode(options.engineering);
@@ -113,6 +116,22 @@ void tcAppGlobal::create_managers()
     m_hub = std::make_unique<tcSquareManager>(m_seams.hubTimings);
     m_sigCapLookup = std::make_unique<tcSigCapHubLookup>(*m_hub, tcDbController::GetInstance());
     tcSigCapGui::SetLookup(m_sigCapLookup.get());
+    m_prefs = std::make_unique<tcPrefManager>(
+        m_stores.registry(),
+        tcPrefPlaces{QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                     m_trellUpdatesDir.absolutePath(), [this] { return m_hub->SquareIds(); }});
+    if (!m_dataFolderOption.isEmpty())
+        m_prefs->SetDataFolder(m_dataFolderOption);
+}
+
+int tcAppGlobal::trells_sort_by() const
+{
+    return m_prefs ? m_prefs->m_trellsSortBy : tcAppGlobalBase::trells_sort_by();
+}
+
+bool tcAppGlobal::manual_master_pref() const
+{
+    return m_prefs ? m_prefs->m_advancedControls : tcAppGlobalBase::manual_master_pref();
 }
 
 void tcAppGlobal::determine_user_name()

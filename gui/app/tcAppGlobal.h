@@ -16,6 +16,7 @@
 #include <utility>
 
 class tcDbController;
+class tcPrefManager;
 class tcSigCapHubLookup;
 
 // An address and MAC pair of a network card as text.
@@ -52,9 +53,13 @@ public:
     explicit tcAppGlobal(const QStringList& arguments, tcAppSeams seams = {});
     ~tcAppGlobal() override;
 
-    // Creates the hub and installs the capability rules' look-up over the hub and the database.
+    // Creates the hub and the preferences (under the "-data" folder when given) and installs the
+    // capability rules' look-up over the hub and the database.
     void create_managers();
     tcSquareManager* hub() const { return m_hub.get(); }
+    tcPrefManager* pref_manager() const override { return m_prefs.get(); }
+    int trells_sort_by() const override;
+    bool manual_master_pref() const override;
 
     // Also saves the pair, writes it to the ini file and restarts the logger when the ini file
     // held another pair; a failed restart is told in a warning box.
@@ -105,6 +110,7 @@ private:
     void determine_user_name();
 
     tcAppSeams m_seams;
+    QString m_dataFolderOption;
     QString m_userName;
     tcAppDirectories m_dirs;
     tcSettingsStores m_stores;
@@ -128,6 +134,7 @@ private:
 
     std::unique_ptr<tcSquareManager> m_hub;
     std::unique_ptr<tcSigCapHubLookup> m_sigCapLookup;
+    std::unique_ptr<tcPrefManager> m_prefs;
 };
 
 // The singleton as the application object; null when none or when it is another kind (a test's).

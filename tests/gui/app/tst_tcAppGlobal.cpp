@@ -3,6 +3,7 @@
 #include "common/core/SignalId.h"
 #include "common/core/tcSigCap.h"
 #include "gui/db/tcDbController.h"
+#include "gui/widgets/tcPrefManager.h"
 #include "tests/support/tcAppTestEnvironment.h"
 #include "tests/support/tcFakeAdapters.h"
 #include "tests/support/tcScriptedAsker.h"
@@ -42,6 +43,7 @@ private slots:
     void failedRestartIsTold();
     void iniAndRegistryPairsAreRead();
     void capabilityRulesAskTheRunningHub();
+    void preferencesComeWithTheManagers();
 
 private:
     std::unique_ptr<tcAppGlobal> Start(std::vector<tcNetworkAdapter> adapters = TwoCards(),
@@ -358,6 +360,27 @@ void tst_tcAppGlobal::capabilityRulesAskTheRunningHub()
     tcSrcSignal source;
     QVERIFY(!tcSigCapGui(true, MakeSigId(6, 0, 0, 2), 0).LookupSrc(source));
     db.Close();
+}
+
+void tst_tcAppGlobal::preferencesComeWithTheManagers()
+{
+    {
+        QSettings store = UserStore();
+        store.setValue("TrellsSortBy", 1);
+        store.setValue("ManualMasterPref", true);
+    }
+    const auto app = Start();
+    QVERIFY(app->pref_manager() == nullptr);
+    QCOMPARE(app->trells_sort_by(), 0);
+    app->create_managers();
+    QVERIFY(get_app_global()->pref_manager() == app->pref_manager());
+    // The "-data" folder holds the preferences' folders.
+    QCOMPARE(app->pref_manager()->GetDataFolder(), m_env.Path("data"));
+    QCOMPARE(app->pref_manager()->GetViewsFolder(), m_env.Path("data") + "/views");
+    QCOMPARE(app->pref_manager()->GetTrellUpdatesFolder(), app->trell_updates_dir().absolutePath());
+    // The hub and the unit proxies read the stored preferences.
+    QCOMPARE(app->trells_sort_by(), 1);
+    QVERIFY(app->manual_master_pref());
 }
 
 QTEST_MAIN(tst_tcAppGlobal)
