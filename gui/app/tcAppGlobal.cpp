@@ -8,6 +8,7 @@
 #include "gui/comm/tcSigCapHubLookup.h"
 #include "gui/db/tcDbController.h"
 #include "gui/widgets/tcAsker.h"
+#include "gui/widgets/tcIconManager.h"
 #include "gui/widgets/tcPrefManager.h"
 
 #include <QApplication>
@@ -70,6 +71,13 @@ QDir ProgramFolder(const QDir& app, const QString& name)
     return app;
 }
 
+// The icon folder `name` of an installed program, else the one in `app`.
+QDir IconFolder(const QDir& app, const QString& name)
+{
+    const QDir installed(QStringLiteral("/usr/share/helmsview/") + name);
+    return installed.exists() ? installed : ProgramFolder(app, name);
+}
+
 uint32_t ReadU32(const QSettings& settings, const QString& key, uint32_t defaultValue)
 {
     return settings.value(key, defaultValue).toUInt();
@@ -122,6 +130,7 @@ void tcAppGlobal::create_managers()
                      m_trellUpdatesDir.absolutePath(), [this] { return m_hub->SquareIds(); }});
     if (!m_dataFolderOption.isEmpty())
         m_prefs->SetDataFolder(m_dataFolderOption);
+    m_icons = std::make_unique<tcIconManager>(m_iconsDir, m_surfaceIconsDir);
 }
 
 int tcAppGlobal::trells_sort_by() const
@@ -150,8 +159,8 @@ void tcAppGlobal::init_settings()
     // compares with the ini pair and writes the ini file, which must both be known by then.
     read_ini_and_registry();
     read_app_settings();
-    m_iconsDir = ProgramFolder(m_dirs.app, QStringLiteral("3picons"));
-    m_surfaceIconsDir = ProgramFolder(m_dirs.app, QStringLiteral("surfaceicons"));
+    m_iconsDir = IconFolder(m_dirs.app, QStringLiteral("3picons"));
+    m_surfaceIconsDir = IconFolder(m_dirs.app, QStringLiteral("surfaceicons"));
     m_trellUpdatesDir = ProgramFolder(m_dirs.app, QStringLiteral("trell_updates"));
     m_applicationActive = false;
 }

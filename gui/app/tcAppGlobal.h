@@ -16,6 +16,7 @@
 #include <utility>
 
 class tcDbController;
+class tcIconManager;
 class tcPrefManager;
 class tcSigCapHubLookup;
 
@@ -53,11 +54,12 @@ public:
     explicit tcAppGlobal(const QStringList& arguments, tcAppSeams seams = {});
     ~tcAppGlobal() override;
 
-    // Creates the hub and the preferences (under the "-data" folder when given) and installs the
-    // capability rules' look-up over the hub and the database.
+    // Creates the hub, the preferences (under the "-data" folder when given) and the icons, and
+    // installs the capability rules' look-up over the hub and the database.
     void create_managers();
     tcSquareManager* hub() const { return m_hub.get(); }
     tcPrefManager* pref_manager() const override { return m_prefs.get(); }
+    tcIconManager* icon_manager() const override { return m_icons.get(); }
     int trells_sort_by() const override;
     bool manual_master_pref() const override;
 
@@ -95,7 +97,9 @@ public:
     uint32_t logger_max_files_lio() const { return m_loggerMaxFilesLio; }
     uint32_t logger_max_filesize_lio() const { return m_loggerMaxFilesizeLio; }
     QString GetLoggerFolder() const { return m_loggerFolder; }
-    // "3picons", "surfaceicons" and "trell_updates" in the application folder.
+    // "3picons" and "surfaceicons" in the installed data folder when it has them, else in the
+    // application folder (the build tree when run from it); "trell_updates" in the application
+    // folder.
     const QDir& icons_dir() const { return m_iconsDir; }
     const QDir& surface_icons_dir() const { return m_surfaceIconsDir; }
     const QDir& trell_updates_dir() const { return m_trellUpdatesDir; }
@@ -135,6 +139,7 @@ private:
     std::unique_ptr<tcSquareManager> m_hub;
     std::unique_ptr<tcSigCapHubLookup> m_sigCapLookup;
     std::unique_ptr<tcPrefManager> m_prefs;
+    std::unique_ptr<tcIconManager> m_icons;
 };
 
 // The singleton as the application object; null when none or when it is another kind (a test's).

@@ -12,6 +12,7 @@
 #include <list>
 #include <string>
 
+class tcIconManager;
 class tcPrefManager;
 
 // The part of the application singleton that needs no widgets: display texts of signals, the
@@ -69,6 +70,8 @@ public:
     virtual bool manual_master_pref() const { return false; }
     // The operator's preferences, which the widget half creates with its managers; null before.
     virtual tcPrefManager* pref_manager() const { return nullptr; }
+    // The icons of units, surfaces and products, made with the managers too; null before.
+    virtual tcIconManager* icon_manager() const { return nullptr; }
 
     // "LIO", "Mono", "Stereo", "Surround 5.1", or empty for any other code.
     static QString width_text(uint32_t width);

@@ -2,6 +2,7 @@
 
 #include "common/core/SharedHelpers.h"
 #include "gui/appbase/AppVersion.h"
+#include "gui/widgets/ProgramImages.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -11,6 +12,7 @@
 tcK7AboutDlg::tcK7AboutDlg(QWidget* parent, const QStringList& arguments)
     : QDialog(parent), m_ui(new Ui::tcK7AboutDlgClass)
 {
+    InitProgramImages();
     m_ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setWindowIcon(QApplication::windowIcon());

@@ -3,6 +3,7 @@
 #include "common/core/SignalId.h"
 #include "common/core/tcSigCap.h"
 #include "gui/db/tcDbController.h"
+#include "gui/widgets/tcIconManager.h"
 #include "gui/widgets/tcPrefManager.h"
 #include "tests/support/tcAppTestEnvironment.h"
 #include "tests/support/tcFakeAdapters.h"
@@ -43,7 +44,7 @@ private slots:
     void failedRestartIsTold();
     void iniAndRegistryPairsAreRead();
     void capabilityRulesAskTheRunningHub();
-    void preferencesComeWithTheManagers();
+    void preferencesAndIconsComeWithTheManagers();
 
 private:
     std::unique_ptr<tcAppGlobal> Start(std::vector<tcNetworkAdapter> adapters = TwoCards(),
@@ -362,7 +363,7 @@ void tst_tcAppGlobal::capabilityRulesAskTheRunningHub()
     db.Close();
 }
 
-void tst_tcAppGlobal::preferencesComeWithTheManagers()
+void tst_tcAppGlobal::preferencesAndIconsComeWithTheManagers()
 {
     {
         QSettings store = UserStore();
@@ -371,9 +372,12 @@ void tst_tcAppGlobal::preferencesComeWithTheManagers()
     }
     const auto app = Start();
     QVERIFY(app->pref_manager() == nullptr);
+    QVERIFY(app->icon_manager() == nullptr);
     QCOMPARE(app->trells_sort_by(), 0);
     app->create_managers();
     QVERIFY(get_app_global()->pref_manager() == app->pref_manager());
+    QVERIFY(get_app_global()->icon_manager() == app->icon_manager());
+    QVERIFY(!app->icon_manager()->GetTrellIcon(1, true, false).isNull());
     // The "-data" folder holds the preferences' folders.
     QCOMPARE(app->pref_manager()->GetDataFolder(), m_env.Path("data"));
     QCOMPARE(app->pref_manager()->GetViewsFolder(), m_env.Path("data") + "/views");
