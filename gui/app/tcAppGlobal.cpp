@@ -143,6 +143,33 @@ bool tcAppGlobal::manual_master_pref() const
     return m_prefs ? m_prefs->m_advancedControls : tcAppGlobalBase::manual_master_pref();
 }
 
+int tcAppGlobal::sig_label_style() const
+{
+    return m_prefs ? m_prefs->m_mainXp.gridLabel : tcAppGlobalBase::sig_label_style();
+}
+
+tcAppGlobalBase::tcMasterState tcAppGlobal::MasterState(int id) const
+{
+    if (!m_hub)
+        return {};
+    return {!m_hub->SquareIds().isEmpty(), id, m_hub->GetSquare(id) != nullptr};
+}
+
+tcAppGlobalBase::tcMasterState tcAppGlobal::route_master_state() const
+{
+    return MasterState(m_hub ? m_hub->RouteMasterId() : 0);
+}
+
+tcAppGlobalBase::tcMasterState tcAppGlobal::clock_master_state() const
+{
+    return MasterState(m_hub ? m_hub->ClockMasterId() : 0);
+}
+
+bool tcAppGlobal::find_sig_item(bool source, uint32_t id, tcSigDbRec& item) const
+{
+    return tcDbController::GetInstance().GetDBSignalItem(source ? 1 : 0, id, item);
+}
+
 void tcAppGlobal::determine_user_name()
 {
     const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);

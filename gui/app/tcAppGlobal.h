@@ -62,6 +62,9 @@ public:
     tcIconManager* icon_manager() const override { return m_icons.get(); }
     int trells_sort_by() const override;
     bool manual_master_pref() const override;
+    int sig_label_style() const override;
+    tcMasterState route_master_state() const override;
+    tcMasterState clock_master_state() const override;
 
     // Also saves the pair, writes it to the ini file and restarts the logger when the ini file
     // held another pair; a failed restart is told in a warning box.
@@ -104,8 +107,12 @@ public:
     const QDir& surface_icons_dir() const { return m_surfaceIconsDir; }
     const QDir& trell_updates_dir() const { return m_trellUpdatesDir; }
 
+protected:
+    [[nodiscard]] bool find_sig_item(bool source, uint32_t id, tcSigDbRec& item) const override;
+
 private:
     tcAppGlobal(const QStringList& arguments, const tcStartOptions& options, tcAppSeams seams);
+    tcMasterState MasterState(int id) const;
 
     void init_settings();
     void read_ini_and_registry();

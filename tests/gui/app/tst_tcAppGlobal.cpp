@@ -369,11 +369,13 @@ void tst_tcAppGlobal::preferencesAndIconsComeWithTheManagers()
         QSettings store = UserStore();
         store.setValue("TrellsSortBy", 1);
         store.setValue("ManualMasterPref", true);
+        store.setValue("SettingsMainXP_GridLabel", 1);
     }
     const auto app = Start();
     QVERIFY(app->pref_manager() == nullptr);
     QVERIFY(app->icon_manager() == nullptr);
     QCOMPARE(app->trells_sort_by(), 0);
+    QCOMPARE(app->sig_label_style(), 2);
     app->create_managers();
     QVERIFY(get_app_global()->pref_manager() == app->pref_manager());
     QVERIFY(get_app_global()->icon_manager() == app->icon_manager());
@@ -385,6 +387,11 @@ void tst_tcAppGlobal::preferencesAndIconsComeWithTheManagers()
     // The hub and the unit proxies read the stored preferences.
     QCOMPARE(app->trells_sort_by(), 1);
     QVERIFY(app->manual_master_pref());
+    QCOMPARE(app->sig_label_style(), 1);
+    // No unit started yet.
+    QString message;
+    QVERIFY(!app->check_clock_master_info(message));
+    QVERIFY(message.contains("No Trells have been seen"));
 }
 
 QTEST_MAIN(tst_tcAppGlobal)
