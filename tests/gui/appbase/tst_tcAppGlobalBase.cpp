@@ -199,6 +199,12 @@ void tst_tcAppGlobalBase::endpointIdText()
 
 void tst_tcAppGlobalBase::sigLabelById()
 {
+    {
+        // Without a database every signal is its id.
+        const tcAppGlobalBase plain;
+        QCOMPARE(plain.sig_label_by_id(true, MakeSigId(4, 0, 0, 1)), QString("01000001"));
+        QCOMPARE(plain.sig_label_by_id(true, 0xFFFF), QString("No Source"));
+    }
     tcFakeApp app;
     app.set_sig_label_style(1);
     QCOMPARE(app.sig_label_by_id(true, MakeSigId(4, 0, 0, 1)), QString("Mic 1 - Studio A"));
@@ -210,7 +216,6 @@ void tst_tcAppGlobalBase::sigLabelById()
     // Not in the database: the id, or the text of no signal.
     QCOMPARE(app.sig_label_by_id(false, MakeSigId(4, 0, 0, 7)), QString("4.0.0.7"));
     QCOMPARE(app.sig_label_by_id(false, 0xFFFF), QString("No Destination"));
-    QCOMPARE(tcAppGlobalBase().sig_label_by_id(true, 0xFFFF), QString("No Source"));
 }
 
 void tst_tcAppGlobalBase::masterInfo_data()
