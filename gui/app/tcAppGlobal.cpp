@@ -8,9 +8,12 @@
 #include "gui/comm/tcSigCapHubLookup.h"
 #include "gui/db/tcDbController.h"
 #include "gui/widgets/tcAsker.h"
+#include "gui/widgets/tcIconManager.h"
+#include "gui/widgets/tcPrefManager.h"
 
 #include <QApplication>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <pwd.h>
@@ -68,6 +71,13 @@ QDir ProgramFolder(const QDir& app, const QString& name)
     return app;
 }
 
+// The icon folder `name` of an installed program, else the one in `app`.
+QDir IconFolder(const QDir& app, const QString& name)
+{
+    const QDir installed(QStringLiteral("/usr/share/helmsview/") + name);
+    return installed.exists() ? installed : ProgramFolder(app, name);
+}
+
 uint32_t ReadU32(const QSettings& settings, const QString& key, uint32_t defaultValue)
 {
     return settings.value(key, defaultValue).toUInt();
@@ -86,7 +96,8 @@ tcAppGlobal::tcAppGlobal(const QStringList& arguments, tcAppSeams seams)
 
 tcAppGlobal::tcAppGlobal(const QStringList& arguments, const tcStartOptions& options,
                          tcAppSeams seams)
-    : m_seams(std::move(seams)), m_dirs(tcAppDirectories::Resolve(arguments, options.dataFolder)),
+    : m_seams(std::move(seams)), m_dataFolderOption(options.dataFolder),
+      m_dirs(tcAppDirectories::Resolve(arguments, options.dataFolder)),
       m_stores(GlobalIniPath(m_dirs))
 {
     set_engineering_mode(options.engineering);
@@ -113,6 +124,50 @@ void tcAppGlobal::create_managers()
     m_hub = std::make_unique<tcSquareManager>(m_seams.hubTimings);
     m_sigCapLookup = std::make_unique<tcSigCapHubLookup>(*m_hub, tcDbController::GetInstance());
     tcSigCapGui::SetLookup(m_sigCapLookup.get());
+    m_prefs = std::make_unique<tcPrefManager>(
+        m_stores.registry(),
+        tcPrefPlaces{QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                     m_trellUpdatesDir.absolutePath(), [this] { return m_hub->SquareIds(); }});
+    if (!m_dataFolderOption.isEmpty())
+        m_prefs->SetDataFolder(m_dataFolderOption);
+    m_icons = std::make_unique<tcIconManager>(m_iconsDir, m_surfaceIconsDir);
+}
+
+int tcAppGlobal::trells_sort_by() const
+{
+    return m_prefs ? m_prefs->m_trellsSortBy : tcAppGlobalBase::trells_sort_by();
+}
+
+bool tcAppGlobal::manual_master_pref() const
+{
+    return m_prefs ? m_prefs->m_advancedControls : tcAppGlobalBase::manual_master_pref();
+}
+
+int tcAppGlobal::sig_label_style() const
+{
+    return m_prefs ? m_prefs->m_mainXp.gridLabel : tcAppGlobalBase::sig_label_style();
+}
+
+tcAppGlobalBase::tcMasterState tcAppGlobal::MasterState(int id) const
+{
+    if (!m_hub)
+        return {};
+    return {!m_hub->SquareIds().isEmpty(), id, m_hub->GetSquare(id) != nullptr};
+}
+
+tcAppGlobalBase::tcMasterState tcAppGlobal::route_master_state() const
+{
+    return MasterState(m_hub ? m_hub->RouteMasterId() : 0);
+}
+
+tcAppGlobalBase::tcMasterState tcAppGlobal::clock_master_state() const
+{
+    return MasterState(m_hub ? m_hub->ClockMasterId() : 0);
+}
+
+bool tcAppGlobal::find_sig_item(bool source, uint32_t id, tcSigDbRec& item) const
+{
+    return tcDbController::GetInstance().GetDBSignalItem(source ? 1 : 0, id, item);
 }
 
 void tcAppGlobal::determine_user_name()
@@ -131,8 +186,8 @@ void tcAppGlobal::init_settings()
     // compares with the ini pair and writes the ini file, which must both be known by then.
     read_ini_and_registry();
     read_app_settings();
-    m_iconsDir = ProgramFolder(m_dirs.app, QStringLiteral("3picons"));
-    m_surfaceIconsDir = ProgramFolder(m_dirs.app, QStringLiteral("surfaceicons"));
+    m_iconsDir = IconFolder(m_dirs.app, QStringLiteral("3picons"));
+    m_surfaceIconsDir = IconFolder(m_dirs.app, QStringLiteral("surfaceicons"));
     m_trellUpdatesDir = ProgramFolder(m_dirs.app, QStringLiteral("trell_updates"));
     m_applicationActive = false;
 }

@@ -16,6 +16,8 @@
 #include <utility>
 
 class tcDbController;
+class tcIconManager;
+class tcPrefManager;
 class tcSigCapHubLookup;
 
 // An address and MAC pair of a network card as text.
@@ -52,9 +54,17 @@ public:
     explicit tcAppGlobal(const QStringList& arguments, tcAppSeams seams = {});
     ~tcAppGlobal() override;
 
-    // Creates the hub and installs the capability rules' look-up over the hub and the database.
+    // Creates the hub, the preferences (under the "-data" folder when given) and the icons, and
+    // installs the capability rules' look-up over the hub and the database.
     void create_managers();
     tcSquareManager* hub() const { return m_hub.get(); }
+    tcPrefManager* pref_manager() const override { return m_prefs.get(); }
+    tcIconManager* icon_manager() const override { return m_icons.get(); }
+    int trells_sort_by() const override;
+    bool manual_master_pref() const override;
+    int sig_label_style() const override;
+    tcMasterState route_master_state() const override;
+    tcMasterState clock_master_state() const override;
 
     // Also saves the pair, writes it to the ini file and restarts the logger when the ini file
     // held another pair; a failed restart is told in a warning box.
@@ -90,13 +100,19 @@ public:
     uint32_t logger_max_files_lio() const { return m_loggerMaxFilesLio; }
     uint32_t logger_max_filesize_lio() const { return m_loggerMaxFilesizeLio; }
     QString GetLoggerFolder() const { return m_loggerFolder; }
-    // "3picons", "surfaceicons" and "trell_updates" in the application folder.
+    // "3picons" and "surfaceicons" in the installed data folder when it has them, else in the
+    // application folder (the build tree when run from it); "trell_updates" in the application
+    // folder.
     const QDir& icons_dir() const { return m_iconsDir; }
     const QDir& surface_icons_dir() const { return m_surfaceIconsDir; }
     const QDir& trell_updates_dir() const { return m_trellUpdatesDir; }
 
+protected:
+    [[nodiscard]] bool find_sig_item(bool source, uint32_t id, tcSigDbRec& item) const override;
+
 private:
     tcAppGlobal(const QStringList& arguments, const tcStartOptions& options, tcAppSeams seams);
+    tcMasterState MasterState(int id) const;
 
     void init_settings();
     void read_ini_and_registry();
@@ -105,6 +121,7 @@ private:
     void determine_user_name();
 
     tcAppSeams m_seams;
+    QString m_dataFolderOption;
     QString m_userName;
     tcAppDirectories m_dirs;
     tcSettingsStores m_stores;
@@ -128,6 +145,8 @@ private:
 
     std::unique_ptr<tcSquareManager> m_hub;
     std::unique_ptr<tcSigCapHubLookup> m_sigCapLookup;
+    std::unique_ptr<tcPrefManager> m_prefs;
+    std::unique_ptr<tcIconManager> m_icons;
 };
 
 // The singleton as the application object; null when none or when it is another kind (a test's).

@@ -1,19 +1,12 @@
 #include "gui/app/tcK7SplashScreen.h"
 
 #include "common/core/SharedHelpers.h"
+#include "gui/appbase/AppVersion.h"
 
 #include <QCoreApplication>
 #include <QFont>
 #include <QPainter>
 #include <QTimerEvent>
-
-namespace {
-
-constexpr int kVersionMajor = 3;
-constexpr int kVersionMinor = 8;
-constexpr int kVersionBuild = 26;
-
-} // namespace
 
 tcK7SplashScreen::tcK7SplashScreen(const QString& firstLine, const QString& secondLine,
                                    const QPixmap& pixmap, Qt::WindowFlags flags)
@@ -27,11 +20,7 @@ tcK7SplashScreen::tcK7SplashScreen(const QString& firstLine, const QString& seco
 
 QString tcK7SplashScreen::VersionLine(const QString& applicationName)
 {
-    return QStringLiteral("%1 Version: %2.%3.%4")
-        .arg(applicationName)
-        .arg(kVersionMajor)
-        .arg(kVersionMinor)
-        .arg(kVersionBuild);
+    return QStringLiteral("%1 Version: %2").arg(applicationName, tcAppVersion::Text());
 }
 
 QPixmap tcK7SplashScreen::Picture()

@@ -108,7 +108,7 @@ QString tcAppGlobalBase::make_sig_label(const tcSigDbRec& item, bool withId, boo
 
 QString tcAppGlobalBase::sig_label(const tcSigDbRec& item) const
 {
-    switch (m_labelStyle) {
+    switch (sig_label_style()) {
     case 1:
         return make_sig_label(item, false, true, false);
     case 2:
@@ -118,6 +118,57 @@ QString tcAppGlobalBase::sig_label(const tcSigDbRec& item) const
     default:
         return make_sig_label(item, false, false, false);
     }
+}
+
+QString tcAppGlobalBase::endpoint_id_text(bool source, uint32_t id) const
+{
+    if (id == 0xFFFF)
+        return source ? QStringLiteral("No Source") : QStringLiteral("No Destination");
+    return sig_id_text(id);
+}
+
+QString tcAppGlobalBase::sig_label_by_id(bool source, uint32_t id) const
+{
+    tcSigDbRec item;
+    return find_sig_item(source, id, item) ? sig_label(item) : endpoint_id_text(source, id);
+}
+
+namespace {
+
+// `prefix` opens every text, `master` names the unit.
+bool CheckMaster(const tcAppGlobalBase::tcMasterState& state, const QString& prefix,
+                 const QString& master, QString& message)
+{
+    if (state.present)
+        return true;
+    if (!state.anyStarted) {
+        message =
+            prefix + QStringLiteral(" No Trells have been seen.  Please check NIC configuration. ");
+    } else if (state.id != 0) {
+        message = prefix + QStringLiteral(" %1 has not been seen. Please check NIC configuration. "
+                                          "(id: %2)")
+                               .arg(master)
+                               .arg(state.id);
+    } else {
+        message = prefix + QStringLiteral(" %1 Trell Id is not known.  Please check NIC "
+                                          "configuration. ")
+                               .arg(master);
+    }
+    return false;
+}
+
+} // namespace
+
+bool tcAppGlobalBase::check_route_master_info(QString& message) const
+{
+    return CheckMaster(route_master_state(), QStringLiteral("Unable to show information."),
+                       QStringLiteral("Route Master"), message);
+}
+
+bool tcAppGlobalBase::check_clock_master_info(QString& message) const
+{
+    return CheckMaster(clock_master_state(), QStringLiteral("Information not available."),
+                       QStringLiteral("Clock Master"), message);
 }
 
 void tcAppGlobalBase::add_lio_function(uint16_t code, const std::string& name,

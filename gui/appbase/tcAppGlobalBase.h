@@ -12,6 +12,9 @@
 #include <list>
 #include <string>
 
+class tcIconManager;
+class tcPrefManager;
+
 // The part of the application singleton that needs no widgets: display texts of signals, the
 // network card, the brand, the LIO function catalogue and the salvo table. The lower areas reach it
 // through get_app_global; the widget half derives from it. GUI thread only, apart from DebugTrace
@@ -55,8 +58,9 @@ public:
     // Identifiers shown in dotted form first; emits sig_sigdotted_changed when it changes.
     bool sig_dotted() const { return m_sigDotted; }
     void set_sig_dotted(bool dotted);
-    // 0 name, 1 with location, 2 with id, 3 with width; others show the name only.
-    int sig_label_style() const { return m_labelStyle; }
+    // 0 name, 1 with location, 2 with id, 3 with width; others show the name only. The main
+    // crosspoint's grid label preference once the preferences exist.
+    virtual int sig_label_style() const { return m_labelStyle; }
     void set_sig_label_style(int style) { m_labelStyle = style; }
 
     // Operator preferences read by the unit hub and its proxies; the preferences manager of the
@@ -65,6 +69,10 @@ public:
     virtual int trells_sort_by() const { return 0; }
     // The route-master, clock-master and slave-mode texts of the unit status table are shown.
     virtual bool manual_master_pref() const { return false; }
+    // The operator's preferences, which the widget half creates with its managers; null before.
+    virtual tcPrefManager* pref_manager() const { return nullptr; }
+    // The icons of units, surfaces and products, made with the managers too; null before.
+    virtual tcIconManager* icon_manager() const { return nullptr; }
 
     // "LIO", "Mono", "Stereo", "Surround 5.1", or empty for any other code.
     static QString width_text(uint32_t width);
@@ -73,6 +81,27 @@ public:
     QString make_sig_label(const tcSigDbRec& item, bool withId, bool withLocation,
                            bool withWidth) const;
     QString sig_label(const tcSigDbRec& item) const;
+    // "No Source" or "No Destination" for 0xFFFF, else sig_id_text.
+    QString endpoint_id_text(bool source, uint32_t id) const;
+    // The label of the signal's row, or endpoint_id_text when the database has none.
+    QString sig_label_by_id(bool source, uint32_t id) const;
+
+    // What the pages that need the route or clock master tell when it is missing.
+    struct tcMasterState
+    {
+        // The hub has started any unit.
+        bool anyStarted = false;
+        // 0 while not known.
+        int id = 0;
+        // The hub holds the master's proxy.
+        bool present = false;
+    };
+    virtual tcMasterState route_master_state() const { return {}; }
+    virtual tcMasterState clock_master_state() const { return {}; }
+    // True when the master is there; otherwise false and `message` says why, in place of the
+    // page's content.
+    [[nodiscard]] bool check_route_master_info(QString& message) const;
+    [[nodiscard]] bool check_clock_master_info(QString& message) const;
 
     tcLioFuncCatalog& lio_functions() { return m_lioFunctions; }
     // Codes outside the user range change nothing.
@@ -87,6 +116,17 @@ public:
 signals:
     void sig_nic_changed();
     void sig_sigdotted_changed();
+
+protected:
+    // The display record of a signal from the system database; false when it has none (and
+    // always without a database).
+    [[nodiscard]] virtual bool find_sig_item(bool source, uint32_t id, tcSigDbRec& item) const
+    {
+        static_cast<void>(source);
+        static_cast<void>(id);
+        static_cast<void>(item);
+        return false;
+    }
 
 private:
     QString m_nicAddress;

@@ -3,6 +3,8 @@
 #include "common/core/SignalId.h"
 #include "common/core/tcSigCap.h"
 #include "gui/db/tcDbController.h"
+#include "gui/widgets/tcIconManager.h"
+#include "gui/widgets/tcPrefManager.h"
 #include "tests/support/tcAppTestEnvironment.h"
 #include "tests/support/tcFakeAdapters.h"
 #include "tests/support/tcScriptedAsker.h"
@@ -42,6 +44,7 @@ private slots:
     void failedRestartIsTold();
     void iniAndRegistryPairsAreRead();
     void capabilityRulesAskTheRunningHub();
+    void preferencesAndIconsComeWithTheManagers();
 
 private:
     std::unique_ptr<tcAppGlobal> Start(std::vector<tcNetworkAdapter> adapters = TwoCards(),
@@ -358,6 +361,37 @@ void tst_tcAppGlobal::capabilityRulesAskTheRunningHub()
     tcSrcSignal source;
     QVERIFY(!tcSigCapGui(true, MakeSigId(6, 0, 0, 2), 0).LookupSrc(source));
     db.Close();
+}
+
+void tst_tcAppGlobal::preferencesAndIconsComeWithTheManagers()
+{
+    {
+        QSettings store = UserStore();
+        store.setValue("TrellsSortBy", 1);
+        store.setValue("ManualMasterPref", true);
+        store.setValue("SettingsMainXP_GridLabel", 1);
+    }
+    const auto app = Start();
+    QVERIFY(app->pref_manager() == nullptr);
+    QVERIFY(app->icon_manager() == nullptr);
+    QCOMPARE(app->trells_sort_by(), 0);
+    QCOMPARE(app->sig_label_style(), 2);
+    app->create_managers();
+    QVERIFY(get_app_global()->pref_manager() == app->pref_manager());
+    QVERIFY(get_app_global()->icon_manager() == app->icon_manager());
+    QVERIFY(!app->icon_manager()->GetTrellIcon(1, true, false).isNull());
+    // The "-data" folder holds the preferences' folders.
+    QCOMPARE(app->pref_manager()->GetDataFolder(), m_env.Path("data"));
+    QCOMPARE(app->pref_manager()->GetViewsFolder(), m_env.Path("data") + "/views");
+    QCOMPARE(app->pref_manager()->GetTrellUpdatesFolder(), app->trell_updates_dir().absolutePath());
+    // The hub and the unit proxies read the stored preferences.
+    QCOMPARE(app->trells_sort_by(), 1);
+    QVERIFY(app->manual_master_pref());
+    QCOMPARE(app->sig_label_style(), 1);
+    // No unit started yet.
+    QString message;
+    QVERIFY(!app->check_clock_master_info(message));
+    QVERIFY(message.contains("No Trells have been seen"));
 }
 
 QTEST_MAIN(tst_tcAppGlobal)

@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <vector>
+
 class tst_tcAppGlobalBase : public QObject
 {
     Q_OBJECT
@@ -21,6 +23,11 @@ private slots:
     void sigIdText();
     void sigLabel_data();
     void sigLabel();
+    void endpointIdText_data();
+    void endpointIdText();
+    void sigLabelById();
+    void masterInfo_data();
+    void masterInfo();
     void sigDottedAndNicSignalOnlyOnChange();
     void debugTraceFormat();
     void lioFunctionsOnlyInUserRange();
@@ -119,6 +126,143 @@ void tst_tcAppGlobalBase::sigLabel()
     item.location = QStringLiteral("Studio;A");
     const tcFeatureLookup lookup;
     QCOMPARE(app.sig_label(item), expected);
+}
+
+namespace {
+
+// An application whose database holds one source, an alias of it and one destination, and whose
+// hub reports the masters the test sets.
+class tcFakeApp : public tcAppGlobalBase
+{
+public:
+    tcMasterState m_route;
+    tcMasterState m_clock;
+
+    tcMasterState route_master_state() const override { return m_route; }
+    tcMasterState clock_master_state() const override { return m_clock; }
+
+protected:
+    bool find_sig_item(bool source, uint32_t id, tcSigDbRec& item) const override
+    {
+        const uint32_t direction = source ? 1 : 0;
+        for (const tcSigDbRec& row : Rows()) {
+            if (row.direction == direction && row.id == id) {
+                item = row;
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    static std::vector<tcSigDbRec> Rows()
+    {
+        tcSigDbRec source;
+        source.id = MakeSigId(4, 0, 0, 1);
+        source.direction = 1;
+        source.width = 2;
+        source.name = "Mic 1";
+        source.location = "Studio A";
+        tcSigDbRec alias = source;
+        alias.id = MakeSigId(4, 0, 0, 7);
+        alias.name = "Host Mic";
+        alias.alias = true;
+        alias.aliasBase = source.id;
+        tcSigDbRec destination = source;
+        destination.direction = 0;
+        destination.name = "Speaker";
+        return {source, alias, destination};
+    }
+};
+
+} // namespace
+
+void tst_tcAppGlobalBase::endpointIdText_data()
+{
+    QTest::addColumn<bool>("source");
+    QTest::addColumn<uint32_t>("id");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no source") << true << 0xFFFFu << "No Source";
+    QTest::newRow("no destination") << false << 0xFFFFu << "No Destination";
+    QTest::newRow("a source") << true << MakeSigId(3, 5, 1, 3) << "00C50203";
+    QTest::newRow("id 0") << false << 0u << "00000000";
+}
+
+void tst_tcAppGlobalBase::endpointIdText()
+{
+    QFETCH(bool, source);
+    QFETCH(uint32_t, id);
+    QFETCH(QString, expected);
+    tcAppGlobalBase app;
+    QCOMPARE(app.endpoint_id_text(source, id), expected);
+}
+
+void tst_tcAppGlobalBase::sigLabelById()
+{
+    {
+        // Without a database every signal is its id.
+        const tcAppGlobalBase plain;
+        QCOMPARE(plain.sig_label_by_id(true, MakeSigId(4, 0, 0, 1)), QString("01000001"));
+        QCOMPARE(plain.sig_label_by_id(true, 0xFFFF), QString("No Source"));
+    }
+    tcFakeApp app;
+    app.set_sig_label_style(1);
+    QCOMPARE(app.sig_label_by_id(true, MakeSigId(4, 0, 0, 1)), QString("Mic 1 - Studio A"));
+    QCOMPARE(app.sig_label_by_id(true, MakeSigId(4, 0, 0, 7)), QString("Host Mic - Studio A"));
+    QCOMPARE(app.sig_label_by_id(false, MakeSigId(4, 0, 0, 1)), QString("Speaker - Studio A"));
+    app.set_sig_label_style(2);
+    app.set_sig_dotted(true);
+    QCOMPARE(app.sig_label_by_id(true, MakeSigId(4, 0, 0, 7)), QString("4.0.0.7 - Host Mic"));
+    // Not in the database: the id, or the text of no signal.
+    QCOMPARE(app.sig_label_by_id(false, MakeSigId(4, 0, 0, 7)), QString("4.0.0.7"));
+    QCOMPARE(app.sig_label_by_id(false, 0xFFFF), QString("No Destination"));
+}
+
+void tst_tcAppGlobalBase::masterInfo_data()
+{
+    QTest::addColumn<bool>("anyStarted");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QString>("clock");
+    QTest::newRow("present") << true << 3 << true << ""
+                             << "";
+    QTest::newRow("nothing started, id known")
+        << false << 3 << false
+        << "Unable to show information. No Trells have been seen.  Please check NIC "
+           "configuration. "
+        << "Information not available. No Trells have been seen.  Please check NIC "
+           "configuration. ";
+    QTest::newRow("not seen")
+        << true << 12 << false
+        << "Unable to show information. Route Master has not been seen. Please check NIC "
+           "configuration. (id: 12)"
+        << "Information not available. Clock Master has not been seen. Please check NIC "
+           "configuration. (id: 12)";
+    QTest::newRow("id not known")
+        << true << 0 << false
+        << "Unable to show information. Route Master Trell Id is not known.  Please check NIC "
+           "configuration. "
+        << "Information not available. Clock Master Trell Id is not known.  Please check NIC "
+           "configuration. ";
+}
+
+void tst_tcAppGlobalBase::masterInfo()
+{
+    QFETCH(bool, anyStarted);
+    QFETCH(int, id);
+    QFETCH(bool, present);
+    QFETCH(QString, route);
+    QFETCH(QString, clock);
+    tcFakeApp app;
+    app.m_route = {anyStarted, id, present};
+    app.m_clock = {anyStarted, id, present};
+    QString message;
+    QCOMPARE(app.check_route_master_info(message), present);
+    QCOMPARE(message, route);
+    message.clear();
+    QCOMPARE(app.check_clock_master_info(message), present);
+    QCOMPARE(message, clock);
 }
 
 void tst_tcAppGlobalBase::sigDottedAndNicSignalOnlyOnChange()

@@ -1,0 +1,330 @@
+// Draws the program's own pictures into the folder given as the first argument, under the names the
+// program looks them up by, and writes the resource file (the second argument) that serves them
+// under ":/Resources". Plain shapes in a few colours, so each stays clear when scaled to an
+// icon and the marks are told apart at a glance.
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+const QColor kCase(58, 66, 80);
+const QColor kPanel(92, 104, 124);
+const QColor kAccent(0, 150, 200);
+const QColor kLight(230, 236, 242);
+
+using tfDraw = std::function<void(QPainter&)>;
+
+struct tcPicture
+{
+    const char* name;
+    int width;
+    int height;
+    tfDraw draw;
+};
+
+// A 1U unit front seen from ahead, filling the icon.
+void DrawUnit(QPainter& p, const QColor& front)
+{
+    p.setPen(QPen(kCase, 1.5));
+    p.setBrush(front);
+    p.drawRoundedRect(QRectF(2.5, 8.5, 40, 15), 2, 2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kLight);
+    for (int led = 0; led < 4; ++led)
+        p.drawEllipse(QRectF(8 + led * 5, 14, 3, 3));
+}
+
+void DrawTrell(QPainter& p)
+{
+    DrawUnit(p, kPanel);
+    p.setBrush(kAccent);
+    p.drawRect(QRectF(31, 12, 8, 7));
+}
+
+void DrawClockMaster(QPainter& p)
+{
+    DrawUnit(p, kPanel);
+    p.setPen(QPen(kCase, 1.5));
+    p.setBrush(QColor(255, 210, 60));
+    p.drawEllipse(QRectF(27, 5, 16, 16));
+    p.drawLine(QPointF(35, 13), QPointF(35, 8));
+    p.drawLine(QPointF(35, 13), QPointF(39, 13));
+}
+
+void DrawStagebox(QPainter& p)
+{
+    DrawUnit(p, kPanel);
+    p.setPen(QPen(kCase, 1));
+    p.setBrush(kLight);
+    for (int jack = 0; jack < 2; ++jack)
+        p.drawEllipse(QRectF(28 + jack * 7, 12.5, 6, 6));
+}
+
+void DrawBridge(QPainter& p)
+{
+    p.setPen(QPen(kCase, 1.5));
+    p.setBrush(kPanel);
+    p.drawRoundedRect(QRectF(2.5, 10.5, 14, 11), 2, 2);
+    p.drawRoundedRect(QRectF(28.5, 10.5, 14, 11), 2, 2);
+    p.setPen(QPen(kAccent, 3));
+    p.drawLine(QPointF(17, 16), QPointF(28, 16));
+}
+
+void DrawComputer(QPainter& p)
+{
+    p.setPen(QPen(kCase, 1.5));
+    p.setBrush(kLight);
+    p.drawRoundedRect(QRectF(10.5, 3.5, 24, 17), 2, 2);
+    p.setBrush(kAccent);
+    p.drawRect(QRectF(13, 6, 19, 12));
+    p.setBrush(kPanel);
+    p.drawRect(QRectF(19.5, 21.5, 6, 3));
+    p.drawRoundedRect(QRectF(13.5, 24.5, 18, 3), 1, 1);
+}
+
+void DrawCard(QPainter& p)
+{
+    p.setPen(QPen(QColor(20, 90, 40), 1.5));
+    p.setBrush(QColor(40, 150, 70));
+    p.drawRect(QRectF(4.5, 6.5, 36, 18));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(210, 170, 40));
+    for (int pin = 0; pin < 8; ++pin)
+        p.drawRect(QRectF(7 + pin * 4, 25, 2, 3));
+    p.setBrush(kCase);
+    p.drawRect(QRectF(14, 11, 12, 9));
+}
+
+void DrawAes67(QPainter& p)
+{
+    DrawUnit(p, QColor(70, 120, 150));
+    p.setPen(QPen(kLight, 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(QPointF(35, 11), QPointF(35, 21));
+    p.drawLine(QPointF(30, 16), QPointF(40, 16));
+    p.drawEllipse(QRectF(31, 12, 8, 8));
+}
+
+void DrawOtherMaker(QPainter& p)
+{
+    p.setPen(QPen(kCase, 1.5, Qt::DashLine));
+    p.setBrush(QColor(200, 200, 200));
+    p.drawRoundedRect(QRectF(4.5, 6.5, 36, 18), 3, 3);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kCase);
+    p.drawEllipse(QRectF(12, 13, 5, 5));
+    p.drawEllipse(QRectF(20, 13, 5, 5));
+    p.drawEllipse(QRectF(28, 13, 5, 5));
+}
+
+void DrawSurface(QPainter& p)
+{
+    QPainterPath desk;
+    desk.moveTo(6, 26.5);
+    desk.lineTo(39, 26.5);
+    desk.lineTo(35, 6.5);
+    desk.lineTo(10, 6.5);
+    desk.closeSubpath();
+    p.setPen(QPen(kCase, 1.5));
+    p.setBrush(kPanel);
+    p.drawPath(desk);
+    p.setPen(QPen(kLight, 1.5));
+    for (int fader = 0; fader < 5; ++fader) {
+        const qreal x = 14 + fader * 4.5;
+        p.drawLine(QPointF(x, 10), QPointF(x, 23));
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(kAccent);
+    for (int fader = 0; fader < 5; ++fader)
+        p.drawRect(QRectF(12.5 + fader * 4.5, 12 + (fader % 3) * 4, 3, 3));
+}
+
+void DrawNotActive(QPainter& p)
+{
+    // Fades the icon under it and crosses out its link.
+    p.fillRect(QRect(0, 0, 45, 31), QColor(255, 255, 255, 150));
+    p.setPen(QPen(QColor(110, 110, 110), 2));
+    p.drawLine(QPointF(33, 24), QPointF(42, 29));
+    p.drawLine(QPointF(42, 24), QPointF(33, 29));
+}
+
+void DrawError(QPainter& p)
+{
+    p.setPen(QPen(QColor(150, 0, 0), 2));
+    p.setBrush(QColor(220, 30, 30));
+    p.drawEllipse(QRectF(2, 2, 26, 26));
+    p.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(10, 10), QPointF(20, 20));
+    p.drawLine(QPointF(20, 10), QPointF(10, 20));
+}
+
+// A configuration mark: a filled circle with a sign.
+void DrawCfgMark(QPainter& p, const QColor& fill, const tfDraw& sign)
+{
+    p.setPen(QPen(kCase, 1));
+    p.setBrush(fill);
+    p.drawEllipse(QRectF(1, 1, 18, 18));
+    p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    sign(p);
+}
+
+void DrawCpu(QPainter& p, int count)
+{
+    // Bars in the top-left corner: one for the first CPU, two for the second.
+    p.setPen(QPen(kCase, 1));
+    p.setBrush(QColor(255, 150, 0));
+    for (int bar = 0; bar < count; ++bar)
+        p.drawRect(QRectF(1.5 + bar * 5, 1.5, 3, 9));
+}
+
+void DrawDot(QPainter& p)
+{
+    // Saturated red, so a tint keeps it bright in any hue.
+    p.setPen(QPen(QColor(120, 0, 0), 1));
+    p.setBrush(QColor(255, 0, 0));
+    p.drawEllipse(QRectF(35, 1, 9, 9));
+}
+
+void DrawSmallIcon(QPainter& p)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(kAccent);
+    p.drawRoundedRect(QRectF(2, 2, 44, 44), 8, 8);
+    p.setBrush(Qt::white);
+    // A "T" of two bars over three level bars.
+    p.drawRect(QRectF(10, 9, 28, 6));
+    p.drawRect(QRectF(21, 15, 6, 14));
+    p.setBrush(kLight);
+    for (int bar = 0; bar < 3; ++bar)
+        p.drawRect(QRectF(12 + bar * 9, 38 - bar * 3, 6, 3 + bar * 3));
+}
+
+QLinearGradient BannerGradient(int height)
+{
+    QLinearGradient gradient(0, 0, 0, height);
+    // Light, so the actions' dark texts and icons on the bar stay readable.
+    gradient.setColorAt(0, QColor(236, 241, 247));
+    gradient.setColorAt(1, QColor(196, 210, 226));
+    return gradient;
+}
+
+void DrawBannerLeft(QPainter& p)
+{
+    p.fillRect(QRect(0, 0, 160, 48), BannerGradient(48));
+    p.setPen(Qt::NoPen);
+    p.setBrush(kAccent);
+    p.drawRoundedRect(QRectF(10, 8, 32, 32), 6, 6);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(16, 13, 20, 5));
+    p.drawRect(QRectF(23, 18, 6, 16));
+    p.setBrush(QColor(0, 150, 200, 120));
+    for (int wave = 0; wave < 6; ++wave)
+        p.drawRect(QRectF(54 + wave * 16, 30 - wave * 3, 10, 10 + wave * 3));
+}
+
+void DrawBannerCentre(QPainter& p)
+{
+    p.fillRect(QRect(0, 0, 16, 48), BannerGradient(48));
+}
+
+void DrawBannerRight(QPainter& p)
+{
+    p.fillRect(QRect(0, 0, 96, 48), BannerGradient(48));
+    p.setPen(QPen(kAccent, 2));
+    for (int arc = 0; arc < 3; ++arc)
+        p.drawArc(QRectF(44 - arc * 10, 14 - arc * 10, 20 + arc * 20, 20 + arc * 20), -60 * 16,
+                  120 * 16);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kAccent);
+    p.drawEllipse(QRectF(50, 20, 8, 8));
+}
+
+const tcPicture kPictures[] = {
+    {"square.png", 45, 31, DrawTrell},
+    {"clkmstr.png", 45, 31, DrawClockMaster},
+    {"trell_stagebox.png", 45, 31, DrawStagebox},
+    {"bridgetrell.png", 45, 31, DrawBridge},
+    {"computer.png", 45, 31, DrawComputer},
+    {"rqx_card.png", 45, 31, DrawCard},
+    {"aes67_dev.png", 45, 31, DrawAes67},
+    {"3rdPartyDev.png", 45, 31, DrawOtherMaker},
+    {"surface.png", 45, 31, DrawSurface},
+    {"not_active_overlay.png", 45, 31, DrawNotActive},
+    {"error_overlay.png", 30, 30, DrawError},
+    {"cfg_yes.png", 20, 20,
+     [](QPainter& p) {
+         DrawCfgMark(p, QColor(0, 160, 60), [](QPainter& q) {
+             q.drawPolyline(QPolygonF({QPointF(5, 10), QPointF(9, 14), QPointF(15, 6)}));
+         });
+     }},
+    {"cfg_maybe.png", 20, 20,
+     [](QPainter& p) {
+         DrawCfgMark(p, QColor(230, 170, 0),
+                     [](QPainter& q) { q.drawLine(QPointF(5, 10), QPointF(15, 10)); });
+     }},
+    {"cfg_no.png", 20, 20,
+     [](QPainter& p) {
+         DrawCfgMark(p, QColor(210, 30, 30), [](QPainter& q) {
+             q.drawLine(QPointF(6, 6), QPointF(14, 14));
+             q.drawLine(QPointF(14, 6), QPointF(6, 14));
+         });
+     }},
+    {"cpu_1_overlay.png", 45, 31, [](QPainter& p) { DrawCpu(p, 1); }},
+    {"cpu_2_overlay.png", 45, 31, [](QPainter& p) { DrawCpu(p, 2); }},
+    {"dot.png", 45, 31, DrawDot},
+    {"small_icon.png", 48, 48, DrawSmallIcon},
+    {"headerLeft.png", 160, 48, DrawBannerLeft},
+    {"headerCenter.png", 16, 48, DrawBannerCentre},
+    {"headerRght.png", 96, 48, DrawBannerRight},
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication application(argc, argv);
+    const QStringList arguments = QGuiApplication::arguments();
+    if (arguments.size() != 3) {
+        std::fprintf(stderr, "usage: DrawImages <folder> <resource file>\n");
+        return 2;
+    }
+    const QDir folder(arguments.at(1));
+    if (!folder.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "cannot make %s\n", qPrintable(folder.path()));
+        return 1;
+    }
+    QString resources = QStringLiteral("<RCC>\n<qresource prefix=\"/Resources\">\n");
+    for (const tcPicture& picture : kPictures) {
+        QImage image(picture.width, picture.height, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            picture.draw(painter);
+        }
+        const QString path = folder.filePath(QLatin1String(picture.name));
+        if (!image.save(path)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+        resources += QStringLiteral("<file alias=\"%1\">%2</file>\n")
+                         .arg(QLatin1String(picture.name), folder.absoluteFilePath(picture.name));
+    }
+    resources += QStringLiteral("</qresource>\n</RCC>\n");
+    QFile file(arguments.at(2));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(resources.toUtf8()) < 0 || !file.flush()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(arguments.at(2)));
+        return 1;
+    }
+    return 0;
+}

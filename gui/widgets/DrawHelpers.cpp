@@ -1,0 +1,37 @@
+#include "gui/widgets/DrawHelpers.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QWidget>
+
+namespace {
+
+constexpr int kRowPadding = 6;
+
+} // namespace
+
+QPixmap tint_pixmap(const QPixmap& pixmap, const QColor& color)
+{
+    QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull())
+        return QPixmap();
+    const int hue = color.hsvHue();
+    const QRgb key = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (pixel == key)
+                continue;
+            QColor tinted = QColor::fromRgb(pixel);
+            tinted.setHsv(hue, tinted.hsvSaturation(), tinted.value(), qAlpha(pixel));
+            image.setPixel(x, y, tinted.rgba());
+        }
+    }
+    return QPixmap::fromImage(image);
+}
+
+int table_row_height(const QWidget& widget)
+{
+    const QFontMetrics metrics(widget.font());
+    return metrics.ascent() + metrics.descent() + kRowPadding;
+}
