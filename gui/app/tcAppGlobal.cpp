@@ -7,6 +7,8 @@
 #include "gui/appbase/LogCategories.h"
 #include "gui/comm/tcSigCapHubLookup.h"
 #include "gui/db/tcDbController.h"
+#include "gui/meters/tcMeterHubUnits.h"
+#include "gui/meters/tcMeterMgr.h"
 #include "gui/widgets/tcAsker.h"
 
 #include <QApplication>
@@ -113,6 +115,11 @@ void tcAppGlobal::create_managers()
     m_hub = std::make_unique<tcSquareManager>(m_seams.hubTimings);
     m_sigCapLookup = std::make_unique<tcSigCapHubLookup>(*m_hub, tcDbController::GetInstance());
     tcSigCapGui::SetLookup(m_sigCapLookup.get());
+    m_meterUnits = std::make_unique<tcMeterHubUnits>(*m_hub, tcDbController::GetInstance());
+    // The system id is the main window's to set, once it has read it.
+    m_meterMgr = std::make_unique<tcMeterMgr>(0, m_meterUnits.get());
+    connect(m_hub.get(), &tcSquareManager::sig_clear_src_aes_error, m_meterMgr.get(),
+            &tcMeterMgr::ClearSrcAesError, Qt::DirectConnection);
 }
 
 void tcAppGlobal::determine_user_name()

@@ -16,6 +16,8 @@
 #include <utility>
 
 class tcDbController;
+class tcMeterMgr;
+class tcMeterUnits;
 class tcSigCapHubLookup;
 
 // An address and MAC pair of a network card as text.
@@ -52,9 +54,11 @@ public:
     explicit tcAppGlobal(const QStringList& arguments, tcAppSeams seams = {});
     ~tcAppGlobal() override;
 
-    // Creates the hub and installs the capability rules' look-up over the hub and the database.
+    // Creates the hub and installs the capability rules' look-up over the hub and the database;
+    // then the meter manager, which clears the AES input error of every source a unit deletes.
     void create_managers();
     tcSquareManager* hub() const { return m_hub.get(); }
+    tcMeterMgr* meter_mgr() const { return m_meterMgr.get(); }
 
     // Also saves the pair, writes it to the ini file and restarts the logger when the ini file
     // held another pair; a failed restart is told in a warning box.
@@ -128,6 +132,9 @@ private:
 
     std::unique_ptr<tcSquareManager> m_hub;
     std::unique_ptr<tcSigCapHubLookup> m_sigCapLookup;
+    // After the hub, so that the meter manager goes first.
+    std::unique_ptr<tcMeterUnits> m_meterUnits;
+    std::unique_ptr<tcMeterMgr> m_meterMgr;
 };
 
 // The singleton as the application object; null when none or when it is another kind (a test's).

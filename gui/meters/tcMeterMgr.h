@@ -10,6 +10,7 @@
 #include <QObject>
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -59,6 +60,9 @@ public:
     ~tcMeterMgr() override;
     tcMeterMgr(const tcMeterMgr&) = delete;
     tcMeterMgr& operator=(const tcMeterMgr&) = delete;
+
+    // The system whose datagrams are taken from now on; any thread.
+    void SetSystemId(uint16_t systemId) { m_systemId = systemId; }
 
     // Parses one datagram into the store. Reads only `length` bytes of `data`, keeps no pointer.
     void ProcessMeterPacket(const uint8_t* data, int length);
@@ -123,7 +127,7 @@ private:
     // Stores an AES status record; marks the unit when its status byte changed. Lock held.
     void StoreAesStatus(int unitId, const uint8_t* payload);
 
-    const uint16_t m_systemId;
+    std::atomic<uint16_t> m_systemId;
     tcMeterUnits* const m_meterUnits;
     tcMutex m_lock; // guards everything below, up to the timer
     std::vector<tcMeterSubscription> m_subscriptions;

@@ -26,6 +26,6 @@ std::vector<uint8_t> ChannelBlockPayload(uint16_t firstChannel, uint8_t base);
 std::vector<uint8_t> MeterEnd();
 
 // A typical datagram of a unit of about 1.2 kB: temperature, clock, LIO pins and words, two
-// 132-byte level blocks of each direction and three more, silence, both mixer slots, processor load, AES status,
-// uptime, and the end marker.
+// 132-byte level blocks of each direction and three more, silence, both mixer slots, processor
+// load, AES status, uptime, and the end marker.
 std::vector<uint8_t> TypicalMeterDatagram(uint16_t unitId, uint16_t systemId, uint8_t base);

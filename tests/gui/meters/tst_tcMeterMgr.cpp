@@ -1,6 +1,7 @@
 // The meter store: crafted datagrams through ProcessMeterPacket, read back through the getters.
 #include "gui/meters/tcMeterMgr.h"
 
+#include "tests/support/HexBytes.h"
 #include "tests/support/MeterDatagrams.h"
 
 #include <QLocale>
@@ -14,12 +15,6 @@ constexpr uint16_t kSystem = 7;
 constexpr uint16_t kUnit = 12;
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes operator+(Bytes a, const Bytes& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 QByteArray Q(const Bytes& bytes)
 {

@@ -3,6 +3,7 @@
 #include "gui/meters/tcMeterMgr.h"
 
 #include "gui/meters/tcMeterUnits.h"
+#include "tests/support/HexBytes.h"
 #include "tests/support/MeterDatagrams.h"
 
 #include <QtTest>
@@ -18,12 +19,6 @@ constexpr int kUnit = 12;
 constexpr int kNoTimerMs = 3600 * 1000;
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes operator+(Bytes a, const Bytes& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 class FakeUnits : public tcMeterUnits
 {
