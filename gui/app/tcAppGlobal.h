@@ -58,7 +58,7 @@ public:
     // then the meter manager, which clears the AES input error of every source a unit deletes.
     void create_managers();
     tcSquareManager* hub() const { return m_hub.get(); }
-    tcMeterMgr* meter_mgr() const { return m_meterMgr.get(); }
+    tcMeterMgr* meter_mgr() const override { return m_meterMgr.get(); }
 
     // Also saves the pair, writes it to the ini file and restarts the logger when the ini file
     // held another pair; a failed restart is told in a warning box.

@@ -12,6 +12,8 @@
 #include <list>
 #include <string>
 
+class tcMeterMgr;
+
 // The part of the application singleton that needs no widgets: display texts of signals, the
 // network card, the brand, the LIO function catalogue and the salvo table. The lower areas reach it
 // through get_app_global; the widget half derives from it. GUI thread only, apart from DebugTrace
@@ -65,6 +67,9 @@ public:
     virtual int trells_sort_by() const { return 0; }
     // The route-master, clock-master and slave-mode texts of the unit status table are shown.
     virtual bool manual_master_pref() const { return false; }
+
+    // The meter manager the strips subscribe to; null until the widget half has created it.
+    virtual tcMeterMgr* meter_mgr() const { return nullptr; }
 
     // "LIO", "Mono", "Stereo", "Surround 5.1", or empty for any other code.
     static QString width_text(uint32_t width);
