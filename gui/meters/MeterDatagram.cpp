@@ -37,6 +37,9 @@ void CopyLevels(const tRecord& record, tcTrellMeterRec::tLevelBlock& block)
 
 void StoreClock(const uint8_t* p, tcTrellMeterRec& rec)
 {
+    if (rec.clockText[0] != 0 && std::memcmp(rec.clockPayload.data(), p, 8) == 0)
+        return;
+    std::memcpy(rec.clockPayload.data(), p, 8);
     rec.clockText.fill(0);
     const QDate date(2000 + p[1], p[2], p[3]);
     const QTime time(p[5], p[6], p[7]);

@@ -62,6 +62,9 @@ struct tcTrellMeterRec
     tLevelBlock levels7{};
     tLevelBlock levels14{};
     std::array<uint8_t, kAesStatusSize> aesStatus{};
+    // The clock payload `clockText` was written from: the text is formatted again only when the
+    // time changed, not for every datagram of the same second.
+    std::array<uint8_t, 8> clockPayload{};
 
     void Reset() { *this = tcTrellMeterRec(); }
 

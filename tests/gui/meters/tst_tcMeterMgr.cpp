@@ -331,6 +331,16 @@ void tst_tcMeterMgr::getters()
              QStringLiteral("%1 14 2026, 09:30:15")
                  .arg(QLocale::system().monthName(3, QLocale::ShortFormat)));
     QCOMPARE(mgr.GetSquareTemperature(kUnit + 1), uint16_t(0));
+
+    // The next second, and then an invalid time, replace the text.
+    const Bytes later = Head() + MeterRecord(1, {0, 26, 3, 14, 0, 9, 30, 16});
+    mgr.ProcessMeterPacket(later.data(), int(later.size()));
+    QVERIFY(mgr.GetSquareDateTime(kUnit).toQString().endsWith(QLatin1String("09:30:16")));
+    const Bytes invalid = Head() + MeterRecord(1, {0, 26, 3, 14, 0, 9, 60, 16});
+    mgr.ProcessMeterPacket(invalid.data(), int(invalid.size()));
+    QCOMPARE(mgr.GetSquareDateTime(kUnit).Length(), 0);
+    mgr.ProcessMeterPacket(later.data(), int(later.size()));
+    QVERIFY(mgr.GetSquareDateTime(kUnit).toQString().endsWith(QLatin1String("09:30:16")));
 }
 
 void tst_tcMeterMgr::storeIsBounded()
