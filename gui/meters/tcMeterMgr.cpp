@@ -66,7 +66,7 @@ bool ChannelWord(const std::map<uint16_t, tcTrellMeterRec::tChannelBlock>& block
     constexpr int kSpan = tcTrellMeterRec::kChannelBlockEntries;
     const int lowest = std::max(0, index - (kSpan - 1));
     const auto found = blocks.lower_bound(uint16_t(std::min(lowest, 0xFFFF)));
-    if (found == blocks.end() || found->first > index)
+    if (found == blocks.end() || found->first > index || index - found->first >= kSpan)
         return false;
     word = EntryWord(found->second.data() + 4 + 2 * (index - found->first));
     return true;

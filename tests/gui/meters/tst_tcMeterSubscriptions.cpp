@@ -92,6 +92,7 @@ class tst_tcMeterSubscriptions : public QObject
 private slots:
     void levels_data();
     void levels();
+    void channelIndexBeyondEveryBlock();
     void unregister();
     void callbackUnregistersLater();
     void callbacksRunWithoutTheLock();
@@ -150,6 +151,18 @@ void tst_tcMeterSubscriptions::levels()
     QCOMPARE(recorder.calls.size(), size_t(called ? 1 : 0));
     if (called)
         QCOMPARE(recorder.calls[0], expected);
+}
+
+void tst_tcMeterSubscriptions::channelIndexBeyondEveryBlock()
+{
+    // A record made by hand may hold a block the store never takes: an index far beyond it still
+    // reads nothing.
+    tcTrellMeterRec rec;
+    rec.channelBlocks[0xFFFF].fill(1);
+    tcMeterLevels levels;
+    QVERIFY(!tcMeterMgr::FillLevels(Channel(20, {70000, 0x7FFFFFFF}), rec, levels));
+    QVERIFY(tcMeterMgr::FillLevels(Channel(20, {0x10000 + 94}), rec, levels));
+    QCOMPARE(levels[0], uint16_t(0x0101));
 }
 
 void tst_tcMeterSubscriptions::unregister()
