@@ -1,6 +1,7 @@
 // Arbitrary meter datagrams through the meter store's parse, the way the meter receiver hands
 // them on, from a buffer of exactly their size. The store takes the datagram's own system id, so
-// that every input reaches the record walk; what it stored is then copied out and checked.
+// that every input reaches the record walk; what it stored is then copied out, checked and read
+// as the subscriptions read it.
 #include "gui/meters/tcMeterMgr.h"
 
 #include <QtGlobal>
@@ -41,6 +42,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (mgr.GetSquareMeters(unitId, rec) == 0) {
         if (rec.clockText.back() != 0 || rec.channelBlocks.size() > 10)
             std::abort();
+        // Every kind read with level indices taken from the datagram's last bytes, wide of the
+        // blocks as well as inside them.
+        static const uint8_t kKinds[] = {3, 4, 5, 6, 10, 14, 16, 17, 20};
+        for (const uint8_t kind : kKinds) {
+            tcMeterChannel channel;
+            channel.kind = kind;
+            channel.pos = uint8_t(data[size - 1] & 3);
+            for (size_t j = 0; j < channel.levelIndex.size(); ++j)
+                channel.levelIndex[j] = int(data[size - 1 - j % 8]) * 5 - 100;
+            tcMeterLevels levels;
+            static_cast<void>(tcMeterMgr::FillLevels(channel, rec, levels));
+        }
     } else if (mgr.UnitCount() != 0) {
         std::abort();
     }
