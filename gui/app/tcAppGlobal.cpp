@@ -7,6 +7,8 @@
 #include "gui/appbase/LogCategories.h"
 #include "gui/comm/tcSigCapHubLookup.h"
 #include "gui/db/tcDbController.h"
+#include "gui/meters/tcMeterHubUnits.h"
+#include "gui/meters/tcMeterMgr.h"
 #include "gui/widgets/tcAsker.h"
 #include "gui/widgets/tcIconManager.h"
 #include "gui/widgets/tcPrefManager.h"
@@ -131,6 +133,11 @@ void tcAppGlobal::create_managers()
     if (!m_dataFolderOption.isEmpty())
         m_prefs->SetDataFolder(m_dataFolderOption);
     m_icons = std::make_unique<tcIconManager>(m_iconsDir, m_surfaceIconsDir);
+    m_meterUnits = std::make_unique<tcMeterHubUnits>(*m_hub, tcDbController::GetInstance());
+    // The system id is the main window's to set, once it has read it.
+    m_meterMgr = std::make_unique<tcMeterMgr>(0, m_meterUnits.get());
+    connect(m_hub.get(), &tcSquareManager::sig_clear_src_aes_error, m_meterMgr.get(),
+            &tcMeterMgr::ClearSrcAesError, Qt::DirectConnection);
 }
 
 int tcAppGlobal::trells_sort_by() const

@@ -17,6 +17,8 @@
 
 class tcDbController;
 class tcIconManager;
+class tcMeterMgr;
+class tcMeterUnits;
 class tcPrefManager;
 class tcSigCapHubLookup;
 
@@ -55,11 +57,13 @@ public:
     ~tcAppGlobal() override;
 
     // Creates the hub, the preferences (under the "-data" folder when given) and the icons, and
-    // installs the capability rules' look-up over the hub and the database.
+    // installs the capability rules' look-up over the hub and the database; then the meter
+    // manager, which clears the AES input error of every source a unit deletes.
     void create_managers();
     tcSquareManager* hub() const { return m_hub.get(); }
     tcPrefManager* pref_manager() const override { return m_prefs.get(); }
     tcIconManager* icon_manager() const override { return m_icons.get(); }
+    tcMeterMgr* meter_mgr() const override { return m_meterMgr.get(); }
     int trells_sort_by() const override;
     bool manual_master_pref() const override;
     int sig_label_style() const override;
@@ -147,6 +151,9 @@ private:
     std::unique_ptr<tcSigCapHubLookup> m_sigCapLookup;
     std::unique_ptr<tcPrefManager> m_prefs;
     std::unique_ptr<tcIconManager> m_icons;
+    // After the hub, so that the meter manager goes first.
+    std::unique_ptr<tcMeterUnits> m_meterUnits;
+    std::unique_ptr<tcMeterMgr> m_meterMgr;
 };
 
 // The singleton as the application object; null when none or when it is another kind (a test's).

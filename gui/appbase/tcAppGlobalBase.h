@@ -13,6 +13,7 @@
 #include <string>
 
 class tcIconManager;
+class tcMeterMgr;
 class tcPrefManager;
 
 // The part of the application singleton that needs no widgets: display texts of signals, the
@@ -73,6 +74,9 @@ public:
     virtual tcPrefManager* pref_manager() const { return nullptr; }
     // The icons of units, surfaces and products, made with the managers too; null before.
     virtual tcIconManager* icon_manager() const { return nullptr; }
+
+    // The meter manager the strips subscribe to; null until the widget half has created it.
+    virtual tcMeterMgr* meter_mgr() const { return nullptr; }
 
     // "LIO", "Mono", "Stereo", "Surround 5.1", or empty for any other code.
     static QString width_text(uint32_t width);

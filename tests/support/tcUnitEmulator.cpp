@@ -1,5 +1,7 @@
 #include "tests/support/tcUnitEmulator.h"
 
+#include "tests/support/MeterDatagrams.h"
+
 #include <QHostAddress>
 #include <QMutexLocker>
 #include <QNetworkInterface>
@@ -11,6 +13,8 @@ namespace {
 
 const QHostAddress kAnnounceGroup(QStringLiteral("238.38.38.38"));
 constexpr quint16 kAnnouncePort = 52000;
+const QHostAddress kMeterGroup(QStringLiteral("238.38.38.39"));
+constexpr quint16 kMeterPort = 52002;
 
 QNetworkInterface LoopbackCard()
 {
@@ -21,7 +25,8 @@ QNetworkInterface LoopbackCard()
     return {};
 }
 
-bool Multicast(const std::vector<uint8_t>& datagram)
+bool Multicast(const std::vector<uint8_t>& datagram, const QHostAddress& group = kAnnounceGroup,
+               uint16_t port = kAnnouncePort)
 {
     QUdpSocket socket;
     if (!socket.bind(QHostAddress(QHostAddress::LocalHost), 0))
@@ -29,8 +34,8 @@ bool Multicast(const std::vector<uint8_t>& datagram)
     socket.setMulticastInterface(LoopbackCard());
     socket.setSocketOption(QAbstractSocket::MulticastLoopbackOption, 1);
     const qint64 size = static_cast<qint64>(datagram.size());
-    return socket.writeDatagram(reinterpret_cast<const char*>(datagram.data()), size,
-                                kAnnounceGroup, kAnnouncePort) == size;
+    return socket.writeDatagram(reinterpret_cast<const char*>(datagram.data()), size, group,
+                                port) == size;
 }
 
 } // namespace
@@ -108,6 +113,15 @@ bool tcUnitEmulator::Announce(int id)
     const std::vector<uint8_t> datagram = AnnounceDatagram(id);
     bool sent = false;
     OnThread([&] { sent = Multicast(datagram); });
+    return sent;
+}
+
+bool tcUnitEmulator::SendMeters(int id, uint16_t systemId, const std::vector<uint8_t>& records)
+{
+    std::vector<uint8_t> datagram = MeterHead(uint16_t(id), systemId);
+    datagram.insert(datagram.end(), records.begin(), records.end());
+    bool sent = false;
+    OnThread([&] { sent = Multicast(datagram, kMeterGroup, kMeterPort); });
     return sent;
 }
 

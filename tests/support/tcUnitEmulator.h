@@ -38,6 +38,9 @@ public:
     std::vector<uint8_t> AnnounceDatagram(int id) const;
     // Sends the announce datagram to 238.38.38.38:52000 from 127.0.0.1 through the loopback card.
     [[nodiscard]] bool Announce(int id);
+    // Sends a meter datagram of the unit, its head and then `records` (see MeterDatagrams.h), to
+    // 238.38.38.39:52002 through the loopback card.
+    [[nodiscard]] bool SendMeters(int id, uint16_t systemId, const std::vector<uint8_t>& records);
     std::vector<uint32_t> SourceIds(int id) const;
     std::vector<uint32_t> DestinationIds(int id) const;
 
