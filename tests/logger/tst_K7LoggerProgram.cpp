@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <vector>
@@ -83,6 +84,23 @@ public:
     {
         return m_sender.SendTo(LogDatagram::kGroup, port, bytes.constData(),
                                static_cast<size_t>(bytes.size())) == bytes.size();
+    }
+
+    // Sends the system lines "<marker> <n> <padding>" for n from 0 to count - 1, in batches whose
+    // last line is waited for through the relay, so no socket buffer overflows.
+    bool send_numbered(const QByteArray& marker, int count, int batch, const QByteArray& padding)
+    {
+        for (int first = 0; first < count; first += batch) {
+            QByteArray last;
+            for (int n = first; n < std::min(first + batch, count); ++n) {
+                last = SystemDatagram(marker + " " + QByteArray::number(n) + " " + padding);
+                if (!send(LogDatagram::kSystemPort, last))
+                    return false;
+            }
+            if (!relayed(last))
+                return false;
+        }
+        return true;
     }
 
     // Waits for `bytes` among the relayed datagrams; others (of other tests) are passed over.
@@ -470,7 +488,7 @@ void tst_K7LoggerProgram::survivesPurges()
 void tst_K7LoggerProgram::sizeRolloverUnderLoad()
 {
     constexpr int kLines = 14000; // about 2.6 MB: at least three files
-    constexpr int kBatch = 100;   // waited for through the relay, so no socket buffer overflows
+    constexpr int kBatch = 100;
 
     m_tickMs = 20;
     setNetworkValue("LoggerMaxFilesizeSys", 1);
@@ -481,14 +499,7 @@ void tst_K7LoggerProgram::sizeRolloverUnderLoad()
     start(program, "-console");
     const QByteArray marker = newMarker();
     const QByteArray padding(100, 'p');
-    for (int first = 0; first < kLines; first += kBatch) {
-        QByteArray last;
-        for (int n = first; n < first + kBatch; ++n) {
-            last = SystemDatagram(marker + " " + QByteArray::number(n) + " " + padding);
-            QVERIFY(m_peer->send(LogDatagram::kSystemPort, last));
-        }
-        QVERIFY2(m_peer->relayed(last), qPrintable(QString::number(first)));
-    }
+    QVERIFY(m_peer->send_numbered(marker, kLines, kBatch, padding));
     // Three of today's files and more: two of the old ones at least must go.
     QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(old[0]) && !QFile::exists(old[1]), kStartMs);
     stop(program, SIGTERM);
@@ -747,16 +758,9 @@ void tst_K7LoggerProgram::fullDiskLosesNoLine()
     }
     const QByteArray marker = newMarker();
     constexpr int kLines = 200;
-    constexpr int kBatch = 50; // waited for through the relay, so no socket buffer overflows
+    constexpr int kBatch = 50;
     const QByteArray padding(200, 'p');
-    for (int first = 0; first < kLines; first += kBatch) {
-        QByteArray last;
-        for (int n = first; n < first + kBatch; ++n) {
-            last = SystemDatagram(marker + " " + QByteArray::number(n) + " " + padding);
-            QVERIFY(m_peer->send(LogDatagram::kSystemPort, last));
-        }
-        QVERIFY2(m_peer->relayed(last), qPrintable(QString::number(first)));
-    }
+    QVERIFY(m_peer->send_numbered(marker, kLines, kBatch, padding));
     QTRY_VERIFY_WITH_TIMEOUT(programOutput().contains("Unable to write log files in"), kStartMs);
     QVERIFY(programOutput().contains("No space left on device"));
 
