@@ -233,6 +233,24 @@ inline tlDstPList DstChunk(const std::vector<tcSharedPtr<tcDstSignal>>& holders,
     return Chunk<tlDstPList>(holders, first, last);
 }
 
+// The audio channel columns of a signal row as the writers store them: the given circuits on card
+// 0 from the first channel on, the other channels unset.
+inline QVariantMap AudioColumns(std::initializer_list<int> circuits)
+{
+    QVariantMap columns;
+    for (int channel = 1; channel <= 8; ++channel) {
+        columns.insert(QStringLiteral("Aud%1Card").arg(channel), 255);
+        columns.insert(QStringLiteral("Aud%1Circuit").arg(channel), 65535);
+    }
+    int channel = 1;
+    for (const int circuit : circuits) {
+        columns.insert(QStringLiteral("Aud%1Card").arg(channel), 0);
+        columns.insert(QStringLiteral("Aud%1Circuit").arg(channel), circuit);
+        ++channel;
+    }
+    return columns;
+}
+
 } // namespace DbTest
 
 // Takes a table away for a test of failing statements and puts it back afterwards.

@@ -36,18 +36,9 @@ struct Recorder
 // The first channels on card 0 and the rest unset, as the writers store them.
 QVariantMap Circuits(std::initializer_list<int> circuits, bool aesDetect)
 {
-    QVariantMap columns{{QStringLiteral("AESDetect"), aesDetect ? 1 : 0},
-                        {QStringLiteral("Name"), QStringLiteral("AES")}};
-    for (int channel = 1; channel <= 8; ++channel) {
-        columns.insert(QStringLiteral("Aud%1Card").arg(channel), 255);
-        columns.insert(QStringLiteral("Aud%1Circuit").arg(channel), 65535);
-    }
-    int channel = 1;
-    for (const int circuit : circuits) {
-        columns.insert(QStringLiteral("Aud%1Card").arg(channel), 0);
-        columns.insert(QStringLiteral("Aud%1Circuit").arg(channel), circuit);
-        ++channel;
-    }
+    QVariantMap columns = DbTest::AudioColumns(circuits);
+    columns.insert(QStringLiteral("AESDetect"), aesDetect ? 1 : 0);
+    columns.insert(QStringLiteral("Name"), QStringLiteral("AES"));
     return columns;
 }
 

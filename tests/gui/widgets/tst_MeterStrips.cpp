@@ -34,17 +34,8 @@ public:
 
 QVariantMap SourceRow(std::initializer_list<int> circuits)
 {
-    QVariantMap columns{{QStringLiteral("Name"), QStringLiteral("MIC")}};
-    for (int channel = 1; channel <= 8; ++channel) {
-        columns.insert(QStringLiteral("Aud%1Card").arg(channel), 255);
-        columns.insert(QStringLiteral("Aud%1Circuit").arg(channel), 65535);
-    }
-    int channel = 1;
-    for (const int circuit : circuits) {
-        columns.insert(QStringLiteral("Aud%1Card").arg(channel), 0);
-        columns.insert(QStringLiteral("Aud%1Circuit").arg(channel), circuit);
-        ++channel;
-    }
+    QVariantMap columns = DbTest::AudioColumns(circuits);
+    columns.insert(QStringLiteral("Name"), QStringLiteral("MIC"));
     columns.insert(QStringLiteral("Width"), int(circuits.size()));
     return columns;
 }
