@@ -87,13 +87,20 @@ private:
     }
     // Announces the unit to the hub as the main window does on its first announcement.
     tcSquare* Announce(int id) { return m_hub->AddSquare(m_emulator->Announcement(id)); }
+    // Configured means the destination list was asked for; its chunks are still on their way, and
+    // a test that looks at the rows or the log must not see them arrive later.
     bool WaitConfigured(int id)
     {
+        const auto filled = [&] {
+            return m_hub->ConfiguredIds().contains(id) &&
+                   UnitRows(DbTest::kDestinations, id) ==
+                       int(m_emulator->DestinationIds(id).size());
+        };
         QElapsedTimer clock;
         clock.start();
-        while (!m_hub->ConfiguredIds().contains(id) && clock.elapsed() < kWaitMs)
+        while (!filled() && clock.elapsed() < kWaitMs)
             QTest::qWait(5);
-        return m_hub->ConfiguredIds().contains(id);
+        return filled();
     }
 
     tcDbFixture m_db;
