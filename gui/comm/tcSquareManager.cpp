@@ -11,6 +11,7 @@
 #include "gui/db/tcDbController.h"
 #include "gui/discovery/tcK7LocatorClient.h"
 
+#include <QCoreApplication>
 #include <QMutexLocker>
 #include <QThread>
 
@@ -101,6 +102,10 @@ tcSquareManager::~tcSquareManager()
     for (auto& [id, link] : m_links)
         link->disconnect(this);
     m_links.clear();
+    // The links' threads have ended, but frames they posted may still wait in the queue: deleting
+    // this object would drop those events and leak the blocks they carry, so they are delivered
+    // (and freed unread, as the hub is closing).
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 bool tcSquareManager::SystemPageShown(int page) const
@@ -484,6 +489,8 @@ void tcSquareManager::SendMsg(uint16_t trellId, const std::vector<uint8_t>& body
 void tcSquareManager::slot_tcp_have_msg(int trellId, int msgId, void* payload, int len)
 {
     const std::unique_ptr<uint8_t[]> body(static_cast<uint8_t*>(payload));
+    if (m_closing)
+        return;
     ProcessMsg(static_cast<uint16_t>(msgId), body.get(), len, trellId);
 }
 

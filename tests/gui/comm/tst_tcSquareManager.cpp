@@ -73,6 +73,7 @@ private slots:
     void badBodiesAreReported();
     void spareProcessorThroughTheLocator();
     void closingWithManyUnits();
+    void framesInFlightAtCloseAreFreed();
     void sorting_data();
     void sorting();
     void programDefaults_data();
@@ -429,6 +430,24 @@ void tst_tcSquareManager::spareProcessorThroughTheLocator()
     locator->OnDevInfo(kBackup, backup, 0);
     QCOMPARE(square->GetCPUInactiveMacString(), QStringLiteral("02:00:5E:10:20:30"));
     locator->clear_dev_list();
+}
+
+// Frames the link has posted but the hub has not handled yet when it goes: under the leak checker
+// a lost block fails the run.
+void tst_tcSquareManager::framesInFlightAtCloseAreFreed()
+{
+    QVERIFY(m_emulator->AddUnit(Unit(kUnit)));
+    Announce(kUnit);
+    QVERIFY(WaitConfigured(kUnit));
+    int handled = 0;
+    m_hub->SetHandler(kMsgInputGainInfo, [&](int, const uint8_t*, int) { ++handled; });
+    for (int i = 0; i < 50; ++i)
+        QVERIFY(m_emulator->Send(kUnit, kMsgInputGainInfo, {0x00, 0x01, 0x00, 0x01, 0x05}));
+    // The link receives and posts them while this thread handles no events.
+    QTest::qSleep(200);
+    m_hub->SetClosing();
+    m_hub.reset();
+    QCOMPARE(handled, 0);
 }
 
 void tst_tcSquareManager::closingWithManyUnits()
