@@ -69,6 +69,7 @@ public:
     int sig_label_style() const override;
     tcMasterState route_master_state() const override;
     tcMasterState clock_master_state() const override;
+    std::vector<tcLatencyUnit> latency_units() const override;
 
     // Also saves the pair, writes it to the ini file and restarts the logger when the ini file
     // held another pair; a failed restart is told in a warning box.

@@ -1,5 +1,7 @@
 #include "gui/app/tcAppGlobal.h"
 
+#include "common/core/DeviceMessages.h"
+#include "common/core/MessageCatalogue.h"
 #include "common/core/SignalId.h"
 #include "common/core/tcSigCap.h"
 #include "gui/db/tcDbController.h"
@@ -44,6 +46,7 @@ private slots:
     void failedRestartIsTold();
     void iniAndRegistryPairsAreRead();
     void capabilityRulesAskTheRunningHub();
+    void latencyMessageListsTheHubsCapableUnits();
     void preferencesAndIconsComeWithTheManagers();
 
 private:
@@ -360,6 +363,58 @@ void tst_tcAppGlobal::capabilityRulesAskTheRunningHub()
     // Gone with the application object: no unit is known any more.
     tcSrcSignal source;
     QVERIFY(!tcSigCapGui(true, MakeSigId(6, 0, 0, 2), 0).LookupSrc(source));
+    db.Close();
+}
+
+// The units of the AES67 latency message come from the hub: a unit that can offer alternate
+// latency is listed, marked enabled once its message 88 reports translators in use; a unit of
+// another type is not, and neither is one whose link is gone.
+void tst_tcAppGlobal::latencyMessageListsTheHubsCapableUnits()
+{
+    QTemporaryDir views;
+    tcDbController& db = tcDbController::GetInstance();
+    QVERIFY(db.Initialize(views.path()));
+    {
+        const auto app = Start();
+        app->create_managers();
+        tcUnitEmulator emulator;
+        tcEmulatedTrellConfig capable;
+        capable.unitId = 6;
+        capable.name = "Studio 6";
+        capable.unitType = 2;
+        capable.swMajor = 3;
+        capable.swMinor = 6;
+        capable.swBuild = 700;
+        capable.featureFlags2 = tcTrellInfo::kFeature2Translators;
+        capable.sourceCount = 2;
+        capable.destinationCount = 2;
+        tcEmulatedTrellConfig other = capable;
+        other.unitId = 7;
+        other.name = "Studio 7";
+        other.unitType = 14;
+        QVERIFY(emulator.AddUnit(capable));
+        QVERIFY(emulator.AddUnit(other));
+        app->hub()->AddSquare(emulator.Announcement(6));
+        app->hub()->AddSquare(emulator.Announcement(7));
+        QTRY_VERIFY_WITH_TIMEOUT(app->hub()->ConfiguredIds().size() == 2, 15000);
+        const QString head = QStringLiteral(
+            "No resources available for AES67 1ms support.\n\nPlease open the Latency Resources "
+            "Tab in the System View to see which Source signals are already using AES67 1ms "
+            "support or configure another Trell to offer alternate latency support.\n\nTrells "
+            "that allow alternate latency:\n");
+        QCOMPARE(app->check_aes67_latency_resources(48), head + "  Studio 6\n");
+
+        QSignalSpy translators(app->hub(), &tcSquareManager::sig_square_translator_info);
+        std::vector<uint8_t> body;
+        tcIddK7Gui::tcStreamTransformInfo{{}, 8, 8}.Encode(body);
+        QVERIFY(emulator.Send(6, kMsgStreamTransformInfo, body));
+        QTRY_COMPARE_WITH_TIMEOUT(translators.count(), 1, 5000);
+        QCOMPARE(app->check_aes67_latency_resources(48), head + "  Studio 6 - Enabled\n");
+
+        emulator.DropLink(6);
+        QTRY_VERIFY_WITH_TIMEOUT(!app->hub()->IsSquareConnected(6), 5000);
+        QCOMPARE(app->check_aes67_latency_resources(48), head);
+    }
     db.Close();
 }
 
