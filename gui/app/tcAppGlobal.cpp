@@ -74,10 +74,13 @@ QDir ProgramFolder(const QDir& app, const QString& name)
     return app;
 }
 
-// The icon folder `name` of an installed program, else the one in `app`.
+// The icon folder `name` of an installed program, in the data folder "share/helmsview" beside the
+// program's folder (/usr/share/helmsview for a program in /usr/bin); else the one in `app`, which
+// is the build tree when the program runs from it.
 QDir IconFolder(const QDir& app, const QString& name)
 {
-    const QDir installed(QStringLiteral("/usr/share/helmsview/") + name);
+    const QDir installed(
+        QDir::cleanPath(app.absoluteFilePath(QStringLiteral("../share/helmsview/") + name)));
     return installed.exists() ? installed : ProgramFolder(app, name);
 }
 

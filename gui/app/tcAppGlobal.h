@@ -105,9 +105,9 @@ public:
     uint32_t logger_max_files_lio() const { return m_loggerMaxFilesLio; }
     uint32_t logger_max_filesize_lio() const { return m_loggerMaxFilesizeLio; }
     QString GetLoggerFolder() const { return m_loggerFolder; }
-    // "3picons" and "surfaceicons" in the installed data folder when it has them, else in the
-    // application folder (the build tree when run from it); "trell_updates" in the application
-    // folder.
+    // "3picons" and "surfaceicons" in the installed data folder "../share/helmsview" of the
+    // application folder when it has them, else in the application folder (the build tree when
+    // run from it); "trell_updates" in the application folder.
     const QDir& icons_dir() const { return m_iconsDir; }
     const QDir& surface_icons_dir() const { return m_surfaceIconsDir; }
     const QDir& trell_updates_dir() const { return m_trellUpdatesDir; }

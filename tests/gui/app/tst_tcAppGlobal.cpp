@@ -48,10 +48,13 @@ private slots:
     void capabilityRulesAskTheRunningHub();
     void latencyMessageListsTheHubsCapableUnits();
     void preferencesAndIconsComeWithTheManagers();
+    void iconFoldersOfAnInstalledProgram_data();
+    void iconFoldersOfAnInstalledProgram();
 
 private:
     std::unique_ptr<tcAppGlobal> Start(std::vector<tcNetworkAdapter> adapters = TwoCards(),
-                                       bool restartSucceeds = true)
+                                       bool restartSucceeds = true,
+                                       const QString& program = "/opt/k7/Helmsview")
     {
         tcAppSeams seams;
         seams.listAdapters = [adapters] { return adapters; };
@@ -64,8 +67,8 @@ private:
         seams.hubTimings.link.receiveWaitMs = 50;
         seams.hubTimings.link.requestPollMs = 10;
         m_restarts = 0;
-        return std::make_unique<tcAppGlobal>(
-            QStringList{"/opt/k7/Helmsview", "-data", m_env.Path("data")}, seams);
+        return std::make_unique<tcAppGlobal>(QStringList{program, "-data", m_env.Path("data")},
+                                             seams);
     }
     QString GlobalIni() const { return m_env.Path("work") + "/global.ini"; }
     QString HelmsviewIni() const
@@ -447,6 +450,60 @@ void tst_tcAppGlobal::preferencesAndIconsComeWithTheManagers()
     QString message;
     QVERIFY(!app->check_clock_master_info(message));
     QVERIFY(message.contains("No Trells have been seen"));
+}
+
+void tst_tcAppGlobal::iconFoldersOfAnInstalledProgram_data()
+{
+    // Where the fixture puts the icon files: "share" the data folder share/helmsview beside the
+    // program's folder bin, "bin" the program's folder, "" nowhere.
+    QTest::addColumn<QString>("products");
+    QTest::addColumn<QString>("surfaces");
+    QTest::newRow("installed") << "share"
+                               << "share";
+    QTest::newRow("run from the build tree") << "bin"
+                                             << "bin";
+    QTest::newRow("only product icons installed") << "share"
+                                                  << "";
+}
+
+// The icon folders are those of the installed data folder when it has them, else the program's
+// own, made when missing; the icon manager reads the icons from there.
+void tst_tcAppGlobal::iconFoldersOfAnInstalledProgram()
+{
+    QFETCH(QString, products);
+    QFETCH(QString, surfaces);
+    QTemporaryDir tree;
+    const QDir root(tree.path());
+    const auto folder = [&](const QString& where, const QString& name) {
+        return QDir::cleanPath(
+            root.absoluteFilePath((where == "share" ? "share/helmsview/" : "bin/") + name));
+    };
+    QVERIFY(root.mkpath("bin"));
+    const auto putIcon = [&](const QString& where, const QString& name, const QString& file,
+                             const QColor& colour) {
+        if (where.isEmpty())
+            return true;
+        QImage icon(45, 31, QImage::Format_ARGB32);
+        icon.fill(colour);
+        return QDir().mkpath(folder(where, name)) && icon.save(folder(where, name) + "/" + file);
+    };
+    QVERIFY(putIcon(products, "3picons", "Acme.png", Qt::magenta));
+    QVERIFY(putIcon(surfaces, "surfaceicons", "Desk.png", Qt::cyan));
+
+    const auto app = Start(TwoCards(), true, root.absoluteFilePath("bin/Helmsview"));
+    QCOMPARE(app->icons_dir().absolutePath(), folder(products, "3picons"));
+    QCOMPARE(app->surface_icons_dir().absolutePath(),
+             folder(surfaces.isEmpty() ? "bin" : surfaces, "surfaceicons"));
+    QVERIFY(app->surface_icons_dir().exists());
+
+    app->create_managers();
+    const auto centre = [](const QIcon& icon) {
+        return icon.pixmap(45, 31).toImage().pixelColor(22, 15);
+    };
+    QTRY_COMPARE(centre(app->icon_manager()->GetProductIcon("Acme", "", true)),
+                 QColor(Qt::magenta));
+    QCOMPARE(centre(app->icon_manager()->GetSurfaceIcon("Desk", true, 0)) == QColor(Qt::cyan),
+             !surfaces.isEmpty());
 }
 
 QTEST_MAIN(tst_tcAppGlobal)
