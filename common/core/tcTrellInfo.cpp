@@ -164,6 +164,12 @@ bool tcTrellInfo::IsSwAtLeast_3_6_700() const
     return IsVersionAtLeast(3, 6, 700);
 }
 
+bool tcTrellInfo::IsCapableV367() const
+{
+    return (featureFlags2 & kFeature2Translators) != 0 && IsSwAtLeast_3_6_700() && unitType >= 1 &&
+           unitType <= 3;
+}
+
 uint16_t tcTrellInfo::GetLatencyClass() const
 {
     if (!HasFullFeatureSet() || !IsVersionAtLeast(1, 5, 0))

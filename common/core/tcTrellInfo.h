@@ -21,8 +21,10 @@ struct tcTrellInfo
     static constexpr uint32_t kFeatureBit17 = 1u << 17;
     static constexpr uint32_t kFeatureBit19 = 1u << 19;
     static constexpr uint32_t kFeatureBit28 = 1u << 28;
-    // Bits of featureFlags2. A unit with bit 12 has no latency class and none of the 3.3 features;
-    // bit 13 moves the unit's TCP port from 50000 + unit id to 56000 + unit id.
+    // Bits of featureFlags2. Bit 0 marks a unit whose stream translators can carry AES67 streams
+    // of another packet time; a unit with bit 12 has no latency class and none of the 3.3
+    // features; bit 13 moves the unit's TCP port from 50000 + unit id to 56000 + unit id.
+    static constexpr uint32_t kFeature2Translators = 1u << 0;
     static constexpr uint32_t kFeature2Bit12 = 1u << 12;
     static constexpr uint32_t kFeature2AltTcpPort = 1u << 13;
 
@@ -59,7 +61,11 @@ struct tcTrellInfo
     // The counts a unit of this type has when its announcement leaves them out.
     static void DefaultSignalCounts(uint32_t unitType, uint16_t& sources, uint16_t& destinations);
 
+    // Major first, then minor, then build.
     bool IsVersionAtLeast(uint16_t major, uint16_t minor, uint16_t build) const;
+    // The unit can offer AES67 alternate latency (1 ms support): kFeature2Translators, software
+    // 3.6.700 or later and type 1, 2 or 3.
+    bool IsCapableV367() const;
 
     uint16_t GetMixerWidth() const { return sourceCount; }
     uint16_t GetMixerHeight() const { return destinationCount; }

@@ -6,6 +6,7 @@
 #include "gui/app/NicValidation.h"
 #include "gui/appbase/LogCategories.h"
 #include "gui/comm/tcSigCapHubLookup.h"
+#include "gui/comm/tcSquare.h"
 #include "gui/db/tcDbController.h"
 #include "gui/meters/tcMeterHubUnits.h"
 #include "gui/meters/tcMeterMgr.h"
@@ -73,10 +74,13 @@ QDir ProgramFolder(const QDir& app, const QString& name)
     return app;
 }
 
-// The icon folder `name` of an installed program, else the one in `app`.
+// The icon folder `name` of an installed program, in the data folder "share/helmsview" beside the
+// program's folder (/usr/share/helmsview for a program in /usr/bin); else the one in `app`, which
+// is the build tree when the program runs from it.
 QDir IconFolder(const QDir& app, const QString& name)
 {
-    const QDir installed(QStringLiteral("/usr/share/helmsview/") + name);
+    const QDir installed(
+        QDir::cleanPath(app.absoluteFilePath(QStringLiteral("../share/helmsview/") + name)));
     return installed.exists() ? installed : ProgramFolder(app, name);
 }
 
@@ -170,6 +174,19 @@ tcAppGlobalBase::tcMasterState tcAppGlobal::route_master_state() const
 tcAppGlobalBase::tcMasterState tcAppGlobal::clock_master_state() const
 {
     return MasterState(m_hub ? m_hub->ClockMasterId() : 0);
+}
+
+std::vector<tcAppGlobalBase::tcLatencyUnit> tcAppGlobal::latency_units() const
+{
+    std::vector<tcLatencyUnit> units;
+    if (!m_hub)
+        return units;
+    for (const int id : m_hub->SquareIds()) {
+        if (const tcSquare* square = m_hub->GetSquare(id))
+            units.push_back({square->GetName(), m_hub->IsSquareConnected(id), square->TrellInfo(),
+                             square->GetAes67OneMsSupport()});
+    }
+    return units;
 }
 
 bool tcAppGlobal::find_sig_item(bool source, uint32_t id, tcSigDbRec& item) const

@@ -69,6 +69,7 @@ public:
     int sig_label_style() const override;
     tcMasterState route_master_state() const override;
     tcMasterState clock_master_state() const override;
+    std::vector<tcLatencyUnit> latency_units() const override;
 
     // Also saves the pair, writes it to the ini file and restarts the logger when the ini file
     // held another pair; a failed restart is told in a warning box.
@@ -104,9 +105,9 @@ public:
     uint32_t logger_max_files_lio() const { return m_loggerMaxFilesLio; }
     uint32_t logger_max_filesize_lio() const { return m_loggerMaxFilesizeLio; }
     QString GetLoggerFolder() const { return m_loggerFolder; }
-    // "3picons" and "surfaceicons" in the installed data folder when it has them, else in the
-    // application folder (the build tree when run from it); "trell_updates" in the application
-    // folder.
+    // "3picons" and "surfaceicons" in the installed data folder "../share/helmsview" of the
+    // application folder when it has them, else in the application folder (the build tree when
+    // run from it); "trell_updates" in the application folder.
     const QDir& icons_dir() const { return m_iconsDir; }
     const QDir& surface_icons_dir() const { return m_surfaceIconsDir; }
     const QDir& trell_updates_dir() const { return m_trellUpdatesDir; }

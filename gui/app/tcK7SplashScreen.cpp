@@ -2,6 +2,7 @@
 
 #include "common/core/SharedHelpers.h"
 #include "gui/appbase/AppVersion.h"
+#include "gui/widgets/ProgramImages.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -25,14 +26,8 @@ QString tcK7SplashScreen::VersionLine(const QString& applicationName)
 
 QPixmap tcK7SplashScreen::Picture()
 {
-    QPixmap picture(ResourcePath(QStringLiteral("splash.png"), QStringLiteral(":/Resources")));
-    if (picture.isNull()) {
-        // The pictures come with the program's resources; until then the lines stand on a plain
-        // ground of the splash's size.
-        picture = QPixmap(480, 300);
-        picture.fill(QColor(0x20, 0x30, 0x48));
-    }
-    return picture;
+    InitProgramImages();
+    return QPixmap(ResourcePath(QStringLiteral("splash.png"), QStringLiteral(":/Resources")));
 }
 
 void tcK7SplashScreen::drawContents(QPainter* painter)

@@ -19,7 +19,7 @@ public:
 
     // "%1 Version: 3.8.26" with the application name.
     static QString VersionLine(const QString& applicationName);
-    // The brand's "splash.png", or a plain picture when the program carries none.
+    // The brand's "splash.png".
     static QPixmap Picture();
 
     bool IsFading() const { return m_fadeTimer != 0; }

@@ -171,6 +171,27 @@ bool tcAppGlobalBase::check_clock_master_info(QString& message) const
                        QStringLiteral("Clock Master"), message);
 }
 
+QString tcAppGlobalBase::check_aes67_latency_resources(int latency) const
+{
+    const QString kind = latency == 48 ? QStringLiteral("1ms") : QStringLiteral("1/4ms");
+    QString text =
+        QStringLiteral("No resources available for AES67 %1 support.\n\n").arg(kind) +
+        QStringLiteral("Please open the Latency Resources Tab in the System View to see which "
+                       "Source signals are already ") +
+        QStringLiteral("using AES67 %1 support or configure another Trell to offer alternate "
+                       "latency support.\n\n")
+            .arg(kind) +
+        QStringLiteral("Trells that allow alternate latency:\n");
+    for (const tcLatencyUnit& unit : latency_units()) {
+        if (!unit.connected || !unit.info.IsCapableV367())
+            continue;
+        text +=
+            (unit.oneMsSupport != 0 ? QStringLiteral("  %1 - Enabled\n") : QStringLiteral("  %1\n"))
+                .arg(unit.name);
+    }
+    return text;
+}
+
 void tcAppGlobalBase::add_lio_function(uint16_t code, const std::string& name,
                                        uint8_t unconnectedState, bool shared)
 {

@@ -2,6 +2,7 @@
 
 #include "common/core/LioMessages.h"
 #include "common/core/tcLioFuncCatalog.h"
+#include "common/core/tcTrellInfo.h"
 #include "gui/appbase/tcSalvoTable.h"
 #include "gui/appbase/tcSigDbRec.h"
 
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <vector>
 
 class tcIconManager;
 class tcMeterMgr;
@@ -106,6 +108,21 @@ public:
     // page's content.
     [[nodiscard]] bool check_route_master_info(QString& message) const;
     [[nodiscard]] bool check_clock_master_info(QString& message) const;
+
+    // What the AES67 message tells of one started unit whose proxy the hub holds.
+    struct tcLatencyUnit
+    {
+        QString name;
+        bool connected = false;
+        tcTrellInfo info;
+        // Not 0 when the unit's AES67 1 ms support is on.
+        uint16_t oneMsSupport = 0;
+    };
+    // The hub's started units that have a proxy, in the order they were started.
+    virtual std::vector<tcLatencyUnit> latency_units() const { return {}; }
+    // The message shown when an AES67 stream of `latency` samples (48 for 1 ms) finds no latency
+    // resource: which connected units could offer alternate latency, and which do already.
+    QString check_aes67_latency_resources(int latency) const;
 
     tcLioFuncCatalog& lio_functions() { return m_lioFunctions; }
     // Codes outside the user range change nothing.

@@ -215,6 +215,9 @@ public:
 
     tcSquareState& State() { return m_state; }
     const tcSquareState& State() const { return m_state; }
+    // The unit's AES67 1 ms support setting, not 0 when on: its active translator count, which
+    // message 88 reports and the support switch sets.
+    uint16_t GetAes67OneMsSupport() const { return m_state.streamTransform.translatorsInUse; }
 
     // Not owned.
     tcQTcpClient* Client() const { return m_client; }

@@ -1,16 +1,18 @@
 // Draws the program's own pictures into the folder given as the first argument, under the names the
 // program looks them up by, and writes the resource file (the second argument) that serves them
-// under ":/Resources". Plain shapes in a few colours, so each stays clear when scaled to an
-// icon and the marks are told apart at a glance.
+// under ":/Resources", and the second brand's set under ":/Resources/VXQ". Plain shapes in a few
+// colours, so each stays clear when scaled to an icon and the marks are told apart at a glance.
 
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 
@@ -194,18 +196,47 @@ void DrawDot(QPainter& p)
     p.drawEllipse(QRectF(35, 1, 9, 9));
 }
 
-void DrawSmallIcon(QPainter& p)
+// A brand's mark: level bars under its letter on a rounded square, drawn into `box`.
+using tfMark = void (*)(QPainter&, const QRectF&);
+
+// Scales the painter so the mark is drawn in a 44 x 44 square at the origin.
+void MarkGround(QPainter& p, const QRectF& box)
 {
+    p.translate(box.topLeft());
+    p.scale(box.width() / 44, box.height() / 44);
     p.setPen(Qt::NoPen);
     p.setBrush(kAccent);
-    p.drawRoundedRect(QRectF(2, 2, 44, 44), 8, 8);
-    p.setBrush(Qt::white);
-    // A "T" of two bars over three level bars.
-    p.drawRect(QRectF(10, 9, 28, 6));
-    p.drawRect(QRectF(21, 15, 6, 14));
+    p.drawRoundedRect(QRectF(0, 0, 44, 44), 8, 8);
     p.setBrush(kLight);
     for (int bar = 0; bar < 3; ++bar)
-        p.drawRect(QRectF(12 + bar * 9, 38 - bar * 3, 6, 3 + bar * 3));
+        p.drawRect(QRectF(10 + bar * 9, 36 - bar * 3, 6, 3 + bar * 3));
+}
+
+// The first brand's T.
+void DrawFirstMark(QPainter& p, const QRectF& box)
+{
+    p.save();
+    MarkGround(p, box);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(8, 7, 28, 6));
+    p.drawRect(QRectF(19, 13, 6, 14));
+    p.restore();
+}
+
+// The second brand's V.
+void DrawSecondMark(QPainter& p, const QRectF& box)
+{
+    p.save();
+    MarkGround(p, box);
+    p.setPen(QPen(Qt::white, 6, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF({QPointF(10, 8), QPointF(22, 27), QPointF(34, 8)}));
+    p.restore();
+}
+
+void DrawSmallIcon(QPainter& p, tfMark mark)
+{
+    mark(p, QRectF(2, 2, 44, 44));
 }
 
 QLinearGradient BannerGradient(int height)
@@ -217,15 +248,11 @@ QLinearGradient BannerGradient(int height)
     return gradient;
 }
 
-void DrawBannerLeft(QPainter& p)
+void DrawBannerLeft(QPainter& p, tfMark mark)
 {
     p.fillRect(QRect(0, 0, 160, 48), BannerGradient(48));
+    mark(p, QRectF(10, 8, 32, 32));
     p.setPen(Qt::NoPen);
-    p.setBrush(kAccent);
-    p.drawRoundedRect(QRectF(10, 8, 32, 32), 6, 6);
-    p.setBrush(Qt::white);
-    p.drawRect(QRectF(16, 13, 20, 5));
-    p.drawRect(QRectF(23, 18, 6, 16));
     p.setBrush(QColor(0, 150, 200, 120));
     for (int wave = 0; wave < 6; ++wave)
         p.drawRect(QRectF(54 + wave * 16, 30 - wave * 3, 10, 10 + wave * 3));
@@ -246,6 +273,38 @@ void DrawBannerRight(QPainter& p)
     p.setPen(Qt::NoPen);
     p.setBrush(kAccent);
     p.drawEllipse(QRectF(50, 20, 8, 8));
+}
+
+// The start-up splash, 480 x 300: the mark and the program's name on a dark ground, with the
+// foot left plain for the version and notice lines the splash writes in white.
+void DrawSplash(QPainter& p, tfMark mark)
+{
+    QLinearGradient ground(0, 0, 0, 300);
+    ground.setColorAt(0, QColor(0x24, 0x3A, 0x5A));
+    ground.setColorAt(1, QColor(0x0E, 0x16, 0x24));
+    p.fillRect(QRect(0, 0, 480, 300), ground);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 150, 200, 80));
+    for (int bar = 0; bar < 22; ++bar) {
+        const qreal height = 14 + 50 * std::abs(std::sin(bar * 0.45));
+        p.drawRect(QRectF(24 + bar * 20, 236 - height, 12, height));
+    }
+    mark(p, QRectF(40, 56, 88, 88));
+    QFont name(QStringLiteral("DejaVu Sans"));
+    name.setPixelSize(46);
+    name.setBold(true);
+    p.setFont(name);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(148, 56, 320, 60), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Helmsview"));
+    p.setPen(QPen(kAccent, 3));
+    p.drawLine(QPointF(150, 118), QPointF(440, 118));
+    QFont line(QStringLiteral("DejaVu Sans"));
+    line.setPixelSize(16);
+    p.setFont(line);
+    p.setPen(kLight);
+    p.drawText(QRectF(150, 122, 300, 24), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Audio network control"));
 }
 
 const tcPicture kPictures[] = {
@@ -281,11 +340,95 @@ const tcPicture kPictures[] = {
     {"cpu_1_overlay.png", 45, 31, [](QPainter& p) { DrawCpu(p, 1); }},
     {"cpu_2_overlay.png", 45, 31, [](QPainter& p) { DrawCpu(p, 2); }},
     {"dot.png", 45, 31, DrawDot},
-    {"small_icon.png", 48, 48, DrawSmallIcon},
-    {"headerLeft.png", 160, 48, DrawBannerLeft},
+    {"small_icon.png", 48, 48, [](QPainter& p) { DrawSmallIcon(p, DrawFirstMark); }},
+    {"headerLeft.png", 160, 48, [](QPainter& p) { DrawBannerLeft(p, DrawFirstMark); }},
     {"headerCenter.png", 16, 48, DrawBannerCentre},
     {"headerRght.png", 96, 48, DrawBannerRight},
+    {"splash.png", 480, 300, [](QPainter& p) { DrawSplash(p, DrawFirstMark); }},
 };
+
+// The pictures that carry the brand's mark, drawn with the second brand's; the size is the first
+// brand's.
+const struct
+{
+    const char* name;
+    tfDraw draw;
+} kSecondBrandDrawings[] = {
+    {"small_icon.png", [](QPainter& p) { DrawSmallIcon(p, DrawSecondMark); }},
+    {"headerLeft.png", [](QPainter& p) { DrawBannerLeft(p, DrawSecondMark); }},
+    {"splash.png", [](QPainter& p) { DrawSplash(p, DrawSecondMark); }},
+};
+
+// The second brand's colours: every clear blue of the first brand's pictures turned violet, each
+// pixel keeping its saturation, value and alpha. The greyish blues of cases and outlines and the
+// other hues, the greens, yellows and reds that mark states, stay as they are, so the marks read
+// the same in both brands. Nearly transparent pixels keep theirs too: at low alpha the hue is
+// mostly rounding.
+QImage InSecondBrandColours(QImage image)
+{
+    constexpr int kFirstBlue = 180;
+    constexpr int kLastBlue = 250;
+    constexpr int kShift = 80;
+    constexpr int kLeastSaturation = 110;
+    constexpr int kLeastAlpha = 64;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            QColor colour = image.pixelColor(x, y);
+            const int hue = colour.hsvHue();
+            if (hue < kFirstBlue || hue > kLastBlue || colour.hsvSaturation() < kLeastSaturation ||
+                colour.alpha() < kLeastAlpha)
+                continue;
+            colour.setHsv(hue + kShift, colour.hsvSaturation(), colour.value(), colour.alpha());
+            image.setPixelColor(x, y, colour);
+        }
+    }
+    return image;
+}
+
+const tfDraw& SecondBrandDrawing(const tcPicture& picture)
+{
+    for (const auto& drawing : kSecondBrandDrawings) {
+        if (qstrcmp(drawing.name, picture.name) == 0)
+            return drawing.draw;
+    }
+    return picture.draw;
+}
+
+QImage Drawn(const tcPicture& picture, const tfDraw& draw)
+{
+    QImage image(picture.width, picture.height, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        draw(painter);
+    }
+    return image;
+}
+
+// Saves every picture of a brand into `folder` and returns the resource file's block that serves
+// them under `prefix`; empty when a picture cannot be written.
+QString WriteBrand(const QDir& folder, const QString& prefix, bool secondBrand)
+{
+    if (!folder.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "cannot make %s\n", qPrintable(folder.path()));
+        return QString();
+    }
+    QString block = QStringLiteral("<qresource prefix=\"%1\">\n").arg(prefix);
+    for (const tcPicture& picture : kPictures) {
+        const QImage image = secondBrand
+                                 ? InSecondBrandColours(Drawn(picture, SecondBrandDrawing(picture)))
+                                 : Drawn(picture, picture.draw);
+        const QString path = folder.absoluteFilePath(QLatin1String(picture.name));
+        if (!image.save(path)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return QString();
+        }
+        block +=
+            QStringLiteral("<file alias=\"%1\">%2</file>\n").arg(QLatin1String(picture.name), path);
+    }
+    return block + QStringLiteral("</qresource>\n");
+}
 
 } // namespace
 
@@ -298,28 +441,13 @@ int main(int argc, char** argv)
         return 2;
     }
     const QDir folder(arguments.at(1));
-    if (!folder.mkpath(QStringLiteral("."))) {
-        std::fprintf(stderr, "cannot make %s\n", qPrintable(folder.path()));
+    const QString first = WriteBrand(folder, QStringLiteral("/Resources"), false);
+    const QString second = WriteBrand(QDir(folder.filePath(QStringLiteral("VXQ"))),
+                                      QStringLiteral("/Resources/VXQ"), true);
+    if (first.isEmpty() || second.isEmpty())
         return 1;
-    }
-    QString resources = QStringLiteral("<RCC>\n<qresource prefix=\"/Resources\">\n");
-    for (const tcPicture& picture : kPictures) {
-        QImage image(picture.width, picture.height, QImage::Format_ARGB32);
-        image.fill(Qt::transparent);
-        {
-            QPainter painter(&image);
-            painter.setRenderHint(QPainter::Antialiasing);
-            picture.draw(painter);
-        }
-        const QString path = folder.filePath(QLatin1String(picture.name));
-        if (!image.save(path)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-            return 1;
-        }
-        resources += QStringLiteral("<file alias=\"%1\">%2</file>\n")
-                         .arg(QLatin1String(picture.name), folder.absoluteFilePath(picture.name));
-    }
-    resources += QStringLiteral("</qresource>\n</RCC>\n");
+    const QString resources =
+        QStringLiteral("<RCC>\n") + first + second + QStringLiteral("</RCC>\n");
     QFile file(arguments.at(2));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         file.write(resources.toUtf8()) < 0 || !file.flush()) {

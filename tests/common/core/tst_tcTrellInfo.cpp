@@ -81,6 +81,10 @@ private slots:
     void defaults();
     void versionAndFeatureTests_data();
     void versionAndFeatureTests();
+    void versionAtLeast_data();
+    void versionAtLeast();
+    void capableV367_data();
+    void capableV367();
     void wireRanges_data();
     void wireRanges();
     void defaultSignalCounts_data();
@@ -189,6 +193,74 @@ void tst_tcTrellInfo::versionAndFeatureTests()
     QCOMPARE(TrueTests(info), Sorted(trueTests));
     QCOMPARE(int(info.GetLatencyClass()), latency);
     QCOMPARE(info.GetAliasSet(), aliasSet);
+}
+
+void tst_tcTrellInfo::versionAtLeast_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("wanted");
+    QTest::addColumn<bool>("atLeast");
+    QTest::newRow("equal") << "3.6.700"
+                           << "3.6.700" << true;
+    QTest::newRow("build below") << "3.6.699"
+                                 << "3.6.700" << false;
+    // A higher major or minor wins whatever the lower numbers say.
+    QTest::newRow("minor above, build below") << "3.7.0"
+                                              << "3.6.700" << true;
+    QTest::newRow("major above, minor below") << "4.0.0"
+                                              << "3.6.700" << true;
+    QTest::newRow("major below, minor above") << "2.9.999"
+                                              << "3.6.700" << false;
+    QTest::newRow("minor below, build above") << "3.5.65535"
+                                              << "3.6.0" << false;
+}
+
+void tst_tcTrellInfo::versionAtLeast()
+{
+    QFETCH(QString, version);
+    QFETCH(QString, wanted);
+    QFETCH(bool, atLeast);
+    tcTrellInfo info;
+    SetVersion(info, version);
+    tcTrellInfo limit;
+    SetVersion(limit, wanted);
+    QCOMPARE(info.IsVersionAtLeast(limit.swMajor, limit.swMinor, limit.swBuild), atLeast);
+}
+
+void tst_tcTrellInfo::capableV367_data()
+{
+    constexpr uint kTranslators = tcTrellInfo::kFeature2Translators;
+    QTest::addColumn<uint>("unitType");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<uint>("flags");
+    QTest::addColumn<uint>("flags2");
+    QTest::addColumn<bool>("capable");
+    QTest::newRow("type 1") << 1u << "3.6.700" << 0u << kTranslators << true;
+    QTest::newRow("type 2, later") << 2u << "3.7.0" << 0u << kTranslators << true;
+    QTest::newRow("type 3") << 3u << "4.0.0" << 0u << (kTranslators | kF2Bit12) << true;
+    QTest::newRow("build 699") << 3u << "3.6.699" << 0u << kTranslators << false;
+    QTest::newRow("without the bit") << 3u << "3.7.0" << 0u << 0u << false;
+    // The bit counts only in the second flag word.
+    QTest::newRow("bit in the first word") << 3u << "3.7.0" << 1u << 0u << false;
+    QTest::newRow("type 0") << 0u << "3.7.0" << 0u << kTranslators << false;
+    QTest::newRow("type 4") << 4u << "3.7.0" << 0u << kTranslators << false;
+    QTest::newRow("streams unit") << uint(kTrellTypeStreams) << "3.7.0" << 0u << kTranslators
+                                  << false;
+}
+
+void tst_tcTrellInfo::capableV367()
+{
+    QFETCH(uint, unitType);
+    QFETCH(QString, version);
+    QFETCH(uint, flags);
+    QFETCH(uint, flags2);
+    QFETCH(bool, capable);
+    tcTrellInfo info;
+    info.unitType = unitType;
+    SetVersion(info, version);
+    info.featureFlags = flags;
+    info.featureFlags2 = flags2;
+    QCOMPARE(info.IsCapableV367(), capable);
 }
 
 void tst_tcTrellInfo::wireRanges_data()

@@ -1,5 +1,7 @@
 #include "gui/app/tcAppGlobal.h"
 
+#include "common/core/DeviceMessages.h"
+#include "common/core/MessageCatalogue.h"
 #include "common/core/SignalId.h"
 #include "common/core/tcSigCap.h"
 #include "gui/db/tcDbController.h"
@@ -44,11 +46,15 @@ private slots:
     void failedRestartIsTold();
     void iniAndRegistryPairsAreRead();
     void capabilityRulesAskTheRunningHub();
+    void latencyMessageListsTheHubsCapableUnits();
     void preferencesAndIconsComeWithTheManagers();
+    void iconFoldersOfAnInstalledProgram_data();
+    void iconFoldersOfAnInstalledProgram();
 
 private:
     std::unique_ptr<tcAppGlobal> Start(std::vector<tcNetworkAdapter> adapters = TwoCards(),
-                                       bool restartSucceeds = true)
+                                       bool restartSucceeds = true,
+                                       const QString& program = "/opt/k7/Helmsview")
     {
         tcAppSeams seams;
         seams.listAdapters = [adapters] { return adapters; };
@@ -61,8 +67,8 @@ private:
         seams.hubTimings.link.receiveWaitMs = 50;
         seams.hubTimings.link.requestPollMs = 10;
         m_restarts = 0;
-        return std::make_unique<tcAppGlobal>(
-            QStringList{"/opt/k7/Helmsview", "-data", m_env.Path("data")}, seams);
+        return std::make_unique<tcAppGlobal>(QStringList{program, "-data", m_env.Path("data")},
+                                             seams);
     }
     QString GlobalIni() const { return m_env.Path("work") + "/global.ini"; }
     QString HelmsviewIni() const
@@ -363,6 +369,58 @@ void tst_tcAppGlobal::capabilityRulesAskTheRunningHub()
     db.Close();
 }
 
+// The units of the AES67 latency message come from the hub: a unit that can offer alternate
+// latency is listed, marked enabled once its message 88 reports translators in use; a unit of
+// another type is not, and neither is one whose link is gone.
+void tst_tcAppGlobal::latencyMessageListsTheHubsCapableUnits()
+{
+    QTemporaryDir views;
+    tcDbController& db = tcDbController::GetInstance();
+    QVERIFY(db.Initialize(views.path()));
+    {
+        const auto app = Start();
+        app->create_managers();
+        tcUnitEmulator emulator;
+        tcEmulatedTrellConfig capable;
+        capable.unitId = 6;
+        capable.name = "Studio 6";
+        capable.unitType = 2;
+        capable.swMajor = 3;
+        capable.swMinor = 6;
+        capable.swBuild = 700;
+        capable.featureFlags2 = tcTrellInfo::kFeature2Translators;
+        capable.sourceCount = 2;
+        capable.destinationCount = 2;
+        tcEmulatedTrellConfig other = capable;
+        other.unitId = 7;
+        other.name = "Studio 7";
+        other.unitType = 14;
+        QVERIFY(emulator.AddUnit(capable));
+        QVERIFY(emulator.AddUnit(other));
+        app->hub()->AddSquare(emulator.Announcement(6));
+        app->hub()->AddSquare(emulator.Announcement(7));
+        QTRY_VERIFY_WITH_TIMEOUT(app->hub()->ConfiguredIds().size() == 2, 15000);
+        const QString head = QStringLiteral(
+            "No resources available for AES67 1ms support.\n\nPlease open the Latency Resources "
+            "Tab in the System View to see which Source signals are already using AES67 1ms "
+            "support or configure another Trell to offer alternate latency support.\n\nTrells "
+            "that allow alternate latency:\n");
+        QCOMPARE(app->check_aes67_latency_resources(48), head + "  Studio 6\n");
+
+        QSignalSpy translators(app->hub(), &tcSquareManager::sig_square_translator_info);
+        std::vector<uint8_t> body;
+        tcIddK7Gui::tcStreamTransformInfo{{}, 8, 8}.Encode(body);
+        QVERIFY(emulator.Send(6, kMsgStreamTransformInfo, body));
+        QTRY_COMPARE_WITH_TIMEOUT(translators.count(), 1, 5000);
+        QCOMPARE(app->check_aes67_latency_resources(48), head + "  Studio 6 - Enabled\n");
+
+        emulator.DropLink(6);
+        QTRY_VERIFY_WITH_TIMEOUT(!app->hub()->IsSquareConnected(6), 5000);
+        QCOMPARE(app->check_aes67_latency_resources(48), head);
+    }
+    db.Close();
+}
+
 void tst_tcAppGlobal::preferencesAndIconsComeWithTheManagers()
 {
     {
@@ -392,6 +450,60 @@ void tst_tcAppGlobal::preferencesAndIconsComeWithTheManagers()
     QString message;
     QVERIFY(!app->check_clock_master_info(message));
     QVERIFY(message.contains("No Trells have been seen"));
+}
+
+void tst_tcAppGlobal::iconFoldersOfAnInstalledProgram_data()
+{
+    // Where the fixture puts the icon files: "share" the data folder share/helmsview beside the
+    // program's folder bin, "bin" the program's folder, "" nowhere.
+    QTest::addColumn<QString>("products");
+    QTest::addColumn<QString>("surfaces");
+    QTest::newRow("installed") << "share"
+                               << "share";
+    QTest::newRow("run from the build tree") << "bin"
+                                             << "bin";
+    QTest::newRow("only product icons installed") << "share"
+                                                  << "";
+}
+
+// The icon folders are those of the installed data folder when it has them, else the program's
+// own, made when missing; the icon manager reads the icons from there.
+void tst_tcAppGlobal::iconFoldersOfAnInstalledProgram()
+{
+    QFETCH(QString, products);
+    QFETCH(QString, surfaces);
+    QTemporaryDir tree;
+    const QDir root(tree.path());
+    const auto folder = [&](const QString& where, const QString& name) {
+        return QDir::cleanPath(
+            root.absoluteFilePath((where == "share" ? "share/helmsview/" : "bin/") + name));
+    };
+    QVERIFY(root.mkpath("bin"));
+    const auto putIcon = [&](const QString& where, const QString& name, const QString& file,
+                             const QColor& colour) {
+        if (where.isEmpty())
+            return true;
+        QImage icon(45, 31, QImage::Format_ARGB32);
+        icon.fill(colour);
+        return QDir().mkpath(folder(where, name)) && icon.save(folder(where, name) + "/" + file);
+    };
+    QVERIFY(putIcon(products, "3picons", "Acme.png", Qt::magenta));
+    QVERIFY(putIcon(surfaces, "surfaceicons", "Desk.png", Qt::cyan));
+
+    const auto app = Start(TwoCards(), true, root.absoluteFilePath("bin/Helmsview"));
+    QCOMPARE(app->icons_dir().absolutePath(), folder(products, "3picons"));
+    QCOMPARE(app->surface_icons_dir().absolutePath(),
+             folder(surfaces.isEmpty() ? "bin" : surfaces, "surfaceicons"));
+    QVERIFY(app->surface_icons_dir().exists());
+
+    app->create_managers();
+    const auto centre = [](const QIcon& icon) {
+        return icon.pixmap(45, 31).toImage().pixelColor(22, 15);
+    };
+    QTRY_COMPARE(centre(app->icon_manager()->GetProductIcon("Acme", "", true)),
+                 QColor(Qt::magenta));
+    QCOMPARE(centre(app->icon_manager()->GetSurfaceIcon("Desk", true, 0)) == QColor(Qt::cyan),
+             !surfaces.isEmpty());
 }
 
 QTEST_MAIN(tst_tcAppGlobal)

@@ -1,5 +1,6 @@
 #include "gui/app/tcK7SplashScreen.h"
 
+#include "common/core/AppBrand.h"
 #include "tests/support/tcDebugCapture.h"
 
 #include <QtTest>
@@ -12,6 +13,8 @@ private slots:
     void versionLine_data();
     void versionLine();
     void fadesIn();
+    void pictureOfEachBrand_data();
+    void pictureOfEachBrand();
 };
 
 void tst_tcK7SplashScreen::versionLine_data()
@@ -52,6 +55,36 @@ void tst_tcK7SplashScreen::fadesIn()
         QVERIFY2(platformNotes.contains(line), qPrintable(line));
     splash.showMessage("Opening Database...", Qt::AlignRight, Qt::white);
     QVERIFY(splash.grab().save(QCoreApplication::applicationDirPath() + "/splash.png"));
+}
+
+void tst_tcK7SplashScreen::pictureOfEachBrand_data()
+{
+    QTest::addColumn<bool>("secondBrand");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("first brand") << false << "Telvinet-IP Helmsview";
+    QTest::newRow("second brand") << true << "VX&Q Helmsview";
+}
+
+// Each brand shows its own picture under the lines; the splash with its lines is saved for a
+// person to look at.
+void tst_tcK7SplashScreen::pictureOfEachBrand()
+{
+    QFETCH(bool, secondBrand);
+    QFETCH(QString, name);
+    SetSecondBrand(!secondBrand);
+    const QImage other = tcK7SplashScreen::Picture().toImage();
+    SetSecondBrand(secondBrand);
+    const QPixmap picture = tcK7SplashScreen::Picture();
+    SetSecondBrand(false);
+    QCOMPARE(picture.size(), QSize(480, 300));
+    QCOMPARE(other.size(), picture.size());
+    QVERIFY(other != picture.toImage());
+
+    tcK7SplashScreen splash(tcK7SplashScreen::VersionLine(name),
+                            "Copyright Quillfaire. All rights reserved.", picture);
+    splash.showMessage("Opening Database...", Qt::AlignRight, Qt::white);
+    QVERIFY(splash.grab().save(QCoreApplication::applicationDirPath() +
+                               QString("/splash-%1.png").arg(secondBrand ? "second" : "first")));
 }
 
 QTEST_MAIN(tst_tcK7SplashScreen)

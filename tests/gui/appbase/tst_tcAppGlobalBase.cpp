@@ -28,6 +28,9 @@ private slots:
     void sigLabelById();
     void masterInfo_data();
     void masterInfo();
+    void aes67LatencyResources_data();
+    void aes67LatencyResources();
+    void aes67LatencyResourcesListsUnitsInOrder();
     void sigDottedAndNicSignalOnlyOnChange();
     void debugTraceFormat();
     void lioFunctionsOnlyInUserRange();
@@ -137,9 +140,11 @@ class tcFakeApp : public tcAppGlobalBase
 public:
     tcMasterState m_route;
     tcMasterState m_clock;
+    std::vector<tcLatencyUnit> m_units;
 
     tcMasterState route_master_state() const override { return m_route; }
     tcMasterState clock_master_state() const override { return m_clock; }
+    std::vector<tcLatencyUnit> latency_units() const override { return m_units; }
 
 protected:
     bool find_sig_item(bool source, uint32_t id, tcSigDbRec& item) const override
@@ -263,6 +268,79 @@ void tst_tcAppGlobalBase::masterInfo()
     message.clear();
     QCOMPARE(app.check_clock_master_info(message), present);
     QCOMPARE(message, clock);
+}
+
+namespace {
+
+// A unit that passes the alternate-latency capability test, or one of type 4 that does not.
+tcAppGlobalBase::tcLatencyUnit LatencyUnit(const QString& name, bool connected, bool capable,
+                                           uint16_t support)
+{
+    tcAppGlobalBase::tcLatencyUnit unit;
+    unit.name = name;
+    unit.connected = connected;
+    unit.info.unitType = capable ? 2 : 4;
+    unit.info.swMajor = 3;
+    unit.info.swMinor = 6;
+    unit.info.swBuild = 700;
+    unit.info.featureFlags2 = tcTrellInfo::kFeature2Translators;
+    unit.oneMsSupport = support;
+    return unit;
+}
+
+QString LatencyHead(const QString& kind)
+{
+    return "No resources available for AES67 " + kind +
+           " support.\n\nPlease open the Latency Resources Tab in the System View to see which "
+           "Source signals are already using AES67 " +
+           kind +
+           " support or configure another Trell to offer alternate latency support.\n\nTrells "
+           "that allow alternate latency:\n";
+}
+
+} // namespace
+
+void tst_tcAppGlobalBase::aes67LatencyResources_data()
+{
+    QTest::addColumn<int>("latency");
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<bool>("capable");
+    QTest::addColumn<uint>("support");
+    QTest::addColumn<QString>("expected");
+    const QString oneMs = LatencyHead("1ms");
+    const QString quarter = LatencyHead("1/4ms");
+    QTest::newRow("1 ms, enabled") << 48 << true << true << 4u << oneMs + "  Studio A - Enabled\n";
+    QTest::newRow("1 ms, not enabled") << 48 << true << true << 0u << oneMs + "  Studio A\n";
+    // Any non-zero setting is on.
+    QTest::newRow("1/4 ms, setting 1")
+        << 12 << true << true << 1u << quarter + "  Studio A - Enabled\n";
+    QTest::newRow("latency 0 names 1/4 ms") << 0 << true << true << 0u << quarter + "  Studio A\n";
+    QTest::newRow("latency 96 names 1/4 ms")
+        << 96 << true << true << 0u << quarter + "  Studio A\n";
+    QTest::newRow("unconnected") << 48 << false << true << 4u << oneMs;
+    QTest::newRow("incapable") << 48 << true << false << 4u << oneMs;
+}
+
+void tst_tcAppGlobalBase::aes67LatencyResources()
+{
+    QFETCH(int, latency);
+    QFETCH(bool, connected);
+    QFETCH(bool, capable);
+    QFETCH(uint, support);
+    QFETCH(QString, expected);
+    tcFakeApp app;
+    app.m_units = {LatencyUnit("Studio A", connected, capable, static_cast<uint16_t>(support))};
+    QCOMPARE(app.check_aes67_latency_resources(latency), expected);
+}
+
+void tst_tcAppGlobalBase::aes67LatencyResourcesListsUnitsInOrder()
+{
+    QCOMPARE(tcAppGlobalBase().check_aes67_latency_resources(48), LatencyHead("1ms"));
+    tcFakeApp app;
+    app.m_units = {LatencyUnit("Zeta", true, true, 0), LatencyUnit("Off", false, true, 2),
+                   LatencyUnit("Alpha %1", true, true, 2), LatencyUnit("Old", true, false, 0)};
+    QCOMPARE(app.check_aes67_latency_resources(48),
+             LatencyHead("1ms") + "  Zeta\n  Alpha %1 - Enabled\n");
 }
 
 void tst_tcAppGlobalBase::sigDottedAndNicSignalOnlyOnChange()
