@@ -101,6 +101,8 @@ public:
     void RemoveSignal(uint32_t id);
     // A copy of the record at a shown position; the empty record (id kNoRow) outside.
     tcSigDbRec GetRecord(int position) const;
+    // A copy of the record of a known id, shown or not; the empty record otherwise.
+    tcSigDbRec RecordById(uint32_t id) const { return RecordOf(id); }
 
     // The record's label as the main crosspoint's label preference forms it contains `text`, in
     // either case.
