@@ -36,11 +36,6 @@ QColor MarkColour(const tcXpColorScheme& scheme, int kind, int level)
     return tcXpTable::LevelColour(scheme, level);
 }
 
-QPen LinePen(const QColor& colour, int width)
-{
-    return QPen(colour, width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
-}
-
 } // namespace
 
 tcXpTable::tcXpTable(QWidget* parent) : QTableWidget(parent)
@@ -249,6 +244,8 @@ void tcXpTable::mouseMoveEvent(QMouseEvent* event)
     emit sig_hilite_cell(row, column);
 }
 
+// Lines are filled rectangles: a stroked pen of width 1 or 2 costs a hundred times more per line,
+// which at full screen would take a whole frame.
 void tcXpTable::PaintLines(QPainter& painter)
 {
     const int width = viewport()->width();
@@ -258,8 +255,9 @@ void tcXpTable::PaintLines(QPainter& painter)
         int x = columnWidth(m_firstColumn) / 2;
         for (int column = m_firstColumn; column < lastColumn; ++column) {
             const bool error = m_host != nullptr && m_host->IsSrcAesError(column);
-            painter.setPen(error ? LinePen(m_scheme.lockLine, 2) : LinePen(m_scheme.vertLine, 1));
-            painter.drawLine(x, 0, x, height);
+            const int thickness = error ? 2 : 1;
+            painter.fillRect(x - thickness / 2, 0, thickness, height,
+                             error ? m_scheme.lockLine : m_scheme.vertLine);
             x += columnWidth(column);
         }
     }
@@ -268,8 +266,9 @@ void tcXpTable::PaintLines(QPainter& painter)
         int y = rowHeight(m_firstRow) / 2;
         for (int row = m_firstRow; row < lastRow; ++row) {
             const bool locked = m_host != nullptr && m_host->IsDstLocked(row);
-            painter.setPen(locked ? LinePen(m_scheme.lockLine, 2) : LinePen(m_scheme.horzLine, 1));
-            painter.drawLine(0, y, width, y);
+            const int thickness = locked ? 2 : 1;
+            painter.fillRect(0, y - thickness / 2, width, thickness,
+                             locked ? m_scheme.lockLine : m_scheme.horzLine);
             y += rowHeight(row);
         }
     }
