@@ -3,6 +3,7 @@
 #include "common/core/SignalId.h"
 #include "gui/crosspoint/XpAxisTables.h"
 #include "gui/db/tcXpView.h"
+#include "gui/widgets/tcPrefManager.h"
 #include "tests/support/DbTestFixture.h"
 
 #include <QAbstractItemModelTester>
@@ -94,6 +95,7 @@ private slots:
     void findAll_data();
     void findAll();
     void recordChangesAreAnnounced();
+    void labelsInTheUnitsColours();
 
 private:
     // The letters of the shown ids, as "BCAD".
@@ -412,6 +414,25 @@ void tst_tcXPModel::recordChangesAreAnnounced()
     QCOMPARE(resets.count(), 3);
     QCOMPARE(Axis(*model), QStringLiteral("BCAD"));
     QCOMPARE(model->data(model->index(0, 2)).toString(), QStringLiteral("Bass"));
+}
+
+void tst_tcXPModel::labelsInTheUnitsColours()
+{
+    QTemporaryDir dir;
+    QSettings store(dir.path() + "/K7.conf", QSettings::IniFormat);
+    tcPrefManager prefs(store, tcPrefPlaces{dir.path() + "/docs", dir.path() + "/updates", {}});
+    prefs.m_trellColors[2] = QColor(10, 200, 30);
+    prefs.m_trellColors.remove(1);
+    m_fixture.m_app.m_prefs = &prefs;
+    tcXPModel* model = Model(1);
+    auto colour = [&](int column) {
+        return model->data(model->index(0, column), Qt::ForegroundRole).value<QBrush>().color();
+    };
+    QCOMPARE(Axis(*model), QStringLiteral("BCAD"));
+    QCOMPARE(colour(2), QColor(10, 200, 30));
+    // A unit without a colour of its own is written in black.
+    QCOMPARE(colour(0), QColor(Qt::black));
+    m_fixture.m_app.m_prefs = nullptr;
 }
 
 QTEST_MAIN(tst_tcXPModel)

@@ -21,14 +21,6 @@ namespace {
 constexpr int kCell = 20;
 constexpr int kNoTimerMs = 3600 * 1000;
 
-// The database fixture's application object with preferences.
-class GridApp : public tcTestApp
-{
-public:
-    tcPrefManager* pref_manager() const override { return m_prefs; }
-    tcPrefManager* m_prefs = nullptr;
-};
-
 // Stands in for the dialog: fixed cell size, locked rows, columns in error, failed cells, and
 // the header highlights asked for.
 class FakeHost : public tcXpGridHost
@@ -117,7 +109,6 @@ private:
     std::unique_ptr<tcXpTable> MakeGrid(int mode, int rows, int columns);
 
     tcDbFixture m_db;
-    GridApp m_app;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QSettings> m_store;
     std::unique_ptr<tcPrefManager> m_prefs;
@@ -138,15 +129,15 @@ void tst_tcXpTable::init()
     m_store = std::make_unique<QSettings>(m_dir->path() + "/K7.conf", QSettings::IniFormat);
     m_prefs = std::make_unique<tcPrefManager>(
         *m_store, tcPrefPlaces{m_dir->path() + "/docs", m_dir->path() + "/updates", {}});
-    m_app.m_prefs = m_prefs.get();
+    m_db.m_app.m_prefs = m_prefs.get();
     m_meters = std::make_unique<tcMeterMgr>(1, nullptr, kNoTimerMs);
-    m_services = std::make_unique<tcXpServices>(tcXpServices{Db(), m_app, m_meters.get()});
+    m_services = std::make_unique<tcXpServices>(tcXpServices{Db(), m_db.m_app, m_meters.get()});
     m_host = FakeHost();
 }
 
 void tst_tcXpTable::cleanup()
 {
-    m_app.m_prefs = nullptr;
+    m_db.m_app.m_prefs = nullptr;
 }
 
 std::unique_ptr<tcXpTable> tst_tcXpTable::MakeGrid(int mode, int rows, int columns)
