@@ -27,7 +27,7 @@ uint8_t LevelByte(int threshold)
 } // namespace
 
 tcCrossPointCell::tcCrossPointCell(tcXpTable& grid, int mode, int column, int row)
-    : m_grid(grid), m_mode(mode), m_column(column), m_row(row), m_scheme(grid.ModeScheme(mode)),
+    : m_grid(grid), m_column(column), m_row(row), m_scheme(grid.ModeScheme(mode)),
       m_meters(grid.Meters())
 {
     const QSize size = grid.Host() != nullptr ? grid.Host()->CellSize()

@@ -29,6 +29,7 @@ class tcCrossPointCell : public QObject
 public:
     static constexpr uint32_t kNoSource = 0xFFFF;
 
+    // `mode` picks the preference scheme of the fall-back drawing (salvo editing has its own).
     tcCrossPointCell(tcXpTable& grid, int mode, int column, int row);
     ~tcCrossPointCell() override;
     tcCrossPointCell(const tcCrossPointCell&) = delete;
@@ -74,7 +75,6 @@ private:
     int StateOf(uint8_t level) const;
 
     tcXpTable& m_grid;
-    const int m_mode;
     QRect m_rect;
     int m_column;
     const int m_row;
