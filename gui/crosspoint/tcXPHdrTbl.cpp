@@ -4,7 +4,11 @@
 #include "gui/crosspoint/tcXpServices.h"
 #include "gui/meters/tcMeterMgr.h"
 
+#include <QApplication>
+#include <QDrag>
 #include <QHeaderView>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
 
@@ -198,4 +202,43 @@ void tcXPHdrTbl::ApplyAesRule(const tcSigDbRec& record)
     } else {
         m_aesErrorIds.removeAll(record.id);
     }
+}
+
+void tcXPHdrTbl::mousePressEvent(QMouseEvent* event)
+{
+    if (!m_dragArmed && event->button() == Qt::LeftButton) {
+        m_dragArmed = true;
+        m_pressPosition = event->pos();
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void tcXPHdrTbl::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_dragArmed = false;
+    QTableView::mouseReleaseEvent(event);
+}
+
+void tcXPHdrTbl::mouseMoveEvent(QMouseEvent* event)
+{
+    if ((event->buttons() & Qt::LeftButton) && m_dragArmed &&
+        (event->pos() - m_pressPosition).manhattanLength() >= QApplication::startDragDistance()) {
+        m_dragArmed = false;
+        const tcSigDbRec record = RecordAtPoint(m_pressPosition);
+        QMimeData* mime =
+            record.id != tcSigDbRec::kNoRow && record.direction == m_axis && m_mimeFactory
+                ? m_mimeFactory(record)
+                : nullptr;
+        if (mime != nullptr)
+            RunDrag(mime);
+    }
+    QTableView::mouseMoveEvent(event);
+}
+
+void tcXPHdrTbl::RunDrag(QMimeData* mime)
+{
+    auto* drag = new QDrag(this);
+    drag->setMimeData(mime);
+    drag->exec(Qt::MoveAction);
 }

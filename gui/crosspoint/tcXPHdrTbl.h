@@ -8,8 +8,11 @@
 #include <QTableView>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
 
+class QMimeData;
 class tcMeterMgr;
 class tcXPModel;
 struct tcXpServices;
@@ -32,10 +35,16 @@ private:
     int m_axis;
 };
 
+// The drag payload of a signal, read whole from the system database; null when the signal is no
+// longer there. The signals area makes it; the dialog hands it to its tables.
+using tfSignalMime = std::function<QMimeData*(const tcSigDbRec& record)>;
+
 // One header table of a crosspoint dialog: the source table above the grid (one row, a column
 // per source) or the destination table left of it (one column, a row per destination). It owns
 // the axis model, hands out its records by index, and on the source axis keeps the ids of the
-// sources whose AES input is in error, for the grid's column lines. GUI thread only.
+// sources whose AES input is in error, for the grid's column lines. A signal can be dragged out
+// to other pages: the drag carries the signal under the press, once the mouse has moved the
+// start-drag distance with the left button held. GUI thread only.
 class tcXPHdrTbl : public QTableView
 {
     Q_OBJECT
@@ -73,9 +82,18 @@ public:
     const QList<uint32_t>& AesErrorIds() const { return m_aesErrorIds; }
     bool IsAesError(uint32_t srcId) const { return m_aesErrorIds.contains(srcId); }
 
+    void SetMimeFactory(tfSignalMime factory) { m_mimeFactory = std::move(factory); }
+
     // The display record of a signal record.
     static tcSigDbRec RecordOf(const tcSrcSignal& signal);
     static tcSigDbRec RecordOf(const tcDstSignal& signal);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    // Runs the drag, owned by the table, offering the move action only, until it ends.
+    virtual void RunDrag(QMimeData* mime);
 
 private:
     // In error when the record asks for AES detection and the meter manager reports it.
@@ -86,4 +104,8 @@ private:
     QList<uint32_t> m_aesErrorIds;
     std::unique_ptr<tcSrcDstAbstractItemDelegate> m_delegate;
     tcMeterMgr* m_meters = nullptr;
+    tfSignalMime m_mimeFactory;
+    // The left button went down on the table and no drag has started since.
+    bool m_dragArmed = false;
+    QPoint m_pressPosition;
 };

@@ -7,6 +7,7 @@
 #include "tests/support/DbTestFixture.h"
 
 #include <QHeaderView>
+#include <QMimeData>
 #include <QtTest>
 
 using namespace DbTest;
@@ -45,6 +46,27 @@ void SizeSections(tcXPHdrTbl& table)
     }
 }
 
+// A table whose drags are recorded instead of run: the label of each drag's payload.
+class DragTable : public tcXPHdrTbl
+{
+public:
+    QStringList m_drags;
+
+protected:
+    void RunDrag(QMimeData* mime) override
+    {
+        m_drags << mime->text();
+        delete mime;
+    }
+};
+
+void MouseEvent(QWidget* viewport, QEvent::Type type, Qt::MouseButtons buttons, const QPoint& point)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, point, viewport->mapToGlobal(point), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &event);
+}
+
 } // namespace
 
 class tst_tcXPHdrTbl : public QObject
@@ -65,6 +87,7 @@ private slots:
 
     void sourceListsKeepTheAesErrors();
     void destinationRecordsAndLabels();
+    void dragsCarryTheSignalUnderThePress();
 
 private:
     tcDbFixture m_fixture;
@@ -144,6 +167,51 @@ void tst_tcXPHdrTbl::destinationRecordsAndLabels()
     table.RemoveSignal(kOut);
     QCOMPARE(table.Count(), 1);
     QCOMPARE(table.RecordAt(0).id, kAliasOut);
+}
+
+void tst_tcXPHdrTbl::dragsCarryTheSignalUnderThePress()
+{
+    DragTable table;
+    table.Init(tcXPHdrTbl::kSources, {}, m_services);
+    SizeSections(table);
+    table.SetSrcSignals(SrcChunk({AesSource(kDetectedInError, "Mic 1", false),
+                                  AesSource(kUndetectedInError, "Mic 2", false),
+                                  AesSource(kDetectedFine, "Gone", false)}));
+    table.SetMimeFactory([](const tcSigDbRec& record) -> QMimeData* {
+        // The third signal is no longer in the database.
+        if (record.id == kDetectedFine)
+            return nullptr;
+        auto* mime = new QMimeData;
+        mime->setText(record.name + QLatin1Char(' ') + QString::number(record.direction));
+        return mime;
+    });
+    QWidget* viewport = table.viewport();
+    const int distance = QApplication::startDragDistance();
+
+    // Less than the distance, then a release: nothing.
+    MouseEvent(viewport, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(5, 50));
+    MouseEvent(viewport, QEvent::MouseMove, Qt::LeftButton, QPoint(5 + distance - 1, 50));
+    MouseEvent(viewport, QEvent::MouseButtonRelease, Qt::NoButton, QPoint(5 + distance - 1, 50));
+    QVERIFY(table.m_drags.isEmpty());
+    // The distance reached over the next column: the pressed signal goes, once.
+    MouseEvent(viewport, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(5, 50));
+    MouseEvent(viewport, QEvent::MouseMove, Qt::LeftButton, QPoint(25 + distance, 50));
+    MouseEvent(viewport, QEvent::MouseMove, Qt::LeftButton, QPoint(30 + distance, 50));
+    QCOMPARE(table.m_drags, QStringList{"Mic 1 1"});
+    // A second press after a drag starts a new one.
+    MouseEvent(viewport, QEvent::MouseButtonRelease, Qt::NoButton, QPoint(5, 50));
+    MouseEvent(viewport, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(25, 50));
+    MouseEvent(viewport, QEvent::MouseMove, Qt::LeftButton, QPoint(25, 50 - distance));
+    QCOMPARE(table.m_drags, QStringList({"Mic 1 1", "Mic 2 1"}));
+    // A signal gone from the database, and a press beside the signals, start nothing.
+    MouseEvent(viewport, QEvent::MouseButtonRelease, Qt::NoButton, QPoint(5, 50));
+    MouseEvent(viewport, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(45, 50));
+    MouseEvent(viewport, QEvent::MouseMove, Qt::LeftButton, QPoint(45, 50 - distance));
+    MouseEvent(viewport, QEvent::MouseButtonRelease, Qt::NoButton, QPoint(5, 50));
+    table.resize(200, 122);
+    MouseEvent(viewport, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(150, 50));
+    MouseEvent(viewport, QEvent::MouseMove, Qt::LeftButton, QPoint(150, 50 - distance));
+    QCOMPARE(table.m_drags.size(), 2);
 }
 
 QTEST_MAIN(tst_tcXPHdrTbl)
