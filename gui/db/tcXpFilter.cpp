@@ -1,5 +1,7 @@
 #include "gui/db/tcXpFilter.h"
 
+#include "gui/db/tcDbController.h"
+
 #include <cstdint>
 
 namespace {
@@ -62,4 +64,11 @@ void tcXpFilter::UpdateSrcWhere()
 void tcXpFilter::UpdateDstWhere()
 {
     m_dstWhere = Where(kDirectionSources);
+}
+
+bool tcXpFilter::UpdateConditions(tcDbController& db)
+{
+    UpdateSrcWhere();
+    UpdateDstWhere();
+    return db.UpdateXPFilter(*this);
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class tcDbController;
+
 // How a crosspoint filter narrows one axis of the grid. A view joins its filters with OR, and the
 // kind tells it what a filter adds to that.
 enum class teXpWhere {
@@ -64,6 +66,8 @@ public:
     // Bring the selection of one axis up to date with the criteria.
     void UpdateSrcWhere();
     void UpdateDstWhere();
+    // Both, then stores the filter (every row of its name replaced); false when it was not stored.
+    bool UpdateConditions(tcDbController& db);
     const tcXpWhere& GetSrcWhere() const { return m_srcWhere; }
     const tcXpWhere& GetDstWhere() const { return m_dstWhere; }
 

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -347,6 +348,98 @@ const tcPicture kPictures[] = {
     {"splash.png", 480, 300, [](QPainter& p) { DrawSplash(p, DrawFirstMark); }},
 };
 
+// The crosspoint's connection marks, 16 x 16 (17 x 16 for the plain mark) on a transparent
+// background. The grid retints every pixel but the background to the hue of a level colour,
+// keeping its saturation and value, so the shapes are drawn in one saturated mid-dark hue with a
+// darker edge. The left channel lies in the left half, the right channel in the right half (the
+// lower right square for stereo to stereo, the right disc for the summing mono mark), as the
+// grid's retint regions expect.
+const QColor kMarkFill = QColor::fromHsv(0, 255, 150);
+const QColor kMarkEdge = QColor::fromHsv(0, 255, 90);
+
+void MarkPen(QPainter& p)
+{
+    p.setPen(QPen(kMarkEdge, 1));
+    p.setBrush(kMarkFill);
+}
+
+void DrawXpConnected(QPainter& p)
+{
+    MarkPen(p);
+    p.drawPolygon(QPolygonF({QPointF(8.5, 2), QPointF(15, 8), QPointF(8.5, 14), QPointF(2, 8)}));
+}
+
+// A source channel: a disc; a destination input: a square.
+void MarkDisc(QPainter& p, const QRectF& rect)
+{
+    MarkPen(p);
+    p.drawEllipse(rect);
+}
+
+void MarkSquare(QPainter& p, const QRectF& rect)
+{
+    MarkPen(p);
+    p.drawRect(rect);
+}
+
+void DrawXpMonoStereo(QPainter& p)
+{
+    MarkDisc(p, QRectF(1.5, 1.5, 6, 6));
+    MarkDisc(p, QRectF(8.5, 1.5, 6, 6));
+    MarkSquare(p, QRectF(3.5, 9.5, 9, 5));
+}
+
+void DrawXpMonoMono(QPainter& p)
+{
+    MarkDisc(p, QRectF(4.5, 1.5, 7, 7));
+    MarkSquare(p, QRectF(3.5, 9.5, 9, 5));
+}
+
+void DrawXpMSumStereo(QPainter& p)
+{
+    MarkDisc(p, QRectF(0.5, 3.5, 8, 9));
+    MarkDisc(p, QRectF(6.5, 3.5, 9, 9));
+}
+
+void DrawXpMSumMono(QPainter& p)
+{
+    MarkDisc(p, QRectF(2.5, 2.5, 11, 11));
+    p.setPen(QPen(kMarkEdge, 2));
+    p.drawLine(QPointF(5, 8), QPointF(11, 8));
+    p.drawLine(QPointF(8, 5), QPointF(8, 11));
+}
+
+void DrawXpStereoStereo(QPainter& p)
+{
+    MarkSquare(p, QRectF(1.5, 1.5, 8, 8));
+    MarkSquare(p, QRectF(7.5, 7.5, 7, 7));
+}
+
+void DrawXpStereoMono(QPainter& p)
+{
+    MarkDisc(p, QRectF(4.5, 1.5, 7, 7));
+    MarkSquare(p, QRectF(1.5, 9.5, 5, 5));
+    MarkSquare(p, QRectF(9.5, 9.5, 5, 5));
+}
+
+void DrawXpLioOnly(QPainter& p)
+{
+    MarkPen(p);
+    p.drawPolygon(QPolygonF({QPointF(9, 1), QPointF(4, 9), QPointF(8, 9), QPointF(6, 15),
+                             QPointF(12, 6), QPointF(8, 6), QPointF(10, 1)}));
+}
+
+const tcPicture kCrosspointPictures[] = {
+    {"xpConnected.png", 17, 16, DrawXpConnected},
+    {"xpConnMonoStereo.png", 16, 16, DrawXpMonoStereo},
+    {"xpConnMonoMono.png", 16, 16, DrawXpMonoMono},
+    {"xpConnMSumStereo.png", 16, 16, DrawXpMSumStereo},
+    {"xpConnMSumMono.png", 16, 16, DrawXpMSumMono},
+    {"xpConnStereoStereo.png", 16, 16, DrawXpStereoStereo},
+    {"xpConnStereoMono.png", 16, 16, DrawXpStereoMono},
+    {"xpConnLIOOnly.png", 16, 16, DrawXpLioOnly},
+};
+
 // The pictures that carry the brand's mark, drawn with the second brand's; the size is the first
 // brand's.
 const struct
@@ -415,7 +508,13 @@ QString WriteBrand(const QDir& folder, const QString& prefix, bool secondBrand)
         return QString();
     }
     QString block = QStringLiteral("<qresource prefix=\"%1\">\n").arg(prefix);
-    for (const tcPicture& picture : kPictures) {
+    std::vector<const tcPicture*> pictures;
+    for (const tcPicture& picture : kPictures)
+        pictures.push_back(&picture);
+    for (const tcPicture& picture : kCrosspointPictures)
+        pictures.push_back(&picture);
+    for (const tcPicture* drawn : pictures) {
+        const tcPicture& picture = *drawn;
         const QImage image = secondBrand
                                  ? InSecondBrandColours(Drawn(picture, SecondBrandDrawing(picture)))
                                  : Drawn(picture, picture.draw);
