@@ -5,9 +5,13 @@
 #include "gui/app/Startup.h"
 #include "gui/app/tcAppGlobal.h"
 #include "gui/db/tcDbController.h"
+#include "gui/meters/tcMeterMgr.h"
 #include "gui/widgets/tcK7TabDialog.h"
 #include "gui/widgets/tcLogEntrySink.h"
+#include "tests/support/HexBytes.h"
+#include "tests/support/MeterDatagrams.h"
 #include "tests/support/tcAppTestEnvironment.h"
+#include "tests/support/tcDebugCapture.h"
 #include "tests/support/tcFakeAdapters.h"
 #include "tests/support/tcScriptedAsker.h"
 #include "tests/support/tcUnitEmulator.h"
@@ -129,6 +133,7 @@ private slots:
 
     void startUpBuildsEverySetAndPings();
     void relayedLogLineReachesTheLogPage();
+    void metersOfTheStoredSystemReachTheManager();
     void tabMapsFollowRemovedTabs_data();
     void tabMapsFollowRemovedTabs();
     void tabChangesWhileClosingRefreshNothing();
@@ -310,6 +315,33 @@ void tst_tcK7AppWidget::relayedLogLineReachesTheLogPage()
     QCOMPARE(entry.text, QString("hello"));
 }
 
+// The window's system id, read from the settings, is the meter manager's: datagrams of another
+// system are dropped.
+void tst_tcK7AppWidget::metersOfTheStoredSystemReachTheManager()
+{
+    constexpr uint16_t kSystem = 6;
+    QSettings(QStringLiteral("Quillfaire"), QStringLiteral("K7")).setValue("system_id", kSystem);
+    const auto window = MakeWindow();
+    QCOMPARE(window->system_id(), int(kSystem));
+    tcEmulatedTrellConfig config;
+    config.unitId = 3;
+    QVERIFY(m_emulator->AddUnit(config));
+    tcMeterMgr& meters = *m_app->meter_mgr();
+    const std::vector<uint8_t> records = MeterRecord(3, LevelPayload(1, 132, 100)) + MeterEnd();
+    // The receiver opens on its own thread: sent until it is heard.
+    QVERIFY(WaitFor([&] {
+        const bool sent = m_emulator->SendMeters(3, kSystem + 1, records) &&
+                          m_emulator->SendMeters(3, kSystem, records);
+        QTest::qWait(20);
+        return !sent || meters.UnitCount() > 0;
+    }));
+    tcTrellMeterRec record;
+    QCOMPARE(meters.GetSquareMeters(3, record), 0);
+    QCOMPARE(meters.UnitCount(), 1);
+    window->CloseAppWidget();
+    QSettings(QStringLiteral("Quillfaire"), QStringLiteral("K7")).remove("system_id");
+}
+
 // Pages removed from the Trell set (by page number) and the current tab; then what the page
 // services answer, and after the tabs are back, the numbers unchanged.
 void tst_tcK7AppWidget::tabMapsFollowRemovedTabs_data()
@@ -448,15 +480,16 @@ void tst_tcK7AppWidget::detailsKeepScrollAndFollowAPagesEdit()
     QVERIFY(StartUnits(1, 40, 40));
     const auto window = MakeWindow();
     auto* browser = window->findChild<QTextBrowser*>("detailsBrowser");
-    window->resize(900, 400);
+    browser->setFixedHeight(120);
+    QApplication::processEvents();
     window->update_details(2, 1, -1);
     QScrollBar* bar = browser->verticalScrollBar();
-    if (bar->maximum() > 0) {
-        bar->setValue(bar->maximum() / 2);
-        const int middle = bar->value();
-        window->update_details(2, 1, -1);
-        QCOMPARE(bar->value(), middle);
-    }
+    QVERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum() / 2);
+    const int middle = bar->value();
+    QVERIFY(middle > 0);
+    window->update_details(2, 1, -1);
+    QCOMPARE(bar->value(), middle);
 
     QTextEdit own;
     window->update_details(9, -1, -1, &own);
@@ -482,7 +515,12 @@ void tst_tcK7AppWidget::closeWithTwentyUnits()
     window->update_details(2, 7, -1);
     QVERIFY(window->grab().save(QCoreApplication::applicationDirPath() + "/mainwindow-unit.png"));
     m_log.m_entries.clear();
+    // The log relay's port is taken while the window listens on it.
+    QUdpSocket relayPort;
+    QVERIFY(!relayPort.bind(QHostAddress::LocalHost, m_app->logger_udp_port(),
+                            QUdpSocket::DontShareAddress));
 
+    std::unique_ptr<tcDebugCapture> debug = std::make_unique<tcDebugCapture>();
     QElapsedTimer clock;
     QTimer::singleShot(0, window.get(), [&] {
         clock.start();
@@ -492,6 +530,16 @@ void tst_tcK7AppWidget::closeWithTwentyUnits()
     const int exitCode = QApplication::exec();
     const qint64 took = clock.elapsed();
 
+    QStringList steps;
+    for (const QString& line : debug->Take()) {
+        if (!line.startsWith("tcSquareManager::RemoveSquare") || !steps.last().startsWith("tcSq"))
+            steps << line.section(' ', 0, 0);
+    }
+    debug.reset();
+    QCOMPARE(steps, (QStringList{"CloseEvent", "CloseAppWidget", "tcSquareManager::RemoveSquare",
+                                 "Closing", "ProcessEvents", "Closing"}));
+    QVERIFY(relayPort.bind(QHostAddress::LocalHost, m_app->logger_udp_port(),
+                           QUdpSocket::DontShareAddress));
     QCOMPARE(exitCode, 0);
     QVERIFY2(took < 2000, qPrintable(QString::number(took)));
     QVERIFY(m_app->hub()->SquareIds().isEmpty());
