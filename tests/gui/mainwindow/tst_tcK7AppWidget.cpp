@@ -457,14 +457,16 @@ void tst_tcK7AppWidget::detailsPaneShowsEachKind()
         {5, 1, -1, "Studio 1"},
         {4, 4, -1, "Morning"},
         {4, 300, -1, ""},
-        {6, 1, 0, ""},
+        {6, 1, 0, "AES67 Device:"},
         {7, 12, -1, "Inactive Trell:"},
         {9, -1, -1, "No details available."},
     };
     for (const tcCase& item : cases) {
         window->update_details(item.kind, item.id, item.subId);
         const QString html = browser->toHtml();
-        QVERIFY2(browser->toPlainText().contains(item.expected),
+        // An empty expectation: only the styles, which show nothing.
+        QVERIFY2(item.expected.isEmpty() ? browser->toPlainText().trimmed().isEmpty()
+                                         : browser->toPlainText().contains(item.expected),
                  qPrintable(QString::number(item.kind) + ": " + browser->toPlainText()));
         QCOMPARE(window->details_item().kind, item.kind);
         QCOMPARE(window->details_item().id, item.id);
