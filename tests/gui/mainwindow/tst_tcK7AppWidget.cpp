@@ -424,6 +424,8 @@ void tst_tcK7AppWidget::tabChangesWhileClosingRefreshNothing()
     QCOMPARE(window->details_item().kind, 3);
 
     window->CloseAppWidget();
+    sets.stacked()->setCurrentIndex(tcK7TabSets::kTrellSet);
+    QCOMPARE(window->details_item().kind, 3);
     window->update_details(9, -1, -1); // the pane is gone: nothing is stored
     QCOMPARE(window->details_item().kind, 3);
 }
@@ -546,8 +548,9 @@ void tst_tcK7AppWidget::closeWithTwentyUnits()
     QVERIFY2(took < 2000, qPrintable(QString::number(took)));
     QVERIFY(m_app->hub()->SquareIds().isEmpty());
     QVERIFY(!m_log.Texts().contains("Disconnected"));
-    QVERIFY(
-        QSettings(QStringLiteral("Quillfaire"), QStringLiteral("K7")).contains("mainwindowstate"));
+    const QSettings registry(QStringLiteral("Quillfaire"), QStringLiteral("K7"));
+    for (const char* key : {"mainwindowstate", "geometry", "system_id"})
+        QVERIFY2(registry.contains(key), key);
     QVERIFY(!splash.isEmpty());
     QCOMPARE(splash.last().at(0).toString(), QString("Exiting..."));
     QCOMPARE(splash.last().at(1).toInt(), 100);
