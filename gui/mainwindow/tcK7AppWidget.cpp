@@ -89,8 +89,7 @@ tcK7AppWidget::tcK7AppWidget(QWidget* parent, Qt::WindowFlags flags, tcMainWindo
     restoreState(Registry().value(QStringLiteral("mainwindowstate")).toByteArray());
 
     emit sig_splash_message(QStringLiteral("Initializing application database..."), 0);
-    tcPrefManager* prefs = m_app.pref_manager();
-    m_trellSortOrder = prefs != nullptr ? prefs->m_trellsSortBy : 0;
+    const tcPrefManager* prefs = m_app.pref_manager();
     m_tabs->build_tab_windows(this, prefs != nullptr && prefs->m_advancedControls,
                               [this](const QString& text) { emit sig_splash_message(text, 0); });
     tcDbController::GetInstance().ClearSystemTables();

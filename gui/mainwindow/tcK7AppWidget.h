@@ -101,7 +101,6 @@ private:
     tcMainWindowSeams m_seams;
     bool m_closing = false;
     int m_systemId = 0;
-    int m_trellSortOrder = 0;
     tcDetailsHtml::tcInactiveMap m_inactiveTrells;
 
     tcBannerBar* m_banner = nullptr;

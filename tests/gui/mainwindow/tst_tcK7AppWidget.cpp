@@ -404,9 +404,13 @@ void tst_tcK7AppWidget::tabMapsFollowRemovedTabs()
     QTabWidget* system = sets.set_widget(tcK7TabSets::kSystemSet);
     window->set_tab_floating(7, true);
     QCOMPARE(system->count(), 11);
+    tcK7TabDialog* log = sets.system_page(tcK7TabSets::kLogPage);
+    const QSize docked = log->size();
+    const int barHeight = system->tabBar()->height();
     window->set_tab_floating(tcK7TabSets::kLogPage, true);
     QCOMPARE(system->count(), 10);
-    QVERIFY(sets.system_page(tcK7TabSets::kLogPage)->isWindow());
+    QVERIFY(log->isWindow());
+    QCOMPARE(log->size(), QSize(docked.width() / 2 - 10, docked.height() - 2 * barHeight));
     window->set_tab_floating(tcK7TabSets::kLogPage, false);
     QCOMPARE(system->tabText(tcK7TabSets::kLogPage), QString("Log"));
 }
