@@ -6,6 +6,8 @@
 // every copy.
 #include "gui/comm/tcCommAnnounce.h"
 
+#include "gui/comm/RelayedLogLine.h"
+
 #include "common/core/AnnounceMessages.h"
 #include "common/core/LogDatagram.h"
 
@@ -71,6 +73,10 @@ void OnLogLine(ushort, ushort, uchar* data, int length)
         static_cast<size_t>(length) != view.payloadLength || text != view.textLength ||
         std::memcmp(data, view.payload, view.payloadLength) != 0)
         __builtin_trap();
+    // The window reads the line within its length: from the copy, and from the received bytes,
+    // which end without a NUL.
+    static_cast<void>(ParseRelayedLogLine(data, length));
+    static_cast<void>(ParseRelayedLogLine(view.payload, int(view.payloadLength)));
 }
 
 struct tcChannels

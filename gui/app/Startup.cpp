@@ -11,10 +11,10 @@
 #include "gui/app/tcStartOptions.h"
 #include "gui/appbase/LogCategories.h"
 #include "gui/db/tcDbController.h"
+#include "gui/mainwindow/tcK7AppWidget.h"
 #include "gui/widgets/tcAsker.h"
 
 #include <QCoreApplication>
-#include <QMainWindow>
 #include <QSqlDatabase>
 
 #include <memory>
@@ -45,17 +45,6 @@ void TellNotOpen(const QString& which, const QString& databaseName)
     static_cast<void>(Asker().Box(tcAsker::teBox::Critical, nullptr,
                                   QCoreApplication::translate("main", "Cannot open database"),
                                   text));
-}
-
-// Stands in for the main window until it is built: the start-up runs end to end with it, and a
-// second start raises it.
-std::unique_ptr<QMainWindow> MakeMainWindow()
-{
-    auto window = std::make_unique<QMainWindow>();
-    window->setObjectName(QStringLiteral("tcK7AppWidget"));
-    window->setWindowTitle(QCoreApplication::applicationName());
-    window->resize(800, 600);
-    return window;
 }
 
 void Raise(QWidget& window)
@@ -117,7 +106,11 @@ int RunHelmsview(int argc, char** argv)
         return 1;
     CrcInitTables();
 
-    std::unique_ptr<QMainWindow> window = MakeMainWindow();
+    QObject::connect(global.get(), &tcAppGlobalBase::sig_progress_message, splash.get(),
+                     [&splash](const QString& text, int) {
+                         splash->showMessage(text, Qt::AlignRight, Qt::white);
+                     });
+    auto window = std::make_unique<tcK7AppWidget>();
     QObject::connect(&instance, &tcSingleInstance::sig_raise_requested, window.get(),
                      [&window] { Raise(*window); });
     splash->close();

@@ -47,7 +47,6 @@ class tcAppGlobal : public tcAppGlobalBase
 
 public:
     static constexpr const char* kLoggerServiceName = "Telvinet IP Logger";
-    static constexpr uint16_t kDefaultLoggerPort = 52100;
     static constexpr uint32_t kDefaultLoggerMaxFiles = 30;
     static constexpr uint32_t kDefaultLoggerMaxFilesize = 500;
 
@@ -60,7 +59,7 @@ public:
     // installs the capability rules' look-up over the hub and the database; then the meter
     // manager, which clears the AES input error of every source a unit deletes.
     void create_managers();
-    tcSquareManager* hub() const { return m_hub.get(); }
+    tcSquareManager* hub() const override { return m_hub.get(); }
     tcPrefManager* pref_manager() const override { return m_prefs.get(); }
     tcIconManager* icon_manager() const override { return m_icons.get(); }
     tcMeterMgr* meter_mgr() const override { return m_meterMgr.get(); }
@@ -99,7 +98,7 @@ public:
     tcNicPair ini_nic() const { return m_iniNic; }
     tcNicPair system_registry_nic() const { return m_systemRegistryNic; }
     tcNicPair user_registry_nic() const { return m_userRegistryNic; }
-    uint16_t logger_udp_port() const { return m_loggerUdpPort; }
+    uint16_t logger_udp_port() const override { return m_loggerUdpPort; }
     uint32_t logger_max_files_sys() const { return m_loggerMaxFilesSys; }
     uint32_t logger_max_filesize_sys() const { return m_loggerMaxFilesizeSys; }
     uint32_t logger_max_files_lio() const { return m_loggerMaxFilesLio; }

@@ -17,6 +17,7 @@
 class tcIconManager;
 class tcMeterMgr;
 class tcPrefManager;
+class tcSquareManager;
 
 // The part of the application singleton that needs no widgets: display texts of signals, the
 // network card, the brand, the LIO function catalogue and the salvo table. The lower areas reach it
@@ -29,6 +30,7 @@ class tcAppGlobalBase : public QObject
 public:
     // The grid label style of the main crosspoint until the preferences set it.
     static constexpr int kDefaultLabelStyle = 2;
+    static constexpr uint16_t kDefaultLoggerPort = 52100;
 
     // Becomes the object that get_app_global returns until it is destroyed; only one may exist.
     explicit tcAppGlobalBase(QObject* parent = nullptr);
@@ -79,6 +81,10 @@ public:
 
     // The meter manager the strips subscribe to; null until the widget half has created it.
     virtual tcMeterMgr* meter_mgr() const { return nullptr; }
+    // The unit hub of the widget half's managers; null before.
+    virtual tcSquareManager* hub() const { return nullptr; }
+    // Where the logger relays the system log to the main window on this host.
+    virtual uint16_t logger_udp_port() const { return kDefaultLoggerPort; }
 
     // "LIO", "Mono", "Stereo", "Surround 5.1", or empty for any other code.
     static QString width_text(uint32_t width);
@@ -134,9 +140,18 @@ public:
     void del_assoc_connection(uint32_t triggerDstId, uint32_t triggerSrcId);
     void set_assoc_connections(const std::list<tcAssociatedConnections>& records);
 
+public slots:
+    // The start-up's progress as the main window tells it while it is built and closed; handed on
+    // as sig_progress_message to whatever shows it (the splash).
+    void slot_ShowProgressMsg(const QString& text, int percent)
+    {
+        emit sig_progress_message(text, percent);
+    }
+
 signals:
     void sig_nic_changed();
     void sig_sigdotted_changed();
+    void sig_progress_message(const QString& text, int percent);
 
 protected:
     // The display record of a signal from the system database; false when it has none (and

@@ -1,0 +1,568 @@
+#include "gui/mainwindow/tcK7AppWidget.h"
+
+#include "common/core/AnnounceMessages.h"
+#include "common/core/LogDatagram.h"
+#include "gui/app/Startup.h"
+#include "gui/app/tcAppGlobal.h"
+#include "gui/db/tcDbController.h"
+#include "gui/meters/tcMeterMgr.h"
+#include "gui/widgets/tcK7TabDialog.h"
+#include "gui/widgets/tcLogEntrySink.h"
+#include "tests/support/HexBytes.h"
+#include "tests/support/MeterDatagrams.h"
+#include "tests/support/tcAppTestEnvironment.h"
+#include "tests/support/tcDebugCapture.h"
+#include "tests/support/tcFakeAdapters.h"
+#include "tests/support/tcScriptedAsker.h"
+#include "tests/support/tcUnitEmulator.h"
+
+#include <QElapsedTimer>
+#include <QNetworkDatagram>
+#include <QNetworkInterface>
+#include <QSettings>
+#include <QTabBar>
+#include <QTextBrowser>
+#include <QUdpSocket>
+#include <QtTest>
+#include <QtWidgets>
+
+#include <memory>
+
+namespace {
+
+constexpr int kWaitMs = 15000;
+
+// The log page's entry point as the window calls it.
+class tcRecordingLog : public tcLogEntrySink
+{
+public:
+    struct tcEntry
+    {
+        int source;
+        int unit;
+        QString text;
+    };
+    void AddLogEntry(int source, uint16_t unitId, const QString& text) override
+    {
+        m_entries.append({source, unitId, text});
+    }
+    QStringList Texts() const
+    {
+        QStringList texts;
+        for (const tcEntry& entry : m_entries)
+            texts << entry.text;
+        return texts;
+    }
+    QList<tcEntry> m_entries;
+};
+
+// The labels of one tab set's tabs, in order.
+QStringList Labels(QTabWidget* set)
+{
+    QStringList labels;
+    for (int i = 0; i < set->count(); ++i)
+        labels << set->tabText(i);
+    return labels;
+}
+
+// The offscreen platform says so whenever a window's size limits or parent change; a window
+// with docks does that at will, so the counts cannot be announced one by one.
+QtMessageHandler g_previousHandler = nullptr;
+void DropOffscreenLimits(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    g_previousHandler(type, context, text);
+}
+
+template <class tDone>
+bool WaitFor(tDone&& done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < kWaitMs)
+        QTest::qWait(2);
+    return done();
+}
+
+const QStringList kFactorySplash = {
+    "Building Crosspoint Window...",
+    "Building Salvo Edit Window...",
+    "Building System Network Info Window...",
+    "Building LIO Properties Window...",
+    "Building System Config Window...",
+    "Building System Version Window...",
+    "Building System Connections Window...",
+    "Building System Log Window...",
+    "Building System AES Visibility Window...",
+    "Building System Meters Window...",
+    "Building Preferences Window...",
+    "Building System Surfaces...",
+    "Building System AES67 Devices...",
+    "Building System Peripheral Devices...",
+    "Building System ORQ Devices...",
+    "Building System RQX Cards...",
+    "Building Source Signals Window...",
+    "Building Destination Signals Window...",
+    "Building Wire Info Window...",
+    "Building LIO Status Window...",
+    "Building Trell Configuration Window...",
+    "Building Trell Visibilities Window...",
+    "Building Trell Info Window...",
+    "Building Trell Silence Detection Window...",
+    "Building Trell Utility Mixer Window...",
+    "Building Trell Audio Player Window...",
+    "Building AES67 Source Window...",
+    "Building AES67 Destination Window...",
+    "Building AES67 Info Window...",
+};
+
+} // namespace
+
+// The main window over the program's own application object and databases in private folders,
+// its network card loopback, inside the test network.
+class tst_tcK7AppWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void startUpBuildsEverySetAndPings();
+    void relayedLogLineReachesTheLogPage();
+    void metersOfTheStoredSystemReachTheManager();
+    void tabMapsFollowRemovedTabs_data();
+    void tabMapsFollowRemovedTabs();
+    void tabChangesWhileClosingRefreshNothing();
+    void detailsPaneShowsEachKind();
+    void detailsKeepScrollAndFollowAPagesEdit();
+    void closeWithTwentyUnits();
+
+private:
+    std::unique_ptr<tcK7AppWidget> MakeWindow()
+    {
+        return std::make_unique<tcK7AppWidget>(nullptr, Qt::WindowFlags(), m_seams);
+    }
+    [[nodiscard]] bool StartUnits(int count, uint16_t sources = 0, uint16_t destinations = 0);
+
+    tcAppTestEnvironment m_env;
+    std::unique_ptr<tcScriptedAsker> m_asker;
+    std::unique_ptr<tcAppGlobal> m_app;
+    std::unique_ptr<tcUnitEmulator> m_emulator;
+    tcRecordingLog m_log;
+    tcMainWindowSeams m_seams;
+};
+
+void tst_tcK7AppWidget::initTestCase()
+{
+    QVERIFY(m_env.IsValid());
+    g_previousHandler = qInstallMessageHandler(DropOffscreenLimits);
+    m_asker = std::make_unique<tcScriptedAsker>();
+    QCOMPARE(OpenDatabases(tcDbController::GetInstance(), m_env.Path("data")), 0);
+}
+
+void tst_tcK7AppWidget::cleanupTestCase()
+{
+    qInstallMessageHandler(g_previousHandler);
+    tcDbController::GetInstance().Close();
+}
+
+void tst_tcK7AppWidget::init()
+{
+    tcAppSeams seams;
+    seams.listAdapters = [] { return TwoCards(); };
+    seams.restartLogger = [] { return true; };
+    seams.hubTimings.pacerRetryMs = 50;
+    seams.hubTimings.link.connectWaitMs = 500;
+    seams.hubTimings.link.receiveWaitMs = 50;
+    seams.hubTimings.link.requestPollMs = 10;
+    m_app = std::make_unique<tcAppGlobal>(
+        QStringList{"/opt/k7/Helmsview", "-data", m_env.Path("data")}, seams);
+    m_app->create_managers();
+    m_app->set_nic(QStringLiteral("127.0.0.1"), QStringLiteral("00:00:00:00:00:00"));
+    m_emulator = std::make_unique<tcUnitEmulator>();
+    m_log.m_entries.clear();
+    m_seams.logEntries = &m_log;
+}
+
+void tst_tcK7AppWidget::cleanup()
+{
+    m_app.reset();
+    m_emulator.reset();
+}
+
+bool tst_tcK7AppWidget::StartUnits(int count, uint16_t sources, uint16_t destinations)
+{
+    for (int id = 1; id <= count; ++id) {
+        tcEmulatedTrellConfig config;
+        config.unitId = uint16_t(id);
+        config.name = "Studio " + std::to_string(id);
+        config.sourceCount = sources;
+        config.destinationCount = destinations;
+        if (!m_emulator->AddUnit(config))
+            return false;
+        m_app->hub()->AddSquare(m_emulator->Announcement(id));
+    }
+    return WaitFor([&] { return m_app->hub()->ConfiguredIds().size() == count; });
+}
+
+// With no unit on the network: every set with every page under its label, the splash texts in the
+// factory's order, the log banner, and the ping call on the announcement group.
+void tst_tcK7AppWidget::startUpBuildsEverySetAndPings()
+{
+    QUdpSocket listener;
+    QVERIFY(listener.bind(QHostAddress::AnyIPv4, 52000,
+                          QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint));
+    QVERIFY(listener.joinMulticastGroup(QHostAddress(QStringLiteral("238.38.38.38")),
+                                        QNetworkInterface::interfaceFromName("lo")));
+    QSignalSpy splash(m_app.get(), &tcAppGlobalBase::sig_progress_message);
+
+    const auto window = MakeWindow();
+
+    QStringList texts;
+    for (const QList<QVariant>& call : splash) {
+        texts << call.at(0).toString();
+        QCOMPARE(call.at(1).toInt(), 0);
+    }
+    const QStringList expected =
+        QStringList{"Creating windows...", "Initializing application database..."} +
+        kFactorySplash +
+        QStringList{QStringLiteral("Establishing %1 communications...")
+                        .arg(QCoreApplication::applicationName())};
+    QCOMPARE(texts, expected);
+
+    tcK7TabSets& sets = window->tab_sets();
+    QCOMPARE(Labels(sets.stacked()), (QStringList{"System", "Devices", "Trell", "AES67"}));
+    QCOMPARE(Labels(sets.set_widget(tcK7TabSets::kSystemSet)),
+             (QStringList{"Crosspoint", "Salvos/Macros", "Info", "LIO Properties",
+                          "Associated Connections", "AES67 Visibility", "Meters", "Config Manager",
+                          "Version Manager", "Preferences", "Log"}));
+    QCOMPARE(Labels(sets.set_widget(tcK7TabSets::kDevicesSet)),
+             (QStringList{"Surfaces", "Peripheral Devices", "AES67 Devices", "ORQ Devices",
+                          "RQX Cards"}));
+    QCOMPARE(Labels(sets.set_widget(tcK7TabSets::kTrellSet)),
+             (QStringList{"Sources", "Destinations", "Wire Info", "Visibilities", "LIO Info",
+                          "Silence Detect", "Utility Mixer", "Trell Info", "Config Manager",
+                          "Audio Player"}));
+    QCOMPARE(Labels(sets.set_widget(tcK7TabSets::kAes67Set)),
+             (QStringList{"Sources", "Destinations", "Info"}));
+    QCOMPARE(sets.system_page(tcK7TabSets::kSalvosPage)->objectName(), QString("tcXPDlg"));
+    QCOMPARE(sets.trell_page(tcK7TabSets::kSilenceDetectPage)->objectName(),
+             QString("tcSqSilenceDetectDlg"));
+    QVERIFY(sets.system_page(tcK7TabSets::kLocatorPage) == nullptr);
+    QCOMPARE(sets.stacked()->currentIndex(), 0);
+    QVERIFY(!sets.stacked()->isTabEnabled(tcK7TabSets::kTrellSet));
+    QVERIFY(!sets.stacked()->isTabEnabled(tcK7TabSets::kAes67Set));
+    QCOMPARE(sets.stacked()->property("squid").toInt(), -1);
+
+    // Escape leaves a page in its tab.
+    tcK7TabDialog* page = sets.system_page(tcK7TabSets::kSystemInfoPage);
+    sets.set_widget(tcK7TabSets::kSystemSet)->setCurrentWidget(page);
+    QTest::keyClick(page, Qt::Key_Escape);
+    QVERIFY(page->isVisible());
+
+    const QStringList banner = m_log.Texts();
+    QCOMPARE(banner.size(), 7);
+    QCOMPARE(banner.first(), QString(70, '-'));
+    QCOMPARE(banner.at(1),
+             QStringLiteral("-- %1 Version: 3.8.26").arg(QCoreApplication::applicationName()));
+    QCOMPARE(banner.at(2), QStringLiteral("-- Qt Version: %1").arg(qVersion()));
+    QVERIFY(banner.at(3).startsWith("-- System started: "));
+    QCOMPARE(banner.at(4), "-- Using system database: " +
+                               tcDbController::GetInstance().SystemDb().databaseName());
+    QCOMPARE(banner.at(5), QStringLiteral("-- Using views database: %1 ")
+                               .arg(tcDbController::GetInstance().ViewsDb().databaseName()));
+    QCOMPARE(banner.last(), banner.first());
+
+    QVERIFY(WaitFor([&] { return listener.hasPendingDatagrams(); }));
+    bool pinged = false;
+    while (listener.hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = listener.receiveDatagram();
+        const QByteArray bytes = datagram.data();
+        tcAnnounceHeader header;
+        if (tcAnnounceHeader::FromWire(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                       size_t(bytes.size()), header))
+            pinged = pinged || header.packetType == kAnnPingCall;
+    }
+    QVERIFY(pinged);
+}
+
+void tst_tcK7AppWidget::relayedLogLineReachesTheLogPage()
+{
+    const auto window = MakeWindow();
+    m_log.m_entries.clear();
+    QUdpSocket sender;
+    const std::vector<uint8_t> datagram = LogDatagram::Encode({}, "005 \"X\":a:b:c:d: hello");
+    const auto send = [&] {
+        return sender.writeDatagram(reinterpret_cast<const char*>(datagram.data()),
+                                    qint64(datagram.size()), QHostAddress::LocalHost,
+                                    m_app->logger_udp_port()) == qint64(datagram.size());
+    };
+    // The receiver opens on its own thread: sent until it is heard.
+    bool sent = true;
+    QVERIFY(WaitFor([&] {
+        sent = sent && send();
+        QTest::qWait(20);
+        return !sent || !m_log.m_entries.isEmpty();
+    }));
+    QVERIFY(sent);
+    const tcRecordingLog::tcEntry entry = m_log.m_entries.first();
+    QCOMPARE(entry.source, 1);
+    QCOMPARE(entry.unit, 5);
+    QCOMPARE(entry.text, QString("hello"));
+}
+
+// The window's system id, read from the settings, is the meter manager's: datagrams of another
+// system are dropped.
+void tst_tcK7AppWidget::metersOfTheStoredSystemReachTheManager()
+{
+    constexpr uint16_t kSystem = 6;
+    QSettings(QStringLiteral("Quillfaire"), QStringLiteral("K7")).setValue("system_id", kSystem);
+    const auto window = MakeWindow();
+    QCOMPARE(window->system_id(), int(kSystem));
+    tcEmulatedTrellConfig config;
+    config.unitId = 3;
+    QVERIFY(m_emulator->AddUnit(config));
+    tcMeterMgr& meters = *m_app->meter_mgr();
+    const std::vector<uint8_t> records = MeterRecord(3, LevelPayload(1, 132, 100)) + MeterEnd();
+    // The receiver opens on its own thread: sent until it is heard.
+    QVERIFY(WaitFor([&] {
+        const bool sent = m_emulator->SendMeters(3, kSystem + 1, records) &&
+                          m_emulator->SendMeters(3, kSystem, records);
+        QTest::qWait(20);
+        return !sent || meters.UnitCount() > 0;
+    }));
+    tcTrellMeterRec record;
+    QCOMPARE(meters.GetSquareMeters(3, record), 0);
+    QCOMPARE(meters.UnitCount(), 1);
+    window->CloseAppWidget();
+    QSettings(QStringLiteral("Quillfaire"), QStringLiteral("K7")).remove("system_id");
+}
+
+// Pages removed from the Trell set (by page number) and the current tab; then what the page
+// services answer, and after the tabs are back, the numbers unchanged.
+void tst_tcK7AppWidget::tabMapsFollowRemovedTabs_data()
+{
+    QTest::addColumn<QList<int>>("removed");
+    QTest::addColumn<int>("currentTab");
+    QTest::addColumn<int>("currentPage");
+    QTest::addColumn<QList<int>>("tabOfPage"); // of pages 0 to 9
+
+    QTest::newRow("all present") << QList<int>{} << 4 << 4
+                                 << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    QTest::newRow("wire info and visibilities removed")
+        << QList<int>{2, 3} << 2 << 4 << QList<int>{0, 1, -1, -1, 2, 3, 4, 5, 6, 7};
+    QTest::newRow("first and last removed")
+        << QList<int>{0, 9} << 0 << 1 << QList<int>{-1, 0, 1, 2, 3, 4, 5, 6, 7, -1};
+    QTest::newRow("mixer and player removed, player's old tab current")
+        << QList<int>{9, 6} << 7 << 8 << QList<int>{0, 1, 2, 3, 4, 5, -1, 6, 7, -1};
+}
+
+void tst_tcK7AppWidget::tabMapsFollowRemovedTabs()
+{
+    QFETCH(QList<int>, removed);
+    QFETCH(int, currentTab);
+    QFETCH(int, currentPage);
+    QFETCH(QList<int>, tabOfPage);
+
+    const auto window = MakeWindow();
+    tcK7TabSets& sets = window->tab_sets();
+    QTabWidget* trell = sets.set_widget(tcK7TabSets::kTrellSet);
+    for (int page : removed)
+        sets.set_square_tab_state(page, false, true);
+    sets.remove_hidden_square_tabs();
+    QCOMPARE(trell->count(), tcK7TabSets::kTrellPageCount - removed.size());
+    trell->setCurrentIndex(currentTab);
+
+    QCOMPARE(window->current_square_page(), currentPage);
+    for (int page = 0; page < tcK7TabSets::kTrellPageCount; ++page)
+        QCOMPARE(window->square_tab_of_page(page), tabOfPage.at(page));
+    // Only while the Trell set is the current set.
+    QCOMPARE(window->current_square_page_if_shown(), -1);
+    QCOMPARE(window->current_square_id(), -1);
+    sets.stacked()->setTabEnabled(tcK7TabSets::kTrellSet, true);
+    sets.stacked()->setCurrentIndex(tcK7TabSets::kTrellSet);
+    QCOMPARE(window->current_square_page_if_shown(), currentPage);
+    QCOMPARE(window->current_system_tab(), -1);
+    sets.stacked()->setCurrentIndex(tcK7TabSets::kSystemSet);
+    QCOMPARE(window->current_system_tab(), 0);
+
+    sets.restore_square_tabs();
+    QCOMPARE(trell->count(), int(tcK7TabSets::kTrellPageCount));
+    for (int page = 0; page < tcK7TabSets::kTrellPageCount; ++page) {
+        QCOMPARE(window->square_tab_of_page(page), page);
+        QCOMPARE(trell->widget(page), sets.trell_page(page));
+        QVERIFY(trell->isTabEnabled(page));
+    }
+    trell->setCurrentIndex(currentTab);
+    QCOMPARE(window->current_square_page(), currentTab);
+
+    // Only the Meters and Log pages float; floating another changes nothing.
+    QTabWidget* system = sets.set_widget(tcK7TabSets::kSystemSet);
+    window->set_tab_floating(7, true);
+    QCOMPARE(system->count(), 11);
+    tcK7TabDialog* log = sets.system_page(tcK7TabSets::kLogPage);
+    const QSize docked = log->size();
+    const int barHeight = system->tabBar()->height();
+    window->set_tab_floating(tcK7TabSets::kLogPage, true);
+    QCOMPARE(system->count(), 10);
+    QVERIFY(log->isWindow());
+    QCOMPARE(log->size(), QSize(docked.width() / 2 - 10, docked.height() - 2 * barHeight));
+    window->set_tab_floating(tcK7TabSets::kLogPage, false);
+    QCOMPARE(system->tabText(tcK7TabSets::kLogPage), QString("Log"));
+}
+
+void tst_tcK7AppWidget::tabChangesWhileClosingRefreshNothing()
+{
+    const auto window = MakeWindow();
+    tcK7TabSets& sets = window->tab_sets();
+    sets.stacked()->setTabEnabled(tcK7TabSets::kTrellSet, true);
+    // To the Trell set with no unit shown: the details of kind 2 and id -1.
+    sets.stacked()->setCurrentIndex(tcK7TabSets::kTrellSet);
+    QCOMPARE(window->details_item().kind, 2);
+    QCOMPARE(window->details_item().id, -1);
+    sets.stacked()->setCurrentIndex(tcK7TabSets::kDevicesSet);
+    QCOMPARE(window->details_item().kind, 3);
+
+    window->CloseAppWidget();
+    sets.stacked()->setCurrentIndex(tcK7TabSets::kTrellSet);
+    QCOMPARE(window->details_item().kind, 3);
+    window->update_details(9, -1, -1); // the pane is gone: nothing is stored
+    QCOMPARE(window->details_item().kind, 3);
+}
+
+// Each item kind from the detail pages: the pane's styles, then the page of the kind.
+void tst_tcK7AppWidget::detailsPaneShowsEachKind()
+{
+    m_app->salvo_table().SetSalvoName(4, "Morning");
+    const auto window = MakeWindow();
+    // After the window emptied the system tables at start, so that the unit's lists stay.
+    QVERIFY(StartUnits(1, 2, 2));
+    const uint32_t source = m_emulator->SourceIds(1).at(0);
+    const uint32_t destination = m_emulator->DestinationIds(1).at(1);
+    const QString sourceHex = QString::asprintf("%08X", source);
+    const QString destinationHex = QString::asprintf("%08X", destination);
+    auto* browser = window->findChild<QTextBrowser*>("detailsBrowser");
+    QVERIFY(browser != nullptr);
+
+    struct tcCase
+    {
+        int kind;
+        int id;
+        int subId;
+        QString expected;
+    };
+    const QList<tcCase> cases = {
+        {0, int(source), -1, sourceHex},
+        {1, int(destination), -1, destinationHex},
+        {3, -1, -1, "System:"},
+        {2, 1, -1, "Studio 1"},
+        {5, 1, -1, "Studio 1"},
+        {4, 4, -1, "Morning"},
+        {4, 300, -1, ""},
+        {6, 1, 0, "AES67 Device:"},
+        {7, 12, -1, "Inactive Trell:"},
+        {9, -1, -1, "No details available."},
+    };
+    for (const tcCase& item : cases) {
+        window->update_details(item.kind, item.id, item.subId);
+        const QString html = browser->toHtml();
+        // An empty expectation: only the styles, which show nothing.
+        QVERIFY2(item.expected.isEmpty() ? browser->toPlainText().trimmed().isEmpty()
+                                         : browser->toPlainText().contains(item.expected),
+                 qPrintable(QString::number(item.kind) + ": " + browser->toPlainText()));
+        QCOMPARE(window->details_item().kind, item.kind);
+        QCOMPARE(window->details_item().id, item.id);
+        QVERIFY(!html.isEmpty());
+    }
+    // The error line is red.
+    window->update_details(9, -1, -1);
+    QVERIFY(browser->toHtml().contains("#ff0000"));
+}
+
+void tst_tcK7AppWidget::detailsKeepScrollAndFollowAPagesEdit()
+{
+    QVERIFY(StartUnits(1, 40, 40));
+    const auto window = MakeWindow();
+    auto* browser = window->findChild<QTextBrowser*>("detailsBrowser");
+    browser->setFixedHeight(120);
+    QApplication::processEvents();
+    window->update_details(2, 1, -1);
+    QScrollBar* bar = browser->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum() / 2);
+    const int middle = bar->value();
+    QVERIFY(middle > 0);
+    window->update_details(2, 1, -1);
+    QCOMPARE(bar->value(), middle);
+
+    QTextEdit own;
+    window->update_details(9, -1, -1, &own);
+    QVERIFY(own.toPlainText().contains("No details available."));
+    QCOMPARE(window->details_item().kind, 9);
+    // A redraw from the last item now shows the page's item in the pane.
+    window->tab_sets().stacked()->setCurrentIndex(tcK7TabSets::kDevicesSet);
+    window->tab_sets().stacked()->setCurrentIndex(tcK7TabSets::kSystemSet);
+    QVERIFY(!browser->toPlainText().contains("No details available."));
+}
+
+// The close sequence with twenty linked units: its steps in order, the window state saved, the
+// units removed without a line each, well under two seconds, and the event loop ends with 0.
+void tst_tcK7AppWidget::closeWithTwentyUnits()
+{
+    QVERIFY(StartUnits(20));
+    QSettings(QStringLiteral("Quillfaire"), QStringLiteral("K7")).remove("mainwindowstate");
+    auto window = MakeWindow();
+    QSignalSpy splash(m_app.get(), &tcAppGlobalBase::sig_progress_message);
+    window->tab_sets().stacked()->setCurrentIndex(tcK7TabSets::kDevicesSet);
+    window->tab_sets().stacked()->setCurrentIndex(tcK7TabSets::kSystemSet);
+    QVERIFY(window->grab().save(QCoreApplication::applicationDirPath() + "/mainwindow.png"));
+    window->update_details(2, 7, -1);
+    QVERIFY(window->grab().save(QCoreApplication::applicationDirPath() + "/mainwindow-unit.png"));
+    m_log.m_entries.clear();
+    // The log relay's port is taken while the window listens on it.
+    QUdpSocket relayPort;
+    QVERIFY(!relayPort.bind(QHostAddress::LocalHost, m_app->logger_udp_port(),
+                            QUdpSocket::DontShareAddress));
+
+    std::unique_ptr<tcDebugCapture> debug = std::make_unique<tcDebugCapture>();
+    QElapsedTimer clock;
+    QTimer::singleShot(0, window.get(), [&] {
+        clock.start();
+        window->close();
+    });
+    QObject::connect(qApp, &QGuiApplication::lastWindowClosed, qApp, &QCoreApplication::quit);
+    const int exitCode = QApplication::exec();
+    const qint64 took = clock.elapsed();
+
+    QStringList steps;
+    for (const QString& line : debug->Take()) {
+        if (!line.startsWith("tcSquareManager::RemoveSquare") || !steps.last().startsWith("tcSq"))
+            steps << line.section(' ', 0, 0);
+    }
+    debug.reset();
+    QCOMPARE(steps, (QStringList{"CloseEvent", "CloseAppWidget", "tcSquareManager::RemoveSquare",
+                                 "Closing", "ProcessEvents", "Closing"}));
+    QVERIFY(relayPort.bind(QHostAddress::LocalHost, m_app->logger_udp_port(),
+                           QUdpSocket::DontShareAddress));
+    QCOMPARE(exitCode, 0);
+    QVERIFY2(took < 2000, qPrintable(QString::number(took)));
+    QVERIFY(m_app->hub()->SquareIds().isEmpty());
+    QVERIFY(!m_log.Texts().contains("Disconnected"));
+    const QSettings registry(QStringLiteral("Quillfaire"), QStringLiteral("K7"));
+    for (const char* key : {"mainwindowstate", "geometry", "system_id"})
+        QVERIFY2(registry.contains(key), key);
+    QVERIFY(!splash.isEmpty());
+    QCOMPARE(splash.last().at(0).toString(), QString("Exiting..."));
+    QCOMPARE(splash.last().at(1).toInt(), 100);
+    QVERIFY(window->tab_sets().system_page(tcK7TabSets::kCrosspointPage) == nullptr);
+    // Once only: the destructor does not close again.
+    window.reset();
+    QCOMPARE(splash.count(), 1);
+}
+
+QTEST_MAIN(tst_tcK7AppWidget)
+#include "tst_tcK7AppWidget.moc"
