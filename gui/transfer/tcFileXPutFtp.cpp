@@ -72,14 +72,17 @@ void tcFileXPutFtp::onFtpDataTransferProgress(qint64 done, qint64 total)
 
 void tcFileXPutFtp::onFtpCommandError(int code)
 {
-    qDebug() << QStringLiteral("%1( %2)").arg(QStringLiteral("onFtpCommandError")).arg(code);
+    qDebug("%s", qPrintable(
+                     QStringLiteral("%1( %2)").arg(QStringLiteral("onFtpCommandError")).arg(code)));
     if (!m_finished)
         Finish(kStatusError, QStringLiteral("transfer failed"));
 }
 
 void tcFileXPutFtp::onFtpCommandComplete(int code)
 {
-    qDebug() << QStringLiteral("%1( %2)").arg(QStringLiteral("onFtpCommandComplete")).arg(code);
+    qDebug("%s",
+           qPrintable(
+               QStringLiteral("%1( %2)").arg(QStringLiteral("onFtpCommandComplete")).arg(code)));
     if (!m_finished)
         Finish(kStatusDone, QStringLiteral("transfer is complete"));
 }
