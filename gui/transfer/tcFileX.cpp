@@ -138,6 +138,16 @@ void tcFileX::Fail(const QString& text)
     emit sig_filex_status(kStatusError, text);
 }
 
+void tcFileX::cancel()
+{
+    if (m_finished)
+        return;
+    StopTimers();
+    m_finished = true;
+    if (m_state != kStateIdle)
+        SendAck(kStatusError, QStringLiteral("Cancelled"), m_currentBlock, m_totalBlocks);
+}
+
 void tcFileX::InstallDisplay(qint64 percent, const QString& text)
 {
     if (text != m_statusText) {

@@ -66,6 +66,12 @@ public:
     [[nodiscard]] virtual int on_data(const tcIddK7Gui::tcFileXData& data);
     virtual int enter_state(int n);
 
+    // Ends a running transfer at the operator's request: timers stopped, no signal, and the unit
+    // told by an ack with status 4 when the engine has an ack callback.
+    void cancel();
+    // A send has no ack callback of its own; one given here lets cancel tell the unit.
+    void SetAckCallback(tcFileXAckCallback ack) { m_ackCallback = ack; }
+
     // The watchdog's and the install poll's periods; tests shorten them.
     void SetTimerIntervals(int tickMs, int pollMs);
 

@@ -141,9 +141,15 @@ void tcEmulatedFileService::OnAck(const std::vector<uint8_t>& body,
     if (ack.Decode(body.data(), body.size()) != 0)
         return;
     const auto found = m_transfers.find(ack.element139);
-    if (found == m_transfers.end() || found->second.mode != 2)
+    if (found == m_transfers.end())
         return;
     tcTransfer& transfer = found->second;
+    // A host that gives up a send says so with an error ack.
+    if (transfer.mode != 2) {
+        if (ack.element141 == 4)
+            m_transfers.erase(found);
+        return;
+    }
     if (ack.element141 != 1 || ack.element143 >= transfer.total) {
         m_transfers.erase(found);
         return;
