@@ -5,6 +5,7 @@
 #include "gui/transfer/tcFileXPut.h"
 #include "gui/transfer/tcFileXUnitLink.h"
 #include "tests/support/HubTestFixture.h"
+#include "tests/support/tcDebugCapture.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
@@ -43,6 +44,8 @@ private slots:
     void fetchArrivesWhole();
     void sendArrivesWhole_data();
     void sendArrivesWhole();
+    void sendFromWorkerThread_data();
+    void sendFromWorkerThread();
 
 private:
     // Runs the engine with the hub's records until it ends; its last status code and text.
@@ -134,6 +137,81 @@ void tst_FileXNetwork::sendArrivesWhole()
             installing |= call.at(1).toInt() == 2 * blocks && call.at(0).toInt() > blocks;
         QVERIFY(installing);
     }
+}
+
+void tst_FileXNetwork::sendFromWorkerThread_data()
+{
+    QTest::addColumn<bool>("removeUnit");
+    QTest::newRow("arrives whole") << false;
+    QTest::newRow("the unit removed meanwhile") << true;
+}
+
+// An update worker runs its transfer in its own thread and sends through the hub from there,
+// while the GUI thread may remove the unit at any moment.
+void tst_FileXNetwork::sendFromWorkerThread()
+{
+    QFETCH(bool, removeUnit);
+
+    const QByteArray content = RandomBytes(kFileSize);
+    const QString path = m_dir.filePath(QStringLiteral("release.dat"));
+    QFile source(path);
+    QVERIFY(source.open(QIODevice::WriteOnly));
+    QCOMPARE(source.write(content), qint64(content.size()));
+    source.close();
+
+    QThread worker;
+    worker.start();
+    QObject context;
+    context.moveToThread(&worker);
+    tcFileXUnitLink link(*m_fixture.m_hub, kUnit);
+    const QByteArray local = path.toLocal8Bit();
+    tcFileXPut* engine = nullptr;
+    QMetaObject::invokeMethod(
+        &context,
+        [&] {
+            engine =
+                new tcFileXPut(&link, 0, local.constData(), "", "release.dat",
+                               &tcFileXUnitLink::SendRequest, &tcFileXUnitLink::SendData, 30, 1);
+            engine->SetTimerIntervals(10, 300);
+        },
+        Qt::BlockingQueuedConnection);
+    // The records reach the worker as copies, queued.
+    connect(m_fixture.m_hub.get(), &tcSquareManager::sig_square_file_x_ack_class, engine,
+            [engine](const tcIddK7Gui::tcFileXAck& ack) { (void)engine->on_ack(ack); });
+    QString end;
+    int blocks = 0;
+    connect(engine, &tcFileX::sig_filex_status, this, [&end](int code, const QString& text) {
+        if (code == 2 || code == 4)
+            end = QString::number(code) + " " + text;
+    });
+    connect(engine, &tcFileX::sig_filex_timeout, this, [&end] { end = QStringLiteral("timeout"); });
+    connect(engine, &tcFileX::sig_filex_progress, this,
+            [&blocks](int value, int) { blocks = value; });
+
+    // Sends refused after the removal are reported as warnings, which are expected here.
+    std::unique_ptr<tcDebugCapture> capture;
+    if (removeUnit)
+        capture = std::make_unique<tcDebugCapture>();
+    QMetaObject::invokeMethod(engine, [engine] { engine->start(); });
+    if (removeUnit) {
+        QVERIFY(tcHubFixture::WaitFor([&blocks] { return blocks >= 100; }));
+        m_fixture.m_hub->RemoveSquare(kUnit);
+    }
+    QVERIFY(tcHubFixture::WaitFor([&end] { return !end.isEmpty(); }));
+    QMetaObject::invokeMethod(
+        engine, [engine] { delete engine; }, Qt::BlockingQueuedConnection);
+    worker.quit();
+    QVERIFY(worker.wait(10000));
+
+    if (removeUnit) {
+        QCOMPARE(end, QStringLiteral("timeout"));
+        return;
+    }
+    QCOMPARE(end, QStringLiteral("2 Okay"));
+    std::vector<uint8_t> stored;
+    QVERIFY(m_fixture.m_emulator->File(kUnit, "", "release.dat", stored));
+    QCOMPARE(Sha256(QByteArray(reinterpret_cast<const char*>(stored.data()), int(stored.size()))),
+             Sha256(content));
 }
 
 QTEST_GUILESS_MAIN(tst_FileXNetwork)
