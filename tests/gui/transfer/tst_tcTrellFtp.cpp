@@ -7,6 +7,7 @@
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
+#include <QTcpServer>
 #include <QtTest>
 
 #include <csignal>
@@ -62,6 +63,8 @@ private slots:
     void putGetDeleteRunInOrder();
     void textsQueuedTogetherArriveEachWhole();
     void serverStoppedMidTransferUsesEveryRetry();
+    void refusedConnectGivesTheCommandCode_data();
+    void refusedConnectGivesTheCommandCode();
     void putFtpSendsTheFile();
     void putFtpWithoutLocalFileFails();
     void putFtpStalledTimesOut();
@@ -183,6 +186,48 @@ void tst_tcTrellFtp::serverStoppedMidTransferUsesEveryRetry()
                  QStringLiteral("TrellFTP: File Put FAILED (retry 5 of 5)."),
                  QStringLiteral("TrellFTP: Command File Put FAILED (all retries failed)."),
              }));
+}
+
+void tst_tcTrellFtp::refusedConnectGivesTheCommandCode_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("code");
+    QTest::newRow("put") << 0 << 9;
+    QTest::newRow("get") << 1 << 8;
+    QTest::newRow("delete") << 2 << 10;
+}
+
+void tst_tcTrellFtp::refusedConnectGivesTheCommandCode()
+{
+    QFETCH(int, kind);
+    QFETCH(int, code);
+
+    // A port that was just free: nothing listens there.
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    tcFtpAccount account;
+    account.port = probe.serverPort();
+    probe.close();
+    const QString local = m_local->filePath(QStringLiteral("local.bin"));
+    QVERIFY(WriteFile(local, "abc"));
+
+    tcDebugCapture capture;
+    tcTrellFtp ftp;
+    ftp.setIpAddr(QStringLiteral("127.0.0.1"));
+    ftp.setAccount(account);
+    QSignalSpy error(&ftp, &tcTrellFtp::ftpCommandError);
+    QSignalSpy complete(&ftp, &tcTrellFtp::ftpCommandComplete);
+    if (kind == 0)
+        QVERIFY(ftp.SendPutFile(QStringLiteral("remote.bin"), local));
+    else if (kind == 1)
+        QVERIFY(ftp.SendGetFile(local, QStringLiteral("remote.bin")));
+    else
+        ftp.SendDeleteFile(QStringLiteral("remote.bin"));
+    QTRY_COMPARE_WITH_TIMEOUT(error.count(), 1, kWaitMs);
+    QCOMPARE(Codes(error), QList<int>{code});
+    QVERIFY(complete.isEmpty());
+    // The first attempt and five retries, each of the connect step.
+    QCOMPARE(capture.Take().filter(QStringLiteral("FAILED (retry")).size(), 6);
 }
 
 void tst_tcTrellFtp::putFtpSendsTheFile()
