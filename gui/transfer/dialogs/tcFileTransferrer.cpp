@@ -40,11 +40,11 @@ tcFileTransferrer::~tcFileTransferrer() = default;
 tcFileTransferrer::tcCaptions tcFileTransferrer::CaptionsOf(int mode)
 {
     switch (mode) {
-    case 0:
+    case tcFileX::kModeTransfer:
         return {QStringLiteral("Transferring...  %1"), QStringLiteral("Transfer Progress"),
                 QStringLiteral("Transfer Success"),    QStringLiteral("Transfer Complete"),
                 QStringLiteral("Transfer Error"),      QStringLiteral("Transfer Timed Out - %1")};
-    case 1:
+    case tcFileX::kModeRestore:
         return {QStringLiteral("Restoring...  %1"),
                 QStringLiteral("Restore progress"),
                 QStringLiteral("Restore Success"),
@@ -52,11 +52,11 @@ tcFileTransferrer::tcCaptions tcFileTransferrer::CaptionsOf(int mode)
                                "effect."),
                 QStringLiteral("Restore Error"),
                 QStringLiteral("Restore Timed Out - %1")};
-    case 2:
+    case tcFileX::kModeBackup:
         return {QStringLiteral("Backing up...  %1"), QStringLiteral("Backup progress"),
                 QStringLiteral("Backup Success"),    QStringLiteral("Backup Complete: %1"),
                 QStringLiteral("Backup Error"),      QStringLiteral("Backup Timed Out - %1")};
-    case 3:
+    case tcFileX::kModeDelete:
         return {QStringLiteral("Deleting...  %1"), QStringLiteral("Delete progress"),
                 QStringLiteral("Delete Success"),  QStringLiteral("Delete Complete"),
                 QStringLiteral("Delete Error"),    QStringLiteral("Delete Timed Out - %1")};
@@ -100,10 +100,10 @@ void tcFileTransferrer::slot_filex_progress(int value, int maximum)
 void tcFileTransferrer::slot_filex_status(int code, QString text)
 {
     switch (code) {
-    case 2: {
+    case tcFileX::kStatusDone: {
         m_ui->cancelButton->setEnabled(false);
         if (m_showMessageBox) {
-            const QString success = m_transfer && m_transfer->mode() == 2
+            const QString success = m_transfer && m_transfer->mode() == tcFileX::kModeBackup
                                         ? m_captions.successText.arg(m_transfer->local_file())
                                         : m_captions.successText;
             static_cast<void>(
@@ -112,10 +112,10 @@ void tcFileTransferrer::slot_filex_status(int code, QString text)
         accept();
         return;
     }
-    case 3:
+    case tcFileX::kStatusInfo:
         m_ui->labelMsg->setText(text);
         return;
-    case 4:
+    case tcFileX::kStatusError:
         m_ui->cancelButton->setEnabled(false);
         if (m_showMessageBox)
             static_cast<void>(Asker().Box(tcAsker::teBox::Critical, this, m_captions.errorTitle,
@@ -129,5 +129,5 @@ void tcFileTransferrer::slot_filex_status(int code, QString text)
 
 void tcFileTransferrer::slot_filex_timeout()
 {
-    slot_filex_status(4, m_captions.timeoutText.arg(m_unitName));
+    slot_filex_status(tcFileX::kStatusError, m_captions.timeoutText.arg(m_unitName));
 }
