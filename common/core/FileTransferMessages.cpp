@@ -2,19 +2,21 @@
 
 namespace tcIddK7Gui {
 
-void tcFileXData::ReadBlock(const tcTlvElement& e, std::vector<uint8_t>& block)
+void tcFileXData::ReadBlock(const tcTlvElement& e, tcFileXData& data)
 {
     // The element's own length is the only length there is: a block is never copied by a count
     // taken from elsewhere in the message.
-    if (e.head.length <= kMaxBlock)
-        TlvRead(e, block);
-    else
-        block.clear();
+    if (e.head.length <= kMaxBlock) {
+        TlvRead(e, data.block);
+    } else {
+        data.block.clear();
+        data.blockTooLong = true;
+    }
 }
 
-void tcFileXData::WriteBlock(std::vector<uint8_t>& out, const std::vector<uint8_t>& block)
+void tcFileXData::WriteBlock(std::vector<uint8_t>& out, const tcFileXData& data)
 {
-    TlvWrite(out, 145, block);
+    TlvWrite(out, 145, data.block);
 }
 
 } // namespace tcIddK7Gui

@@ -64,8 +64,10 @@ struct tcFileXData : tcTlvRecord<tcFileXData>
     uint32_t blockNumber = 0;
     uint32_t element144 = 0;
     // At most kMaxBlock bytes; its size is the block length on the wire. A received element 145
-    // that is longer leaves the block empty.
+    // that is longer leaves the block empty and sets blockTooLong, so that a receiver can tell it
+    // from an empty block.
     std::vector<uint8_t> block;
+    bool blockTooLong = false;
 
     template <class Self, class V>
     static void Fields(Self& self, V& v)
@@ -74,12 +76,12 @@ struct tcFileXData : tcTlvRecord<tcFileXData>
         v(140, self.element140);
         v(143, self.blockNumber);
         v(144, self.element144);
-        v.Custom(145, self.block, ReadBlock, WriteBlock);
+        v.Custom(145, self, ReadBlock, WriteBlock);
     }
 
 private:
-    static void ReadBlock(const tcTlvElement& e, std::vector<uint8_t>& block);
-    static void WriteBlock(std::vector<uint8_t>& out, const std::vector<uint8_t>& block);
+    static void ReadBlock(const tcTlvElement& e, tcFileXData& data);
+    static void WriteBlock(std::vector<uint8_t>& out, const tcFileXData& data);
 };
 
 // "File Transfer Ack Req".

@@ -459,19 +459,6 @@ void tcSquareManager::slot_tcp_connect(int trellId, int state)
 void tcSquareManager::SendMsg(uint16_t trellId, const std::vector<uint8_t>& body, uint16_t msgId,
                               uint16_t tag)
 {
-    const tcSquare* square = GetSquare(trellId);
-    if (square == nullptr) {
-        qCWarning(lcComm, "Cannot find trell");
-        return;
-    }
-    if (square->Client() == nullptr) {
-        qCWarning(lcComm, "Trell connection = NULL");
-        return;
-    }
-    if (square->ConnectionState() != tcQTcpClient::Connected) {
-        qCWarning(lcComm, "Trell not connected");
-        return;
-    }
     std::vector<uint8_t> frame;
     if (!BuildFrame(msgId, tag, body, frame)) {
         // A longer body cannot be told in the header's 16-bit length.
@@ -479,11 +466,29 @@ void tcSquareManager::SendMsg(uint16_t trellId, const std::vector<uint8_t>& body
                   MessageName(msgId).c_str(), body.size(), unsigned(kFrameMaxPayload));
         return;
     }
+    {
+        // Transfers call this from worker threads: the proxy and its link are used only while the
+        // list lock keeps the orphan timer from removing them.
+        QMutexLocker lock(&m_squareListMutex);
+        const tcSquare* square = GetSquare(trellId);
+        if (square == nullptr) {
+            qCWarning(lcComm, "Cannot find trell");
+            return;
+        }
+        if (square->Client() == nullptr) {
+            qCWarning(lcComm, "Trell connection = NULL");
+            return;
+        }
+        if (square->ConnectionState() != tcQTcpClient::Connected) {
+            qCWarning(lcComm, "Trell not connected");
+            return;
+        }
+        // A failed or partial write closes the link, which reports it.
+        (void)square->Client()->Send(reinterpret_cast<const char*>(frame.data()),
+                                     static_cast<int>(frame.size()));
+    }
     if (!IsQuietSend(msgId))
         Log(trellId, QStringLiteral("Send: %1").arg(MessageName(msgId).toQString()));
-    // A failed or partial write closes the link, which reports it.
-    (void)square->Client()->Send(reinterpret_cast<const char*>(frame.data()),
-                                 static_cast<int>(frame.size()));
 }
 
 void tcSquareManager::slot_tcp_have_msg(int trellId, int msgId, void* payload, int len)

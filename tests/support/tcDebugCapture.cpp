@@ -1,6 +1,12 @@
 #include "tests/support/tcDebugCapture.h"
 
+#include <QMutex>
+#include <QMutexLocker>
+
 namespace {
+
+// Worker threads write debug lines too.
+QMutex g_linesMutex;
 
 // A message handler is a plain function, so the lines live outside the object.
 QStringList& Lines()
@@ -11,6 +17,7 @@ QStringList& Lines()
 
 void Handle(QtMsgType, const QMessageLogContext&, const QString& text)
 {
+    QMutexLocker lock(&g_linesMutex);
     Lines() << text;
 }
 
@@ -18,6 +25,7 @@ void Handle(QtMsgType, const QMessageLogContext&, const QString& text)
 
 tcDebugCapture::tcDebugCapture() : m_previous(qInstallMessageHandler(&Handle))
 {
+    QMutexLocker lock(&g_linesMutex);
     Lines().clear();
 }
 
@@ -29,6 +37,7 @@ tcDebugCapture::~tcDebugCapture()
 QStringList tcDebugCapture::Take()
 {
     QStringList lines;
+    QMutexLocker lock(&g_linesMutex);
     lines.swap(Lines());
     return lines;
 }

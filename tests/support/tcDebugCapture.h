@@ -3,8 +3,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
-// Collects the debug output while it lives, so a test can say what was written and that nothing
-// else was. Only one may live at a time.
+// Collects the debug output of every thread while it lives, so a test can say what was written and
+// that nothing else was. Only one may live at a time.
 class tcDebugCapture
 {
 public:

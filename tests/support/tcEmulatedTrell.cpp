@@ -23,7 +23,7 @@ constexpr qint64 kWaitSliceMs = 10;
 } // namespace
 
 tcEmulatedTrell::tcEmulatedTrell(const tcEmulatedTrellConfig& config)
-    : m_content(config), m_garbage(kDefaultGarbage)
+    : m_content(config), m_files(config.unitId), m_garbage(kDefaultGarbage)
 {}
 
 bool tcEmulatedTrell::Start()
@@ -141,10 +141,18 @@ void tcEmulatedTrell::Unlink(QTcpSocket* link)
 
 void tcEmulatedTrell::OnFrame(tcFrameHeader header, const uint8_t* payload, uint16_t length)
 {
-    QMutexLocker lock(&m_mutex);
-    m_received.push_back(
-        tcEmulatedFrame{header.msgId, header.tag, std::vector<uint8_t>(payload, payload + length)});
-    m_arrived.wakeAll();
+    const std::vector<uint8_t> body(payload, payload + length);
+    {
+        QMutexLocker lock(&m_mutex);
+        m_received.push_back(tcEmulatedFrame{header.msgId, header.tag, body});
+        m_arrived.wakeAll();
+    }
+    std::vector<tcEmulatedFrame> replies;
+    if (m_mode == teEmulatedMode::Silent || !m_files.OnFrame(header.msgId, body, replies))
+        return;
+    // A write that fails shows to the hub as the link going down.
+    for (const tcEmulatedFrame& reply : replies)
+        static_cast<void>(SendFrame(reply));
 }
 
 std::vector<tcEmulatedFrame> tcEmulatedTrell::Received() const

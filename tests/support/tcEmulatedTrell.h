@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/core/tcRxParser.h"
+#include "tests/support/tcEmulatedFileService.h"
 #include "tests/support/tcEmulatedTrellContent.h"
 
 #include <QMutex>
@@ -34,6 +35,8 @@ public:
     explicit tcEmulatedTrell(const tcEmulatedTrellConfig& config);
 
     const tcEmulatedTrellContent& Content() const { return m_content; }
+    // The unit's files and its side of the in-band transfers; any thread.
+    tcEmulatedFileService& Files() { return m_files; }
 
     // Emulator thread only.
     // Creates the server and listens; false when the port cannot be had.
@@ -70,6 +73,7 @@ private:
     int CountLocked(uint16_t msgId) const;
 
     const tcEmulatedTrellContent m_content;
+    tcEmulatedFileService m_files;
     // Emulator thread only.
     teEmulatedMode m_mode = teEmulatedMode::Normal;
     std::vector<uint8_t> m_garbage;

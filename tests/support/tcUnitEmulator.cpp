@@ -187,6 +187,23 @@ bool tcUnitEmulator::SendRaw(int id, const std::vector<uint8_t>& bytes)
     return sent;
 }
 
+void tcUnitEmulator::PutFile(int id, const std::string& folder, const std::string& name,
+                             std::vector<uint8_t> bytes)
+{
+    Unit(id).Files().PutFile(folder, name, std::move(bytes));
+}
+
+bool tcUnitEmulator::File(int id, const std::string& folder, const std::string& name,
+                          std::vector<uint8_t>& bytes) const
+{
+    return Unit(id).Files().File(folder, name, bytes);
+}
+
+void tcUnitEmulator::SetInstallStep(int id, int percent)
+{
+    Unit(id).Files().SetInstallStep(percent);
+}
+
 std::vector<tcEmulatedFrame> tcUnitEmulator::Received(int id) const
 {
     return Unit(id).Received();

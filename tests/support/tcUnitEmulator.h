@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 // Plays any number of Trells on 127.0.0.1 for the hub's tests and benchmarks: each unit listens on
@@ -55,6 +56,15 @@ public:
     [[nodiscard]] bool Send(int id, uint16_t msgId, const std::vector<uint8_t>& body,
                             uint16_t tag = 0);
     [[nodiscard]] bool SendRaw(int id, const std::vector<uint8_t>& bytes);
+
+    // A file the unit holds, for fetches; any unit answers messages 21, 22, 23 and 85.
+    void PutFile(int id, const std::string& folder, const std::string& name,
+                 std::vector<uint8_t> bytes);
+    // False when the unit holds no such file (yet).
+    bool File(int id, const std::string& folder, const std::string& name,
+              std::vector<uint8_t>& bytes) const;
+    // How far an install in mode 4 gets at each ack request, in percent.
+    void SetInstallStep(int id, int percent);
 
     // The frames received so far, oldest first.
     std::vector<tcEmulatedFrame> Received(int id) const;

@@ -40,20 +40,21 @@ void tst_FileTransferMessages::dataBlock_data()
     QTest::addColumn<Bytes>("body");
     QTest::addColumn<int>("blockLength");
     QTest::addColumn<quint32>("blockNumber");
+    QTest::addColumn<bool>("tooLong");
 
     const Bytes ids = El(139, "00000007") + El(140, "00000008");
     QTest::newRow("1024 bytes kept whole")
-        << ids + El(143, "00000001") + El(145, Counting(1024)) << 1024 << 1u;
+        << ids + El(143, "00000001") + El(145, Counting(1024)) << 1024 << 1u << false;
     QTest::newRow("1025 bytes leave the block empty")
-        << ids + El(145, Counting(1025)) + El(143, "00000002") << 0 << 2u;
-    QTest::newRow("empty element") << ids + El(145, Bytes{}) << 0 << 0u;
-    QTest::newRow("three bytes") << El(145, Counting(3)) + El(143, "00000009") << 3 << 9u;
+        << ids + El(145, Counting(1025)) + El(143, "00000002") << 0 << 2u << true;
+    QTest::newRow("empty element") << ids + El(145, Bytes{}) << 0 << 0u << false;
+    QTest::newRow("three bytes") << El(145, Counting(3)) + El(143, "00000009") << 3 << 9u << false;
     // The element claims 1024 bytes but the body ends after 500 of them: nothing of it is used.
     Bytes cut = El(143, "00000003") + El(145, Counting(1024));
     cut.resize(cut.size() - 524);
-    QTest::newRow("element longer than the body") << cut << 0 << 3u;
+    QTest::newRow("element longer than the body") << cut << 0 << 3u << false;
     QTest::newRow("a later long element empties the block")
-        << El(145, Counting(10)) + El(145, Counting(1100)) << 0 << 0u;
+        << El(145, Counting(10)) + El(145, Counting(1100)) << 0 << 0u << true;
 }
 
 void tst_FileTransferMessages::dataBlock()
@@ -61,12 +62,14 @@ void tst_FileTransferMessages::dataBlock()
     QFETCH(Bytes, body);
     QFETCH(int, blockLength);
     QFETCH(quint32, blockNumber);
+    QFETCH(bool, tooLong);
 
     tcFileXData data;
     data.block = Counting(5);
     QCOMPARE(data.Decode(body.data(), body.size()), 0);
     QCOMPARE(data.block, Counting(size_t(blockLength)));
     QCOMPARE(data.blockNumber, blockNumber);
+    QCOMPARE(data.blockTooLong, tooLong);
 }
 
 void tst_FileTransferMessages::ackDecodes_data()

@@ -1,0 +1,321 @@
+// File transfer with a unit, beside its natural limits measured in the same run:
+// - in-band put and get of 10 MB through the hub's link to an emulated unit, stop-and-wait in
+//   1024-byte blocks, beside a bare 1 KiB request/answer ping-pong over a loopback TCP connection
+//   (the same kind of link): one block per round trip bounds the in-band rate;
+// - an FTP put of 50 MB by the unit FTP client to pyftpdlib on 127.0.0.1, beside `curl -T` of
+//   the same file to the same server.
+// Run it inside the test network: scripts/in-test-network build/bench/bench_filex
+#include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/comm/tcSquareManager.h"
+#include "gui/comm/tcTrellFtp.h"
+#include "gui/db/tcDbController.h"
+#include "gui/transfer/tcFileXGet.h"
+#include "gui/transfer/tcFileXPut.h"
+#include "gui/transfer/tcFileXUnitLink.h"
+#include "tests/support/tcFtpTestServer.h"
+#include "tests/support/tcUnitEmulator.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+constexpr int kInBandBytes = 10 * 1024 * 1024;
+constexpr int kFtpBytes = 50 * 1024 * 1024;
+constexpr int kPingPongs = 2000;
+constexpr int kBlock = 1024;
+constexpr int kUnit = 1;
+constexpr int kWaitMs = 600000;
+
+tcHubTimings BenchTimings()
+{
+    tcHubTimings timings;
+    timings.pacerRetryMs = 50;
+    timings.link.requestPollMs = 10;
+    return timings;
+}
+
+template <class Done>
+bool RunUntil(Done&& done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > kWaitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+void SetRate(benchmark::State& state, int64_t bytes)
+{
+    state.SetBytesProcessed(bytes * state.iterations());
+    state.counters["MB/s"] = benchmark::Counter(double(bytes) * double(state.iterations()) / 1e6,
+                                                benchmark::Counter::kIsRate);
+}
+
+bool WriteFile(const QString& path, int size)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(QByteArray(size, 'k')) == size;
+}
+
+// A hub linked to one emulated unit, for the in-band runs.
+class tcLinkedUnit
+{
+public:
+    bool Start()
+    {
+        tcEmulatedTrellConfig config;
+        config.unitId = kUnit;
+        config.sourceCount = 0;
+        config.destinationCount = 0;
+        if (!m_emulator.AddUnit(config))
+            return false;
+        m_hub.AddSquare(m_emulator.Announcement(kUnit));
+        return RunUntil([&] { return m_hub.IsSquareConnected(kUnit); });
+    }
+    ~tcLinkedUnit()
+    {
+        m_hub.RemoveAllSquares();
+        m_hub.SetClosing();
+    }
+
+    // Runs the engine to its end; false unless it reports done.
+    bool Run(tcFileX& engine)
+    {
+        int end = 0;
+        QObject::connect(&engine, &tcFileX::sig_filex_status, [&end](int code, const QString&) {
+            if (code == 2 || code == 4)
+                end = code;
+        });
+        QObject::connect(&engine, &tcFileX::sig_filex_timeout, [&end] { end = -1; });
+        QObject::connect(
+            &m_hub, &tcSquareManager::sig_square_file_x_ack_class, &engine,
+            [&engine](const tcIddK7Gui::tcFileXAck& ack) { (void)engine.on_ack(ack); });
+        QObject::connect(
+            &m_hub, &tcSquareManager::sig_square_file_x_data_class, &engine,
+            [&engine](const tcIddK7Gui::tcFileXData& data) { (void)engine.on_data(data); });
+        engine.start();
+        return RunUntil([&end] { return end != 0; }) && end == 2;
+    }
+
+    tcUnitEmulator m_emulator;
+    tcSquareManager m_hub{BenchTimings()};
+};
+
+void BM_InBandPut(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QByteArray local = dir.filePath(QStringLiteral("put.dat")).toLocal8Bit();
+    tcLinkedUnit unit;
+    if (!WriteFile(QString::fromLocal8Bit(local), kInBandBytes) || !unit.Start()) {
+        state.SkipWithError("no file or no link");
+        return;
+    }
+    tcFileXUnitLink link(unit.m_hub, kUnit);
+    for (auto _ : state) {
+        tcFileXPut engine(&link, 0, local.constData(), "%CFG%", "bench.dat",
+                          &tcFileXUnitLink::SendRequest, &tcFileXUnitLink::SendData, 30, 1);
+        if (!unit.Run(engine))
+            state.SkipWithError("the put did not end as done");
+    }
+    SetRate(state, kInBandBytes);
+}
+
+void BM_InBandGet(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QByteArray local = dir.filePath(QStringLiteral("get.dat")).toLocal8Bit();
+    tcLinkedUnit unit;
+    if (!unit.Start()) {
+        state.SkipWithError("no link");
+        return;
+    }
+    unit.m_emulator.PutFile(kUnit, "%CFG%", "bench.dat",
+                            std::vector<uint8_t>(size_t(kInBandBytes), 0x4B));
+    tcFileXUnitLink link(unit.m_hub, kUnit);
+    for (auto _ : state) {
+        tcFileXGet engine(&link, 0, local.constData(), "%CFG%", "bench.dat",
+                          &tcFileXUnitLink::SendRequest, &tcFileXUnitLink::SendAck, 30);
+        if (!unit.Run(engine))
+            state.SkipWithError("the get did not end as done");
+    }
+    SetRate(state, kInBandBytes);
+}
+
+bool ReadAll(int socket, char* buffer, size_t length)
+{
+    size_t got = 0;
+    while (got < length) {
+        const ssize_t n = recv(socket, buffer + got, length - got, 0);
+        if (n <= 0)
+            return false;
+        got += size_t(n);
+    }
+    return true;
+}
+
+bool SendAll(int socket, const char* buffer, size_t length)
+{
+    size_t sent = 0;
+    while (sent < length) {
+        const ssize_t n = send(socket, buffer + sent, length - sent, MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        sent += size_t(n);
+    }
+    return true;
+}
+
+// 1 KiB out, 1 KiB back, one at a time, over loopback TCP without Nagle's delay: the round trip
+// that stop-and-wait pays per block, with nothing of ours in it.
+void BM_PingPong1KiB(benchmark::State& state)
+{
+    const int server = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (bind(server, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(server, 1) != 0 ||
+        getsockname(server, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        state.SkipWithError("cannot listen");
+        close(server);
+        return;
+    }
+    const int client = socket(AF_INET, SOCK_STREAM, 0);
+    if (connect(client, reinterpret_cast<sockaddr*>(&address), size) != 0) {
+        state.SkipWithError("cannot connect");
+        close(server);
+        close(client);
+        return;
+    }
+    const int peer = accept(server, nullptr, nullptr);
+    const int one = 1;
+    setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    setsockopt(peer, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    std::thread echo([peer] {
+        char buffer[kBlock];
+        while (ReadAll(peer, buffer, sizeof buffer) && SendAll(peer, buffer, sizeof buffer)) {}
+    });
+    char block[kBlock] = {};
+    for (auto _ : state) {
+        for (int i = 0; i < kPingPongs; ++i) {
+            if (!SendAll(client, block, sizeof block) || !ReadAll(client, block, sizeof block)) {
+                state.SkipWithError("ping-pong broken");
+                break;
+            }
+        }
+    }
+    shutdown(client, SHUT_RDWR);
+    echo.join();
+    close(peer);
+    close(client);
+    close(server);
+    SetRate(state, int64_t(kPingPongs) * kBlock);
+    state.counters["round trips/s"] = benchmark::Counter(
+        double(kPingPongs) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The server and the 50 MB source file, shared by both FTP runs.
+struct tcFtpSetup
+{
+    QTemporaryDir served;
+    QTemporaryDir local;
+    tcFtpTestServer server;
+    QString source;
+
+    bool Start()
+    {
+        source = local.filePath(QStringLiteral("big.bin"));
+        return WriteFile(source, kFtpBytes) && server.Start(served.path());
+    }
+};
+
+void BM_FtpPut(benchmark::State& state)
+{
+    tcFtpSetup setup;
+    if (!setup.Start()) {
+        state.SkipWithError(qPrintable(setup.server.Error()));
+        return;
+    }
+    tcTrellFtp ftp;
+    ftp.setIpAddr(QStringLiteral("127.0.0.1"));
+    tcFtpAccount account;
+    account.port = setup.server.Port();
+    ftp.setAccount(account);
+    int ended = 0;
+    bool failed = false;
+    QObject::connect(&ftp, &tcTrellFtp::ftpCommandComplete, [&ended](int) { ++ended; });
+    QObject::connect(&ftp, &tcTrellFtp::ftpCommandError, [&](int) {
+        ++ended;
+        failed = true;
+    });
+    for (auto _ : state) {
+        const int before = ended;
+        if (!ftp.SendPutFile(QStringLiteral("big.bin"), setup.source) ||
+            !RunUntil([&] { return ended > before; }) || failed)
+            state.SkipWithError("the put failed");
+    }
+    SetRate(state, kFtpBytes);
+}
+
+void BM_CurlUpload(benchmark::State& state)
+{
+    tcFtpSetup setup;
+    if (!setup.Start()) {
+        state.SkipWithError(qPrintable(setup.server.Error()));
+        return;
+    }
+    const QString url = QStringLiteral("ftp://127.0.0.1:%1/big.bin").arg(setup.server.Port());
+    for (auto _ : state) {
+        QProcess curl;
+        curl.start(QStringLiteral("curl"),
+                   {QStringLiteral("-s"), QStringLiteral("-S"), QStringLiteral("-u"),
+                    QStringLiteral("square:fenwik3"), QStringLiteral("-T"), setup.source, url});
+        if (!curl.waitForFinished(kWaitMs) || curl.exitCode() != 0)
+            state.SkipWithError("curl -T failed");
+    }
+    SetRate(state, kFtpBytes);
+}
+
+BENCHMARK(BM_PingPong1KiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_InBandPut)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_InBandGet)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_CurlUpload)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_FtpPut)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    tcAppGlobalBase appGlobal;
+    QTemporaryDir viewsFolder;
+    if (!viewsFolder.isValid() || !tcDbController::GetInstance().Initialize(viewsFolder.path())) {
+        std::fprintf(stderr, "cannot open the system database\n");
+        return 1;
+    }
+    // The hub's and the FTP client's traces would drown the table.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    tcDbController::GetInstance().Close();
+    return 0;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+
+typedef void CURL;
+
+// What one step of an FTP command needs, copied into the worker's thread.
+struct tcFtpStep
+{
+    // tcTrellFtp's numbers: step 0 connect, 1 log in, 2 operation, 3 disconnect; kind 0 send,
+    // 1 fetch, 2 delete.
+    int step = 0;
+    int kind = 0;
+    QString host;
+    quint16 port = 21;
+    QString user;
+    QString password;
+    // A path on the unit, used as given.
+    QString remote;
+    // The source of a send or the destination of a fetch.
+    QString local;
+    int connectTimeoutMs = 10000;
+    // A step that moves no byte for this long fails.
+    int stallSeconds = 30;
+};
+Q_DECLARE_METATYPE(tcFtpStep)
+
+// Runs the steps of tcTrellFtp's commands with libcurl, one at a time, in its own thread: the
+// owner queues RunStep and hears sig_step_finished for each. The log-in, operation and disconnect
+// steps share one connection; a fresh one is made at each connect step. Abort may be called from
+// any thread and ends the running step as a failure.
+class tcFtpWorker : public QObject
+{
+    Q_OBJECT
+
+public:
+    tcFtpWorker();
+    ~tcFtpWorker() override;
+
+    void Abort() { m_abort.store(true); }
+
+public slots:
+    void RunStep(int id, const tcFtpStep& step);
+    // Drops the connection; the next step that needs one connects again.
+    void CloseConnection();
+
+signals:
+    void sig_step_finished(int id, bool error);
+    void sig_progress(qint64 done, qint64 total);
+
+private:
+    [[nodiscard]] bool Connect(const tcFtpStep& step);
+    [[nodiscard]] bool Login(const tcFtpStep& step);
+    [[nodiscard]] bool Operate(const tcFtpStep& step);
+    void Prepare(CURL* handle, const tcFtpStep& step, const QString& path);
+    [[nodiscard]] bool Perform(CURL* handle, const char* what);
+    static int OnProgress(void* self, long long dlTotal, long long dlNow, long long ulTotal,
+                          long long ulNow);
+
+    CURL* m_handle = nullptr;
+    std::atomic<bool> m_abort{false};
+    qint64 m_lastDone = -1;
+    qint64 m_lastTotal = -1;
+};

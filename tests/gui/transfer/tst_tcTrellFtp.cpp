@@ -1,0 +1,318 @@
+// The unit's FTP client and the FTP send against a real FTP server on 127.0.0.1 (pyftpdlib, started
+// and stopped by each test).
+#include "gui/comm/tcTrellFtp.h"
+#include "gui/transfer/tcFileXPutFtp.h"
+#include "tests/support/tcDebugCapture.h"
+#include "tests/support/tcFtpTestServer.h"
+
+#include <QCryptographicHash>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QtTest>
+
+#include <csignal>
+
+namespace {
+
+constexpr int kWaitMs = 60000;
+constexpr quint32 kLoopback = 0x7F000001;
+
+QByteArray RandomBytes(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(777);
+    for (char& byte : bytes)
+        byte = char(generator.generate() & 0xFF);
+    return bytes;
+}
+
+QByteArray Sha256(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+[[nodiscard]] bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QList<int> Codes(const QSignalSpy& spy)
+{
+    QList<int> codes;
+    for (const QList<QVariant>& call : spy)
+        codes << call.at(0).toInt();
+    return codes;
+}
+
+} // namespace
+
+class tst_tcTrellFtp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void putGetDeleteRunInOrder();
+    void textsQueuedTogetherArriveEachWhole();
+    void serverStoppedMidTransferUsesEveryRetry();
+    void refusedConnectGivesTheCommandCode_data();
+    void refusedConnectGivesTheCommandCode();
+    void putFtpSendsTheFile();
+    void putFtpWithoutLocalFileFails();
+    void putFtpStalledTimesOut();
+    void putFtpProgressChecks_data();
+    void putFtpProgressChecks();
+
+private:
+    // Starts the server over the served folder; the account that reaches it.
+    [[nodiscard]] bool StartServer(int bytesPerSecond = 0);
+    QString Served(const QString& name) const { return m_served->filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> m_served;
+    std::unique_ptr<QTemporaryDir> m_local;
+    std::unique_ptr<tcFtpTestServer> m_server;
+    tcFtpAccount m_account;
+};
+
+void tst_tcTrellFtp::init()
+{
+    m_served = std::make_unique<QTemporaryDir>();
+    m_local = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_served->isValid() && m_local->isValid());
+}
+
+void tst_tcTrellFtp::cleanup()
+{
+    m_server.reset();
+}
+
+bool tst_tcTrellFtp::StartServer(int bytesPerSecond)
+{
+    m_server = std::make_unique<tcFtpTestServer>();
+    if (!m_server->Start(m_served->path(), bytesPerSecond)) {
+        qWarning("%s", qPrintable(m_server->Error()));
+        return false;
+    }
+    m_account = tcFtpAccount();
+    m_account.port = m_server->Port();
+    return true;
+}
+
+void tst_tcTrellFtp::putGetDeleteRunInOrder()
+{
+    QVERIFY(StartServer());
+    const QByteArray content = RandomBytes(5 * 1024 * 1024);
+    const QString source = m_local->filePath(QStringLiteral("source.bin"));
+    const QString fetched = m_local->filePath(QStringLiteral("fetched.bin"));
+    QVERIFY(WriteFile(source, content));
+
+    tcTrellFtp ftp;
+    ftp.setIpAddr(QStringLiteral("127.0.0.1"));
+    ftp.setAccount(m_account);
+    QSignalSpy complete(&ftp, &tcTrellFtp::ftpCommandComplete);
+    QSignalSpy error(&ftp, &tcTrellFtp::ftpCommandError);
+    QSignalSpy progress(&ftp, &tcTrellFtp::ftpDataTransferProgress);
+    QVERIFY(ftp.SendPutFile(QStringLiteral("big file.bin"), source));
+    QVERIFY(ftp.SendGetFile(fetched, QStringLiteral("big file.bin")));
+    ftp.SendDeleteFile(QStringLiteral("big file.bin"));
+    QCOMPARE(ftp.PendingCount(), 3);
+
+    QTRY_COMPARE_WITH_TIMEOUT(complete.count() + error.count(), 3, kWaitMs);
+    QCOMPARE(Codes(complete), (QList<int>{9, 8, 10}));
+    QCOMPARE(Sha256(ReadFile(fetched)), Sha256(content));
+    QVERIFY(!QFile::exists(Served(QStringLiteral("big file.bin"))));
+    QVERIFY(!progress.isEmpty());
+    QCOMPARE(progress.last().at(0).toLongLong(), qint64(content.size()));
+}
+
+void tst_tcTrellFtp::textsQueuedTogetherArriveEachWhole()
+{
+    QVERIFY(StartServer());
+    tcTrellFtp ftp;
+    ftp.setIpAddr(QStringLiteral("127.0.0.1"));
+    ftp.setAccount(m_account);
+    QSignalSpy complete(&ftp, &tcTrellFtp::ftpCommandComplete);
+    QVERIFY(ftp.SendPutText(QStringLiteral("first.txt"), QStringLiteral("first playlist\n")));
+    QVERIFY(ftp.SendPutText(QStringLiteral("second.txt"), QStringLiteral("second\n")));
+    QTRY_COMPARE_WITH_TIMEOUT(complete.count(), 2, kWaitMs);
+    QCOMPARE(ReadFile(Served(QStringLiteral("first.txt"))), QByteArray("first playlist\n"));
+    QCOMPARE(ReadFile(Served(QStringLiteral("second.txt"))), QByteArray("second\n"));
+}
+
+void tst_tcTrellFtp::serverStoppedMidTransferUsesEveryRetry()
+{
+    // Slow enough that the server is still sending when it is killed.
+    QVERIFY(StartServer(256 * 1024));
+    const QString source = m_local->filePath(QStringLiteral("source.bin"));
+    QVERIFY(WriteFile(source, RandomBytes(5 * 1024 * 1024)));
+
+    tcDebugCapture capture;
+    tcTrellFtp ftp;
+    ftp.setIpAddr(QStringLiteral("127.0.0.1"));
+    ftp.setAccount(m_account);
+    QSignalSpy complete(&ftp, &tcTrellFtp::ftpCommandComplete);
+    QSignalSpy error(&ftp, &tcTrellFtp::ftpCommandError);
+    connect(&ftp, &tcTrellFtp::ftpDataTransferProgress, this, [this](qint64 done, qint64) {
+        if (done > 0)
+            m_server->Kill();
+    });
+    QVERIFY(ftp.SendPutFile(QStringLiteral("big.bin"), source));
+    QTRY_COMPARE_WITH_TIMEOUT(error.count(), 1, kWaitMs);
+    QCOMPARE(Codes(error), QList<int>{9});
+    QVERIFY(complete.isEmpty());
+    QCOMPARE(ftp.PendingCount(), 0);
+
+    const QStringList lines = capture.Take();
+    QStringList failures;
+    for (const QString& line : lines) {
+        if (line.contains(QStringLiteral("FAILED")) && line.startsWith(QStringLiteral("TrellFTP")))
+            failures << line;
+    }
+    QCOMPARE(failures,
+             (QStringList{
+                 QStringLiteral("TrellFTP: File Put FAILED (retry 0 of 5)."),
+                 QStringLiteral("TrellFTP: File Put FAILED (retry 1 of 5)."),
+                 QStringLiteral("TrellFTP: File Put FAILED (retry 2 of 5)."),
+                 QStringLiteral("TrellFTP: File Put FAILED (retry 3 of 5)."),
+                 QStringLiteral("TrellFTP: File Put FAILED (retry 4 of 5)."),
+                 QStringLiteral("TrellFTP: File Put FAILED (retry 5 of 5)."),
+                 QStringLiteral("TrellFTP: Command File Put FAILED (all retries failed)."),
+             }));
+}
+
+void tst_tcTrellFtp::refusedConnectGivesTheCommandCode_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("code");
+    QTest::newRow("put") << 0 << 9;
+    QTest::newRow("get") << 1 << 8;
+    QTest::newRow("delete") << 2 << 10;
+}
+
+void tst_tcTrellFtp::refusedConnectGivesTheCommandCode()
+{
+    QFETCH(int, kind);
+    QFETCH(int, code);
+
+    // A port that was just free: nothing listens there.
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    tcFtpAccount account;
+    account.port = probe.serverPort();
+    probe.close();
+    const QString local = m_local->filePath(QStringLiteral("local.bin"));
+    QVERIFY(WriteFile(local, "abc"));
+
+    tcDebugCapture capture;
+    tcTrellFtp ftp;
+    ftp.setIpAddr(QStringLiteral("127.0.0.1"));
+    ftp.setAccount(account);
+    QSignalSpy error(&ftp, &tcTrellFtp::ftpCommandError);
+    QSignalSpy complete(&ftp, &tcTrellFtp::ftpCommandComplete);
+    if (kind == 0)
+        QVERIFY(ftp.SendPutFile(QStringLiteral("remote.bin"), local));
+    else if (kind == 1)
+        QVERIFY(ftp.SendGetFile(local, QStringLiteral("remote.bin")));
+    else
+        ftp.SendDeleteFile(QStringLiteral("remote.bin"));
+    QTRY_COMPARE_WITH_TIMEOUT(error.count(), 1, kWaitMs);
+    QCOMPARE(Codes(error), QList<int>{code});
+    QVERIFY(complete.isEmpty());
+    // The first attempt and five retries, each of the connect step.
+    QCOMPARE(capture.Take().filter(QStringLiteral("FAILED (retry")).size(), 6);
+}
+
+void tst_tcTrellFtp::putFtpSendsTheFile()
+{
+    QVERIFY(StartServer());
+    QVERIFY(QDir(m_served->path()).mkdir(QStringLiteral("update")));
+    const QByteArray content = RandomBytes(300 * 1024);
+    const QString source = m_local->filePath(QStringLiteral("release.tgz"));
+    QVERIFY(WriteFile(source, content));
+    const QByteArray local = source.toLocal8Bit();
+    tcFileXPutFtp send(nullptr, 0, local.constData(), "update", "release.tgz", kLoopback, 30);
+    send.SetAccount(m_account);
+    QSignalSpy status(&send, &tcFileX::sig_filex_status);
+    QSignalSpy progress(&send, &tcFileX::sig_filex_progress);
+    QSignalSpy timeout(&send, &tcFileX::sig_filex_timeout);
+    send.start();
+    QTRY_COMPARE_WITH_TIMEOUT(status.count(), 1, kWaitMs);
+    QCOMPARE(status[0], (QList<QVariant>{2, QStringLiteral("transfer is complete")}));
+    QCOMPARE(progress.last(), (QList<QVariant>{content.size(), content.size()}));
+    QCOMPARE(Sha256(ReadFile(Served(QStringLiteral("update/release.tgz")))), Sha256(content));
+    QVERIFY(timeout.isEmpty());
+}
+
+void tst_tcTrellFtp::putFtpWithoutLocalFileFails()
+{
+    const QByteArray local = m_local->filePath(QStringLiteral("missing.tgz")).toLocal8Bit();
+    tcFileXPutFtp send(nullptr, 0, local.constData(), "update", "release.tgz", kLoopback, 30);
+    QSignalSpy status(&send, &tcFileX::sig_filex_status);
+    send.start();
+    QCOMPARE(status.count(), 1);
+    QCOMPARE(status[0], (QList<QVariant>{4, QStringLiteral("File read failed")}));
+}
+
+void tst_tcTrellFtp::putFtpStalledTimesOut()
+{
+    QVERIFY(StartServer());
+    // A server that has stopped still has its connections accepted by the system, but answers
+    // nothing: the client waits without moving a byte.
+    QVERIFY(::kill(pid_t(m_server->ProcessId()), SIGSTOP) == 0);
+    const QString source = m_local->filePath(QStringLiteral("release.tgz"));
+    QVERIFY(WriteFile(source, RandomBytes(1000)));
+    const QByteArray local = source.toLocal8Bit();
+    tcFileXPutFtp send(nullptr, 0, local.constData(), "", "release.tgz", kLoopback, 5);
+    send.SetAccount(m_account);
+    send.SetTimerIntervals(20, 300);
+    QSignalSpy status(&send, &tcFileX::sig_filex_status);
+    QSignalSpy timeout(&send, &tcFileX::sig_filex_timeout);
+    send.start();
+    QTRY_COMPARE_WITH_TIMEOUT(status.count(), 1, kWaitMs);
+    QCOMPARE(status[0], (QList<QVariant>{4, QStringLiteral("Timed Out")}));
+    QVERIFY(timeout.isEmpty());
+}
+
+void tst_tcTrellFtp::putFtpProgressChecks_data()
+{
+    QTest::addColumn<QList<qint64>>("reports");
+    QTest::addColumn<QString>("end");
+
+    QTest::newRow("progress that runs backwards")
+        << QList<qint64>{100, 1000, 50, 1000} << "4 Device may be out of storage space.";
+    QTest::newRow("a total that changes")
+        << QList<qint64>{100, 1000, 200, 2000} << "4 Device may be out of storage space.";
+    QTest::newRow("a first report of nothing, then anything")
+        << QList<qint64>{0, 0, 500, 1000} << "progress 500/1000";
+    QTest::newRow("progress forwards")
+        << QList<qint64>{100, 1000, 1000, 1000} << "progress 1000/1000";
+}
+
+void tst_tcTrellFtp::putFtpProgressChecks()
+{
+    QFETCH(QList<qint64>, reports);
+    QFETCH(QString, end);
+
+    tcFileXPutFtp send(nullptr, 0, "x", "", "x", kLoopback, 30);
+    QString seen;
+    connect(&send, &tcFileX::sig_filex_status, this, [&seen](int code, const QString& text) {
+        seen = QStringLiteral("%1 %2").arg(code).arg(text);
+    });
+    connect(&send, &tcFileX::sig_filex_progress, this, [&seen](int value, int maximum) {
+        seen = QStringLiteral("progress %1/%2").arg(value).arg(maximum);
+    });
+    for (int i = 0; i + 1 < reports.size(); i += 2)
+        send.onFtpDataTransferProgress(reports[i], reports[i + 1]);
+    QCOMPARE(seen, end);
+}
+
+QTEST_GUILESS_MAIN(tst_tcTrellFtp)
+#include "tst_tcTrellFtp.moc"

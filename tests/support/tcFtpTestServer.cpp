@@ -1,0 +1,78 @@
+#include "tests/support/tcFtpTestServer.h"
+
+#include <QDeadlineTimer>
+
+namespace {
+
+// The Debian package python3-pyftpdlib installs into the system's Python, whatever python3 comes
+// first on the path.
+const char* const kPython = "/usr/bin/python3";
+
+const char* const kScript = R"(
+import logging, sys
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
+from pyftpdlib.servers import FTPServer
+logging.getLogger("pyftpdlib").addHandler(logging.NullHandler())
+root, rate = sys.argv[1], int(sys.argv[2])
+authorizer = DummyAuthorizer()
+authorizer.add_user("square", "fenwik3", root, perm="elradfmwMT")
+class Handler(FTPHandler):
+    pass
+Handler.authorizer = authorizer
+if rate > 0:
+    class Throttled(ThrottledDTPHandler):
+        pass
+    Throttled.read_limit = rate
+    Throttled.write_limit = rate
+    Handler.dtp_handler = Throttled
+server = FTPServer(("127.0.0.1", 0), Handler)
+print("READY", server.address[1], flush=True)
+server.serve_forever()
+)";
+
+constexpr int kStartMs = 15000;
+
+} // namespace
+
+tcFtpTestServer::~tcFtpTestServer()
+{
+    Kill();
+}
+
+bool tcFtpTestServer::Start(const QString& root, int bytesPerSecond)
+{
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start(QString::fromLatin1(kPython),
+                    {QStringLiteral("-c"), QString::fromLatin1(kScript), root,
+                     QString::number(bytesPerSecond)});
+    if (!m_process.waitForStarted(kStartMs)) {
+        m_error = QStringLiteral("%1 does not start: %2").arg(kPython, m_process.errorString());
+        return false;
+    }
+    const QDeadlineTimer deadline(kStartMs);
+    QByteArray output;
+    while (!output.contains('\n') && !deadline.hasExpired() &&
+           m_process.state() == QProcess::Running) {
+        if (m_process.waitForReadyRead(int(deadline.remainingTime())))
+            output += m_process.readAllStandardOutput();
+    }
+    const QList<QByteArray> words = output.trimmed().split(' ');
+    if (words.size() != 2 || words[0] != "READY") {
+        m_error = QStringLiteral("the FTP server did not come up (is python3-pyftpdlib "
+                                 "installed? scripts/install-deps installs it): %1")
+                      .arg(QString::fromLocal8Bit(output));
+        Kill();
+        return false;
+    }
+    m_port = quint16(words[1].toUInt());
+    return true;
+}
+
+void tcFtpTestServer::Kill()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.kill();
+    m_process.waitForFinished(kStartMs);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+
+// A real FTP server on 127.0.0.1 for the FTP client's tests: pyftpdlib, run by the system's
+// Python, serving `root` on a port of its own choosing to the unit account ("square", "fenwik3").
+// It is killed when this object goes, or earlier by Kill, which acts as a unit that dies
+// mid-transfer.
+class tcFtpTestServer
+{
+public:
+    tcFtpTestServer() = default;
+    ~tcFtpTestServer();
+
+    tcFtpTestServer(const tcFtpTestServer&) = delete;
+    tcFtpTestServer& operator=(const tcFtpTestServer&) = delete;
+
+    // Starts serving `root`, moving at most `bytesPerSecond` on each data connection (0 without
+    // a limit); false, with the reason in Error, when it does not come up.
+    [[nodiscard]] bool Start(const QString& root, int bytesPerSecond = 0);
+    void Kill();
+
+    quint16 Port() const { return m_port; }
+    qint64 ProcessId() const { return m_process.processId(); }
+    QString Error() const { return m_error; }
+
+private:
+    QProcess m_process;
+    quint16 m_port = 0;
+    QString m_error;
+};
