@@ -144,6 +144,12 @@ void tcAppGlobal::create_managers()
             &tcMeterMgr::ClearSrcAesError, Qt::DirectConnection);
 }
 
+tcAppGlobalBase::tcUnitFtpLogin tcAppGlobal::unit_ftp_login() const
+{
+    return {m_stores.read_setting(kSettingUnitFtpUser, QString()).toString(),
+            m_stores.read_setting(kSettingUnitFtpPassword, QString()).toString()};
+}
+
 int tcAppGlobal::trells_sort_by() const
 {
     return m_prefs ? m_prefs->m_trellsSortBy : tcAppGlobalBase::trells_sort_by();

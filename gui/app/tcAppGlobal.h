@@ -99,6 +99,7 @@ public:
     tcNicPair system_registry_nic() const { return m_systemRegistryNic; }
     tcNicPair user_registry_nic() const { return m_userRegistryNic; }
     uint16_t logger_udp_port() const override { return m_loggerUdpPort; }
+    tcUnitFtpLogin unit_ftp_login() const override;
     uint32_t logger_max_files_sys() const { return m_loggerMaxFilesSys; }
     uint32_t logger_max_filesize_sys() const { return m_loggerMaxFilesizeSys; }
     uint32_t logger_max_files_lio() const { return m_loggerMaxFilesLio; }
@@ -128,7 +129,8 @@ private:
     QString m_dataFolderOption;
     QString m_userName;
     tcAppDirectories m_dirs;
-    tcSettingsStores m_stores;
+    // Reading a setting takes the stores' lock and group, which const readers may do too.
+    mutable tcSettingsStores m_stores;
     uint32_t m_crcmsd = 0;
     uint32_t m_sampleRate = 44100;
     bool m_applicationActive = false;

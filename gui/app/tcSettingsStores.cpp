@@ -7,8 +7,8 @@
 
 namespace {
 
-const char* const kNames[] = {"NIC_Address", "NIC_MAC_Addr", "LinkLocalRoute",
-                              "Crcmsd",      "SigDotted",    "SampleRate"};
+const char* const kNames[] = {"NIC_Address", "NIC_MAC_Addr", "LinkLocalRoute", "Crcmsd",
+                              "SigDotted",   "SampleRate",   "UnitFTP.User",   "UnitFTP.Password"};
 
 } // namespace
 

@@ -85,6 +85,14 @@ public:
     virtual tcSquareManager* hub() const { return nullptr; }
     // Where the logger relays the system log to the main window on this host.
     virtual uint16_t logger_udp_port() const { return kDefaultLoggerPort; }
+    // The login of the units' FTP account from the settings; an empty part keeps the units'
+    // default.
+    struct tcUnitFtpLogin
+    {
+        QString user;
+        QString password;
+    };
+    virtual tcUnitFtpLogin unit_ftp_login() const { return {}; }
 
     // "LIO", "Mono", "Stereo", "Surround 5.1", or empty for any other code.
     static QString width_text(uint32_t width);

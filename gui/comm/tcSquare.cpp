@@ -111,6 +111,7 @@ tcSquare::tcSquare(const tcIddK7Gui::tcTrellAnnounce& announce, const tcSquareTi
     if (!m_trellInfo.IsVersionAtLeast(1, 7, 4))
         BuildSoftwareLioWires();
 
+    m_ftp->setAccount(tcFtpAccount::FromSettings());
     m_ftp->setIpAddr(m_state.addressText);
     connect(m_ftp.get(), &tcTrellFtp::ftpCommandComplete, this, &tcSquare::ftpCommandComplete);
     connect(m_ftp.get(), &tcTrellFtp::ftpDataTransferProgress, this,

@@ -1,5 +1,6 @@
 #include "gui/comm/tcTrellFtp.h"
 
+#include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/tcFtpWorker.h"
 
 #include <QDebug>
@@ -35,6 +36,19 @@ void InitCurlOnce()
 }
 
 } // namespace
+
+tcFtpAccount tcFtpAccount::FromSettings()
+{
+    tcFtpAccount account;
+    if (const tcAppGlobalBase* app = get_app_global()) {
+        const tcAppGlobalBase::tcUnitFtpLogin login = app->unit_ftp_login();
+        if (!login.user.isEmpty())
+            account.user = login.user;
+        if (!login.password.isEmpty())
+            account.password = login.password;
+    }
+    return account;
+}
 
 tcTrellFtp::tcTrellFtp(QObject* parent) : QObject(parent)
 {

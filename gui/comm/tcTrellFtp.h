@@ -13,6 +13,9 @@ class tcFtpWorker;
 // The unit FTP account and how long the client waits; the defaults are the units' own.
 struct tcFtpAccount
 {
+    // The defaults with the login the operator set in the settings, where there is one.
+    static tcFtpAccount FromSettings();
+
     QString user = QStringLiteral("square");
     QString password = QStringLiteral("fenwik3");
     quint16 port = 21;

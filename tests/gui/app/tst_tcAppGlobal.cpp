@@ -4,6 +4,7 @@
 #include "common/core/MessageCatalogue.h"
 #include "common/core/SignalId.h"
 #include "common/core/tcSigCap.h"
+#include "gui/comm/tcTrellFtp.h"
 #include "gui/db/tcDbController.h"
 #include "gui/widgets/tcIconManager.h"
 #include "gui/widgets/tcPrefManager.h"
@@ -35,6 +36,7 @@ private slots:
     void settingNames_data();
     void settingNames();
     void settingsFindTheirStores();
+    void unitFtpLoginComesFromTheSettings();
     void firstStartLeavesTheCardUnset();
     void registryAddressWhenGlobalIsEmpty();
     void globalAddressWinsOverRegistry();
@@ -177,6 +179,24 @@ void tst_tcAppGlobal::settingsFindTheirStores()
     QCOMPARE(Read(GlobalIni(), "SampleRate").toUInt(), 48000u);
     QCOMPARE(Read(GlobalIni(), "SigDotted").toBool(), false);
     QCOMPARE(app->read_setting(99, "default").toString(), QStringLiteral("default"));
+}
+
+// The units' FTP login is no constant of the program: the operator may set it in the global store.
+void tst_tcAppGlobal::unitFtpLoginComesFromTheSettings()
+{
+    {
+        const auto app = Start();
+        const tcFtpAccount defaults = tcFtpAccount::FromSettings();
+        QCOMPARE(defaults.user, tcFtpAccount().user);
+        QCOMPARE(defaults.password, tcFtpAccount().password);
+    }
+    Write(GlobalIni(), "UnitFTP/User", "engineer");
+    Write(GlobalIni(), "UnitFTP/Password", "s3cret");
+    const auto app = Start();
+    const tcFtpAccount account = tcFtpAccount::FromSettings();
+    QCOMPARE(account.user, QStringLiteral("engineer"));
+    QCOMPARE(account.password, QStringLiteral("s3cret"));
+    QCOMPARE(account.port, tcFtpAccount().port);
 }
 
 void tst_tcAppGlobal::firstStartLeavesTheCardUnset()
