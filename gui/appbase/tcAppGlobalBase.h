@@ -14,6 +14,7 @@
 
 class tcIconManager;
 class tcMeterMgr;
+class tcSigUserInfo;
 class tcPrefManager;
 
 // The part of the application singleton that needs no widgets: display texts of signals, the
@@ -77,6 +78,8 @@ public:
 
     // The meter manager the strips subscribe to; null until the widget half has created it.
     virtual tcMeterMgr* meter_mgr() const { return nullptr; }
+    // The operators' per-signal texts; null until the widget half has created them.
+    virtual tcSigUserInfo* sig_user_info() const { return nullptr; }
 
     // "LIO", "Mono", "Stereo", "Surround 5.1", or empty for any other code.
     static QString width_text(uint32_t width);
