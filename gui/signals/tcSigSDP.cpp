@@ -14,12 +14,6 @@ constexpr const char* kSessionId = "78107711";
 constexpr int kRate44k = 44100;
 constexpr int kRate48k = 48000;
 
-QString SigIdText(uint32_t id)
-{
-    const tcAppGlobalBase* app = get_app_global();
-    return app != nullptr ? app->sig_id_text(id) : QString::fromStdString(SigIdToDotted(id));
-}
-
 QString RefClockLine(const std::array<uint8_t, 8>& gmid, int domain)
 {
     return QStringLiteral("a=ts-refclk:ptp=IEEE1588-2008:%1:%2\n")
@@ -28,6 +22,12 @@ QString RefClockLine(const std::array<uint8_t, 8>& gmid, int domain)
 }
 
 } // namespace
+
+QString tcSigSDP::SigIdText(uint32_t id)
+{
+    const tcAppGlobalBase* app = get_app_global();
+    return app != nullptr ? app->sig_id_text(id) : QString::fromStdString(SigIdToDotted(id));
+}
 
 QString tcSigSDP::PacketTime(int samples, int sampleRate)
 {

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
+
 class tcSquareManager;
 class tcSrcSignal;
 
@@ -23,4 +25,6 @@ public:
     // The packet time in milliseconds for a stream's samples per packet: "0.25", "1" and "5" for
     // 12, 48 and 240 samples, otherwise computed from `sampleRate`; empty for no samples.
     [[nodiscard]] static QString PacketTime(int samples, int sampleRate);
+    // The signal id as the operator's preference shows it; dotted without an application object.
+    [[nodiscard]] static QString SigIdText(uint32_t id);
 };
