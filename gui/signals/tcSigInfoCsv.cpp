@@ -18,8 +18,8 @@ bool IsBlank(char c)
 }
 
 // Splits RFC 4180 text into records of fields, one record at a time. Unquoted fields lose the
-// blanks at both ends; quoted ones keep their text exactly, with CRLF inside them read as LF. A
-// missing closing quote runs the field to the end of the text.
+// blanks at both ends; quoted ones keep their text exactly, but for carriage returns before a line
+// feed. A missing closing quote runs the field to the end of the text.
 class tcCsvReader
 {
 public:
@@ -74,8 +74,11 @@ private:
                 if (AtEnd() || m_text[m_pos] != '"')
                     return;
                 ++m_pos;
-            } else if (c == '\r' && !AtEnd() && m_text[m_pos] == '\n') {
-                continue;
+            } else if (c == '\n') {
+                // Line ends of any platform read as a line feed; dropping every carriage return
+                // before it keeps what is written reading back the same.
+                while (!field.empty() && field.back() == '\r')
+                    field.pop_back();
             }
             field.push_back(c);
         }
