@@ -9,7 +9,6 @@
 #include <expat.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -268,7 +267,7 @@ int tcXmlDatabase::Parse(const std::string& path)
 int tcXmlDatabase::ParseStream(void* handle, const std::string& path)
 {
     auto parser = static_cast<XML_Parser>(handle);
-    const char* shown = m_memoryMode ? "<buffer>" : path.c_str();
+    const char* shown = path.c_str();
     tcReader reader(*this, path);
     if (!reader.Open()) {
         qCDebug(lcApp, "Failed to open file: %s", shown);
