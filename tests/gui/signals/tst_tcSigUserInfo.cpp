@@ -48,6 +48,7 @@ private slots:
     void elementRules();
     void brokenFileIsKeptAndNotOverwritten();
     void externalEntityIsNeverRead();
+    void aFailedSaveKeepsTheChangesMarked();
     void listenerServesPlainText();
 
 private:
@@ -255,6 +256,22 @@ void tst_tcSigUserInfo::externalEntityIsNeverRead()
     QCOMPARE(info->Load(), 0);
     QVERIFY(info->GetSrcInfo(MakeSigId(3, 0, 0, 6)).Length() == 0);
     QCOMPARE(QString(info->GetSrcInfo(kSrc).c_str()), QStringLiteral("mine"));
+}
+
+void tst_tcSigUserInfo::aFailedSaveKeepsTheChangesMarked()
+{
+    // The folder is a plain file, so nothing can be written in it.
+    const QString plain = m_dir->filePath("plain");
+    QVERIFY(WriteAll(plain, "x"));
+    m_info = std::make_unique<tcSigUserInfo>([plain] { return plain; });
+    m_info->SetDefaultFileName();
+    m_info->SetSrcInfo(kSrc, "text");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error: .* writing: .*"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error creating config file .*"));
+    QVERIFY(m_info->FlushIfDirty());
+    QVERIFY(m_info->IsDirty());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error: .* writing: .*"));
+    QCOMPARE(m_info->SaveDocument(), -1);
 }
 
 void tst_tcSigUserInfo::listenerServesPlainText()
