@@ -10,6 +10,8 @@
 #include "gui/db/tcDbController.h"
 #include "gui/meters/tcMeterHubUnits.h"
 #include "gui/meters/tcMeterMgr.h"
+#include "gui/signals/tcSigUserInfo.h"
+#include "gui/signals/tcSigUserInfoListener.h"
 #include "gui/widgets/tcAsker.h"
 #include "gui/widgets/tcIconManager.h"
 #include "gui/widgets/tcPrefManager.h"
@@ -115,6 +117,10 @@ tcAppGlobal::tcAppGlobal(const QStringList& arguments, const tcStartOptions& opt
 
 tcAppGlobal::~tcAppGlobal()
 {
+    if (m_sigUserInfo) {
+        tcDbController::GetInstance().SetListener(nullptr);
+        static_cast<void>(m_sigUserInfo->SaveDocument());
+    }
     // The rules must not ask a hub that is gone.
     if (m_sigCapLookup)
         tcSigCapGui::SetLookup(nullptr);
@@ -142,6 +148,12 @@ void tcAppGlobal::create_managers()
     m_meterMgr = std::make_unique<tcMeterMgr>(0, m_meterUnits.get());
     connect(m_hub.get(), &tcSquareManager::sig_clear_src_aes_error, m_meterMgr.get(),
             &tcMeterMgr::ClearSrcAesError, Qt::DirectConnection);
+    m_sigUserInfo =
+        std::make_unique<tcSigUserInfo>([this] { return m_prefs->GetUserInfoFolder(); });
+    // A missing file is a first start; a broken one is kept aside by the load.
+    static_cast<void>(m_sigUserInfo->Load());
+    m_sigUserInfoListener = std::make_unique<tcSigUserInfoListener>(*m_sigUserInfo);
+    tcDbController::GetInstance().SetListener(m_sigUserInfoListener.get());
 }
 
 tcAppGlobalBase::tcUnitFtpLogin tcAppGlobal::unit_ftp_login() const

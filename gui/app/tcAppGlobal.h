@@ -21,6 +21,8 @@ class tcMeterMgr;
 class tcMeterUnits;
 class tcPrefManager;
 class tcSigCapHubLookup;
+class tcSigUserInfo;
+class tcSigUserInfoListener;
 
 // An address and MAC pair of a network card as text.
 using tcNicPair = std::pair<QString, QString>;
@@ -57,12 +59,14 @@ public:
 
     // Creates the hub, the preferences (under the "-data" folder when given) and the icons, and
     // installs the capability rules' look-up over the hub and the database; then the meter
-    // manager, which clears the AES input error of every source a unit deletes.
+    // manager, which clears the AES input error of every source a unit deletes; then the
+    // operators' per-signal texts, loaded at once and served to the system database.
     void create_managers();
     tcSquareManager* hub() const override { return m_hub.get(); }
     tcPrefManager* pref_manager() const override { return m_prefs.get(); }
     tcIconManager* icon_manager() const override { return m_icons.get(); }
     tcMeterMgr* meter_mgr() const override { return m_meterMgr.get(); }
+    tcSigUserInfo* sig_user_info() const override { return m_sigUserInfo.get(); }
     int trells_sort_by() const override;
     bool manual_master_pref() const override;
     int sig_label_style() const override;
@@ -156,6 +160,8 @@ private:
     // After the hub, so that the meter manager goes first.
     std::unique_ptr<tcMeterUnits> m_meterUnits;
     std::unique_ptr<tcMeterMgr> m_meterMgr;
+    std::unique_ptr<tcSigUserInfo> m_sigUserInfo;
+    std::unique_ptr<tcSigUserInfoListener> m_sigUserInfoListener;
 };
 
 // The singleton as the application object; null when none or when it is another kind (a test's).

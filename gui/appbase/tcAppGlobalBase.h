@@ -16,6 +16,7 @@
 
 class tcIconManager;
 class tcMeterMgr;
+class tcSigUserInfo;
 class tcPrefManager;
 class tcSquareManager;
 
@@ -93,6 +94,8 @@ public:
         QString password;
     };
     virtual tcUnitFtpLogin unit_ftp_login() const { return {}; }
+    // The operators' per-signal texts; null until the widget half has created them.
+    virtual tcSigUserInfo* sig_user_info() const { return nullptr; }
 
     // "LIO", "Mono", "Stereo", "Surround 5.1", or empty for any other code.
     static QString width_text(uint32_t width);

@@ -6,6 +6,7 @@
 #include "common/core/tcSigCap.h"
 #include "gui/comm/tcTrellFtp.h"
 #include "gui/db/tcDbController.h"
+#include "gui/signals/tcSigUserInfo.h"
 #include "gui/widgets/tcIconManager.h"
 #include "gui/widgets/tcPrefManager.h"
 #include "tests/support/tcAppTestEnvironment.h"
@@ -52,6 +53,7 @@ private slots:
     void preferencesAndIconsComeWithTheManagers();
     void iconFoldersOfAnInstalledProgram_data();
     void iconFoldersOfAnInstalledProgram();
+    void userInfoComesWithTheManagers();
 
 private:
     std::unique_ptr<tcAppGlobal> Start(std::vector<tcNetworkAdapter> adapters = TwoCards(),
@@ -524,6 +526,33 @@ void tst_tcAppGlobal::iconFoldersOfAnInstalledProgram()
                  QColor(Qt::magenta));
     QCOMPARE(centre(app->icon_manager()->GetSurfaceIcon("Desk", true, 0)) == QColor(Qt::cyan),
              !surfaces.isEmpty());
+// The operators' texts are loaded with the managers from the user information folder, answer the
+// system database's look-ups as plain text and are written back when the application ends.
+void tst_tcAppGlobal::userInfoComesWithTheManagers()
+{
+    const uint32_t id = MakeSigId(3, 0, 0, 17);
+    const QString file = m_env.Path("data") + "/userinfo/user_sig_info.xml";
+    QVERIFY(QDir().mkpath(m_env.Path("data") + "/userinfo"));
+    {
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::WriteOnly));
+        written.write("<tlnx_sig_userinfo><src id=\"3.0.0.17\" info=\"a&lt;br&gt;b\"/>"
+                      "</tlnx_sig_userinfo>");
+    }
+    {
+        const auto app = Start();
+        QVERIFY(app->sig_user_info() == nullptr);
+        app->create_managers();
+        QVERIFY(get_app_global()->sig_user_info() == app->sig_user_info());
+        const tcDbListener* listener = tcDbController::GetInstance().XpNotifier().Listener();
+        QVERIFY(listener != nullptr);
+        QCOMPARE(listener->GetSrcUserInfo(id), QStringLiteral("a\nb"));
+        app->sig_user_info()->SetDstText(id, QStringLiteral("new"));
+    }
+    QVERIFY(tcDbController::GetInstance().XpNotifier().Listener() == nullptr);
+    QFile saved(file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.readAll().contains("<dst id=\"3.0.0.17\" info=\"new\"/>"));
 }
 
 QTEST_MAIN(tst_tcAppGlobal)

@@ -1,0 +1,119 @@
+#include "gui/signals/widgets/tcSigSDPDlg.h"
+
+#include "gui/appbase/LogCategories.h"
+#include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/db/tcDbController.h"
+#include "gui/signals/tcSigSDP.h"
+#include "gui/widgets/tcAsker.h"
+#include "gui/widgets/tcPrefManager.h"
+
+#include "ui_tcSigSDPDlg.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QSaveFile>
+#include <QTextEdit>
+
+namespace {
+
+constexpr uint32_t kSourceDirection = 1;
+
+} // namespace
+
+tcSigSDPDlg::tcSigSDPDlg(tcDbController& db, const tcSquareManager& hub, uint32_t sourceId,
+                         QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::tcSigSDPDlgClass>()), m_db(db), m_hub(hub),
+      m_signalId(sourceId)
+{
+    ui->setupUi(this);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setWindowIcon(QApplication::windowIcon());
+    setWindowTitle(
+        QStringLiteral("SDP File for TLNX Source Signal: %1").arg(tcSigSDP::SigIdText(sourceId)));
+    delete ui->tab;
+    ui->tab = nullptr;
+    connect(ui->pushButton_copy, &QPushButton::clicked, this, &tcSigSDPDlg::slot_pushButton_copy);
+    connect(ui->pushButton_save, &QPushButton::clicked, this, &tcSigSDPDlg::slot_pushButton_save);
+    connect(ui->pushButton_close, &QPushButton::clicked, this, &tcSigSDPDlg::slot_pushButton_close);
+    FillTabs();
+}
+
+tcSigSDPDlg::~tcSigSDPDlg() = default;
+
+QTabWidget* tcSigSDPDlg::Tabs() const
+{
+    return ui->tabWidget;
+}
+
+QString tcSigSDPDlg::TabLabel(int samples)
+{
+    switch (samples) {
+    case 12:
+        return QStringLiteral("0.25ms");
+    case 48:
+        return QStringLiteral("1.00ms");
+    case 240:
+        return QStringLiteral("5.00ms");
+    default:
+        return {};
+    }
+}
+
+void tcSigSDPDlg::FillTabs()
+{
+    if (!m_db.GetSignal(kSourceDirection, m_signalId, m_signal))
+        return;
+    const std::vector<tcSrcStream> streams = m_signal.GetStreams();
+    for (size_t i = 0; i < streams.size(); ++i) {
+        const QString text = tcSigSDP::BuildSdp(m_hub, m_signal, static_cast<int>(i));
+        m_texts.append(text);
+        auto* page = new QWidget;
+        auto* layout = new QHBoxLayout(page);
+        auto* box = new QTextEdit(page);
+        box->setPlainText(text);
+        layout->addWidget(box);
+        ui->tabWidget->insertTab(static_cast<int>(i), page, TabLabel(streams[i].samples));
+    }
+}
+
+bool tcSigSDPDlg::CurrentText(QString& text) const
+{
+    const int index = ui->tabWidget->currentIndex();
+    if (index < 0 || index >= m_texts.size())
+        return false;
+    text = m_texts[index];
+    return true;
+}
+
+void tcSigSDPDlg::slot_pushButton_copy()
+{
+    QString text;
+    if (CurrentText(text))
+        QApplication::clipboard()->setText(text);
+}
+
+void tcSigSDPDlg::slot_pushButton_save()
+{
+    QString text;
+    if (!CurrentText(text))
+        return;
+    const tcAppGlobalBase* app = get_app_global();
+    const tcPrefManager* prefs = app != nullptr ? app->pref_manager() : nullptr;
+    const QString path =
+        Asker().File(tcAsker::teFile::Save, this, QStringLiteral("Save SDP to File"),
+                     prefs != nullptr ? prefs->GetDataFolder() : QString(),
+                     QStringLiteral("Text files (*.txt);;All files (*.*)"));
+    if (path.isEmpty())
+        return;
+    QSaveFile file(path);
+    const QByteArray bytes = (text + QLatin1Char('\n')).toUtf8();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(bytes) != bytes.size() ||
+        !file.commit())
+        qCWarning(lcApp, "Error: %s writing: %s", qPrintable(file.errorString()), qPrintable(path));
+}
+
+void tcSigSDPDlg::slot_pushButton_close()
+{
+    reject();
+}

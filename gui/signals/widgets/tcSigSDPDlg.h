@@ -1,0 +1,55 @@
+#pragma once
+
+#include "common/core/SignalRecords.h"
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+
+class QTabWidget;
+class tcDbController;
+class tcSquareManager;
+
+namespace Ui {
+class tcSigSDPDlgClass;
+}
+
+// Shows the SDP text of every AES67 stream of one source signal, one tab per stream, and copies
+// or saves the text of the current tab. Copy and save always use the generated text, whatever the
+// operator typed into the box. The crosspoint opens it from a source's context menu. GUI thread.
+class tcSigSDPDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Reads the signal from `db` and the units and clock from `hub`, both of which must outlive
+    // the dialog. A signal the database does not hold gives a dialog without tabs.
+    tcSigSDPDlg(tcDbController& db, const tcSquareManager& hub, uint32_t sourceId,
+                QWidget* parent = nullptr);
+    ~tcSigSDPDlg() override;
+
+    const QStringList& Texts() const { return m_texts; }
+    QTabWidget* Tabs() const;
+    // "0.25ms", "1.00ms" and "5.00ms" for 12, 48 and 240 samples; empty for any other.
+    [[nodiscard]] static QString TabLabel(int samples);
+
+private slots:
+    void slot_pushButton_copy();
+    void slot_pushButton_save();
+    void slot_pushButton_close();
+
+private:
+    void FillTabs();
+    // The text of the current tab, or false without tabs.
+    bool CurrentText(QString& text) const;
+
+    std::unique_ptr<Ui::tcSigSDPDlgClass> ui;
+    tcDbController& m_db;
+    const tcSquareManager& m_hub;
+    tcSrcSignal m_signal;
+    uint32_t m_signalId;
+    QStringList m_texts;
+};
