@@ -526,6 +526,8 @@ void tst_tcAppGlobal::iconFoldersOfAnInstalledProgram()
                  QColor(Qt::magenta));
     QCOMPARE(centre(app->icon_manager()->GetSurfaceIcon("Desk", true, 0)) == QColor(Qt::cyan),
              !surfaces.isEmpty());
+}
+
 // The operators' texts are loaded with the managers from the user information folder, answer the
 // system database's look-ups as plain text and are written back when the application ends.
 void tst_tcAppGlobal::userInfoComesWithTheManagers()
