@@ -94,7 +94,7 @@ public:
     uint32_t crcmsd() const { return m_crcmsd; }
     void set_crcmsd(uint32_t value);
     uint32_t sample_rate() const { return m_sampleRate; }
-    bool application_active() const { return m_applicationActive; }
+    bool application_active() const override { return m_applicationActive; }
     void set_application_active(bool active) { m_applicationActive = active; }
 
     // "<common application data>/Quillfaire/Helmsview/helmsview.ini".

@@ -94,6 +94,8 @@ public:
         QString password;
     };
     virtual tcUnitFtpLogin unit_ftp_login() const { return {}; }
+    // The program is the active application of the desktop.
+    virtual bool application_active() const { return false; }
     // The operators' per-signal texts; null until the widget half has created them.
     virtual tcSigUserInfo* sig_user_info() const { return nullptr; }
 

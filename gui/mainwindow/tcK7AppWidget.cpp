@@ -10,6 +10,7 @@
 #include "gui/db/tcDbController.h"
 #include "gui/mainwindow/tcMainWindowChannels.h"
 #include "gui/meters/tcMeterMgr.h"
+#include "gui/signals/tcSigUserInfo.h"
 #include "gui/widgets/tcBannerBar.h"
 #include "gui/widgets/tcLogEntrySink.h"
 #include "gui/widgets/tcPrefManager.h"
@@ -101,6 +102,9 @@ tcK7AppWidget::tcK7AppWidget(QWidget* parent, Qt::WindowFlags flags, tcMainWindo
                             0);
     open_channels();
     m_hub.StartHeartbeat();
+    m_bkgndTimer = new QTimer(this);
+    connect(m_bkgndTimer, &QTimer::timeout, this, &tcK7AppWidget::slot_bkgnd_timer_update);
+    m_bkgndTimer->start(5000);
 }
 
 tcK7AppWidget::~tcK7AppWidget()
@@ -328,6 +332,13 @@ void tcK7AppWidget::slot_logger_message(ushort word2, ushort word4, uchar* data,
     const std::unique_ptr<uchar[]> owned(data);
     const tcRelayedLogLine line = ParseRelayedLogLine(owned.get(), length);
     slot_write_to_log(1, line.unitId, line.text);
+}
+
+void tcK7AppWidget::slot_bkgnd_timer_update()
+{
+    if (tcSigUserInfo* userInfo = m_app.sig_user_info();
+        userInfo != nullptr && m_app.application_active())
+        static_cast<void>(userInfo->FlushIfDirty());
 }
 
 // ---- close ------------------------------------------------------------------------------------

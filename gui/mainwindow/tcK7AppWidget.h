@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 
@@ -85,6 +86,9 @@ public slots:
     void slot_update_assoc_connections();
     // Owns `data` (`length` bytes of text and a NUL), whatever happens.
     void slot_logger_message(ushort word2, ushort word4, uchar* data, int length);
+    // The background work of every 5 s: the operators' signal texts are saved while the program
+    // is the active application.
+    void slot_bkgnd_timer_update();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -114,4 +118,5 @@ private:
     std::unique_ptr<tcDetailsHtml> m_detailsHtml;
     std::unique_ptr<tcDetailsPane> m_details;
     tcMainWindowChannels* m_channels = nullptr;
+    QTimer* m_bkgndTimer = nullptr;
 };

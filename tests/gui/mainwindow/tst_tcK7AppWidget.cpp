@@ -2,10 +2,12 @@
 
 #include "common/core/AnnounceMessages.h"
 #include "common/core/LogDatagram.h"
+#include "common/core/SignalId.h"
 #include "gui/app/Startup.h"
 #include "gui/app/tcAppGlobal.h"
 #include "gui/db/tcDbController.h"
 #include "gui/meters/tcMeterMgr.h"
+#include "gui/signals/tcSigUserInfo.h"
 #include "gui/widgets/tcK7TabDialog.h"
 #include "gui/widgets/tcLogEntrySink.h"
 #include "tests/support/HexBytes.h"
@@ -140,6 +142,7 @@ private slots:
     void detailsPaneShowsEachKind();
     void detailsKeepScrollAndFollowAPagesEdit();
     void closeWithTwentyUnits();
+    void backgroundTimerSavesUserInfoWhileActive();
 
 private:
     std::unique_ptr<tcK7AppWidget> MakeWindow()
@@ -562,6 +565,25 @@ void tst_tcK7AppWidget::closeWithTwentyUnits()
     // Once only: the destructor does not close again.
     window.reset();
     QCOMPARE(splash.count(), 1);
+}
+
+// The operators' signal texts reach their file within a background period, but only while the
+// program is the active application.
+void tst_tcK7AppWidget::backgroundTimerSavesUserInfoWhileActive()
+{
+    const auto window = MakeWindow();
+    tcSigUserInfo& userInfo = *m_app->sig_user_info();
+    userInfo.SetDstText(MakeSigId(3, 0, 0, 17), QStringLiteral("Stage left"));
+    m_app->set_application_active(false);
+    window->slot_bkgnd_timer_update();
+    QVERIFY(userInfo.IsDirty());
+
+    m_app->set_application_active(true);
+    window->slot_bkgnd_timer_update();
+    QVERIFY(!userInfo.IsDirty());
+    QFile saved(m_env.Path("data") + "/userinfo/" + tcSigUserInfo::kFileName);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.readAll().contains("info=\"Stage left\""));
 }
 
 QTEST_MAIN(tst_tcK7AppWidget)
