@@ -540,7 +540,10 @@ void tst_tcK7AppWidget::closeWithTwentyUnits()
 
     QStringList steps;
     for (const QString& line : debug->Take()) {
-        if (!line.startsWith("tcSquareManager::RemoveSquare") || !steps.last().startsWith("tcSq"))
+        // Each unit's removal takes its tree item with it.
+        const bool removal = line.startsWith("tcSquareManager::RemoveSquare") ||
+                             line.startsWith("RemoveSquareFromSystemTable");
+        if (!removal || !steps.last().startsWith("tcSq"))
             steps << line.section(' ', 0, 0);
     }
     debug.reset();
