@@ -83,6 +83,7 @@ public:
     tcSysTreeWidget* system_tree_widget() const { return m_systemTree; }
     tcSystemTree& system_tree() const { return *m_tree; }
     tcUnitPresence& presence() const { return *m_presence; }
+    tcTreeDeviceItems& device_items() const { return *m_deviceItems; }
     void add_trell_item(const tcSquare& square);
     void drop_trell(int trellId);
     void RemoveSquareFromOrphanList(int trellId);
