@@ -341,6 +341,12 @@ void tcK7AppWidget::slot_logger_message(ushort word2, ushort word4, uchar* data,
 
 void tcK7AppWidget::build_system_tree()
 {
+    m_detailsRedraw.setSingleShot(true);
+    m_detailsRedraw.setInterval(0);
+    connect(&m_detailsRedraw, &QTimer::timeout, this, [this] {
+        if (!m_closing)
+            m_details->redraw(details_context());
+    });
     tcSystemTreeHost& host = *this;
     m_tree = std::make_unique<tcSystemTree>(*m_systemTree, m_hub, m_app, host);
     m_tree->build_tree_groups();
@@ -448,7 +454,9 @@ void tcK7AppWidget::export_trell_map(QList<int>& ids) const
 
 void tcK7AppWidget::redraw_details()
 {
-    m_details->redraw(details_context());
+    // Units report in bursts (a start-up links them all at once); one redraw per burst will do.
+    if (!m_detailsRedraw.isActive())
+        m_detailsRedraw.start();
 }
 
 void tcK7AppWidget::write_log(int source, int trellId, const QString& text)

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 
@@ -149,6 +150,7 @@ private:
     std::unique_ptr<tcSystemTree> m_tree;
     tcTreeDeviceItems* m_deviceItems = nullptr;
     tcUnitPresence* m_presence = nullptr;
+    QTimer m_detailsRedraw;
     QDockWidget* m_alarmsDock = nullptr;
     QDockWidget* m_detailsDock = nullptr;
     QTextBrowser* m_detailsBrowser = nullptr;
