@@ -8,6 +8,8 @@
 #include "gui/comm/RelayedLogLine.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/db/tcDbController.h"
+#include "gui/discovery/tcK7LocatorClient.h"
+#include "gui/mainwindow/tcDetachedTrells.h"
 #include "gui/mainwindow/tcMainWindowChannels.h"
 #include "gui/mainwindow/tcSysTreeWidget.h"
 #include "gui/mainwindow/tcSystemTree.h"
@@ -351,8 +353,12 @@ void tcK7AppWidget::build_system_tree()
     m_tree = std::make_unique<tcSystemTree>(*m_systemTree, m_hub, m_app, host);
     m_tree->build_tree_groups();
     m_deviceItems = new tcTreeDeviceItems(*m_tree, m_hub, m_app, host, this);
-    m_presence = new tcUnitPresence(*m_tree, *m_deviceItems, m_hub, tcDbController::GetInstance(),
-                                    host, m_inactiveTrells, m_seams.removeTrellsDelayMs, this);
+    tcK7LocatorClient& locator =
+        m_seams.locator != nullptr ? *m_seams.locator : *tcK7LocatorClient::instance();
+    m_detached = new tcDetachedTrells(*m_tree, m_hub, locator, this);
+    m_presence = new tcUnitPresence(*m_tree, *m_deviceItems, *m_detached, m_hub,
+                                    tcDbController::GetInstance(), host, m_inactiveTrells,
+                                    m_seams.removeTrellsDelayMs, this);
 
     connect(m_presence, &tcUnitPresence::sig_trell_alarms, this, &tcK7AppWidget::sig_trell_alarms);
     connect(m_presence, &tcUnitPresence::sig_update_alarm_dock, this,
@@ -384,6 +390,18 @@ void tcK7AppWidget::build_system_tree()
             &tcTreeDeviceItems::slot_square_update_cpu);
     connect(&m_hub, &tcSquareManager::sig_square_orq_info, m_deviceItems,
             &tcTreeDeviceItems::slot_square_orq_info);
+
+    // The locator reports on its receive threads.
+    connect(&locator, &tcK7LocatorClient::sig_add_dev_info, m_detached,
+            &tcDetachedTrells::slot_loc_add_dev_info, Qt::QueuedConnection);
+    connect(&locator, &tcK7LocatorClient::sig_del_dev_info, m_detached,
+            &tcDetachedTrells::slot_loc_del_dev_info, Qt::QueuedConnection);
+    connect(&locator, &tcK7LocatorClient::sig_rep_dev_info, m_detached,
+            &tcDetachedTrells::slot_loc_rep_dev_info, Qt::QueuedConnection);
+    connect(&locator, &tcK7LocatorClient::sig_send_ping, m_detached,
+            &tcDetachedTrells::slot_loc_send_ping, Qt::QueuedConnection);
+    for (const tcLocatorDevKey& key : locator.get_dev_list())
+        m_detached->slot_loc_add_dev_info(key.address, key.crc);
 }
 
 void tcK7AppWidget::slot_announce_message(ushort type, uchar* data, int length)

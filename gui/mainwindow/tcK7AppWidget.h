@@ -23,6 +23,8 @@ class tcTreeDeviceItems;
 class tcUnitPresence;
 class tcAppGlobalBase;
 class tcBannerBar;
+class tcDetachedTrells;
+class tcK7LocatorClient;
 class tcLogEntrySink;
 class tcMainWindowChannels;
 class tcSquare;
@@ -35,6 +37,8 @@ struct tcMainWindowSeams
     tcLogEntrySink* logEntries = nullptr;
     // How long the last delete announcement waits before its units are removed.
     int removeTrellsDelayMs = 2000;
+    // The locator whose records list the detached units; null: the program's one service.
+    tcK7LocatorClient* locator = nullptr;
 };
 
 // The main window of Helmsview: the frame that puts the running system together. It holds the
@@ -85,6 +89,7 @@ public:
     tcSystemTree& system_tree() const { return *m_tree; }
     tcUnitPresence& presence() const { return *m_presence; }
     tcTreeDeviceItems& device_items() const { return *m_deviceItems; }
+    tcDetachedTrells& detached_trells() const { return *m_detached; }
     void add_trell_item(const tcSquare& square);
     void drop_trell(int trellId);
     void RemoveSquareFromOrphanList(int trellId);
@@ -149,6 +154,7 @@ private:
     tcSysTreeWidget* m_systemTree = nullptr;
     std::unique_ptr<tcSystemTree> m_tree;
     tcTreeDeviceItems* m_deviceItems = nullptr;
+    tcDetachedTrells* m_detached = nullptr;
     tcUnitPresence* m_presence = nullptr;
     QTimer m_detailsRedraw;
     QDockWidget* m_alarmsDock = nullptr;

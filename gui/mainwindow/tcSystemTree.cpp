@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kNameColumnWidth = 200;
 const QSize kIconSize(120, 24);
 constexpr uint8_t kBackupCpuReady = 1;
 constexpr int kMarkerSubId = 1;

@@ -30,6 +30,8 @@ bool trell_has_configured_surface(const tcTrellInfo& info);
 class tcSystemTree
 {
 public:
+    static constexpr int kNameColumnWidth = 200;
+
     tcSystemTree(tcSysTreeWidget& tree, tcSquareManager& hub, tcAppGlobalBase& app,
                  tcSystemTreeHost& host);
 

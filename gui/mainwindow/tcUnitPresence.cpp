@@ -6,6 +6,7 @@
 #include "gui/comm/tcQTcpClient.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/db/tcDbController.h"
+#include "gui/mainwindow/tcDetachedTrells.h"
 #include "gui/mainwindow/tcSysTreeWidget.h"
 #include "gui/mainwindow/tcSystemTree.h"
 #include "gui/mainwindow/tcSystemTreeHost.h"
@@ -22,12 +23,12 @@ constexpr int kAnnouncerSource = 3;
 
 } // namespace
 
-tcUnitPresence::tcUnitPresence(tcSystemTree& tree, tcTreeDeviceItems& devices, tcSquareManager& hub,
-                               tcDbController& db, tcSystemTreeHost& host,
-                               tcDetailsHtml::tcInactiveMap& inactive, int removeDelayMs,
-                               QObject* parent)
-    : QObject(parent), m_tree(tree), m_devices(devices), m_hub(hub), m_db(db), m_host(host),
-      m_inactive(inactive)
+tcUnitPresence::tcUnitPresence(tcSystemTree& tree, tcTreeDeviceItems& devices,
+                               tcDetachedTrells& detached, tcSquareManager& hub, tcDbController& db,
+                               tcSystemTreeHost& host, tcDetailsHtml::tcInactiveMap& inactive,
+                               int removeDelayMs, QObject* parent)
+    : QObject(parent), m_tree(tree), m_devices(devices), m_detached(detached), m_hub(hub), m_db(db),
+      m_host(host), m_inactive(inactive)
 {
     m_removalTimer.setSingleShot(true);
     m_removalTimer.setInterval(removeDelayMs);
@@ -181,6 +182,7 @@ void tcUnitPresence::add_trell_item(const tcSquare& square)
     if (item != nullptr && trell_has_configured_surface(square.TrellInfo()))
         m_devices.add_configured_surface_item(item, square);
     RemoveSquareFromOrphanList(square.TrellId());
+    m_detached.RemoveSquareFromDetachedList(square.State().macText);
 }
 
 void tcUnitPresence::drop_trell(int trellId)

@@ -11,6 +11,7 @@
 #include <map>
 
 class tcDbController;
+class tcDetachedTrells;
 class tcSquare;
 class tcSquareManager;
 class tcSystemTree;
@@ -34,8 +35,8 @@ public:
     // Ping calls of a unit without proxy counted before the next lists it as inactive.
     static constexpr int kPingCallsBeforeInactive = 3;
 
-    tcUnitPresence(tcSystemTree& tree, tcTreeDeviceItems& devices, tcSquareManager& hub,
-                   tcDbController& db, tcSystemTreeHost& host,
+    tcUnitPresence(tcSystemTree& tree, tcTreeDeviceItems& devices, tcDetachedTrells& detached,
+                   tcSquareManager& hub, tcDbController& db, tcSystemTreeHost& host,
                    tcDetailsHtml::tcInactiveMap& inactive, int removeDelayMs = kRemoveDelayMs,
                    QObject* parent = nullptr);
 
@@ -43,7 +44,7 @@ public:
     void process_trell_delete(const uint8_t* data, int length);
     void process_ping_call(const uint8_t* data, int length);
 
-    // Adds the unit's item and forgets it as inactive.
+    // Adds the unit's item and forgets it as inactive and as detached.
     void add_trell_item(const tcSquare& square);
     // Removes a unit whose address or port changed; it returns with its next announcement.
     void drop_trell(int trellId);
@@ -77,6 +78,7 @@ private:
 
     tcSystemTree& m_tree;
     tcTreeDeviceItems& m_devices;
+    tcDetachedTrells& m_detached;
     tcSquareManager& m_hub;
     tcDbController& m_db;
     tcSystemTreeHost& m_host;

@@ -5,6 +5,7 @@
 #include "gui/app/Startup.h"
 #include "gui/app/tcAppGlobal.h"
 #include "gui/db/tcDbController.h"
+#include "gui/discovery/tcK7LocatorClient.h"
 #include "gui/meters/tcMeterMgr.h"
 #include "gui/widgets/tcK7TabDialog.h"
 #include "gui/widgets/tcLogEntrySink.h"
@@ -154,6 +155,8 @@ private:
     std::unique_ptr<tcUnitEmulator> m_emulator;
     tcRecordingLog m_log;
     tcMainWindowSeams m_seams;
+    // Never bound: the window lists no detached units here.
+    tcK7LocatorClient m_locator;
 };
 
 void tst_tcK7AppWidget::initTestCase()
@@ -186,6 +189,7 @@ void tst_tcK7AppWidget::init()
     m_emulator = std::make_unique<tcUnitEmulator>();
     m_log.m_entries.clear();
     m_seams.logEntries = &m_log;
+    m_seams.locator = &m_locator;
 }
 
 void tst_tcK7AppWidget::cleanup()

@@ -3,8 +3,11 @@
 #include "common/core/AnnounceMessages.h"
 #include "gui/app/Startup.h"
 #include "gui/app/tcAppGlobal.h"
+#include "gui/appbase/TrellTypeNames.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/db/tcDbController.h"
+#include "gui/discovery/tcK7LocatorClient.h"
+#include "gui/mainwindow/tcDetachedTrells.h"
 #include "gui/mainwindow/tcK7AppWidget.h"
 #include "gui/mainwindow/tcSysTreeWidget.h"
 #include "gui/mainwindow/tcTreeDeviceItems.h"
@@ -81,6 +84,7 @@ private slots:
     void peripheralMessagesReuseItems();
     void markersAndCardsComeAndGo();
     void exportsIdLists();
+    void detachedUnitsFollowTheLocator();
     void savesTreeImages();
 
 private:
@@ -96,6 +100,8 @@ private:
     std::unique_ptr<tcScriptedAsker> m_asker;
     std::unique_ptr<tcAppGlobal> m_app;
     std::unique_ptr<tcK7AppWidget> m_window;
+    // Never bound: the tests report its records themselves.
+    std::unique_ptr<tcK7LocatorClient> m_locator;
 };
 
 void tst_tcSystemTree::initTestCase()
@@ -128,12 +134,16 @@ void tst_tcSystemTree::init()
     m_app->pref_manager()->m_trellColors[3] = QColor(Qt::red);
     m_app->pref_manager()->m_trellColors.remove(100);
     m_app->pref_manager()->m_hideOffSurf[12] = true;
-    m_window = std::make_unique<tcK7AppWidget>(nullptr, Qt::WindowFlags());
+    m_locator = std::make_unique<tcK7LocatorClient>();
+    tcMainWindowSeams windowSeams;
+    windowSeams.locator = m_locator.get();
+    m_window = std::make_unique<tcK7AppWidget>(nullptr, Qt::WindowFlags(), windowSeams);
 }
 
 void tst_tcSystemTree::cleanup()
 {
     m_window.reset();
+    m_locator.reset();
     m_app.reset();
 }
 
@@ -445,6 +455,74 @@ void tst_tcSystemTree::exportsIdLists()
     QCOMPARE(list, QList<int>({20}) + m_app->hub()->SquareIds());
     QVERIFY(m_app->hub()->SquareIds().contains(7));
     QVERIFY(m_window->system_tree().find_top_item(InactiveGroup)->isHidden());
+}
+
+namespace {
+
+IddTlnxLocator::tcDevInfo LocatorRecord(const char* vendor, int trellId, const char* state,
+                                        uint8_t macByte, const char* name)
+{
+    IddTlnxLocator::tcDevInfo record;
+    record.SetVendor(tcString(vendor));
+    record.SetComponent(tcString("Play"));
+    record.SetProduct(tcString(trell_model_name(14)));
+    record.SetName(tcString(name));
+    const uint8_t mac[6] = {0x00, 0x1F, 0x44, 0x47, 0xAB, macByte};
+    record.SetMac(mac);
+    record.AddDetail(tcString("TrellID"), tcString(std::to_string(trellId)));
+    record.AddDetail(tcString("AnncState"), tcString(state));
+    record.AddDetail(tcString("Configured"), tcString("yes"));
+    return record;
+}
+
+} // namespace
+
+// Units the locator reports: ours that are not announced as connected, or connected but not the
+// managed unit of that id and MAC, are listed under "Detached Trells" by product, MAC and name; a
+// removed record, a unit that gets its proxy and a locator ping take them away.
+void tst_tcSystemTree::detachedUnitsFollowTheLocator()
+{
+    BuildFixture();
+    QTreeWidgetItem* group = m_window->system_tree().find_top_item(DetachedGroup);
+    const auto idle = LocatorRecord("Quillfaire", 21, "Idle", 0x21, "<Rack & 5>");
+    Unit(12).State().macText = QStringLiteral("00:1F:44:47:AB:00");
+    m_locator->OnDevInfo(0x0A000015, LocatorRecord("Other", 22, "Idle", 0x22, ""), 0);
+    m_locator->OnDevInfo(0x0A00000C, LocatorRecord("Quillfaire", 12, "Connected", 0, ""), 0);
+    m_locator->OnDevInfo(0x0A000016, LocatorRecord("Quillfaire", 12, "Connected", 0x0C, ""), 0);
+    m_locator->OnDevInfo(0x0A000014, idle, 0);
+    QTRY_COMPARE(group->childCount(), 2);
+    QVERIFY(!group->isHidden());
+    const QString model = trell_model_name(14);
+    QTreeWidgetItem* rack = group->child(1);
+    QCOMPARE(rack->text(0), model + " / 00:1F:44:47:AB:21 / <Rack & 5>");
+    QCOMPARE(rack->toolTip(0), "<p>" + rack->text(0).toHtmlEscaped() + "</p>");
+    QCOMPARE(rack->data(0, RoleKind).toInt(), int(DetachedTrellItem));
+    QCOMPARE(rack->data(0, RoleId).toInt(), 21);
+    QCOMPARE(rack->data(0, RoleSubId).toInt(), 21);
+    QCOMPARE(rack->data(0, RoleMac).toString(), QString("00:1F:44:47:AB:21"));
+    QCOMPARE(group->child(0)->text(0), model + " / 00:1F:44:47:AB:0C");
+
+    m_locator->OnDevRemoved(0x0A000016,
+                            LocatorRecord("Quillfaire", 12, "Connected", 0x0C, "").GetCrc());
+    QTRY_COMPARE(group->childCount(), 1);
+
+    // Unit 21 is announced with that MAC and gets its proxy.
+    tcIddK7Gui::tcTrellAnnounce announce;
+    announce.unitId = 21;
+    announce.name = "Rack 5";
+    announce.ipAddress = 0x7F000001;
+    announce.mac = {0x00, 0x1F, 0x44, 0x47, 0xAB, 0x21};
+    std::vector<uint8_t> body;
+    announce.Encode(body);
+    m_window->presence().process_trell_announce(body.data(), int(body.size()));
+    QCOMPARE(group->childCount(), 0);
+    QVERIFY(group->isHidden());
+
+    m_locator->OnDevInfo(0x0A000017, LocatorRecord("Quillfaire", 30, "Idle", 0x30, ""), 0);
+    QTRY_COMPARE(group->childCount(), 1);
+    QVERIFY(!m_locator->send_ping());
+    QTRY_COMPARE(group->childCount(), 0);
+    QVERIFY(group->isHidden());
 }
 
 // Images of the tree for a person to look at: the mixed fixture by id and by name.

@@ -5,9 +5,11 @@
 #include "gui/app/tcAppGlobal.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/db/tcDbController.h"
+#include "gui/discovery/tcK7LocatorClient.h"
 #include "gui/mainwindow/tcK7AppWidget.h"
 #include "gui/mainwindow/tcSysTreeWidget.h"
 #include "gui/mainwindow/tcSystemTree.h"
+#include "gui/widgets/tcIconManager.h"
 #include "gui/widgets/tcLogEntrySink.h"
 #include "tests/support/tcAppTestEnvironment.h"
 #include "tests/support/tcFakeAdapters.h"
@@ -112,6 +114,7 @@ private:
     std::unique_ptr<tcUnitEmulator> m_emulator;
     std::unique_ptr<tcK7AppWidget> m_window;
     tcRecordingLog m_log;
+    tcK7LocatorClient m_locator;
 };
 
 void tst_tcUnitPresence::initTestCase()
@@ -146,6 +149,7 @@ void tst_tcUnitPresence::init()
     tcMainWindowSeams windowSeams;
     windowSeams.logEntries = &m_log;
     windowSeams.removeTrellsDelayMs = kRemoveDelayMs;
+    windowSeams.locator = &m_locator;
     m_window = std::make_unique<tcK7AppWidget>(nullptr, Qt::WindowFlags(), windowSeams);
     QVERIFY(WaitFor([&] { return m_window->system_tree().widget().isVisible(); }));
 }
@@ -188,12 +192,22 @@ void tst_tcUnitPresence::announcedUnitAppearsAndLinks()
     QCOMPARE(item->text(1), QString("0007"));
     QCOMPARE(item->data(0, RoleKind).toInt(), int(TrellItem));
     QCOMPARE(m_emulator->ConnectionCount(7), 1);
+    const auto shows = [&](bool online) {
+        const QIcon expected = m_app->icon_manager()->GetTrellIcon(14, online, false);
+        return SystemItem(7)->icon(0).pixmap(45, 31).toImage() == expected.pixmap(45, 31).toImage();
+    };
+    QVERIFY(WaitFor([&] { return shows(true); }));
     // Later announcements of the same unit change nothing.
     QVERIFY(m_emulator->Announce(7));
     QVERIFY(m_emulator->Announce(7));
     QVERIFY(m_emulator->SendPingCall(PingCall(20)));
     QVERIFY(WaitFor([&] { return Listed(20); }));
     QCOMPARE(m_window->system_tree().find_top_item(SystemGroup)->childCount(), 1);
+
+    // The link drops and the unit refuses the next: the item shows the unit offline.
+    QVERIFY(m_emulator->SetMode(7, teEmulatedMode::Refuse));
+    QVERIFY(WaitFor([&] { return !m_app->hub()->IsSquareConnected(7); }));
+    QVERIFY(WaitFor([&] { return shows(false); }));
 }
 
 // Four ping calls of unit 9 only count it; the fifth lists it as inactive as "009". A unit that
