@@ -2,13 +2,18 @@
 
 #include "common/core/TextHelpers.h"
 
+bool CheckAnnouncedTrellId(int unitId, QString& reason)
+{
+    if (unitId >= 1 && unitId <= kMaxAnnouncedTrellId)
+        return true;
+    reason = QStringLiteral("unit id %1 is outside 1 to %2").arg(unitId).arg(kMaxAnnouncedTrellId);
+    return false;
+}
+
 bool CheckAnnouncedTrell(int unitId, const std::string& name, QString& reason)
 {
-    if (unitId < 1 || unitId > kMaxAnnouncedTrellId) {
-        reason =
-            QStringLiteral("unit id %1 is outside 1 to %2").arg(unitId).arg(kMaxAnnouncedTrellId);
+    if (!CheckAnnouncedTrellId(unitId, reason))
         return false;
-    }
     if (name.empty()) {
         reason = QStringLiteral("empty name");
         return false;

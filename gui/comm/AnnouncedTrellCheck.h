@@ -14,6 +14,8 @@ constexpr int kMaxAnnouncedTrellId = 1021;
 // Longer names are no unit's: the operator can give at most eight characters.
 constexpr int kMaxAnnouncedNameLength = 32;
 
+// True for an id of the range; otherwise false with the reason in `reason`.
+[[nodiscard]] bool CheckAnnouncedTrellId(int unitId, QString& reason);
 // True when the unit may be shown; otherwise false with the reason in `reason`. A name must be
 // 1 to kMaxAnnouncedNameLength characters of valid UTF-8 without control characters; "<" and "&"
 // are allowed and left to every reader to escape.

@@ -423,9 +423,8 @@ void tcK7AppWidget::slot_announce_message(ushort type, uchar* data, int length)
 
 void tcK7AppWidget::slot_announce_message_pingCall(uchar* data, int length, ushort unitId)
 {
-    static_cast<void>(unitId);
     const std::unique_ptr<uchar[]> owned(data);
-    m_presence->process_ping_call(owned.get(), length);
+    m_presence->process_ping_call(owned.get(), length, unitId);
 }
 
 void tcK7AppWidget::slot_square_name_change(int trellId, QString name)

@@ -38,7 +38,18 @@ tcUnitPresence::tcUnitPresence(tcSystemTree& tree, tcTreeDeviceItems& devices,
 bool tcUnitPresence::accept(int unitId, const std::string& name)
 {
     QString reason;
-    if (CheckAnnouncedTrell(unitId, name, reason))
+    return traced(unitId, CheckAnnouncedTrell(unitId, name, reason), reason);
+}
+
+bool tcUnitPresence::accept_id(int unitId)
+{
+    QString reason;
+    return traced(unitId, CheckAnnouncedTrellId(unitId, reason), reason);
+}
+
+bool tcUnitPresence::traced(int unitId, bool accepted, const QString& reason)
+{
+    if (accepted)
         return true;
     if (!m_traced.contains(unitId)) {
         m_traced.insert(unitId);
@@ -195,22 +206,23 @@ void tcUnitPresence::drop_trell(int trellId)
 
 // ---- ping calls and deletes ---------------------------------------------------------------------
 
-void tcUnitPresence::process_ping_call(const uint8_t* data, int length)
+void tcUnitPresence::process_ping_call(const uint8_t* data, int length, uint16_t unitId)
 {
     tcIddK7Gui::tcPingCall call;
     if (length < 0 || call.Decode(data, size_t(length)) != 0)
         return;
-    const int id = call.unitId;
+    const int id = unitId;
     if (m_inactive.count(id) != 0 || m_hub.GetSquare(id) != nullptr)
         return;
-    if (!accept(id, call.name))
+    if (!accept_id(id))
         return;
-    const auto counted = m_pingCallCount.find(call.unitId);
+    const auto counted = m_pingCallCount.find(unitId);
     if (counted == m_pingCallCount.end()) {
-        m_pingCallCount.emplace(call.unitId, 0);
+        m_pingCallCount.emplace(unitId, 0);
     } else if (counted->second < kPingCallsBeforeInactive) {
         ++counted->second;
     } else {
+        call.unitId = unitId;
         m_inactive[id] = call;
         m_tree.add_inactive_item(call);
     }

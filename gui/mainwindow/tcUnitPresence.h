@@ -42,7 +42,8 @@ public:
 
     void process_trell_announce(const uint8_t* data, int length);
     void process_trell_delete(const uint8_t* data, int length);
-    void process_ping_call(const uint8_t* data, int length);
+    // `unitId` is the calling unit the header names; the record is kept under it.
+    void process_ping_call(const uint8_t* data, int length, uint16_t unitId);
 
     // Adds the unit's item and forgets it as inactive and as detached.
     void add_trell_item(const tcSquare& square);
@@ -69,6 +70,10 @@ public slots:
 private:
     // False, with one trace per unit, when the announced unit cannot be shown.
     [[nodiscard]] bool accept(int unitId, const std::string& name);
+    // The same for a ping call, whose name is never shown in the tree and may be missing.
+    [[nodiscard]] bool accept_id(int unitId);
+    // `accepted`, tracing the reason once per unit when it is false.
+    [[nodiscard]] bool traced(int unitId, bool accepted, const QString& reason);
     void add_new_trell(const tcIddK7Gui::tcTrellAnnounce& announce);
     // False when the unit was dropped.
     [[nodiscard]] bool update_known_trell(tcSquare& square,

@@ -85,6 +85,7 @@ private slots:
     void markersAndCardsComeAndGo();
     void exportsIdLists();
     void detachedUnitsFollowTheLocator();
+    void pingCallsCountTheCallingUnit();
     void savesTreeImages();
 
 private:
@@ -171,7 +172,7 @@ void tst_tcSystemTree::PingCall(uint16_t id)
     call.name = "Spare";
     std::vector<uint8_t> body;
     call.Encode(body);
-    m_window->presence().process_ping_call(body.data(), int(body.size()));
+    m_window->presence().process_ping_call(body.data(), int(body.size()), id);
 }
 
 // Units 12, 3 and 100 in that order: 3 the route master with a configured surface and a lost PTP
@@ -523,6 +524,29 @@ void tst_tcSystemTree::detachedUnitsFollowTheLocator()
     QVERIFY(!m_locator->send_ping());
     QTRY_COMPARE(group->childCount(), 0);
     QVERIFY(group->isHidden());
+}
+
+// A ping call counts the unit its header names, with or without a name in the record; a header
+// naming no unit of the range is dropped with one warning.
+void tst_tcSystemTree::pingCallsCountTheCallingUnit()
+{
+    tcIddK7Gui::tcPingCall call;
+    call.unitId = 5;
+    std::vector<uint8_t> body;
+    call.Encode(body);
+    for (int i = 0; i < 5; ++i)
+        m_window->presence().process_ping_call(body.data(), int(body.size()), 6);
+    const QTreeWidgetItem* inactive = m_window->system_tree().find_top_item(InactiveGroup);
+    QCOMPARE(inactive->childCount(), 1);
+    QCOMPARE(inactive->child(0)->text(0), QString("006"));
+
+    QTest::ignoreMessage(QtWarningMsg, "Announcement of unit 0 dropped: unit id 0 is outside 1 to "
+                                       "1021");
+    for (int i = 0; i < 5; ++i)
+        m_window->presence().process_ping_call(body.data(), int(body.size()), 0);
+    QList<int> ids;
+    m_window->export_trell_list(ids);
+    QCOMPARE(ids, QList<int>{6});
 }
 
 // Images of the tree for a person to look at: the mixed fixture by id and by name.
