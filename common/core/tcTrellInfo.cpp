@@ -170,6 +170,41 @@ bool tcTrellInfo::IsCapableV367() const
            unitType <= 3;
 }
 
+namespace {
+
+bool IsBrandNeutralType(uint32_t type)
+{
+    return type == 19 || type == 21 || type == kTrellTypeSpecial || type == kTrellTypeStreams;
+}
+
+constexpr uint32_t kBrandBit13 = 1u << 13;
+constexpr uint32_t kBrandBit14 = 1u << 14;
+constexpr uint32_t kBrandBit15 = 1u << 15;
+
+} // namespace
+
+bool tcTrellInfo::BrandTestA() const
+{
+    if (IsBrandNeutralType(unitType))
+        return true;
+    if (swMajor > 3)
+        return (featureFlags2 & kBrandBit15) != 0;
+    if (swMajor == 3 && swMinor == 6 && swBuild == 48)
+        return (featureFlags2 & kBrandBit13) != 0;
+    if (IsVersionAtLeast(3, 6, 49))
+        return (featureFlags2 & kBrandBit15) != 0;
+    return unitType == 16 || unitType == 17 || unitType == 18 || unitType == 20;
+}
+
+bool tcTrellInfo::BrandTestB() const
+{
+    if (IsBrandNeutralType(unitType))
+        return true;
+    if (!IsVersionAtLeast(3, 6, 49))
+        return !BrandTestA();
+    return (featureFlags2 & kBrandBit14) == 0;
+}
+
 uint16_t tcTrellInfo::GetLatencyClass() const
 {
     if (!HasFullFeatureSet() || !IsVersionAtLeast(1, 5, 0))

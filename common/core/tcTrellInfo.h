@@ -66,6 +66,10 @@ struct tcTrellInfo
     // The unit can offer AES67 alternate latency (1 ms support): kFeature2Translators, software
     // 3.6.700 or later and type 1, 2 or 3.
     bool IsCapableV367() const;
+    // The two brand tests over the type, the version and bits 13 to 15 of featureFlags2; a unit
+    // whose answers change between announcements is taken as a new unit.
+    bool BrandTestA() const;
+    bool BrandTestB() const;
 
     uint16_t GetMixerWidth() const { return sourceCount; }
     uint16_t GetMixerHeight() const { return destinationCount; }

@@ -154,7 +154,8 @@ struct tcSquareState
     // Every announcement, by the main window.
     std::vector<tcIddK7Gui::tcInfoEntry> infoEntries;
     uint32_t element360 = 0;
-    uint32_t uptime = 0; // also by the meter manager
+    uint32_t uptime = 0;     // also by the meter manager
+    uint8_t ptpLockLost = 0; // 1 once an announcement reported the PTP lock lost
 
     uint16_t rxBuffering = 100;                        // message 97, milliseconds
     tcIddK7Gui::tcClipPlayerStatus clipPlayerStatus;   // message 59
@@ -210,6 +211,8 @@ public:
     QString GetName() const { return m_name; }
     void SetName(const QString& name) { m_name = name; }
     const tcTrellInfo& TrellInfo() const { return m_trellInfo; }
+    // Takes the unit block of a later announcement.
+    void SetTrellInfo(const tcTrellInfo& unitBlock) { m_trellInfo.Set(unitBlock); }
     // The announced address until message 9 replaces it.
     QString AddressText() const { return m_state.addressText; }
 

@@ -8,7 +8,13 @@
 #include "gui/comm/RelayedLogLine.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/db/tcDbController.h"
+#include "gui/discovery/tcK7LocatorClient.h"
+#include "gui/mainwindow/tcDetachedTrells.h"
 #include "gui/mainwindow/tcMainWindowChannels.h"
+#include "gui/mainwindow/tcSysTreeWidget.h"
+#include "gui/mainwindow/tcSystemTree.h"
+#include "gui/mainwindow/tcTreeDeviceItems.h"
+#include "gui/mainwindow/tcUnitPresence.h"
 #include "gui/meters/tcMeterMgr.h"
 #include "gui/signals/tcSigUserInfo.h"
 #include "gui/widgets/tcBannerBar.h"
@@ -83,6 +89,7 @@ tcK7AppWidget::tcK7AppWidget(QWidget* parent, Qt::WindowFlags flags, tcMainWindo
                                                     m_app, m_inactiveTrells);
     build_docks();
     m_details = std::make_unique<tcDetailsPane>(*m_detailsHtml, m_detailsBrowser);
+    build_system_tree();
     resize(600, 600);
     showMaximized();
 
@@ -115,9 +122,7 @@ tcK7AppWidget::~tcK7AppWidget()
 
 void tcK7AppWidget::build_docks()
 {
-    m_systemTree = new QTreeWidget;
-    m_systemTree->setObjectName(QStringLiteral("tcSysTreeWidget"));
-    m_systemTree->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("ID")});
+    m_systemTree = new tcSysTreeWidget;
     m_systemDock = new QDockWidget(QStringLiteral("System"), this);
     m_systemDock->setObjectName(QStringLiteral("systemDock"));
     m_systemDock->setWidget(m_systemTree);
@@ -190,8 +195,12 @@ void tcK7AppWidget::open_channels()
     m_channels = new tcMainWindowChannels(systemId, this);
     connect(m_channels->log_relay(), &tcCommAnnounce::sig_logger_message, this,
             &tcK7AppWidget::slot_logger_message, Qt::QueuedConnection);
+    // Each copy has this one receiver, which frees it.
+    connect(m_channels->announce(), &tcCommAnnounce::sig_announce_message, this,
+            &tcK7AppWidget::slot_announce_message, Qt::QueuedConnection);
+    connect(m_channels->announce(), &tcCommAnnounce::sig_announce_message_pingCall, this,
+            &tcK7AppWidget::slot_announce_message_pingCall, Qt::QueuedConnection);
     m_channels->OpenLogRelay(m_app.logger_udp_port());
-    // The announcements reach the unit presence, which joins with the system tree.
     m_channels->OpenAnnounce();
     if (tcMeterMgr* meters = m_app.meter_mgr()) {
         meters->SetSystemId(systemId);
@@ -229,8 +238,8 @@ void tcK7AppWidget::refresh_square_tab()
 
 void tcK7AppWidget::RemoveSquareFromSystemTable(int trellId)
 {
-    // The system tree, which lists the units, joins later; until then there is no row to drop.
-    static_cast<void>(trellId);
+    m_tree->remove_trell_items(trellId);
+    emit sig_trell_alarms(trellId);
 }
 
 QString tcK7AppWidget::trell_model_name(uint32_t unitType) const
@@ -339,6 +348,167 @@ void tcK7AppWidget::slot_bkgnd_timer_update()
     if (tcSigUserInfo* userInfo = m_app.sig_user_info();
         userInfo != nullptr && m_app.application_active())
         static_cast<void>(userInfo->FlushIfDirty());
+}
+
+// ---- system tree and unit presence -------------------------------------------------------------
+
+void tcK7AppWidget::build_system_tree()
+{
+    m_detailsRedraw.setSingleShot(true);
+    m_detailsRedraw.setInterval(0);
+    connect(&m_detailsRedraw, &QTimer::timeout, this, [this] {
+        if (!m_closing)
+            m_details->redraw(details_context());
+    });
+    tcSystemTreeHost& host = *this;
+    m_tree = std::make_unique<tcSystemTree>(*m_systemTree, m_hub, m_app, host);
+    m_tree->build_tree_groups();
+    m_deviceItems = new tcTreeDeviceItems(*m_tree, m_hub, m_app, host, this);
+    tcK7LocatorClient& locator =
+        m_seams.locator != nullptr ? *m_seams.locator : *tcK7LocatorClient::instance();
+    m_detached = new tcDetachedTrells(*m_tree, m_hub, locator, this);
+    m_presence = new tcUnitPresence(*m_tree, *m_deviceItems, *m_detached, m_hub,
+                                    tcDbController::GetInstance(), host, m_inactiveTrells,
+                                    m_seams.removeTrellsDelayMs, this);
+
+    connect(m_presence, &tcUnitPresence::sig_trell_alarms, this, &tcK7AppWidget::sig_trell_alarms);
+    connect(m_presence, &tcUnitPresence::sig_update_alarm_dock, this,
+            &tcK7AppWidget::sig_update_alarm_dock);
+    connect(m_presence, &tcUnitPresence::sig_send_remove_square, this,
+            &tcK7AppWidget::sig_send_remove_square);
+    connect(this, &tcK7AppWidget::sig_send_remove_square, &m_hub,
+            [this](int trellId) { m_hub.RemoveSquare(trellId); });
+    connect(&m_hub, &tcSquareManager::sig_connection_status, m_presence,
+            &tcUnitPresence::slot_connection_status);
+    connect(&m_hub, &tcSquareManager::sig_square_name_change, this,
+            &tcK7AppWidget::slot_square_name_change);
+
+    connect(&m_hub, &tcSquareManager::sig_square_surface_connections, m_deviceItems,
+            &tcTreeDeviceItems::slot_square_surface_connections);
+    connect(&m_hub, &tcSquareManager::sig_square_3rdParty_info, m_deviceItems,
+            &tcTreeDeviceItems::slot_square_3rdPartyInfo);
+    connect(&m_hub, &tcSquareManager::sig_square_3rdParty_del, m_deviceItems,
+            &tcTreeDeviceItems::slot_square_3rdPartyDel);
+    connect(&m_hub, &tcSquareManager::sig_square_AES67_info, m_deviceItems,
+            &tcTreeDeviceItems::slot_square_AES67_info);
+    connect(&m_hub, &tcSquareManager::sig_square_AES67_del, m_deviceItems,
+            &tcTreeDeviceItems::slot_square_AES67_del);
+    connect(&m_hub, &tcSquareManager::sig_square_RQX_info, m_deviceItems,
+            &tcTreeDeviceItems::slot_square_RQX_info);
+    connect(&m_hub, &tcSquareManager::sig_square_RQX_del, m_deviceItems,
+            &tcTreeDeviceItems::slot_square_RQX_del);
+    connect(&m_hub, &tcSquareManager::sig_square_update_cpu, m_deviceItems,
+            &tcTreeDeviceItems::slot_square_update_cpu);
+    connect(&m_hub, &tcSquareManager::sig_square_orq_info, m_deviceItems,
+            &tcTreeDeviceItems::slot_square_orq_info);
+
+    // The locator reports on its receive threads.
+    connect(&locator, &tcK7LocatorClient::sig_add_dev_info, m_detached,
+            &tcDetachedTrells::slot_loc_add_dev_info, Qt::QueuedConnection);
+    connect(&locator, &tcK7LocatorClient::sig_del_dev_info, m_detached,
+            &tcDetachedTrells::slot_loc_del_dev_info, Qt::QueuedConnection);
+    connect(&locator, &tcK7LocatorClient::sig_rep_dev_info, m_detached,
+            &tcDetachedTrells::slot_loc_rep_dev_info, Qt::QueuedConnection);
+    connect(&locator, &tcK7LocatorClient::sig_send_ping, m_detached,
+            &tcDetachedTrells::slot_loc_send_ping, Qt::QueuedConnection);
+    for (const tcLocatorDevKey& key : locator.get_dev_list())
+        m_detached->slot_loc_add_dev_info(key.address, key.crc);
+}
+
+void tcK7AppWidget::slot_announce_message(ushort type, uchar* data, int length)
+{
+    const std::unique_ptr<uchar[]> owned(data);
+    switch (type) {
+    case kAnnTrellDelete:
+    case kAnnTrellDelete2:
+        m_presence->process_trell_delete(owned.get(), length);
+        break;
+    case kAnnTrellAnnounce:
+        m_presence->process_trell_announce(owned.get(), length);
+        break;
+    default:
+        // The destination and source status announcements join with the crosspoint's status.
+        break;
+    }
+}
+
+void tcK7AppWidget::slot_announce_message_pingCall(uchar* data, int length, ushort unitId)
+{
+    const std::unique_ptr<uchar[]> owned(data);
+    m_presence->process_ping_call(owned.get(), length, unitId);
+}
+
+void tcK7AppWidget::slot_square_name_change(int trellId, QString name)
+{
+    m_hub.SetSquareName(trellId, name);
+    m_tree->rename_trell_item(trellId);
+}
+
+void tcK7AppWidget::slot_pref_color_changed()
+{
+    m_tree->recolour();
+    emit sig_sys_pref_color_changed();
+}
+
+void tcK7AppWidget::add_trell_item(const tcSquare& square)
+{
+    m_presence->add_trell_item(square);
+}
+
+void tcK7AppWidget::drop_trell(int trellId)
+{
+    m_presence->drop_trell(trellId);
+}
+
+void tcK7AppWidget::RemoveSquareFromOrphanList(int trellId)
+{
+    m_presence->RemoveSquareFromOrphanList(trellId);
+}
+
+void tcK7AppWidget::remove_inactive_trells(int trellId)
+{
+    m_presence->remove_inactive_trells(trellId);
+}
+
+void tcK7AppWidget::export_trell_list(QList<int>& ids) const
+{
+    m_presence->export_trell_list(ids);
+}
+
+void tcK7AppWidget::export_trell_map(QList<int>& ids) const
+{
+    m_presence->export_trell_map(ids);
+}
+
+void tcK7AppWidget::redraw_details()
+{
+    // Units report in bursts (a start-up links them all at once); one redraw per burst will do.
+    if (!m_detailsRedraw.isActive())
+        m_detailsRedraw.start();
+}
+
+void tcK7AppWidget::write_log(int source, int trellId, const QString& text)
+{
+    slot_write_to_log(source, trellId, text);
+}
+
+void tcK7AppWidget::refresh_after_removal()
+{
+    // The crosspoint pages refresh their headers here once they are built.
+    refresh_system_tab();
+    refresh_square_tab();
+}
+
+void tcK7AppWidget::aes67_device_removed(int trellId, int deviceId)
+{
+    QTabWidget* set = m_tabs->set_widget(tcK7TabSets::kAes67Set);
+    if (set->property("aes67_trid").toInt() != trellId ||
+        set->property("aes67_devid").toInt() != deviceId)
+        return;
+    m_tabs->stacked()->setTabEnabled(tcK7TabSets::kAes67Set, false);
+    set->setProperty("aes67_trid", -1);
+    set->setProperty("aes67_devid", -1);
+    m_tabs->stacked()->setTabText(tcK7TabSets::kAes67Set, QStringLiteral("AES67"));
 }
 
 // ---- close ------------------------------------------------------------------------------------

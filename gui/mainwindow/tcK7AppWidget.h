@@ -4,7 +4,9 @@
 #include "gui/details/tcDetailsHtml.h"
 #include "gui/mainwindow/tcDetailsPane.h"
 #include "gui/mainwindow/tcK7TabSets.h"
+#include "gui/mainwindow/tcSystemTreeHost.h"
 
+#include <QList>
 #include <QMainWindow>
 #include <QString>
 #include <QTimer>
@@ -15,10 +17,17 @@ class QDockWidget;
 class QTextBrowser;
 class QTextEdit;
 class QTreeWidget;
+class tcSysTreeWidget;
+class tcSystemTree;
+class tcTreeDeviceItems;
+class tcUnitPresence;
 class tcAppGlobalBase;
 class tcBannerBar;
+class tcDetachedTrells;
+class tcK7LocatorClient;
 class tcLogEntrySink;
 class tcMainWindowChannels;
+class tcSquare;
 class tcSquareManager;
 
 // What the window takes from outside; tests replace it.
@@ -26,6 +35,10 @@ struct tcMainWindowSeams
 {
     // Where the log page's entries go; null: the log page's own entry point.
     tcLogEntrySink* logEntries = nullptr;
+    // How long the last delete announcement waits before its units are removed.
+    int removeTrellsDelayMs = 2000;
+    // The locator whose records list the detached units; null: the program's one service.
+    tcK7LocatorClient* locator = nullptr;
 };
 
 // The main window of Helmsview: the frame that puts the running system together. It holds the
@@ -36,7 +49,7 @@ struct tcMainWindowSeams
 //
 // Built once by the start-up after the databases are open, with the application's managers
 // created; the hub and the application outlive it. GUI thread only.
-class tcK7AppWidget : public QMainWindow, public tcHubView
+class tcK7AppWidget : public QMainWindow, public tcHubView, private tcSystemTreeHost
 {
     Q_OBJECT
 
@@ -71,8 +84,25 @@ public:
     void RemoveSquareFromSystemTable(int trellId) override;
     QString trell_model_name(uint32_t unitType) const override;
 
+    // ---- system tree and unit presence ----
+    tcSysTreeWidget* system_tree_widget() const { return m_systemTree; }
+    tcSystemTree& system_tree() const { return *m_tree; }
+    tcUnitPresence& presence() const { return *m_presence; }
+    tcTreeDeviceItems& device_items() const { return *m_deviceItems; }
+    tcDetachedTrells& detached_trells() const { return *m_detached; }
+    void add_trell_item(const tcSquare& square);
+    void drop_trell(int trellId);
+    void RemoveSquareFromOrphanList(int trellId);
+    void remove_inactive_trells(int trellId);
+    void export_trell_list(QList<int>& ids) const;
+    void export_trell_map(QList<int>& ids) const;
+
 signals:
     void sig_splash_message(const QString& text, int percent);
+    void sig_trell_alarms(int trellId);
+    void sig_update_alarm_dock();
+    void sig_send_remove_square(int trellId);
+    void sig_sys_pref_color_changed();
 
 public slots:
     void slot_system_tab_change(int index);
@@ -89,6 +119,11 @@ public slots:
     // The background work of every 5 s: the operators' signal texts are saved while the program
     // is the active application.
     void slot_bkgnd_timer_update();
+    // Each owns `data`, whatever the type.
+    void slot_announce_message(ushort type, uchar* data, int length);
+    void slot_announce_message_pingCall(uchar* data, int length, ushort unitId);
+    void slot_square_name_change(int trellId, QString name);
+    void slot_pref_color_changed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -99,6 +134,14 @@ private:
     void write_log_banner();
     void open_channels();
     tcDetailsHtml::tcContext details_context() const;
+    void build_system_tree();
+
+    // tcSystemTreeHost.
+    bool is_closing() const override { return m_closing; }
+    void redraw_details() override;
+    void write_log(int source, int trellId, const QString& text) override;
+    void refresh_after_removal() override;
+    void aes67_device_removed(int trellId, int deviceId) override;
 
     tcAppGlobalBase& m_app;
     tcSquareManager& m_hub;
@@ -111,7 +154,12 @@ private:
     QWidget* m_central = nullptr;
     std::unique_ptr<tcK7TabSets> m_tabs;
     QDockWidget* m_systemDock = nullptr;
-    QTreeWidget* m_systemTree = nullptr;
+    tcSysTreeWidget* m_systemTree = nullptr;
+    std::unique_ptr<tcSystemTree> m_tree;
+    tcTreeDeviceItems* m_deviceItems = nullptr;
+    tcDetachedTrells* m_detached = nullptr;
+    tcUnitPresence* m_presence = nullptr;
+    QTimer m_detailsRedraw;
     QDockWidget* m_alarmsDock = nullptr;
     QDockWidget* m_detailsDock = nullptr;
     QTextBrowser* m_detailsBrowser = nullptr;

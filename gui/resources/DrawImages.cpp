@@ -170,6 +170,60 @@ void DrawError(QPainter& p)
     p.drawLine(QPointF(20, 10), QPointF(10, 20));
 }
 
+// The system tree's groups: the managed system (three units on one line), units outside it (a
+// faded unit with a dashed outline) and the AES67 devices (two stacked devices).
+void DrawSystemGroup(QPainter& p)
+{
+    p.setPen(QPen(kAccent, 2));
+    p.drawLine(QPointF(22.5, 9), QPointF(22.5, 14));
+    p.drawLine(QPointF(8, 14), QPointF(37, 14));
+    for (const qreal x : {3.0, 17.0, 31.0}) {
+        p.drawLine(QPointF(x + 5, 14), QPointF(x + 5, 18));
+        p.setPen(QPen(kCase, 1.2));
+        p.setBrush(kPanel);
+        p.drawRoundedRect(QRectF(x, 18.5, 11, 8), 1.5, 1.5);
+        p.setPen(QPen(kAccent, 2));
+    }
+    p.setPen(QPen(kCase, 1.2));
+    p.setBrush(kAccent);
+    p.drawRoundedRect(QRectF(16.5, 2.5, 12, 7), 1.5, 1.5);
+}
+
+void DrawOutsideGroup(QPainter& p)
+{
+    p.setPen(QPen(QColor(120, 120, 120), 1.5, Qt::DashLine));
+    p.setBrush(QColor(215, 215, 215));
+    p.drawRoundedRect(QRectF(2.5, 8.5, 40, 15), 2, 2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(150, 150, 150));
+    for (int led = 0; led < 4; ++led)
+        p.drawEllipse(QRectF(8 + led * 5, 14, 3, 3));
+}
+
+void DrawAes67Group(QPainter& p)
+{
+    p.translate(0, -5);
+    DrawAes67(p);
+    p.translate(0, 10);
+    DrawAes67(p);
+}
+
+// A failure under a unit: a red warning triangle.
+void DrawFailure(QPainter& p)
+{
+    QPainterPath triangle;
+    triangle.moveTo(22.5, 3);
+    triangle.lineTo(36, 28);
+    triangle.lineTo(9, 28);
+    triangle.closeSubpath();
+    p.setPen(QPen(QColor(150, 0, 0), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(QColor(220, 30, 30));
+    p.drawPath(triangle);
+    p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(22.5, 11), QPointF(22.5, 19));
+    p.drawPoint(QPointF(22.5, 24));
+}
+
 // A configuration mark: a filled circle with a sign.
 void DrawCfgMark(QPainter& p, const QColor& fill, const tfDraw& sign)
 {
@@ -318,6 +372,10 @@ const tcPicture kPictures[] = {
     {"aes67_dev.png", 45, 31, DrawAes67},
     {"3rdPartyDev.png", 45, 31, DrawOtherMaker},
     {"surface.png", 45, 31, DrawSurface},
+    {"k7_grid.png", 45, 31, DrawSystemGroup},
+    {"non_sys.png", 45, 31, DrawOutsideGroup},
+    {"aes67_sys.png", 45, 31, DrawAes67Group},
+    {"SDFailed.png", 45, 31, DrawFailure},
     {"not_active_overlay.png", 45, 31, DrawNotActive},
     {"error_overlay.png", 30, 30, DrawError},
     {"cfg_yes.png", 20, 20,

@@ -15,6 +15,8 @@ const QHostAddress kAnnounceGroup(QStringLiteral("238.38.38.38"));
 constexpr quint16 kAnnouncePort = 52000;
 const QHostAddress kMeterGroup(QStringLiteral("238.38.38.39"));
 constexpr quint16 kMeterPort = 52002;
+// Word 8 of the packets a unit sends of its own accord.
+constexpr uint16_t kUnitWord8 = 0xFFFF;
 
 QNetworkInterface LoopbackCard()
 {
@@ -111,6 +113,41 @@ std::vector<uint8_t> tcUnitEmulator::AnnounceDatagram(int id) const
 bool tcUnitEmulator::Announce(int id)
 {
     const std::vector<uint8_t> datagram = AnnounceDatagram(id);
+    bool sent = false;
+    OnThread([&] { sent = Multicast(datagram); });
+    return sent;
+}
+
+bool tcUnitEmulator::SendAnnouncement(const tcIddK7Gui::tcTrellAnnounce& record, uint16_t systemId)
+{
+    std::vector<uint8_t> body;
+    record.Encode(body);
+    const std::vector<uint8_t> datagram =
+        BuildAnnounce(tcAnnounceHeader::For(kAnnTrellAnnounce, systemId, 0, kUnitWord8), body);
+    bool sent = false;
+    OnThread([&] { sent = Multicast(datagram); });
+    return sent;
+}
+
+bool tcUnitEmulator::SendPingCall(const tcIddK7Gui::tcPingCall& call, uint16_t systemId)
+{
+    std::vector<uint8_t> body;
+    call.Encode(body);
+    const std::vector<uint8_t> datagram =
+        BuildAnnounce(tcAnnounceHeader::For(kAnnPingCall, systemId, 0, call.unitId), body);
+    bool sent = false;
+    OnThread([&] { sent = Multicast(datagram); });
+    return sent;
+}
+
+bool tcUnitEmulator::SendTrellDelete(uint16_t unitId, uint16_t systemId)
+{
+    tcIddK7Gui::tcTrellDelete record;
+    record.unitId = unitId;
+    std::vector<uint8_t> body;
+    record.Encode(body);
+    const std::vector<uint8_t> datagram =
+        BuildAnnounce(tcAnnounceHeader::For(kAnnTrellDelete, systemId, 0, kUnitWord8), body);
     bool sent = false;
     OnThread([&] { sent = Multicast(datagram); });
     return sent;

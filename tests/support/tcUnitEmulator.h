@@ -39,6 +39,13 @@ public:
     std::vector<uint8_t> AnnounceDatagram(int id) const;
     // Sends the announce datagram to 238.38.38.38:52000 from 127.0.0.1 through the loopback card.
     [[nodiscard]] bool Announce(int id);
+    // Announcements of any content, also of units never added, as a unit sends them to
+    // 238.38.38.38:52000: a status announcement (type 17) of `record`, a ping call (type 16, the
+    // header naming the calling unit) and a delete (type 15).
+    [[nodiscard]] bool SendAnnouncement(const tcIddK7Gui::tcTrellAnnounce& record,
+                                        uint16_t systemId = 0);
+    [[nodiscard]] bool SendPingCall(const tcIddK7Gui::tcPingCall& call, uint16_t systemId = 0);
+    [[nodiscard]] bool SendTrellDelete(uint16_t unitId, uint16_t systemId = 0);
     // Sends a meter datagram of the unit, its head and then `records` (see MeterDatagrams.h), to
     // 238.38.38.39:52002 through the loopback card.
     [[nodiscard]] bool SendMeters(int id, uint16_t systemId, const std::vector<uint8_t>& records);

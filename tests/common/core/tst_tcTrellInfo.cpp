@@ -85,6 +85,8 @@ private slots:
     void versionAtLeast();
     void capableV367_data();
     void capableV367();
+    void brandTests_data();
+    void brandTests();
     void wireRanges_data();
     void wireRanges();
     void defaultSignalCounts_data();
@@ -246,6 +248,37 @@ void tst_tcTrellInfo::capableV367_data()
     QTest::newRow("type 4") << 4u << "3.7.0" << 0u << kTranslators << false;
     QTest::newRow("streams unit") << uint(kTrellTypeStreams) << "3.7.0" << 0u << kTranslators
                                   << false;
+}
+
+void tst_tcTrellInfo::brandTests_data()
+{
+    QTest::addColumn<uint>("unitType");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<uint>("flags2");
+    QTest::addColumn<bool>("testA");
+    QTest::addColumn<bool>("testB");
+    QTest::newRow("neutral type") << 19u << "1.0.0" << 0u << true << true;
+    QTest::newRow("streams type") << 0xFFFEu << "4.0.0" << 0u << true << true;
+    QTest::newRow("4.x bit 15") << 14u << "4.0.0" << 0x8000u << true << true;
+    QTest::newRow("4.x bit 14") << 14u << "4.0.0" << 0x4000u << false << false;
+    QTest::newRow("3.6.48 bit 13") << 14u << "3.6.48" << 0x2000u << true << false;
+    QTest::newRow("3.6.48 bit 15 only") << 14u << "3.6.48" << 0x8000u << false << true;
+    QTest::newRow("3.6.49 bit 15") << 14u << "3.6.49" << 0x8000u << true << true;
+    QTest::newRow("old type 17") << 17u << "3.5.0" << 0u << true << false;
+    QTest::newRow("old type 14") << 14u << "3.5.0" << 0xE000u << false << true;
+}
+
+void tst_tcTrellInfo::brandTests()
+{
+    QFETCH(uint, unitType);
+    QFETCH(QString, version);
+    QFETCH(uint, flags2);
+    tcTrellInfo info;
+    info.unitType = unitType;
+    SetVersion(info, version);
+    info.featureFlags2 = flags2;
+    QTEST(info.BrandTestA(), "testA");
+    QTEST(info.BrandTestB(), "testB");
 }
 
 void tst_tcTrellInfo::capableV367()

@@ -6,6 +6,7 @@
 #include "gui/app/Startup.h"
 #include "gui/app/tcAppGlobal.h"
 #include "gui/db/tcDbController.h"
+#include "gui/discovery/tcK7LocatorClient.h"
 #include "gui/meters/tcMeterMgr.h"
 #include "gui/signals/tcSigUserInfo.h"
 #include "gui/widgets/tcK7TabDialog.h"
@@ -157,6 +158,8 @@ private:
     std::unique_ptr<tcUnitEmulator> m_emulator;
     tcRecordingLog m_log;
     tcMainWindowSeams m_seams;
+    // Never bound: the window lists no detached units here.
+    tcK7LocatorClient m_locator;
 };
 
 void tst_tcK7AppWidget::initTestCase()
@@ -189,6 +192,7 @@ void tst_tcK7AppWidget::init()
     m_emulator = std::make_unique<tcUnitEmulator>();
     m_log.m_entries.clear();
     m_seams.logEntries = &m_log;
+    m_seams.locator = &m_locator;
 }
 
 void tst_tcK7AppWidget::cleanup()
@@ -543,7 +547,10 @@ void tst_tcK7AppWidget::closeWithTwentyUnits()
 
     QStringList steps;
     for (const QString& line : debug->Take()) {
-        if (!line.startsWith("tcSquareManager::RemoveSquare") || !steps.last().startsWith("tcSq"))
+        // Each unit's removal takes its tree item with it.
+        const bool removal = line.startsWith("tcSquareManager::RemoveSquare") ||
+                             line.startsWith("RemoveSquareFromSystemTable");
+        if (!removal || !steps.last().startsWith("tcSq"))
             steps << line.section(' ', 0, 0);
     }
     debug.reset();

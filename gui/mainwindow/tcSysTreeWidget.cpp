@@ -1,0 +1,6 @@
+#include "gui/mainwindow/tcSysTreeWidget.h"
+
+tcSysTreeWidget::tcSysTreeWidget(QWidget* parent) : QTreeWidget(parent)
+{
+    setObjectName(QStringLiteral("tcSysTreeWidget"));
+}
