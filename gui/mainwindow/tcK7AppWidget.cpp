@@ -362,6 +362,7 @@ void tcK7AppWidget::build_system_tree()
     });
     tcSystemTreeHost& host = *this;
     m_tree = std::make_unique<tcSystemTree>(*m_systemTree, m_hub, m_app, host);
+    m_systemTree->SetPayloadSource([this] { return tree_mime_data(); });
     m_tree->build_tree_groups();
     m_deviceItems = new tcTreeDeviceItems(*m_tree, m_hub, m_app, host, this);
     tcK7LocatorClient& locator =
@@ -478,6 +479,11 @@ void tcK7AppWidget::export_trell_list(QList<int>& ids) const
 void tcK7AppWidget::export_trell_map(QList<int>& ids) const
 {
     m_presence->export_trell_map(ids);
+}
+
+QMimeData* tcK7AppWidget::tree_mime_data() const
+{
+    return m_tree->tree_mime_data();
 }
 
 void tcK7AppWidget::redraw_details()

@@ -14,6 +14,7 @@
 #include <memory>
 
 class QDockWidget;
+class QMimeData;
 class QTextBrowser;
 class QTextEdit;
 class QTreeWidget;
@@ -96,6 +97,8 @@ public:
     void remove_inactive_trells(int trellId);
     void export_trell_list(QList<int>& ids) const;
     void export_trell_map(QList<int>& ids) const;
+    // The drag and copy payload of the tree's current item (owned by the caller), or null.
+    QMimeData* tree_mime_data() const;
 
 signals:
     void sig_splash_message(const QString& text, int percent);

@@ -5,6 +5,8 @@
 #include "gui/comm/tcSquareManager.h"
 #include "gui/mainwindow/tcSysTreeWidget.h"
 #include "gui/mainwindow/tcSystemTreeHost.h"
+#include "gui/signals/tcMimeSurface.h"
+#include "gui/signals/tcMimeTrell.h"
 #include "gui/widgets/tcIconManager.h"
 #include "gui/widgets/tcPrefManager.h"
 
@@ -335,5 +337,26 @@ void tcSystemTree::recolour()
         const QTreeWidgetItem* group = find_top_item(kind);
         for (int i = 0; group != nullptr && i < group->childCount(); ++i)
             group->child(i)->setForeground(0, unit_colour(item_id(group->child(i))));
+    }
+}
+
+QMimeData* tcSystemTree::tree_mime_data() const
+{
+    const QTreeWidgetItem* item = m_tree.currentItem();
+    if (item == nullptr)
+        return nullptr;
+    const tcSquare* square = m_hub.GetSquare(item_id(item));
+    if (square == nullptr)
+        return nullptr;
+    switch (item_kind(item)) {
+    case TrellItem:
+        return tcMimeTrell::CreateMimeData(square);
+    case SurfaceItem: {
+        tcSurfaceInfo surface;
+        return square->GetSurface(0, surface) == 0 ? tcMimeSurface::CreateMimeData(&surface)
+                                                   : nullptr;
+    }
+    default:
+        return nullptr;
     }
 }

@@ -14,6 +14,7 @@ class tcSquare;
 class tcSquareManager;
 class tcSysTreeWidget;
 class tcSystemTreeHost;
+class QMimeData;
 struct tcTrellInfo;
 
 // Capability bit 1: the unit has a configured control surface.
@@ -64,6 +65,9 @@ public:
     void update_master_marks();
     // The item's name and the group's order follow a renamed unit.
     void rename_trell_item(int trellId);
+    // The drag and copy payload of the current item, owned by the caller: a managed unit, or a
+    // surface item of a unit whose connected surface 0 is known; null for anything else.
+    QMimeData* tree_mime_data() const;
     void recolour();
 
     // Sorts a group by the "TrellsSortBy" preference: by zero-padded id, or by name.

@@ -12,11 +12,14 @@
 #include "gui/mainwindow/tcSysTreeWidget.h"
 #include "gui/mainwindow/tcTreeDeviceItems.h"
 #include "gui/mainwindow/tcUnitPresence.h"
+#include "gui/signals/tcMimeSurface.h"
+#include "gui/signals/tcMimeTrell.h"
 #include "gui/widgets/tcPrefManager.h"
 #include "tests/support/tcAppTestEnvironment.h"
 #include "tests/support/tcFakeAdapters.h"
 #include "tests/support/tcScriptedAsker.h"
 
+#include <QMimeData>
 #include <QTreeWidgetItem>
 #include <QtTest>
 
@@ -61,6 +64,20 @@ int IndexInParent(QTreeWidgetItem* item)
                                      : item->treeWidget()->indexOfTopLevelItem(item);
 }
 
+// A tree whose drags are recorded instead of run.
+class tcRecordingTree : public tcSysTreeWidget
+{
+public:
+    QStringList m_drags;
+
+protected:
+    void RunDrag(QMimeData* mime) override
+    {
+        m_drags << mime->formats().join(QLatin1Char(','));
+        delete mime;
+    }
+};
+
 } // namespace
 
 // The system tree's items over a fixture of units with their surfaces, peripherals, AES67 devices,
@@ -86,6 +103,9 @@ private slots:
     void exportsIdLists();
     void detachedUnitsFollowTheLocator();
     void pingCallsCountTheCallingUnit();
+    void dragPayloads_data();
+    void dragPayloads();
+    void dragNeedsTheLeftButtonAndDistance();
     void savesTreeImages();
 
 private:
@@ -550,6 +570,76 @@ void tst_tcSystemTree::pingCallsCountTheCallingUnit()
 }
 
 // Images of the tree for a person to look at: the mixed fixture by id and by name.
+void tst_tcSystemTree::dragPayloads_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("surfaceZero");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("unit") << "System/Alpha" << false << tcMimeTrell::kFormatId;
+    QTest::newRow("surface of a unit with surface 0")
+        << "System/Alpha/Desk: 10.0.0.7" << true << tcMimeSurface::kFormatName;
+    QTest::newRow("surface of a unit without surface 0")
+        << "System/Alpha/Desk: 10.0.0.7" << false << "";
+    QTest::newRow("group") << "System" << false << "";
+    QTest::newRow("peripheral") << "System/Alpha/Mic" << false << "";
+    QTest::newRow("inactive unit") << "Inactive/007" << false << "";
+}
+
+// A unit or a surface of a managed unit carries its payload; nothing else does.
+void tst_tcSystemTree::dragPayloads()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, surfaceZero);
+    QFETCH(QString, format);
+    BuildFixture();
+    if (surfaceZero)
+        Unit(12).State().surfaces[0].surfaceId = 0;
+    QTreeWidgetItem* item = FindPath(Tree(), path);
+    QVERIFY(item != nullptr);
+    Tree().setCurrentItem(item);
+    const std::unique_ptr<QMimeData> mime(m_window->tree_mime_data());
+    QCOMPARE(mime != nullptr, !format.isEmpty());
+    if (mime != nullptr)
+        QVERIFY(mime->hasFormat(format));
+}
+
+// A drag starts only after a left-button press and a move of the start distance, once per press.
+void tst_tcSystemTree::dragNeedsTheLeftButtonAndDistance()
+{
+    tcRecordingTree tree;
+    tree.addTopLevelItem(new QTreeWidgetItem(QStringList{"unit"}));
+    tree.resize(200, 100);
+    tree.show();
+    int asked = 0;
+    tree.SetPayloadSource([&asked] {
+        ++asked;
+        auto* mime = new QMimeData;
+        mime->setData(QStringLiteral("text/test"), "x");
+        return mime;
+    });
+    QWidget* viewport = tree.viewport();
+    const QPoint start = tree.visualItemRect(tree.topLevelItem(0)).center();
+    const int far = QApplication::startDragDistance() + 2;
+    const auto move = [&](const QPoint& to) {
+        QMouseEvent event(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    };
+
+    QTest::mousePress(viewport, Qt::RightButton, Qt::NoModifier, start);
+    move(start + QPoint(far, 0));
+    QTest::mouseRelease(viewport, Qt::RightButton, Qt::NoModifier, start);
+    QCOMPARE(asked, 0);
+
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, start);
+    move(start + QPoint(1, 0));
+    QCOMPARE(asked, 0);
+    move(start + QPoint(far, 0));
+    move(start + QPoint(far + 5, 0));
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, start);
+    QCOMPARE(asked, 1);
+    QCOMPARE(tree.m_drags, QStringList{"text/test"});
+}
+
 void tst_tcSystemTree::savesTreeImages()
 {
     BuildFixture();
