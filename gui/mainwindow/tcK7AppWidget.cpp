@@ -7,8 +7,11 @@
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/RelayedLogLine.h"
 #include "gui/comm/tcSquareManager.h"
+#include "gui/crosspoint/tcXPDlg.h"
 #include "gui/db/tcDbController.h"
+#include "gui/mainwindow/tcErrorSplitter.h"
 #include "gui/mainwindow/tcMainWindowChannels.h"
+#include "gui/mainwindow/tcRouteStatus.h"
 #include "gui/meters/tcMeterMgr.h"
 #include "gui/widgets/tcBannerBar.h"
 #include "gui/widgets/tcLogEntrySink.h"
@@ -74,7 +77,8 @@ tcK7AppWidget::tcK7AppWidget(QWidget* parent, Qt::WindowFlags flags, tcMainWindo
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);
     m_tabs = std::make_unique<tcK7TabSets>(m_central);
-    layout->addWidget(m_tabs->stacked(), 0, 0);
+    m_errorPanel = new tcErrorSplitter(m_tabs->stacked(), m_app);
+    layout->addWidget(m_errorPanel, 0, 0);
     m_tabs->stacked()->setMinimumWidth(kTabsMinimumWidth);
     setCentralWidget(m_central);
 
@@ -90,11 +94,13 @@ tcK7AppWidget::tcK7AppWidget(QWidget* parent, Qt::WindowFlags flags, tcMainWindo
 
     emit sig_splash_message(QStringLiteral("Initializing application database..."), 0);
     const tcPrefManager* prefs = m_app.pref_manager();
+    m_tabs->set_xp_services({tcDbController::GetInstance(), m_app, m_app.meter_mgr()});
     m_tabs->build_tab_windows(this, prefs != nullptr && prefs->m_advancedControls,
                               [this](const QString& text) { emit sig_splash_message(text, 0); });
     tcDbController::GetInstance().ClearSystemTables();
 
     wire_hub();
+    wire_routing();
     write_log_banner();
     emit sig_splash_message(QStringLiteral("Establishing %1 communications...")
                                 .arg(QCoreApplication::applicationName()),
@@ -187,7 +193,8 @@ void tcK7AppWidget::open_channels()
     connect(m_channels->log_relay(), &tcCommAnnounce::sig_logger_message, this,
             &tcK7AppWidget::slot_logger_message, Qt::QueuedConnection);
     m_channels->OpenLogRelay(m_app.logger_udp_port());
-    // The announcements reach the unit presence, which joins with the system tree.
+    connect(m_channels->announce(), &tcCommAnnounce::sig_announce_message, this,
+            &tcK7AppWidget::slot_announce_message, Qt::QueuedConnection);
     m_channels->OpenAnnounce();
     if (tcMeterMgr* meters = m_app.meter_mgr()) {
         meters->SetSystemId(systemId);
@@ -290,16 +297,16 @@ void tcK7AppWidget::slot_stacked_tab_change(int index)
 
 // ---- relays -----------------------------------------------------------------------------------
 
-void tcK7AppWidget::slot_make_dst_connection_req(int dst, int src)
+void tcK7AppWidget::slot_make_dst_connection_req(quint32 dst, quint32 src)
 {
     if (m_channels != nullptr && m_channels->announce() != nullptr)
-        static_cast<void>(m_channels->announce()->SendConnectRequest(uint32_t(dst), uint32_t(src)));
+        static_cast<void>(m_channels->announce()->SendConnectRequest(dst, src));
 }
 
-void tcK7AppWidget::slot_make_dst_lock_req(int dst, bool lock)
+void tcK7AppWidget::slot_make_dst_lock_req(quint32 dst, bool lock)
 {
     if (m_channels != nullptr && m_channels->announce() != nullptr)
-        static_cast<void>(m_channels->announce()->SendLockRequest(uint32_t(dst), lock));
+        static_cast<void>(m_channels->announce()->SendLockRequest(dst, lock));
 }
 
 void tcK7AppWidget::slot_fire_salvo(int salvo)
@@ -397,4 +404,82 @@ void tcK7AppWidget::CloseAppWidget()
     progress.setValue(kCloseSteps);
 
     emit sig_splash_message(QStringLiteral("Exiting..."), 100);
+}
+
+// ---- routing --------------------------------------------------------------------------------
+
+void tcK7AppWidget::wire_routing()
+{
+    m_routeStatus = new tcRouteStatus(
+        tcDbController::GetInstance(), m_app, *m_errorPanel,
+        [this] {
+            std::vector<tcXPDlg*> dialogs;
+            if (tcXPDlg* dialog = crosspoint_dialog(tcK7TabSets::kCrosspointPage))
+                dialogs.push_back(dialog);
+            return dialogs;
+        },
+        [this] { return m_seams.logEntries; }, this);
+    connect(m_routeStatus, &tcRouteStatus::sig_update_signal, this,
+            &tcK7AppWidget::sig_update_signal);
+    connect(m_routeStatus, &tcRouteStatus::sig_details_stale, this, [this] {
+        if (!m_closing)
+            update_details(details_item().kind, details_item().id, details_item().subId);
+    });
+    connect(&m_errorPanel->errors(), &tcErrorWidget::sig_show_dst_status, this,
+            &tcK7AppWidget::show_dst_status);
+    for (int page : {tcK7TabSets::kCrosspointPage, tcK7TabSets::kSalvosPage}) {
+        tcXPDlg* dialog = crosspoint_dialog(page);
+        if (dialog == nullptr)
+            continue;
+        connect(dialog, &tcXPDlg::sig_make_dst_connection_req, this,
+                &tcK7AppWidget::slot_make_dst_connection_req);
+        connect(dialog, &tcXPDlg::sig_make_dst_lock_req, this,
+                &tcK7AppWidget::slot_make_dst_lock_req);
+        connect(dialog, &tcXPDlg::sig_show_details, this,
+                [this](int kind, quint32 id) { update_details(kind, int(id), -1); });
+        connect(this, &tcK7AppWidget::sig_update_signal, dialog, &tcXPDlg::slot_update_signal);
+        if (tcMeterMgr* meters = m_app.meter_mgr())
+            connect(meters, &tcMeterMgr::sig_src_aes_error, dialog, &tcXPDlg::slot_src_aes_error);
+    }
+}
+
+tcXPDlg* tcK7AppWidget::crosspoint_dialog(int page) const
+{
+    return qobject_cast<tcXPDlg*>(m_tabs->system_page(page));
+}
+
+tcDbXpDialog* tcK7AppWidget::xp_dialog(tcDbListener::teXpDialog which) const
+{
+    switch (which) {
+    case tcDbListener::teXpDialog::kCrossPoint:
+        return crosspoint_dialog(tcK7TabSets::kCrosspointPage);
+    case tcDbListener::teXpDialog::kSalvoEdit:
+        return crosspoint_dialog(tcK7TabSets::kSalvosPage);
+    case tcDbListener::teXpDialog::kFloating:
+        return nullptr;
+    }
+    return nullptr;
+}
+
+void tcK7AppWidget::show_dst_status(uint32_t dst, uint32_t src, const QString& text, bool failed)
+{
+    tcXPDlg* dialog = crosspoint_dialog(tcK7TabSets::kCrosspointPage);
+    if (dialog == nullptr)
+        return;
+    if (failed) {
+        m_tabs->stacked()->setCurrentIndex(tcK7TabSets::kSystemSet);
+        m_tabs->set_widget(tcK7TabSets::kSystemSet)->setCurrentWidget(dialog);
+    }
+    dialog->SetDstStatus(dst, src, text, failed);
+}
+
+void tcK7AppWidget::slot_announce_message(ushort packetType, uchar* data, int length)
+{
+    const std::unique_ptr<uchar[]> owned(data);
+    if (m_closing || length < 0)
+        return;
+    if (packetType == kAnnDstStatus)
+        m_routeStatus->process_dst_status(owned.get(), size_t(length));
+    else if (packetType == kAnnSrcStatus)
+        m_routeStatus->process_src_status(owned.get(), size_t(length));
 }

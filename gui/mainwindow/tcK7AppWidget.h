@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/comm/tcHubView.h"
+#include "gui/db/tcDbListener.h"
 #include "gui/details/tcDetailsHtml.h"
 #include "gui/mainwindow/tcDetailsPane.h"
 #include "gui/mainwindow/tcK7TabSets.h"
@@ -19,6 +20,9 @@ class tcBannerBar;
 class tcLogEntrySink;
 class tcMainWindowChannels;
 class tcSquareManager;
+class tcErrorSplitter;
+class tcRouteStatus;
+class tcXPDlg;
 
 // What the window takes from outside; tests replace it.
 struct tcMainWindowSeams
@@ -70,21 +74,39 @@ public:
     void RemoveSquareFromSystemTable(int trellId) override;
     QString trell_model_name(uint32_t unitType) const override;
 
+    // ---- routing: the crosspoint pages, the status announcements and the error panel ----
+    // The Crosspoint page (kCrosspointPage) or the salvo frame (kSalvosPage); null before the
+    // factory built it and after the close sequence.
+    tcXPDlg* crosspoint_dialog(int page) const;
+    // What the system database's listener hands each notification to.
+    tcDbXpDialog* xp_dialog(tcDbListener::teXpDialog which) const;
+    tcErrorSplitter& error_panel() const { return *m_errorPanel; }
+    tcRouteStatus& route_status() const { return *m_routeStatus; }
+    // A failure mark on the crosspoint pages (failed false clears it); a failure shows the
+    // Crosspoint page first.
+    void show_dst_status(uint32_t dst, uint32_t src, const QString& text, bool failed);
+
 signals:
     void sig_splash_message(const QString& text, int percent);
+    // After each status announcement: direction 0 a destination, 1 a source.
+    void sig_update_signal(quint32 id, int direction);
 
 public slots:
     void slot_system_tab_change(int index);
     void slot_square_tab_change(int index);
     void slot_aes67_tab_change(int index);
     void slot_stacked_tab_change(int index);
-    void slot_make_dst_connection_req(int dst, int src);
-    void slot_make_dst_lock_req(int dst, bool lock);
+    // Source 0xFFFF disconnects.
+    void slot_make_dst_connection_req(quint32 dst, quint32 src);
+    void slot_make_dst_lock_req(quint32 dst, bool lock);
     void slot_fire_salvo(int salvo);
     void slot_write_to_log(int source, int unit, const QString& text);
     void slot_update_assoc_connections();
     // Owns `data` (`length` bytes of text and a NUL), whatever happens.
     void slot_logger_message(ushort word2, ushort word4, uchar* data, int length);
+    // Owns `data`, whatever happens. The destination and source statuses; the unit presence
+    // takes the other types.
+    void slot_announce_message(ushort packetType, uchar* data, int length);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -95,6 +117,7 @@ private:
     void write_log_banner();
     void open_channels();
     tcDetailsHtml::tcContext details_context() const;
+    void wire_routing();
 
     tcAppGlobalBase& m_app;
     tcSquareManager& m_hub;
@@ -114,4 +137,6 @@ private:
     std::unique_ptr<tcDetailsHtml> m_detailsHtml;
     std::unique_ptr<tcDetailsPane> m_details;
     tcMainWindowChannels* m_channels = nullptr;
+    tcErrorSplitter* m_errorPanel = nullptr;
+    tcRouteStatus* m_routeStatus = nullptr;
 };

@@ -1,0 +1,309 @@
+#include "gui/crosspoint/tcXPDlg.h"
+
+#include "common/core/SignalId.h"
+#include "gui/crosspoint/tcCrossPointCell.h"
+#include "gui/crosspoint/tcXPModel.h"
+#include "gui/crosspoint/tcXpTable.h"
+#include "gui/meters/tcMeterMgr.h"
+#include "gui/widgets/tcPrefManager.h"
+#include "tests/support/DbTestFixture.h"
+#include "tests/support/tcXpDialogListener.h"
+
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using namespace DbTest;
+
+namespace {
+
+constexpr int kNoTimerMs = 3600 * 1000;
+constexpr uint32_t kNone = 0xFFFF;
+
+// Three sources and three destinations of unit 1 (widths 2, 1, 2 and 2, 1, 0) and one of each on
+// unit 600, whose ids have bit 31 set.
+const uint32_t kSrc[] = {MakeSigId(1, 0, 0, 1), MakeSigId(1, 0, 0, 2), MakeSigId(1, 0, 0, 3)};
+const uint32_t kDst[] = {MakeSigId(1, 0, 0, 1), MakeSigId(1, 0, 0, 2), MakeSigId(1, 0, 0, 3)};
+const uint32_t kHighSrc = MakeSigId(600, 0, 0, 4);
+const uint32_t kHighDst = MakeSigId(600, 0, 0, 4);
+
+template <class tRecord>
+tcSharedPtr<tRecord> Signal(uint32_t id, const char* name, uint32_t width)
+{
+    tcSharedPtr<tRecord> record = SignalRecord<tRecord>(id, name);
+    record->width = width;
+    return record;
+}
+
+} // namespace
+
+// The Crosspoint page over the system database: clicks become requests, the database's status
+// calls and the window's update move the marks, failures are marked and cleared.
+class tst_tcXPDlg : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase() { m_db.Close(); }
+
+    void clicks_data();
+    void clicks();
+    void statusMarksTheKind_data();
+    void statusMarksTheKind();
+    void failuresAreMarkedUntilCleared();
+    void statusBurstRebuildsOnce_data();
+    void statusBurstRebuildsOnce();
+    void removedSignalLeavesTheAxis();
+
+private:
+    // Routes the destination (row) to the source (column, -1 none) as a status would.
+    void Route(int row, int column, bool locked = false);
+    tcCrossPointCell* Cell(int row) const { return m_dialog->Grid()->CellAt(row); }
+
+    tcDbFixture m_db;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QSettings> m_store;
+    std::unique_ptr<tcPrefManager> m_prefs;
+    std::unique_ptr<tcMeterMgr> m_meters;
+    std::unique_ptr<tcXpServices> m_services;
+    std::unique_ptr<tcXPDlg> m_dialog;
+    tcXpDialogListener m_listener{[this](tcDbListener::teXpDialog which) -> tcDbXpDialog* {
+        return which == tcDbListener::teXpDialog::kCrossPoint ? m_dialog.get() : nullptr;
+    }};
+};
+
+void tst_tcXPDlg::initTestCase()
+{
+    QVERIFY(m_db.Open());
+}
+
+void tst_tcXPDlg::init()
+{
+    m_db.Reset();
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_store = std::make_unique<QSettings>(m_dir->path() + "/K7.conf", QSettings::IniFormat);
+    m_prefs = std::make_unique<tcPrefManager>(
+        *m_store, tcPrefPlaces{m_dir->path() + "/docs", m_dir->path() + "/updates", {}});
+    m_db.m_app.m_prefs = m_prefs.get();
+    m_meters = std::make_unique<tcMeterMgr>(1, nullptr, kNoTimerMs);
+    m_services = std::make_unique<tcXpServices>(tcXpServices{Db(), m_db.m_app, m_meters.get()});
+    m_dialog = std::make_unique<tcXPDlg>(tcXpTable::kModeMain, *m_services);
+    m_dialog->resize(700, 500);
+    Db().SetListener(&m_listener);
+    QVERIFY(Db().UpdateSignalList(SrcChunk(
+        {Signal<tcSrcSignal>(kSrc[0], "Mic", 2), Signal<tcSrcSignal>(kSrc[1], "Talk", 1),
+         Signal<tcSrcSignal>(kSrc[2], "Music", 2), Signal<tcSrcSignal>(kHighSrc, "Far", 2)},
+        true, true)));
+    QVERIFY(Db().UpdateDstSignalList(DstChunk(
+        {Signal<tcDstSignal>(kDst[0], "PGM", 2), Signal<tcDstSignal>(kDst[1], "Phone", 1),
+         Signal<tcDstSignal>(kDst[2], "Tally", 0), Signal<tcDstSignal>(kHighDst, "Far out", 2)},
+        true, true)));
+    QVERIFY(m_dialog->RefreshPending());
+    QTRY_VERIFY(!m_dialog->RefreshPending());
+    QCOMPARE(m_dialog->Grid()->rowCount(), 4);
+    QCOMPARE(m_dialog->Grid()->columnCount(), 4);
+}
+
+void tst_tcXPDlg::cleanup()
+{
+    Db().SetListener(&m_db.m_listener);
+    m_dialog.reset();
+    m_services.reset();
+    m_meters.reset();
+    m_db.m_app.m_prefs = nullptr;
+    m_prefs.reset();
+}
+
+void tst_tcXPDlg::Route(int row, int column, bool locked)
+{
+    const uint32_t dst = m_dialog->DstModel()->IdAt(row);
+    const uint32_t src = column < 0 ? kNone : m_dialog->SrcModel()->IdAt(column);
+    QVERIFY(Db().DstStatusUpdate(dst, src, locked ? 1 : 0, 0));
+    m_dialog->slot_update_signal(dst, 0);
+}
+
+// Routed column before (-1 none), lock, the clicked column; the source requested (-2 none sent,
+// -1 the disconnect) and the cell's kind and column after.
+void tst_tcXPDlg::clicks_data()
+{
+    QTest::addColumn<int>("routed");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<int>("clicked");
+    QTest::addColumn<int>("requested");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("column");
+
+    QTest::newRow("free destination") << -1 << false << 1 << 1 << 1 << 1;
+    QTest::newRow("another source") << 0 << false << 2 << 2 << 1 << 2;
+    QTest::newRow("its own source disconnects") << 0 << false << 0 << -1 << 1 << -1;
+    QTest::newRow("locked destination") << 0 << true << 2 << -2 << 7 << 0;
+}
+
+void tst_tcXPDlg::clicks()
+{
+    QFETCH(int, routed);
+    QFETCH(bool, locked);
+    QFETCH(int, clicked);
+    QFETCH(int, requested);
+    QFETCH(int, kind);
+    QFETCH(int, column);
+
+    Route(0, routed, locked);
+    QCOMPARE(m_dialog->IsDstLocked(0), locked);
+    QSignalSpy spy(m_dialog.get(), &tcXPDlg::sig_make_dst_connection_req);
+    m_dialog->slot_xp_clicked(0, clicked);
+    if (requested == -2) {
+        QCOMPARE(spy.count(), 0);
+    } else {
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).value<quint32>(), kDst[0]);
+        QCOMPARE(spy.at(0).at(1).value<quint32>(),
+                 requested < 0 ? kNone : m_dialog->SrcModel()->IdAt(requested));
+    }
+    QCOMPARE(Cell(0)->Kind(), kind);
+    QCOMPARE(Cell(0)->Column(), column);
+    // Rows and columns outside the grid send nothing.
+    m_dialog->slot_xp_clicked(-1, 0);
+    m_dialog->slot_xp_clicked(0, -1);
+    m_dialog->slot_xp_clicked(9, 0);
+    QCOMPARE(spy.count(), requested == -2 ? 0 : 1);
+}
+
+// The connection kind drawn for each pair of widths, and the ids of units from 512 on, whose
+// bit 31 is set, carried whole.
+void tst_tcXPDlg::statusMarksTheKind_data()
+{
+    QTest::addColumn<uint32_t>("dst");
+    QTest::addColumn<uint32_t>("src");
+    QTest::addColumn<int>("kind");
+
+    QTest::newRow("stereo from stereo") << kDst[0] << kSrc[0] << 7;
+    QTest::newRow("stereo from mono") << kDst[0] << kSrc[1] << 8;
+    QTest::newRow("mono from stereo") << kDst[1] << kSrc[0] << 3;
+    QTest::newRow("mono from mono") << kDst[1] << kSrc[1] << 4;
+    QTest::newRow("logic only") << kDst[2] << kSrc[2] << 9;
+    QTest::newRow("unit 600") << kHighDst << kHighSrc << 7;
+}
+
+void tst_tcXPDlg::statusMarksTheKind()
+{
+    QFETCH(uint32_t, dst);
+    QFETCH(uint32_t, src);
+    QFETCH(int, kind);
+
+    const int row = m_dialog->DstModel()->PositionOf(dst);
+    const int column = m_dialog->SrcModel()->PositionOf(src);
+    QVERIFY(row >= 0 && column >= 0);
+    QSignalSpy spy(m_dialog.get(), &tcXPDlg::sig_make_dst_connection_req);
+    m_dialog->slot_xp_clicked(row, column);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).value<quint32>(), dst);
+    QCOMPARE(spy.at(0).at(1).value<quint32>(), src);
+    QCOMPARE(Cell(row)->Kind(), 1);
+
+    // The database's call alone keeps the request pending; the window's update moves the mark.
+    QVERIFY(Db().DstStatusUpdate(dst, src, 0, 0));
+    QCOMPARE(Cell(row)->Kind(), 1);
+    m_dialog->slot_update_signal(dst, 0);
+    QCOMPARE(Cell(row)->Kind(), kind);
+    QCOMPARE(Cell(row)->Column(), column);
+    QCOMPARE(Cell(row)->SrcId(), src);
+    // A source's update moves nothing.
+    QVERIFY(Db().DstStatusUpdate(dst, kNone, 0, 0));
+    m_dialog->slot_update_signal(dst, 1);
+    QCOMPARE(Cell(row)->Kind(), kind);
+    m_dialog->slot_update_signal(dst, 0);
+    QCOMPARE(Cell(row)->Kind(), 0);
+    QCOMPARE(Cell(row)->Column(), -1);
+}
+
+void tst_tcXPDlg::failuresAreMarkedUntilCleared()
+{
+    const int row = m_dialog->DstModel()->PositionOf(kDst[1]);
+    const int column = m_dialog->SrcModel()->PositionOf(kSrc[2]);
+    m_dialog->SetDstStatus(kDst[1], kSrc[2], "Busy", true);
+    const std::vector<std::pair<int, int>> one{{row, column}};
+    QCOMPARE(m_dialog->FailedCells(), one);
+    QCOMPARE(m_dialog->CellErrorText(row, column), QString("Busy"));
+    QCOMPARE(m_dialog->CellErrorText(row, m_dialog->SrcModel()->PositionOf(kSrc[1])), QString());
+    // The same pair again replaces the text; a destination not on the axis marks nothing.
+    m_dialog->SetDstStatus(kDst[1], kSrc[2], "Locked", true);
+    m_dialog->SetDstStatus(MakeSigId(9, 0, 0, 1), kSrc[2], "Busy", true);
+    QCOMPARE(m_dialog->FailedCells(), one);
+    QCOMPARE(m_dialog->CellErrorText(row, column), QString("Locked"));
+    // A later success leaves the mark; only the clear of the same pair takes it.
+    Route(row, column);
+    QCOMPARE(m_dialog->FailedCells(), one);
+    m_dialog->SetDstStatus(kDst[1], kSrc[1], QString(), false);
+    QCOMPARE(m_dialog->FailedCells(), one);
+    m_dialog->SetDstStatus(kDst[1], kSrc[2], QString(), false);
+    QVERIFY(m_dialog->FailedCells().empty());
+    QCOMPARE(m_dialog->CellErrorText(row, column), QString());
+}
+
+// A burst of statuses rebuilds the axes once, on the next turn of the event loop, in connected-only
+// view too, where a newly connected destination joins the axis and the view stays on.
+void tst_tcXPDlg::statusBurstRebuildsOnce_data()
+{
+    QTest::addColumn<bool>("connectedOnly");
+    QTest::addColumn<int>("resets");
+    QTest::newRow("full view") << false << 0;
+    QTest::newRow("connected only") << true << 1;
+}
+
+void tst_tcXPDlg::statusBurstRebuildsOnce()
+{
+    QFETCH(bool, connectedOnly);
+    QFETCH(int, resets);
+
+    Route(0, 0);
+    if (connectedOnly) {
+        m_dialog->DstModel()->SetConnectedOnly(true);
+        m_dialog->SrcModel()->SetConnectedOnly(true);
+        QTRY_VERIFY(!m_dialog->RefreshPending());
+        QCOMPARE(m_dialog->DstModel()->Count(), 1);
+    }
+    QSignalSpy dstResets(m_dialog->DstModel(), &QAbstractItemModel::modelReset);
+    QSignalSpy srcResets(m_dialog->SrcModel(), &QAbstractItemModel::modelReset);
+    for (int i = 0; i < 50; ++i) {
+        const uint32_t dst = kDst[i % 2];
+        QVERIFY(Db().DstStatusUpdate(dst, kSrc[i % 3], 0, 0));
+        m_dialog->slot_update_signal(dst, 0);
+    }
+    QCOMPARE(dstResets.count(), 0);
+    QTRY_VERIFY(!m_dialog->RefreshPending());
+    QCOMPARE(dstResets.count(), resets);
+    QCOMPARE(srcResets.count(), resets);
+    QCOMPARE(m_dialog->DstModel()->ConnectedOnly(), connectedOnly);
+    // The last statuses: destination 0 from source 0 (i = 48), destination 1 from source 1
+    // (i = 49).
+    QCOMPARE(m_dialog->DstModel()->Count(), connectedOnly ? 2 : 4);
+    for (int row = 0; row < 2; ++row) {
+        const uint32_t src = kSrc[row];
+        QCOMPARE(Cell(m_dialog->DstModel()->PositionOf(kDst[row]))->SrcId(), src);
+        QCOMPARE(Cell(m_dialog->DstModel()->PositionOf(kDst[row]))->Column(),
+                 m_dialog->SrcModel()->PositionOf(src));
+    }
+}
+
+void tst_tcXPDlg::removedSignalLeavesTheAxis()
+{
+    m_dialog->SetDstStatus(kDst[1], kSrc[2], "Busy", true);
+    const int before = m_dialog->SrcModel()->PositionOf(kSrc[2]);
+    const bool shifts = m_dialog->SrcModel()->PositionOf(kSrc[1]) < before;
+    Db().DeleteSignal(1, kSrc[1]);
+    QCOMPARE(m_dialog->Grid()->columnCount(), 3);
+    QCOMPARE(m_dialog->SrcModel()->PositionOf(kSrc[1]), -1);
+    // The failure follows its source to its new column.
+    const std::vector<std::pair<int, int>> failed{
+        {m_dialog->DstModel()->PositionOf(kDst[1]), before - (shifts ? 1 : 0)}};
+    QCOMPARE(m_dialog->FailedCells(), failed);
+}
+
+QTEST_MAIN(tst_tcXPDlg)
+#include "tst_tcXPDlg.moc"
