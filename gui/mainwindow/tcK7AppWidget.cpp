@@ -21,7 +21,6 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDockWidget>
-#include <QGridLayout>
 #include <QProgressDialog>
 #include <QSettings>
 #include <QTabWidget>
@@ -72,15 +71,11 @@ tcK7AppWidget::tcK7AppWidget(QWidget* parent, Qt::WindowFlags flags, tcMainWindo
     QApplication::setWindowIcon(icon);
     setWindowIcon(icon);
 
-    m_central = new QWidget(this);
-    auto* layout = new QGridLayout(m_central);
-    layout->setSpacing(0);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_tabs = std::make_unique<tcK7TabSets>(m_central);
+    // The pages above, the error panel below.
+    m_tabs = std::make_unique<tcK7TabSets>(nullptr);
     m_errorPanel = new tcErrorSplitter(m_tabs->stacked(), m_app);
-    layout->addWidget(m_errorPanel, 0, 0);
     m_tabs->stacked()->setMinimumWidth(kTabsMinimumWidth);
-    setCentralWidget(m_central);
+    setCentralWidget(m_errorPanel);
 
     m_detailsHtml = std::make_unique<tcDetailsHtml>(m_hub, *this, tcDbController::GetInstance(),
                                                     m_app, m_inactiveTrells);

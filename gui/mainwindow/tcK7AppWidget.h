@@ -127,7 +127,6 @@ private:
     tcDetailsHtml::tcInactiveMap m_inactiveTrells;
 
     tcBannerBar* m_banner = nullptr;
-    QWidget* m_central = nullptr;
     std::unique_ptr<tcK7TabSets> m_tabs;
     QDockWidget* m_systemDock = nullptr;
     QTreeWidget* m_systemTree = nullptr;
