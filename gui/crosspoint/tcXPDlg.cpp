@@ -8,6 +8,7 @@
 #include "gui/crosspoint/tcXPHdrTbl.h"
 #include "gui/crosspoint/tcXPModel.h"
 #include "gui/crosspoint/tcXpTable.h"
+#include "gui/widgets/tcFindWidget.h"
 #include "gui/widgets/tcPrefManager.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScrollBar>
 #include <QStyle>
@@ -75,7 +77,6 @@ tcXPDlg::tcXPDlg(int mode, const tcXpServices& services, QWidget* parent)
     m_labelWidth =
         QFontMetrics(QFont(QStringLiteral("Verdana"), 7, QFont::Bold)).horizontalAdvance(text);
 
-    setWindowTitle(QLatin1String(kTitles[qBound(0, mode, 2)]));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setWindowIcon(QApplication::windowIcon());
     ReadModeSettings();
@@ -92,6 +93,7 @@ tcXPDlg::tcXPDlg(int mode, const tcXpServices& services, QWidget* parent)
     }
     DstModel()->SetOrderBy(m_dstOrderBy);
     SrcModel()->SetOrderBy(m_srcOrderBy);
+    UpdateTitles();
     DstModel()->SetView(m_viewName);
     SrcModel()->SetView(m_viewName);
     slot_pref_color_changed();
@@ -164,6 +166,15 @@ void tcXPDlg::BuildForm()
 
     m_statusLabel = new QLabel(this);
     m_statusLabel->setObjectName(QStringLiteral("label_status"));
+    m_statusLabel->setGeometry(10, 0, 700, m_statusLabel->sizeHint().height());
+
+    m_findBar = new tcFindWidget(this);
+    m_findBar->hide();
+    m_findBar->setGeometry(10, 0, m_findBar->sizeHint().width(), m_findBar->sizeHint().height());
+    connect(m_findBar, &tcFindWidget::sig_find_showWidget, this, &tcXPDlg::slot_find_showWidget);
+    connect(m_findBar, &tcFindWidget::sig_find_string, this, &tcXPDlg::slot_find_signal);
+    connect(m_findBar, &tcFindWidget::sig_find_clear, this, &tcXPDlg::slot_find_clear);
+    connect(this, &tcXPDlg::sig_find_status, m_findBar, &tcFindWidget::slot_find_status);
 
     const auto couple = [this](QScrollBar* a, QScrollBar* b) {
         connect(a, &QScrollBar::valueChanged, b, &QScrollBar::setValue);
@@ -172,6 +183,10 @@ void tcXPDlg::BuildForm()
     couple(m_grid->verticalScrollBar(), m_dstHeader->verticalScrollBar());
     couple(m_grid->horizontalScrollBar(), m_srcHeader->horizontalScrollBar());
     connect(m_grid, &tcXpTable::sig_xp_clicked, this, &tcXPDlg::slot_xp_clicked);
+    connect(m_srcHeader->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &tcXPDlg::slot_hdr_src_selectionChanged);
+    connect(m_dstHeader->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &tcXPDlg::slot_hdr_dst_selectionChanged);
     for (tcXPHdrTbl* header : {m_srcHeader, m_dstHeader}) {
         connect(
             header, &QAbstractItemView::clicked, this, [this, header](const QModelIndex& index) {
@@ -332,6 +347,8 @@ void tcXPDlg::Relayout()
     const int fitHeight = fitRows * h;
     const int shownRows = qMin(fitRows, rows);
     m_grid->SetVisibleCounts(shownRows, shownColumns);
+    m_shownRows = shownRows;
+    m_shownColumns = shownColumns;
 
     const bool horizontalBar = fitWidth < columns * w;
     const bool verticalBar = fitHeight < rows * h;
@@ -349,8 +366,12 @@ void tcXPDlg::Relayout()
                              gridHeight - (horizontalBar ? s : 0));
     m_grid->setGeometry(m_dstHeader->geometry().right() + 1, m_srcHeader->geometry().bottom() + 1,
                         gridWidth, gridHeight);
-    m_statusLabel->setGeometry(m_statusLabel->x(), m_grid->geometry().bottom() + 8,
-                               m_statusLabel->width(), m_statusLabel->height());
+    int bottom = m_grid->geometry().bottom();
+    if (m_findBar->isVisible()) {
+        m_findBar->move(m_findBar->x(), bottom + 1);
+        bottom = m_findBar->geometry().bottom();
+    }
+    m_statusLabel->move(m_statusLabel->x(), bottom + 8);
     update();
 }
 
@@ -441,15 +462,12 @@ void tcXPDlg::ScrollToCell(uint32_t src, uint32_t dst)
         if (target < first || target >= first + visible)
             bar->setValue(target);
     };
-    const int visibleRows = m_grid->rowCount() > 0 ? m_grid->viewport()->height() / kCellPixels : 0;
-    const int visibleColumns =
-        m_grid->columnCount() > 0 ? m_grid->viewport()->width() / kCellPixels : 0;
     const int row = dst == kNoSignal ? 0 : DstModel()->PositionOf(dst);
     if (row >= 0)
-        scroll(m_grid->verticalScrollBar(), row, m_grid->FirstVisibleRow(), visibleRows);
+        scroll(m_grid->verticalScrollBar(), row, m_grid->FirstVisibleRow(), m_shownRows);
     const int column = src == kNoSignal ? 0 : SrcModel()->PositionOf(src);
     if (column >= 0)
-        scroll(m_grid->horizontalScrollBar(), column, m_grid->FirstVisibleColumn(), visibleColumns);
+        scroll(m_grid->horizontalScrollBar(), column, m_grid->FirstVisibleColumn(), m_shownColumns);
 }
 
 void tcXPDlg::ScrollToTrell(uint32_t trellId)
@@ -508,7 +526,8 @@ void tcXPDlg::DstStatusChanged(uint32_t dstId, uint32_t srcId, uint8_t locked, u
     if (destinations.ConnectedOnly()) {
         m_axesStale = true;
         ScheduleRefresh();
-    } else if (destinations.FollowSources() && destinations.Followed().contains(srcId)) {
+    } else if ((destinations.FollowSources() && destinations.Followed().contains(srcId)) ||
+               (SrcModel()->FollowDestinations() && SrcModel()->Followed().contains(dstId))) {
         m_axesStale = true;
         ScheduleRefresh();
     }
@@ -573,4 +592,242 @@ void tcXPDlg::slot_src_aes_error(quint32 id, bool error)
     static_cast<void>(error);
     m_srcHeader->UpdateAesError(id);
     m_grid->viewport()->update();
+}
+
+// ---- view modes -----------------------------------------------------------------------------
+
+void tcXPDlg::ResetViewModes()
+{
+    m_viewName = tcXPModel::kNoView;
+    m_followSources = false;
+    m_followDestinations = false;
+    for (tcXPModel* model : {DstModel(), SrcModel()}) {
+        model->SetView(tcXPModel::kNoView);
+        model->SetConnectedOnly(false);
+        model->SetFollowSources(false);
+        model->SetFollowDestinations(false);
+        model->ClearFollowed();
+        model->ClearFollowHilite();
+    }
+    for (tcXPHdrTbl* header : {m_srcHeader, m_dstHeader})
+        header->setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+void tcXPDlg::SelectView(const QString& name)
+{
+    ResetViewModes();
+    m_viewName = name;
+    DstModel()->SetView(name);
+    SrcModel()->SetView(name);
+    UpdateTitles();
+    RefreshAxes();
+}
+
+void tcXPDlg::slot_filter_changed()
+{
+    if (m_viewName == tcXPModel::kNoView)
+        return;
+    DstModel()->SetView(m_viewName);
+    SrcModel()->SetView(m_viewName);
+    UpdateTitles();
+    RefreshAxes();
+}
+
+void tcXPDlg::slot_rename_view(const QString& oldName, const QString& newName)
+{
+    if (m_viewName != oldName)
+        return;
+    m_viewName = newName;
+    DstModel()->SetView(newName);
+    SrcModel()->SetView(newName);
+    UpdateTitles();
+}
+
+void tcXPDlg::ShowConnectedOnly(bool on)
+{
+    ResetViewModes();
+    DstModel()->SetConnectedOnly(on);
+    SrcModel()->SetConnectedOnly(on);
+    UpdateTitles();
+    RefreshAxes();
+}
+
+void tcXPDlg::FollowSources(uint32_t src, bool on)
+{
+    m_followSources = on;
+    DstModel()->SetFollowSources(on);
+    if (on) {
+        DstModel()->AddFollowed(src);
+        SrcModel()->AddFollowHilite(src);
+        m_srcHeader->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    } else {
+        DstModel()->ClearFollowed();
+        SrcModel()->ClearFollowHilite();
+    }
+    UpdateTitles();
+    RefreshAxes();
+}
+
+void tcXPDlg::FollowDestinations(uint32_t dst, bool on)
+{
+    m_followDestinations = on;
+    SrcModel()->SetFollowDestinations(on);
+    if (on) {
+        SrcModel()->AddFollowed(dst);
+        DstModel()->AddFollowHilite(dst);
+        m_dstHeader->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    } else {
+        SrcModel()->ClearFollowed();
+        DstModel()->ClearFollowHilite();
+    }
+    UpdateTitles();
+    RefreshAxes();
+}
+
+void tcXPDlg::FollowSelection(tcXPHdrTbl& header, tcXPModel& followed)
+{
+    // Read before the clears: they reset the header's model, and its selection with it.
+    QList<uint32_t> ids;
+    for (const QModelIndex& index : header.selectionModel()->selectedIndexes())
+        ids.append(index.data(tcXPModel::kSigIdRole).toUInt());
+    tcXPModel& hilited = *header.Model();
+    followed.ClearFollowed();
+    hilited.ClearFollowHilite();
+    for (const uint32_t id : ids) {
+        followed.AddFollowed(id);
+        hilited.AddFollowHilite(id);
+    }
+    UpdateTitles();
+    RefreshAxes();
+}
+
+void tcXPDlg::slot_hdr_src_selectionChanged(const QItemSelection& selected,
+                                            const QItemSelection& deselected)
+{
+    static_cast<void>(selected);
+    static_cast<void>(deselected);
+    if (m_followSources)
+        FollowSelection(*m_srcHeader, *DstModel());
+}
+
+void tcXPDlg::slot_hdr_dst_selectionChanged(const QItemSelection& selected,
+                                            const QItemSelection& deselected)
+{
+    static_cast<void>(selected);
+    static_cast<void>(deselected);
+    if (m_followDestinations)
+        FollowSelection(*m_dstHeader, *SrcModel());
+}
+
+void tcXPDlg::UpdateTitles()
+{
+    const QString escape = QStringLiteral(" (Press Esc to return to full view)");
+    QString title = QLatin1String(kTitles[qBound(0, m_mode, 2)]);
+    QString status;
+    if (m_viewName != tcXPModel::kNoView) {
+        title += QStringLiteral(" - View: %1").arg(m_viewName);
+        status = QStringLiteral("Showing View: %1").arg(m_viewName) + escape;
+    } else if (m_followSources) {
+        title += QStringLiteral(" - View Connected Destinations to Source");
+    } else if (m_followDestinations) {
+        title += QStringLiteral(" - View Connected Source to Destinations");
+    } else if (DstModel()->ConnectedOnly()) {
+        title += QStringLiteral(" - View Only signals involved in connections");
+    }
+    if (status.isEmpty()) {
+        if (DstModel()->ConnectedOnly())
+            status = QStringLiteral("Showing only signals involved in connections.") + escape;
+        else if (m_followSources)
+            status = QStringLiteral("Showing Connected Destinations to %1 Source(s)")
+                         .arg(DstModel()->Followed().size()) +
+                     escape;
+        else if (m_followDestinations)
+            status = QStringLiteral("Showing Connected Source to %1 Destination(s)")
+                         .arg(SrcModel()->Followed().size()) +
+                     escape;
+    }
+    setWindowTitle(title);
+    m_statusLabel->setText(status);
+}
+
+// ---- keys and find --------------------------------------------------------------------------
+
+void tcXPDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F && event->modifiers() == Qt::ControlModifier) {
+        m_findBar->show();
+        Relayout();
+        return;
+    }
+    if (event->key() != Qt::Key_Escape) {
+        tcK7TabDialog::keyPressEvent(event);
+        return;
+    }
+    const uint32_t src = SrcModel()->IdAt(m_grid->FirstVisibleColumn());
+    const uint32_t dst = DstModel()->IdAt(m_grid->FirstVisibleRow());
+    ResetViewModes();
+    UpdateTitles();
+    RefreshAxes();
+    DstModel()->SetFindPosition(-1);
+    SrcModel()->SetFindPosition(-1);
+    m_findBar->hide();
+    Relayout();
+    ScrollToCell(src, dst);
+}
+
+void tcXPDlg::slot_find_showWidget(bool show)
+{
+    if (!show) {
+        DstModel()->SetFindPosition(-1);
+        SrcModel()->SetFindPosition(-1);
+    }
+    m_findBar->setVisible(show);
+    Relayout();
+}
+
+void tcXPDlg::slot_find_clear(int axis)
+{
+    (axis == 0 ? DstModel() : SrcModel())->SetFindPosition(-1);
+}
+
+void tcXPDlg::slot_find_signal(int axis, const QString& text, int mode)
+{
+    const bool destinations = axis == 0;
+    tcXPModel& model = destinations ? *DstModel() : *SrcModel();
+    const QList<int> matches = model.FindAll(text);
+    if (matches.isEmpty()) {
+        emit sig_find_status(QStringLiteral("Not Found"));
+        return;
+    }
+    const int first = destinations ? m_grid->FirstVisibleRow() : m_grid->FirstVisibleColumn();
+    const int visible = destinations ? m_shownRows : m_shownColumns;
+    const int start = mode == 4 ? first - 1 : model.FindPosition();
+    int found = -1;
+    if (mode == 2) {
+        found = matches.last();
+        for (auto it = matches.crbegin(); it != matches.crend(); ++it) {
+            if (*it < start) {
+                found = *it;
+                break;
+            }
+        }
+    } else {
+        found = matches.first();
+        for (const int position : matches) {
+            if (position > start) {
+                found = position;
+                break;
+            }
+        }
+    }
+    if (found < first || found >= first + visible) {
+        QScrollBar* bar =
+            destinations ? m_grid->verticalScrollBar() : m_grid->horizontalScrollBar();
+        bar->setValue(found - visible / 2);
+    }
+    model.SetFindPosition(found);
+    m_srcHeader->viewport()->update();
+    m_dstHeader->viewport()->update();
+    emit sig_find_status(
+        QStringLiteral("%1 of %2 Matches").arg(matches.indexOf(found) + 1).arg(matches.size()));
 }

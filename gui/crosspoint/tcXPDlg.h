@@ -15,7 +15,9 @@
 #include <vector>
 
 class QGroupBox;
+class QItemSelection;
 class QLabel;
+class tcFindWidget;
 class tcXPHdrTbl;
 class tcXPModel;
 class tcXpTable;
@@ -68,6 +70,25 @@ public:
     // The connection kind of a mark (2 to 9) for a destination and its source.
     static int CellState(const tcSigDbRec& destination, const tcSigDbRec& source);
 
+    // The view modes: a named view, connected-only, following sources (the destinations they
+    // feed) or destinations (the sources feeding them) exclude each other; each is entered from
+    // the full view, to which ResetViewModes and Esc return.
+    void SelectView(const QString& name);
+    void ShowConnectedOnly(bool on);
+    // With `on`, adds the source to the followed ones; without, ends following.
+    void FollowSources(uint32_t src, bool on);
+    void FollowDestinations(uint32_t dst, bool on);
+    void ResetViewModes();
+    // The window title and the status line from the current view mode.
+    void UpdateTitles();
+    const QString& ViewName() const { return m_viewName; }
+    bool IsFollowingSources() const { return m_followSources; }
+    bool IsFollowingDestinations() const { return m_followDestinations; }
+    tcFindWidget* FindBar() const { return m_findBar; }
+    // The whole rows and columns the grid shows.
+    int ShownRows() const { return m_shownRows; }
+    int ShownColumns() const { return m_shownColumns; }
+
     // tcDbXpDialog.
     void SetSrcList(tlSrcPList list) override;
     void SetDstList(tlDstPList list) override;
@@ -90,6 +111,7 @@ signals:
     void sig_make_dst_lock_req(quint32 dst, bool lock);
     // A header click: kind 0 a source, 1 a destination, for the Details pane.
     void sig_show_details(int kind, quint32 id);
+    void sig_find_status(const QString& text);
 
 public slots:
     // Only kind 0 (a destination) moves a mark.
@@ -98,8 +120,22 @@ public slots:
     void slot_src_aes_error(quint32 id, bool error);
     void slot_pref_color_changed();
     void slot_internalUpdateXp();
+    // The current view's filters changed in the views editor.
+    void slot_filter_changed();
+    void slot_rename_view(const QString& oldName, const QString& newName);
+    void slot_hdr_src_selectionChanged(const QItemSelection& selected,
+                                       const QItemSelection& deselected);
+    void slot_hdr_dst_selectionChanged(const QItemSelection& selected,
+                                       const QItemSelection& deselected);
+    void slot_find_showWidget(bool show);
+    // Axis 0 destinations, other sources; modes of the find bar: 4 edited, 3 next, 2 previous,
+    // 0 axis changed.
+    void slot_find_signal(int axis, const QString& text, int mode);
+    // 0 destinations, 1 sources.
+    void slot_find_clear(int axis);
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -112,6 +148,8 @@ private:
     // Sets the row's mark from the destination's routed source.
     void ApplyRowConnection(int row, const tcSigDbRec& destination);
     int FailedIndex(uint32_t dst, uint32_t src) const;
+    // The followed ids from a header's selection.
+    void FollowSelection(tcXPHdrTbl& header, tcXPModel& followed);
 
     const int m_mode;
     tcXpServices m_services;
@@ -126,6 +164,10 @@ private:
     std::vector<std::pair<uint32_t, uint32_t>> m_failed;
     QStringList m_failureTexts;
     int m_labelWidth = 164;
+    bool m_followSources = false;
+    bool m_followDestinations = false;
+    int m_shownRows = 0;
+    int m_shownColumns = 0;
     // Runs slot_internalUpdateXp once on the next turn of the event loop.
     QTimer m_refreshTimer;
 
@@ -135,4 +177,5 @@ private:
     tcXPHdrTbl* m_dstHeader = nullptr;
     tcXpTable* m_grid = nullptr;
     QLabel* m_statusLabel = nullptr;
+    tcFindWidget* m_findBar = nullptr;
 };

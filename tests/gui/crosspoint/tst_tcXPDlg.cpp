@@ -2,9 +2,12 @@
 
 #include "common/core/SignalId.h"
 #include "gui/crosspoint/tcCrossPointCell.h"
+#include "gui/crosspoint/tcXPHdrTbl.h"
 #include "gui/crosspoint/tcXPModel.h"
 #include "gui/crosspoint/tcXpTable.h"
+#include "gui/db/tcXpView.h"
 #include "gui/meters/tcMeterMgr.h"
+#include "gui/widgets/tcFindWidget.h"
 #include "gui/widgets/tcPrefManager.h"
 #include "tests/support/DbTestFixture.h"
 #include "tests/support/tcXpDialogListener.h"
@@ -59,8 +62,16 @@ private slots:
     void statusBurstRebuildsOnce_data();
     void statusBurstRebuildsOnce();
     void removedSignalLeavesTheAxis();
+    void viewModes_data();
+    void viewModes();
+    void storedViewAtConstruction();
+    void find_data();
+    void find();
 
 private:
+    // Routes destination 0 and unit 600's destination from source 0, destination 1 from source 1;
+    // saves the view "Letter M" of the names containing "M".
+    void MakeStudio();
     // Routes the destination (row) to the source (column, -1 none) as a status would.
     void Route(int row, int column, bool locked = false);
     tcCrossPointCell* Cell(int row) const { return m_dialog->Grid()->CellAt(row); }
@@ -303,6 +314,183 @@ void tst_tcXPDlg::removedSignalLeavesTheAxis()
     const std::vector<std::pair<int, int>> failed{
         {m_dialog->DstModel()->PositionOf(kDst[1]), before - (shifts ? 1 : 0)}};
     QCOMPARE(m_dialog->FailedCells(), failed);
+}
+
+void tst_tcXPDlg::MakeStudio()
+{
+    for (const auto& route : {std::pair<uint32_t, uint32_t>{kDst[0], kSrc[0]},
+                              {kHighDst, kSrc[0]},
+                              {kDst[1], kSrc[1]}}) {
+        QVERIFY(Db().DstStatusUpdate(route.first, route.second, 0, 0));
+        m_dialog->slot_update_signal(route.first, 0);
+    }
+    tcXpFilter filter;
+    filter.name = QStringLiteral("M names");
+    filter.useSigName = true;
+    filter.sigName = QStringLiteral("M");
+    QVERIFY(filter.UpdateConditions(Db()));
+    tcXpView view;
+    view.name = QStringLiteral("Letter M");
+    view.AddFilter(filter.name);
+    QVERIFY(view.Save(Db()));
+}
+
+namespace {
+
+QSet<uint32_t> Shown(const tcXPModel& model)
+{
+    QSet<uint32_t> ids;
+    for (int position = 0; position < model.Count(); ++position)
+        ids.insert(model.IdAt(position));
+    return ids;
+}
+
+QSet<uint32_t> Ids(std::initializer_list<uint32_t> ids)
+{
+    return QSet<uint32_t>(ids.begin(), ids.end());
+}
+
+const QString kEsc = QStringLiteral(" (Press Esc to return to full view)");
+
+} // namespace
+
+// Each mode entered from the full view: the signals of both axes, the title and the status line;
+// then Esc returns to the full view.
+void tst_tcXPDlg::viewModes_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QSet<uint32_t>>("destinations");
+    QTest::addColumn<QSet<uint32_t>>("sources");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("status");
+
+    const QSet<uint32_t> allSources = Ids({kSrc[0], kSrc[1], kSrc[2], kHighSrc});
+    const QSet<uint32_t> allDestinations = Ids({kDst[0], kDst[1], kDst[2], kHighDst});
+    QTest::newRow("saved view") << "view" << Ids({kDst[0]}) << Ids({kSrc[0], kSrc[2]})
+                                << "Crosspoint - View: Letter M"
+                                << "Showing View: Letter M" + kEsc;
+    QTest::newRow("connected only")
+        << "connected" << Ids({kDst[0], kDst[1], kHighDst}) << Ids({kSrc[0], kSrc[1]})
+        << "Crosspoint - View Only signals involved in connections"
+        << "Showing only signals involved in connections." + kEsc;
+    QTest::newRow("follow a source") << "follow source" << Ids({kDst[0], kHighDst}) << allSources
+                                     << "Crosspoint - View Connected Destinations to Source"
+                                     << "Showing Connected Destinations to 1 Source(s)" + kEsc;
+    QTest::newRow("follow three selected sources")
+        << "select sources" << Ids({kDst[0], kDst[1], kHighDst}) << allSources
+        << "Crosspoint - View Connected Destinations to Source"
+        << "Showing Connected Destinations to 3 Source(s)" + kEsc;
+    QTest::newRow("follow a destination")
+        << "follow destination" << allDestinations << Ids({kSrc[1]})
+        << "Crosspoint - View Connected Source to Destinations"
+        << "Showing Connected Source to 1 Destination(s)" + kEsc;
+}
+
+void tst_tcXPDlg::viewModes()
+{
+    QFETCH(QString, mode);
+    QFETCH(QSet<uint32_t>, destinations);
+    QFETCH(QSet<uint32_t>, sources);
+    QFETCH(QString, title);
+    QFETCH(QString, status);
+
+    MakeStudio();
+    if (mode == "view") {
+        m_dialog->SelectView("Letter M");
+        // Renaming another view changes nothing; renaming this one follows.
+        m_dialog->slot_rename_view("Other", "Else");
+        QCOMPARE(m_dialog->ViewName(), QString("Letter M"));
+    } else if (mode == "connected") {
+        m_dialog->ShowConnectedOnly(true);
+    } else if (mode == "follow source") {
+        m_dialog->FollowSources(kSrc[0], true);
+    } else if (mode == "select sources") {
+        m_dialog->FollowSources(kSrc[0], true);
+        tcXPModel& model = *m_dialog->SrcModel();
+        QItemSelection selection;
+        for (uint32_t id : {kSrc[0], kSrc[1], kSrc[2]}) {
+            const QModelIndex index = model.index(0, model.PositionOf(id));
+            selection.select(index, index);
+        }
+        m_dialog->SrcHeader()->selectionModel()->select(selection, QItemSelectionModel::Select);
+    } else {
+        m_dialog->FollowDestinations(kDst[1], true);
+    }
+    QCOMPARE(Shown(*m_dialog->DstModel()), destinations);
+    QCOMPARE(Shown(*m_dialog->SrcModel()), sources);
+    QCOMPARE(m_dialog->Grid()->rowCount(), destinations.size());
+    QCOMPARE(m_dialog->Grid()->columnCount(), sources.size());
+    QCOMPARE(m_dialog->windowTitle(), title);
+    QCOMPARE(m_dialog->StatusLabel()->text(), status);
+    // The marks sit in the columns of the narrowed axes.
+    const int row = m_dialog->DstModel()->PositionOf(kDst[1]);
+    if (row >= 0)
+        QCOMPARE(m_dialog->Grid()->CellAt(row)->Column(),
+                 m_dialog->SrcModel()->PositionOf(kSrc[1]));
+
+    QTest::keyClick(m_dialog.get(), Qt::Key_Escape);
+    QCOMPARE(m_dialog->windowTitle(), QString("Crosspoint"));
+    QCOMPARE(m_dialog->StatusLabel()->text(), QString());
+    QCOMPARE(m_dialog->DstModel()->Count(), 4);
+    QCOMPARE(m_dialog->SrcModel()->Count(), 4);
+    QCOMPARE(m_dialog->ViewName(), QString("No View"));
+}
+
+// The view stored in the preferences is the one the page opens with.
+void tst_tcXPDlg::storedViewAtConstruction()
+{
+    MakeStudio();
+    m_prefs->m_mainXp.filter = QStringLiteral("Letter M");
+    tcXPDlg dialog(tcXpTable::kModeMain, *m_services);
+    QTRY_VERIFY(!dialog.RefreshPending());
+    QCOMPARE(Shown(*dialog.SrcModel()), Ids({kSrc[0], kSrc[2]}));
+    QCOMPARE(dialog.windowTitle(), QString("Crosspoint - View: Letter M"));
+    m_prefs->m_mainXp.filter = QStringLiteral("No View");
+}
+
+// Finds on the source axis, steps of the find bar as "mode:text"; the match found (index into the
+// matches, -1 none) and the status reported.
+void tst_tcXPDlg::find_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("match");
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("typed") << QStringList{"4:M"} << 0 << "1 of 2 Matches";
+    QTest::newRow("next") << QStringList{"4:M", "3:M"} << 1 << "2 of 2 Matches";
+    QTest::newRow("next after the last wraps")
+        << QStringList{"4:M", "3:M", "3:M"} << 0 << "1 of 2 Matches";
+    QTest::newRow("previous before the first wraps")
+        << QStringList{"4:M", "2:M"} << 1 << "2 of 2 Matches";
+    QTest::newRow("no match keeps the highlight")
+        << QStringList{"4:M", "3:M", "4:zzz"} << 1 << "Not Found";
+    QTest::newRow("empty text") << QStringList{"3:"} << -1 << "Not Found";
+}
+
+void tst_tcXPDlg::find()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(int, match);
+    QFETCH(QString, status);
+
+    QTest::keyClick(m_dialog.get(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(m_dialog->FindBar()->isVisibleTo(m_dialog.get()));
+    QSignalSpy reports(m_dialog.get(), &tcXPDlg::sig_find_status);
+    for (const QString& step : steps) {
+        const QStringList parts = step.split(':');
+        m_dialog->slot_find_signal(1, parts.at(1), parts.at(0).toInt());
+    }
+    const QList<int> matches = m_dialog->SrcModel()->FindAll("M");
+    QCOMPARE(matches.size(), 2);
+    QCOMPARE(m_dialog->SrcModel()->FindPosition(), match < 0 ? -1 : matches.at(match));
+    QCOMPARE(reports.last().at(0).toString(), status);
+    QCOMPARE(m_dialog->FindBar()->status_label()->text(), status);
+    QCOMPARE(m_dialog->DstModel()->FindPosition(), -1);
+
+    // Esc hides the bar and clears the highlights.
+    QTest::keyClick(m_dialog.get(), Qt::Key_Escape);
+    QVERIFY(!m_dialog->FindBar()->isVisibleTo(m_dialog.get()));
+    QCOMPARE(m_dialog->SrcModel()->FindPosition(), -1);
 }
 
 QTEST_MAIN(tst_tcXPDlg)
