@@ -83,7 +83,6 @@ tcXPDlg::tcXPDlg(int mode, const tcXpServices& services, QWidget* parent)
     BuildForm();
 
     m_refreshTimer.setSingleShot(true);
-    m_refreshTimer.setInterval(0);
     connect(&m_refreshTimer, &QTimer::timeout, this, &tcXPDlg::slot_internalUpdateXp);
 
     const tcXpLabelRow& label = XpLabelRow(m_gridLabel);
@@ -217,7 +216,20 @@ void tcXPDlg::ScheduleRefresh()
 {
     m_refreshPending = true;
     if (!m_refreshTimer.isActive())
-        m_refreshTimer.start();
+        m_refreshTimer.start(0);
+}
+
+void tcXPDlg::ScheduleAxesRefresh()
+{
+    m_axesStale = true;
+    m_refreshPending = true;
+    if (m_refreshTimer.isActive())
+        return;
+    // Asking the database for a narrowed axis and rebuilding the grid costs milliseconds over
+    // thousands of signals: a storm of statuses rebuilds at most once per kAxesRefreshMs.
+    const qint64 since =
+        m_lastAxesRefresh.isValid() ? m_lastAxesRefresh.elapsed() : qint64(kAxesRefreshMs);
+    m_refreshTimer.start(int(qMax<qint64>(0, kAxesRefreshMs - since)));
 }
 
 void tcXPDlg::slot_internalUpdateXp()
@@ -226,6 +238,7 @@ void tcXPDlg::slot_internalUpdateXp()
         return;
     if (m_axesStale) {
         m_axesStale = false;
+        m_lastAxesRefresh.start();
         DstModel()->Rebuild();
         SrcModel()->Rebuild();
     }
@@ -234,6 +247,10 @@ void tcXPDlg::slot_internalUpdateXp()
     m_refreshTimer.stop();
     const int rows = DstModel()->Count();
     const int columns = SrcModel()->Count();
+    // The table keeps a slot per cell, row after row: changing the columns of thousands of rows
+    // moves the whole table once per row, emptying it first moves nothing.
+    if (columns != m_grid->columnCount())
+        m_grid->setRowCount(0);
     m_grid->setColumnCount(columns);
     m_grid->setRowCount(rows);
     m_grid->ResizeCells(rows);
@@ -305,18 +322,22 @@ void tcXPDlg::ApplyRowConnection(int row, const tcSigDbRec& destination)
 
 void tcXPDlg::RefreshLioMarks()
 {
-    tcXPModel& destinations = *DstModel();
-    const tcXPModel& sources = *SrcModel();
-    destinations.SetLioMark(kNoSignal, false);
-    for (int row = 0; row < destinations.Count(); ++row) {
-        const tcSigDbRec destination = destinations.GetRecord(row);
-        const uint32_t source = RoutedSource(destination);
-        if (source == kNoSignal || sources.PositionOf(source) < 0)
-            continue;
-        const uint32_t controller = sources.RecordById(source).lioControlDst;
-        if (controller != kNoSignal && controller != destination.id)
-            destinations.SetLioMark(destination.id, true);
+    DstModel()->SetLioMark(kNoSignal, false);
+    for (int row = 0; row < DstModel()->Count(); ++row) {
+        const uint32_t dstId = DstModel()->IdAt(row);
+        if (IsLioMarked(dstId))
+            DstModel()->SetLioMark(dstId, true);
     }
+}
+
+bool tcXPDlg::IsLioMarked(uint32_t dstId) const
+{
+    // The logic of the routed source is controlled by another destination.
+    const uint32_t source = RoutedSource(DstModel()->RecordById(dstId));
+    if (source == kNoSignal || SrcModel()->PositionOf(source) < 0)
+        return false;
+    const uint32_t controller = SrcModel()->RecordById(source).lioControlDst;
+    return controller != kNoSignal && controller != dstId;
 }
 
 // ---- layout ---------------------------------------------------------------------------------
@@ -423,7 +444,8 @@ void tcXPDlg::slot_update_signal(quint32 id, int kind)
     if (row < 0)
         return;
     ApplyRowConnection(row, DstModel()->RecordById(id));
-    RefreshLioMarks();
+    // Only this destination's source changed, so only its mark can.
+    DstModel()->SetLioMark(id, IsLioMarked(id));
     m_grid->viewport()->update();
 }
 
@@ -521,16 +543,12 @@ void tcXPDlg::DstStatusChanged(uint32_t dstId, uint32_t srcId, uint8_t locked, u
     }
     if (srcId == kNoSignal)
         return;
-    // A connection may add a destination to an axis that shows connections only or follows
-    // sources: the axes are asked again once the burst of statuses is over.
-    if (destinations.ConnectedOnly()) {
-        m_axesStale = true;
-        ScheduleRefresh();
-    } else if ((destinations.FollowSources() && destinations.Followed().contains(srcId)) ||
-               (SrcModel()->FollowDestinations() && SrcModel()->Followed().contains(dstId))) {
-        m_axesStale = true;
-        ScheduleRefresh();
-    }
+    // A connection may add a signal to an axis that shows connections only or follows: the axes
+    // are asked again once per burst of statuses.
+    if (destinations.ConnectedOnly() ||
+        (destinations.FollowSources() && destinations.Followed().contains(srcId)) ||
+        (SrcModel()->FollowDestinations() && SrcModel()->Followed().contains(dstId)))
+        ScheduleAxesRefresh();
 }
 
 void tcXPDlg::SrcStatusChanged(uint32_t srcId, uint32_t lioControlDst, uint8_t alias,

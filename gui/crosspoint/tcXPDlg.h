@@ -6,6 +6,7 @@
 #include "gui/db/tcDbListener.h"
 #include "gui/widgets/tcK7TabDialog.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <QTimer>
@@ -30,9 +31,10 @@ class tcXpTable;
 // Mode 0 is the Crosspoint page, 1 the floating window, 2 the salvo frame. Signal ids travel as
 // unsigned 32-bit values: ids of units from 512 on have bit 31 set.
 //
-// Axis changes (new signals, a view, connected-only) are coalesced: they only schedule one rebuild
-// of the grid on the next turn of the event loop, so a burst of statuses rebuilds once. GUI thread
-// only; the services outlive the dialog.
+// New signals only schedule one rebuild of the grid on the next turn of the event loop; statuses
+// that change a narrowed axis (connected-only, following) rebuild it at most once per
+// kAxesRefreshMs, so a burst of them rebuilds once. GUI thread only; the services outlive the
+// dialog.
 class tcXPDlg : public tcK7TabDialog, public tcXpGridHost, public tcDbXpDialog
 {
     Q_OBJECT
@@ -40,6 +42,8 @@ class tcXPDlg : public tcK7TabDialog, public tcXpGridHost, public tcDbXpDialog
 public:
     static constexpr uint32_t kNoSignal = 0xFFFF;
     static constexpr int kCellPixels = 20;
+    // The shortest time between two rebuilds of the axes for statuses.
+    static constexpr int kAxesRefreshMs = 100;
 
     tcXPDlg(int mode, const tcXpServices& services, QWidget* parent = nullptr);
     ~tcXPDlg() override;
@@ -143,8 +147,10 @@ private:
     void BuildForm();
     void ReadModeSettings();
     void ScheduleRefresh();
+    void ScheduleAxesRefresh();
     void Relayout();
     void RefreshLioMarks();
+    bool IsLioMarked(uint32_t dstId) const;
     // Sets the row's mark from the destination's routed source.
     void ApplyRowConnection(int row, const tcSigDbRec& destination);
     int FailedIndex(uint32_t dst, uint32_t src) const;
@@ -160,6 +166,7 @@ private:
     bool m_refreshPending = false;
     // The next refresh asks the database for the axes' ids again.
     bool m_axesStale = false;
+    QElapsedTimer m_lastAxesRefresh;
     bool m_editable = true;
     std::vector<std::pair<uint32_t, uint32_t>> m_failed;
     QStringList m_failureTexts;
