@@ -200,7 +200,7 @@ void tcXPDlg::BuildForm()
 void tcXPDlg::slot_pref_color_changed()
 {
     const tcXpColorScheme scheme = m_grid->ModeScheme(m_mode);
-    const QImage logo(scheme.logoImage);
+    const QImage logo = scheme.logoImage.isEmpty() ? QImage() : QImage(scheme.logoImage);
     m_corner->setMinimumSize(m_labelWidth, m_labelWidth);
     m_corner->setMaximumSize(m_labelWidth, m_labelWidth);
     m_corner->setPixmap(logo.isNull() ? QPixmap()

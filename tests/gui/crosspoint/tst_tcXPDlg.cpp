@@ -67,6 +67,7 @@ private slots:
     void storedViewAtConstruction();
     void find_data();
     void find();
+    void scrollsAndEscapeKeepTheCorner();
 
 private:
     // Routes destination 0 and unit 600's destination from source 0, destination 1 from source 1;
@@ -491,6 +492,56 @@ void tst_tcXPDlg::find()
     QTest::keyClick(m_dialog.get(), Qt::Key_Escape);
     QVERIFY(!m_dialog->FindBar()->isVisibleTo(m_dialog.get()));
     QCOMPARE(m_dialog->SrcModel()->FindPosition(), -1);
+}
+
+// Over 34 x 34 signals in a small page: ScrollToCell brings rows and columns into view, and Esc
+// from a narrowed view keeps the signals at its top-left in sight.
+void tst_tcXPDlg::scrollsAndEscapeKeepTheCorner()
+{
+    std::vector<tcSharedPtr<tcSrcSignal>> sources;
+    std::vector<tcSharedPtr<tcDstSignal>> destinations;
+    for (uint32_t number = 1; number <= 30; ++number) {
+        sources.push_back(Signal<tcSrcSignal>(MakeSigId(2, 0, 0, number), "In", 2));
+        destinations.push_back(Signal<tcDstSignal>(MakeSigId(2, 0, 0, number), "Out", 2));
+    }
+    QVERIFY(Db().UpdateSignalList(SrcChunk(sources, true, true)));
+    QVERIFY(Db().UpdateDstSignalList(DstChunk(destinations, true, true)));
+    m_dialog->resize(380, 380);
+    m_dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+    QTRY_VERIFY(!m_dialog->RefreshPending());
+    QCOMPARE(m_dialog->Grid()->rowCount(), 34);
+    QVERIFY(m_dialog->ShownRows() > 0 && m_dialog->ShownRows() < 20);
+    QVERIFY(m_dialog->ShownColumns() > 0 && m_dialog->ShownColumns() < 20);
+    QScrollBar* rows = m_dialog->Grid()->verticalScrollBar();
+    QScrollBar* columns = m_dialog->Grid()->horizontalScrollBar();
+
+    const uint32_t far = m_dialog->DstModel()->IdAt(25);
+    columns->setValue(10);
+    m_dialog->ScrollToCell(kNone, far);
+    QCOMPARE(rows->value(), qMin(25, rows->maximum()));
+    QCOMPARE(columns->value(), 0);
+    // A destination in view stays where it is; one not on the axis moves nothing.
+    m_dialog->ScrollToCell(m_dialog->SrcModel()->IdAt(1), m_dialog->DstModel()->IdAt(26));
+    QCOMPARE(rows->value(), qMin(25, rows->maximum()));
+    m_dialog->ScrollToCell(MakeSigId(9, 0, 0, 9), MakeSigId(9, 0, 0, 9));
+    QCOMPARE(rows->value(), qMin(25, rows->maximum()));
+    QCOMPARE(columns->value(), 0);
+
+    // Following the far destination's source shows it at the top; Esc keeps it in sight.
+    const uint32_t source = m_dialog->SrcModel()->IdAt(20);
+    QVERIFY(Db().DstStatusUpdate(far, source, 0, 0));
+    m_dialog->FollowSources(source, true);
+    QCOMPARE(m_dialog->DstModel()->Count(), 1);
+    columns->setValue(20);
+    QTest::keyClick(m_dialog.get(), Qt::Key_Escape);
+    QCOMPARE(m_dialog->DstModel()->Count(), 34);
+    const int row = m_dialog->DstModel()->PositionOf(far);
+    QVERIFY(row >= rows->value() && row < rows->value() + m_dialog->ShownRows());
+    const int column = m_dialog->SrcModel()->PositionOf(m_dialog->SrcModel()->IdAt(20));
+    QVERIFY(column >= columns->value() && column < columns->value() + m_dialog->ShownColumns());
+    QVERIFY(
+        m_dialog->grab().save(QCoreApplication::applicationDirPath() + "/xp_dialog_scrolled.png"));
 }
 
 QTEST_MAIN(tst_tcXPDlg)
