@@ -21,6 +21,9 @@
 #include <QScrollBar>
 #include <QStyle>
 
+#include <map>
+#include <set>
+
 namespace {
 
 const char* const kTitles[] = {"Crosspoint", "Floating Crosspoint", "Salvos"};
@@ -269,7 +272,37 @@ void tcXPDlg::slot_internalUpdateXp()
                                     source);
         }
     }
+    slot_update_assoc_connections();
     RefreshLioMarks();
+    m_grid->viewport()->update();
+}
+
+void tcXPDlg::slot_update_assoc_connections()
+{
+    std::map<int, QList<int>> triggerColumns;
+    std::set<int> disconnectTriggers;
+    for (const tcAssociatedConnections& record :
+         m_services.app.salvo_table().GetAssocConnections(false)) {
+        const int row = DstModel()->PositionOf(record.triggerDstId);
+        if (row < 0)
+            continue;
+        if (record.triggerSrcId == kNoSignal) {
+            disconnectTriggers.insert(row);
+        } else {
+            const int column = SrcModel()->PositionOf(record.triggerSrcId);
+            if (column >= 0)
+                triggerColumns[row].append(column);
+        }
+    }
+    for (int row = 0; row < m_grid->CellCount(); ++row) {
+        tcCrossPointCell* cell = m_grid->CellAt(row);
+        cell->ClearAssoc();
+        const bool disconnect = disconnectTriggers.count(row) > 0;
+        const auto columns = triggerColumns.find(row);
+        if (disconnect || columns != triggerColumns.end())
+            cell->SetAssoc(columns == triggerColumns.end() ? QList<int>() : columns->second,
+                           disconnect);
+    }
     m_grid->viewport()->update();
 }
 

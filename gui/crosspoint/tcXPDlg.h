@@ -124,6 +124,8 @@ public slots:
     void slot_src_aes_error(quint32 id, bool error);
     void slot_pref_color_changed();
     void slot_internalUpdateXp();
+    // Marks the trigger cells of the associated connections the salvo table holds.
+    void slot_update_assoc_connections();
     // The current view's filters changed in the views editor.
     void slot_filter_changed();
     void slot_rename_view(const QString& oldName, const QString& newName);

@@ -433,6 +433,8 @@ void tcK7AppWidget::wire_routing()
         connect(dialog, &tcXPDlg::sig_show_details, this,
                 [this](int kind, quint32 id) { update_details(kind, int(id), -1); });
         connect(this, &tcK7AppWidget::sig_update_signal, dialog, &tcXPDlg::slot_update_signal);
+        connect(&m_hub, &tcSquareManager::sig_update_assoc_connections, dialog,
+                &tcXPDlg::slot_update_assoc_connections);
         if (tcMeterMgr* meters = m_app.meter_mgr())
             connect(meters, &tcMeterMgr::sig_src_aes_error, dialog, &tcXPDlg::slot_src_aes_error);
     }

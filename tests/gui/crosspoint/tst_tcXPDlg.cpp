@@ -68,6 +68,7 @@ private slots:
     void find_data();
     void find();
     void scrollsAndEscapeKeepTheCorner();
+    void associatedConnectionTriggers();
 
 private:
     // Routes destination 0 and unit 600's destination from source 0, destination 1 from source 1;
@@ -542,6 +543,39 @@ void tst_tcXPDlg::scrollsAndEscapeKeepTheCorner()
     QVERIFY(column >= columns->value() && column < columns->value() + m_dialog->ShownColumns());
     QVERIFY(
         m_dialog->grab().save(QCoreApplication::applicationDirPath() + "/xp_dialog_scrolled.png"));
+}
+
+// The trigger cells of the salvo table's associated connections: a trigger source on the axis
+// marks its column, a disconnect trigger the routed column; triggers off the axes mark nothing.
+void tst_tcXPDlg::associatedConnectionTriggers()
+{
+    tcSalvoTable& table = m_db.m_app.salvo_table();
+    const auto add = [&](uint32_t dst, uint32_t src) {
+        tcAssociatedConnections record;
+        record.triggerDstId = dst;
+        record.triggerSrcId = src;
+        record.connections.push_back({kDst[2], kSrc[2]});
+        table.AddAssocConnections(record);
+    };
+    add(kDst[0], kSrc[1]);
+    add(kDst[1], kNone);
+    add(MakeSigId(9, 0, 0, 1), kSrc[1]);
+    add(kDst[2], MakeSigId(9, 0, 0, 1));
+    Route(m_dialog->DstModel()->PositionOf(kDst[1]), m_dialog->SrcModel()->PositionOf(kSrc[0]));
+    m_dialog->slot_update_assoc_connections();
+
+    const int column = m_dialog->SrcModel()->PositionOf(kSrc[1]);
+    tcCrossPointCell* first = Cell(m_dialog->DstModel()->PositionOf(kDst[0]));
+    QVERIFY(first->IsAssocHilite(column));
+    QVERIFY(!first->IsAssocHilite(m_dialog->SrcModel()->PositionOf(kSrc[2])));
+    tcCrossPointCell* second = Cell(m_dialog->DstModel()->PositionOf(kDst[1]));
+    QVERIFY(second->IsAssocHilite(m_dialog->SrcModel()->PositionOf(kSrc[0])));
+    tcCrossPointCell* third = Cell(m_dialog->DstModel()->PositionOf(kDst[2]));
+    for (int c = 0; c < m_dialog->SrcModel()->Count(); ++c)
+        QVERIFY(!third->IsAssocHilite(c));
+    table.Reset();
+    m_dialog->slot_update_assoc_connections();
+    QVERIFY(!first->IsAssocHilite(column));
 }
 
 QTEST_MAIN(tst_tcXPDlg)
