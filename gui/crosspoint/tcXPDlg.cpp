@@ -12,14 +12,19 @@
 #include "gui/widgets/tcPrefManager.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScrollBar>
 #include <QStyle>
+#include <QToolButton>
 
 #include <map>
 #include <set>
@@ -134,9 +139,7 @@ void tcXPDlg::ReadModeSettings()
 void tcXPDlg::BuildForm()
 {
     resize(823, 500);
-    m_salvoBox = new QGroupBox(QStringLiteral("Salvos"), this);
-    m_salvoBox->setObjectName(QStringLiteral("groupBox_salvo"));
-    m_salvoBox->setVisible(m_mode == tcXpTable::kModeSalvo);
+    BuildSalvoBox();
 
     m_corner = new QLabel(this);
     m_corner->setObjectName(QStringLiteral("label_corner"));
@@ -198,6 +201,62 @@ void tcXPDlg::BuildForm()
                     emit sig_show_details(source ? 0 : 1, record.id);
             });
     }
+}
+
+void tcXPDlg::BuildSalvoBox()
+{
+    m_salvoBox = new QGroupBox(QStringLiteral("Salvos"), this);
+    m_salvoBox->setObjectName(QStringLiteral("groupBox_salvo"));
+    auto* layout = new QGridLayout(m_salvoBox);
+    layout->setSpacing(6);
+    layout->setContentsMargins(11, 11, 11, 11);
+    m_salvoMessage = new QLabel;
+    m_salvoMessage->setWordWrap(true);
+    layout->addWidget(m_salvoMessage, 0, 0, 1, -1);
+    auto* row = new QHBoxLayout;
+    layout->addLayout(row, 1, 0);
+    auto* salvos = new QComboBox;
+    salvos->setObjectName(QStringLiteral("comboBox_Salvos"));
+    salvos->setEditable(false);
+    row->addWidget(salvos);
+    m_salvoControls.append(salvos);
+    const auto button = [&](const char* name, const char* text) {
+        auto* tool = new QToolButton;
+        tool->setObjectName(QLatin1String(name));
+        tool->setText(QLatin1String(text));
+        row->addWidget(tool);
+        m_salvoControls.append(tool);
+    };
+    button("FireButton", "Fire");
+    row->addStretch();
+    button("NewButton", "New");
+    button("RenameButton", "Rename");
+    button("RemoveButton", "Remove");
+    auto* line = new QFrame;
+    line->setObjectName(QStringLiteral("line"));
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    row->addWidget(line);
+    auto* editable = new QCheckBox(QStringLiteral("Editable"));
+    editable->setObjectName(QStringLiteral("checkBox_editable"));
+    row->addWidget(editable);
+    m_salvoControls.append(editable);
+    m_salvoBox->resize(m_salvoBox->sizeHint());
+    m_salvoBox->setVisible(m_mode == tcXpTable::kModeSalvo);
+}
+
+void tcXPDlg::CheckRouteMaster()
+{
+    QString message;
+    const bool present = m_services.app.check_route_master_info(message);
+    m_salvoMessage->setStyleSheet(QStringLiteral("QLabel { color : red; }"));
+    m_salvoMessage->setText(message);
+    for (QWidget* control : m_salvoControls)
+        control->setEnabled(present);
+    m_salvoMessage->setVisible(!present);
+    // The message may be long: it wraps within the dialog's width rather than being cut.
+    const int boxWidth = qMax(qMin(m_salvoBox->sizeHint().width(), width() - 20), 0);
+    m_salvoBox->resize(boxWidth, m_salvoBox->layout()->totalHeightForWidth(boxWidth));
 }
 
 void tcXPDlg::slot_pref_color_changed()
@@ -378,7 +437,9 @@ bool tcXPDlg::IsLioMarked(uint32_t dstId) const
 void tcXPDlg::Relayout()
 {
     if (m_mode == tcXpTable::kModeSalvo) {
+        CheckRouteMaster();
         m_salvoBox->move(10, 10);
+        m_salvoBox->show();
         m_corner->move(10, m_salvoBox->geometry().bottom() + 5);
     } else {
         m_salvoBox->hide();

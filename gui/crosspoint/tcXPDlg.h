@@ -57,6 +57,7 @@ public:
     bool IsEditable() const { return m_editable; }
     bool RefreshPending() const { return m_refreshPending; }
     QLabel* StatusLabel() const { return m_statusLabel; }
+    QGroupBox* SalvoBox() const { return m_salvoBox; }
 
     // Records (failed) or clears the failure mark of a destination and source; ids not on the
     // destination axis are ignored.
@@ -147,6 +148,9 @@ protected:
 
 private:
     void BuildForm();
+    void BuildSalvoBox();
+    // Salvo frame: the salvo controls work only while the route master is there.
+    void CheckRouteMaster();
     void ReadModeSettings();
     void ScheduleRefresh();
     void ScheduleAxesRefresh();
@@ -181,6 +185,9 @@ private:
     QTimer m_refreshTimer;
 
     QGroupBox* m_salvoBox = nullptr;
+    QLabel* m_salvoMessage = nullptr;
+    // The salvo controls: combo box, four buttons and the editable check box.
+    QList<QWidget*> m_salvoControls;
     QLabel* m_corner = nullptr;
     tcXPHdrTbl* m_srcHeader = nullptr;
     tcXPHdrTbl* m_dstHeader = nullptr;

@@ -69,6 +69,7 @@ private slots:
     void find();
     void scrollsAndEscapeKeepTheCorner();
     void associatedConnectionTriggers();
+    void salvoFrameWithoutRouteMaster();
 
 private:
     // Routes destination 0 and unit 600's destination from source 0, destination 1 from source 1;
@@ -576,6 +577,38 @@ void tst_tcXPDlg::associatedConnectionTriggers()
     table.Reset();
     m_dialog->slot_update_assoc_connections();
     QVERIFY(!first->IsAssocHilite(column));
+}
+
+// The salvo frame: its box above the corner, the salvo controls off and the route master's
+// message in red while there is none; clicks route nothing.
+void tst_tcXPDlg::salvoFrameWithoutRouteMaster()
+{
+    tcXPDlg frame(tcXpTable::kModeSalvo, *m_services);
+    frame.resize(700, 500);
+    QTRY_VERIFY(!frame.RefreshPending());
+    QCOMPARE(frame.windowTitle(), QString("Salvos"));
+    QVERIFY(!frame.IsEditable());
+    QVERIFY(frame.SalvoBox()->isVisibleTo(&frame));
+    QCOMPARE(frame.SalvoBox()->pos(), QPoint(10, 10));
+    for (const char* name : {"comboBox_Salvos", "FireButton", "NewButton", "RenameButton",
+                             "RemoveButton", "checkBox_editable"}) {
+        QWidget* control = frame.SalvoBox()->findChild<QWidget*>(QLatin1String(name));
+        QVERIFY2(control != nullptr && !control->isEnabled(), name);
+    }
+    QString message;
+    QVERIFY(!m_db.m_app.check_route_master_info(message));
+    QVERIFY(!message.isEmpty());
+    QVERIFY(frame.findChild<QLabel*>() != nullptr);
+    bool shown = false;
+    for (QLabel* label : frame.SalvoBox()->findChildren<QLabel*>())
+        shown = shown || (label->text() == message && label->isVisibleTo(&frame));
+    QVERIFY(shown);
+    frame.RefreshHeaders();
+    QTRY_VERIFY(!frame.RefreshPending());
+    QSignalSpy requests(&frame, &tcXPDlg::sig_make_dst_connection_req);
+    frame.slot_xp_clicked(0, 0);
+    QCOMPARE(requests.count(), 0);
+    QVERIFY(frame.grab().save(QCoreApplication::applicationDirPath() + "/xp_salvo_frame.png"));
 }
 
 QTEST_MAIN(tst_tcXPDlg)
