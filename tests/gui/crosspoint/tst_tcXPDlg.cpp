@@ -70,6 +70,7 @@ private slots:
     void scrollsAndEscapeKeepTheCorner();
     void associatedConnectionTriggers();
     void salvoFrameWithoutRouteMaster();
+    void headerClicksShowDetails();
 
 private:
     // Routes destination 0 and unit 600's destination from source 0, destination 1 from source 1;
@@ -609,6 +610,25 @@ void tst_tcXPDlg::salvoFrameWithoutRouteMaster()
     frame.slot_xp_clicked(0, 0);
     QCOMPARE(requests.count(), 0);
     QVERIFY(frame.grab().save(QCoreApplication::applicationDirPath() + "/xp_salvo_frame.png"));
+}
+
+// A click on a header names its signal for the Details pane: kind 0 a source, 1 a destination.
+void tst_tcXPDlg::headerClicksShowDetails()
+{
+    m_dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+    QSignalSpy details(m_dialog.get(), &tcXPDlg::sig_show_details);
+    tcXPHdrTbl* sources = m_dialog->SrcHeader();
+    tcXPHdrTbl* destinations = m_dialog->DstHeader();
+    QTest::mouseClick(sources->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      sources->visualRect(sources->model()->index(0, 3)).center());
+    QTest::mouseClick(destinations->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      destinations->visualRect(destinations->model()->index(2, 0)).center());
+    QCOMPARE(details.count(), 2);
+    QCOMPARE(details.at(0).at(0).toInt(), 0);
+    QCOMPARE(details.at(0).at(1).value<quint32>(), m_dialog->SrcModel()->IdAt(3));
+    QCOMPARE(details.at(1).at(0).toInt(), 1);
+    QCOMPARE(details.at(1).at(1).value<quint32>(), m_dialog->DstModel()->IdAt(2));
 }
 
 QTEST_MAIN(tst_tcXPDlg)

@@ -212,6 +212,17 @@ void tst_tcXpRouting::clickRequestAnswerAndError()
     panel.slot_splitter_up();
     QVERIFY(m_window->grab().save(folder + "/xp_window_error_panel.png"));
 
+    // A double click on the row shows the failure on the Crosspoint page again, wherever the
+    // operator was.
+    dialog->SetDstStatus(dst, refused, QString(), false);
+    QVERIFY(dialog->FailedCells().empty());
+    m_window->tab_sets().stacked()->setCurrentIndex(tcK7TabSets::kDevicesSet);
+    panel.errors().slot_doubleClicked(panel.errors().model().index(0, 2));
+    QCOMPARE(m_window->tab_sets().stacked()->currentIndex(), int(tcK7TabSets::kSystemSet));
+    QCOMPARE(m_window->tab_sets().set_widget(tcK7TabSets::kSystemSet)->currentWidget(),
+             static_cast<QWidget*>(dialog));
+    QCOMPARE(dialog->FailedCells(), (std::vector<std::pair<int, int>>{{1, 4}}));
+
     // Clear: the row goes on the next turn of the event loop, the red circle with it.
     QTableView* view = panel.errors().view();
     QVERIFY(WaitFor([&] { return view->isVisible() && view->viewport()->height() > 20; }));
