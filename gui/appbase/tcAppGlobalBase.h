@@ -149,6 +149,7 @@ public:
                           bool shared);
 
     tcSalvoTable& salvo_table() { return m_salvoTable; }
+    const tcSalvoTable& salvo_table() const { return m_salvoTable; }
     void add_assoc_connection(const tcAssociatedConnections& record);
     void del_assoc_connection(uint32_t triggerDstId, uint32_t triggerSrcId);
     void set_assoc_connections(const std::list<tcAssociatedConnections>& records);

@@ -110,8 +110,16 @@ uint32_t tcXPModel::IdAt(int position) const
 
 int tcXPModel::PositionOf(uint32_t id) const
 {
-    const auto found = std::find(m_shown.begin(), m_shown.end(), id);
-    return found == m_shown.end() ? -1 : int(found - m_shown.begin());
+    const auto found = m_positions.find(id);
+    return found == m_positions.end() ? -1 : found->second;
+}
+
+void tcXPModel::IndexPositions()
+{
+    m_positions.clear();
+    m_positions.reserve(m_shown.size());
+    for (size_t position = 0; position < m_shown.size(); ++position)
+        m_positions.emplace(m_shown[position], int(position));
 }
 
 void tcXPModel::SetOrderBy(int order)
@@ -218,6 +226,12 @@ void tcXPModel::Rebuild()
 
 void tcXPModel::Recompute()
 {
+    ComputeShown();
+    IndexPositions();
+}
+
+void tcXPModel::ComputeShown()
+{
     const tcDbOrdering ordering = XpOrdering(m_order);
     if (m_viewName != kNoView) {
         tcXpWhere where{teXpWhere::Condition, {}};
@@ -280,6 +294,7 @@ void tcXPModel::RemoveSignal(uint32_t id)
     beginResetModel();
     m_records.erase(id);
     m_shown.erase(std::remove(m_shown.begin(), m_shown.end(), id), m_shown.end());
+    IndexPositions();
     m_all.erase(std::remove(m_all.begin(), m_all.end(), id), m_all.end());
     endResetModel();
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 class tcAppGlobalBase;
@@ -112,6 +113,10 @@ public:
 
 private:
     void Recompute();
+    // The shown and the all ids of the current mode.
+    void ComputeShown();
+    // Indexes the shown ids by position, so that PositionOf does not walk the axis.
+    void IndexPositions();
     int PositionOfIndex(const QModelIndex& index) const;
     const tcSigDbRec& RecordOf(uint32_t id) const;
     // Announces that the background of a position may have changed.
@@ -120,6 +125,7 @@ private:
     tcDbController& m_db;
     const tcAppGlobalBase& m_app;
     std::vector<uint32_t> m_shown;
+    std::unordered_map<uint32_t, int> m_positions;
     std::vector<uint32_t> m_all;
     std::map<uint32_t, tcSigDbRec> m_records;
     QList<uint32_t> m_marked;

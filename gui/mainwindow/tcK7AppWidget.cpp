@@ -7,10 +7,13 @@
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/RelayedLogLine.h"
 #include "gui/comm/tcSquareManager.h"
+#include "gui/crosspoint/tcXPDlg.h"
 #include "gui/db/tcDbController.h"
 #include "gui/discovery/tcK7LocatorClient.h"
 #include "gui/mainwindow/tcDetachedTrells.h"
+#include "gui/mainwindow/tcErrorSplitter.h"
 #include "gui/mainwindow/tcMainWindowChannels.h"
+#include "gui/mainwindow/tcRouteStatus.h"
 #include "gui/mainwindow/tcSysTreeWidget.h"
 #include "gui/mainwindow/tcSystemTree.h"
 #include "gui/mainwindow/tcTreeDeviceItems.h"
@@ -25,7 +28,6 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDockWidget>
-#include <QGridLayout>
 #include <QProgressDialog>
 #include <QSettings>
 #include <QTabWidget>
@@ -53,6 +55,43 @@ QSettings Registry()
 
 } // namespace
 
+// The system database's listener while the window stands: the crosspoint pages get the
+// notifications, and the operators' texts stay with the listener that was installed before (the
+// user information of the managers), which is installed again when the window closes.
+class tcWindowDbListener : public tcDbListener
+{
+public:
+    tcWindowDbListener(const tcK7AppWidget& window, tcDbListener* userInfo)
+        : m_window(window), m_userInfo(userInfo)
+    {}
+
+    tcDbListener* UserInfo() const { return m_userInfo; }
+
+    tcDbXpDialog* XpDialog(teXpDialog which) const override { return m_window.xp_dialog(which); }
+    void SetSrcUserInfo(uint32_t id, const QString& text) override
+    {
+        if (m_userInfo != nullptr)
+            m_userInfo->SetSrcUserInfo(id, text);
+    }
+    void SetDstUserInfo(uint32_t id, const QString& text) override
+    {
+        if (m_userInfo != nullptr)
+            m_userInfo->SetDstUserInfo(id, text);
+    }
+    QString GetSrcUserInfo(uint32_t id) const override
+    {
+        return m_userInfo != nullptr ? m_userInfo->GetSrcUserInfo(id) : QString();
+    }
+    QString GetDstUserInfo(uint32_t id) const override
+    {
+        return m_userInfo != nullptr ? m_userInfo->GetDstUserInfo(id) : QString();
+    }
+
+private:
+    const tcK7AppWidget& m_window;
+    tcDbListener* m_userInfo;
+};
+
 tcK7AppWidget::tcK7AppWidget(QWidget* parent, Qt::WindowFlags flags, tcMainWindowSeams seams)
     : QMainWindow(parent, flags), m_app(App()), m_hub(*m_app.hub()), m_seams(seams)
 {
@@ -76,14 +115,11 @@ tcK7AppWidget::tcK7AppWidget(QWidget* parent, Qt::WindowFlags flags, tcMainWindo
     QApplication::setWindowIcon(icon);
     setWindowIcon(icon);
 
-    m_central = new QWidget(this);
-    auto* layout = new QGridLayout(m_central);
-    layout->setSpacing(0);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_tabs = std::make_unique<tcK7TabSets>(m_central);
-    layout->addWidget(m_tabs->stacked(), 0, 0);
+    // The pages above, the error panel below.
+    m_tabs = std::make_unique<tcK7TabSets>(nullptr);
+    m_errorPanel = new tcErrorSplitter(m_tabs->stacked(), m_app);
     m_tabs->stacked()->setMinimumWidth(kTabsMinimumWidth);
-    setCentralWidget(m_central);
+    setCentralWidget(m_errorPanel);
 
     m_detailsHtml = std::make_unique<tcDetailsHtml>(m_hub, *this, tcDbController::GetInstance(),
                                                     m_app, m_inactiveTrells);
@@ -98,11 +134,16 @@ tcK7AppWidget::tcK7AppWidget(QWidget* parent, Qt::WindowFlags flags, tcMainWindo
 
     emit sig_splash_message(QStringLiteral("Initializing application database..."), 0);
     const tcPrefManager* prefs = m_app.pref_manager();
+    m_tabs->set_xp_services({tcDbController::GetInstance(), m_app, m_app.meter_mgr()});
     m_tabs->build_tab_windows(this, prefs != nullptr && prefs->m_advancedControls,
                               [this](const QString& text) { emit sig_splash_message(text, 0); });
     tcDbController::GetInstance().ClearSystemTables();
 
     wire_hub();
+    wire_routing();
+    tcDbController& db = tcDbController::GetInstance();
+    m_dbListener = std::make_unique<tcWindowDbListener>(*this, db.XpNotifier().Listener());
+    db.SetListener(m_dbListener.get());
     write_log_banner();
     emit sig_splash_message(QStringLiteral("Establishing %1 communications...")
                                 .arg(QCoreApplication::applicationName()),
@@ -303,16 +344,16 @@ void tcK7AppWidget::slot_stacked_tab_change(int index)
 
 // ---- relays -----------------------------------------------------------------------------------
 
-void tcK7AppWidget::slot_make_dst_connection_req(int dst, int src)
+void tcK7AppWidget::slot_make_dst_connection_req(quint32 dst, quint32 src)
 {
     if (m_channels != nullptr && m_channels->announce() != nullptr)
-        static_cast<void>(m_channels->announce()->SendConnectRequest(uint32_t(dst), uint32_t(src)));
+        static_cast<void>(m_channels->announce()->SendConnectRequest(dst, src));
 }
 
-void tcK7AppWidget::slot_make_dst_lock_req(int dst, bool lock)
+void tcK7AppWidget::slot_make_dst_lock_req(quint32 dst, bool lock)
 {
     if (m_channels != nullptr && m_channels->announce() != nullptr)
-        static_cast<void>(m_channels->announce()->SendLockRequest(uint32_t(dst), lock));
+        static_cast<void>(m_channels->announce()->SendLockRequest(dst, lock));
 }
 
 void tcK7AppWidget::slot_fire_salvo(int salvo)
@@ -419,7 +460,15 @@ void tcK7AppWidget::build_system_tree()
 void tcK7AppWidget::slot_announce_message(ushort type, uchar* data, int length)
 {
     const std::unique_ptr<uchar[]> owned(data);
+    if (m_closing || length < 0)
+        return;
     switch (type) {
+    case kAnnDstStatus:
+        m_routeStatus->process_dst_status(owned.get(), size_t(length));
+        break;
+    case kAnnSrcStatus:
+        m_routeStatus->process_src_status(owned.get(), size_t(length));
+        break;
     case kAnnTrellDelete:
     case kAnnTrellDelete2:
         m_presence->process_trell_delete(owned.get(), length);
@@ -428,7 +477,6 @@ void tcK7AppWidget::slot_announce_message(ushort type, uchar* data, int length)
         m_presence->process_trell_announce(owned.get(), length);
         break;
     default:
-        // The destination and source status announcements join with the crosspoint's status.
         break;
     }
 }
@@ -573,6 +621,7 @@ void tcK7AppWidget::CloseAppWidget()
     qDebug("Closing Helmsview Windows");
     step(tr("Closing Helmsview Windows..."), 5);
 
+    tcDbController::GetInstance().SetListener(m_dbListener->UserInfo());
     m_tabs->close_pages();
     m_details->Detach();
     delete m_detailsBrowser;
@@ -584,4 +633,73 @@ void tcK7AppWidget::CloseAppWidget()
     progress.setValue(kCloseSteps);
 
     emit sig_splash_message(QStringLiteral("Exiting..."), 100);
+}
+
+// ---- routing --------------------------------------------------------------------------------
+
+void tcK7AppWidget::wire_routing()
+{
+    m_routeStatus = new tcRouteStatus(
+        tcDbController::GetInstance(), m_app, *m_errorPanel,
+        [this] {
+            std::vector<tcXPDlg*> dialogs;
+            if (tcXPDlg* dialog = crosspoint_dialog(tcK7TabSets::kCrosspointPage))
+                dialogs.push_back(dialog);
+            return dialogs;
+        },
+        [this] { return m_seams.logEntries; }, this);
+    connect(m_routeStatus, &tcRouteStatus::sig_update_signal, this,
+            &tcK7AppWidget::sig_update_signal);
+    connect(m_routeStatus, &tcRouteStatus::sig_details_stale, this, [this] {
+        if (!m_closing)
+            update_details(details_item().kind, details_item().id, details_item().subId);
+    });
+    connect(&m_errorPanel->errors(), &tcErrorWidget::sig_show_dst_status, this,
+            &tcK7AppWidget::show_dst_status);
+    for (int page : {tcK7TabSets::kCrosspointPage, tcK7TabSets::kSalvosPage}) {
+        tcXPDlg* dialog = crosspoint_dialog(page);
+        if (dialog == nullptr)
+            continue;
+        connect(dialog, &tcXPDlg::sig_make_dst_connection_req, this,
+                &tcK7AppWidget::slot_make_dst_connection_req);
+        connect(dialog, &tcXPDlg::sig_make_dst_lock_req, this,
+                &tcK7AppWidget::slot_make_dst_lock_req);
+        connect(dialog, &tcXPDlg::sig_show_details, this,
+                [this](int kind, quint32 id) { update_details(kind, int(id), -1); });
+        connect(this, &tcK7AppWidget::sig_update_signal, dialog, &tcXPDlg::slot_update_signal);
+        connect(&m_hub, &tcSquareManager::sig_update_assoc_connections, dialog,
+                &tcXPDlg::slot_update_assoc_connections);
+        if (tcMeterMgr* meters = m_app.meter_mgr())
+            connect(meters, &tcMeterMgr::sig_src_aes_error, dialog, &tcXPDlg::slot_src_aes_error);
+    }
+}
+
+tcXPDlg* tcK7AppWidget::crosspoint_dialog(int page) const
+{
+    return qobject_cast<tcXPDlg*>(m_tabs->system_page(page));
+}
+
+tcDbXpDialog* tcK7AppWidget::xp_dialog(tcDbListener::teXpDialog which) const
+{
+    switch (which) {
+    case tcDbListener::teXpDialog::kCrossPoint:
+        return crosspoint_dialog(tcK7TabSets::kCrosspointPage);
+    case tcDbListener::teXpDialog::kSalvoEdit:
+        return crosspoint_dialog(tcK7TabSets::kSalvosPage);
+    case tcDbListener::teXpDialog::kFloating:
+        return nullptr;
+    }
+    return nullptr;
+}
+
+void tcK7AppWidget::show_dst_status(uint32_t dst, uint32_t src, const QString& text, bool failed)
+{
+    tcXPDlg* dialog = crosspoint_dialog(tcK7TabSets::kCrosspointPage);
+    if (dialog == nullptr)
+        return;
+    if (failed) {
+        m_tabs->stacked()->setCurrentIndex(tcK7TabSets::kSystemSet);
+        m_tabs->set_widget(tcK7TabSets::kSystemSet)->setCurrentWidget(dialog);
+    }
+    dialog->SetDstStatus(dst, src, text, failed);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/comm/tcHubView.h"
+#include "gui/db/tcDbListener.h"
 #include "gui/details/tcDetailsHtml.h"
 #include "gui/mainwindow/tcDetailsPane.h"
 #include "gui/mainwindow/tcK7TabSets.h"
@@ -20,6 +21,7 @@ class QTextEdit;
 class QTreeWidget;
 class tcSysTreeWidget;
 class tcSystemTree;
+class tcWindowDbListener;
 class tcTreeDeviceItems;
 class tcUnitPresence;
 class tcAppGlobalBase;
@@ -30,6 +32,9 @@ class tcLogEntrySink;
 class tcMainWindowChannels;
 class tcSquare;
 class tcSquareManager;
+class tcErrorSplitter;
+class tcRouteStatus;
+class tcXPDlg;
 
 // What the window takes from outside; tests replace it.
 struct tcMainWindowSeams
@@ -100,20 +105,35 @@ public:
     // The drag and copy payload of the tree's current item (owned by the caller), or null.
     QMimeData* tree_mime_data() const;
 
+    // ---- routing: the crosspoint pages, the status announcements and the error panel ----
+    // The Crosspoint page (kCrosspointPage) or the salvo frame (kSalvosPage); null before the
+    // factory built it and after the close sequence.
+    tcXPDlg* crosspoint_dialog(int page) const;
+    // What the system database's listener hands each notification to.
+    tcDbXpDialog* xp_dialog(tcDbListener::teXpDialog which) const;
+    tcErrorSplitter& error_panel() const { return *m_errorPanel; }
+    tcRouteStatus& route_status() const { return *m_routeStatus; }
+    // A failure mark on the crosspoint pages (failed false clears it); a failure shows the
+    // Crosspoint page first.
+    void show_dst_status(uint32_t dst, uint32_t src, const QString& text, bool failed);
+
 signals:
     void sig_splash_message(const QString& text, int percent);
     void sig_trell_alarms(int trellId);
     void sig_update_alarm_dock();
     void sig_send_remove_square(int trellId);
     void sig_sys_pref_color_changed();
+    // After each status announcement: direction 0 a destination, 1 a source.
+    void sig_update_signal(quint32 id, int direction);
 
 public slots:
     void slot_system_tab_change(int index);
     void slot_square_tab_change(int index);
     void slot_aes67_tab_change(int index);
     void slot_stacked_tab_change(int index);
-    void slot_make_dst_connection_req(int dst, int src);
-    void slot_make_dst_lock_req(int dst, bool lock);
+    // Source 0xFFFF disconnects.
+    void slot_make_dst_connection_req(quint32 dst, quint32 src);
+    void slot_make_dst_lock_req(quint32 dst, bool lock);
     void slot_fire_salvo(int salvo);
     void slot_write_to_log(int source, int unit, const QString& text);
     void slot_update_assoc_connections();
@@ -145,6 +165,7 @@ private:
     void write_log(int source, int trellId, const QString& text) override;
     void refresh_after_removal() override;
     void aes67_device_removed(int trellId, int deviceId) override;
+    void wire_routing();
 
     tcAppGlobalBase& m_app;
     tcSquareManager& m_hub;
@@ -154,7 +175,6 @@ private:
     tcDetailsHtml::tcInactiveMap m_inactiveTrells;
 
     tcBannerBar* m_banner = nullptr;
-    QWidget* m_central = nullptr;
     std::unique_ptr<tcK7TabSets> m_tabs;
     QDockWidget* m_systemDock = nullptr;
     tcSysTreeWidget* m_systemTree = nullptr;
@@ -170,4 +190,7 @@ private:
     std::unique_ptr<tcDetailsPane> m_details;
     tcMainWindowChannels* m_channels = nullptr;
     QTimer* m_bkgndTimer = nullptr;
+    std::unique_ptr<tcWindowDbListener> m_dbListener;
+    tcErrorSplitter* m_errorPanel = nullptr;
+    tcRouteStatus* m_routeStatus = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "gui/mainwindow/tcK7TabSets.h"
 
+#include "gui/crosspoint/tcXPDlg.h"
+#include "gui/crosspoint/tcXpTable.h"
 #include "gui/widgets/tcK7TabDialog.h"
 
 #include <QGridLayout>
@@ -137,7 +139,14 @@ void tcK7TabSets::build_tab_windows(tcK7AppWidget* window, bool withLocator, con
         if (row.set == kSystemSet && row.tab == kLocatorPage && !withLocator)
             continue;
         splash(QLatin1String(row.splash));
-        auto* page = new tcK7TabDialog;
+        tcK7TabDialog* page = nullptr;
+        if (row.set == kSystemSet && (row.tab == kCrosspointPage || row.tab == kSalvosPage) &&
+            m_xpServices)
+            page =
+                new tcXPDlg(row.tab == kSalvosPage ? tcXpTable::kModeSalvo : tcXpTable::kModeMain,
+                            *m_xpServices);
+        else
+            page = new tcK7TabDialog;
         page->setObjectName(QLatin1String(row.className));
         switch (row.set) {
         case kSystemSet:

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "gui/crosspoint/tcXpServices.h"
+
 #include <QList>
 #include <QMap>
 #include <QString>
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QTabWidget;
 class QWidget;
@@ -82,6 +85,9 @@ public:
     // The page factory: every page in the factory's order, each after its splash text, then into
     // its set under its label. The locator page only with `withLocator`.
     void build_tab_windows(tcK7AppWidget* window, bool withLocator, const tfSplash& splash);
+    // What the crosspoint pages are built over; without it (before build_tab_windows) they are
+    // empty pages.
+    void set_xp_services(const tcXpServices& services) { m_xpServices.emplace(services); }
 
     tcK7TabDialog* system_page(int page) const { return m_systemPages.at(size_t(page)); }
     tcK7TabDialog* devices_page(int page) const { return m_devicesPages.at(size_t(page)); }
@@ -134,4 +140,5 @@ private:
     QList<tcRemovedTab> m_removedTabs;
     QMap<int, int> m_tabToPage;
     QMap<int, int> m_pageToTab;
+    std::optional<tcXpServices> m_xpServices;
 };

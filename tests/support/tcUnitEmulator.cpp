@@ -54,6 +54,7 @@ tcUnitEmulator::~tcUnitEmulator()
     OnThread([this] {
         QMutexLocker lock(&m_unitsMutex);
         m_units.clear();
+        m_routeMaster.reset();
     });
     m_thread.quit();
     m_thread.wait();
@@ -93,6 +94,38 @@ bool tcUnitEmulator::AddUnit(const tcEmulatedTrellConfig& config)
     if (started)
         m_units.emplace(config.unitId, std::move(unit));
     return started;
+}
+
+bool tcUnitEmulator::StartRouteMaster(uint16_t systemId)
+{
+    bool started = false;
+    OnThread([&] {
+        m_routeMaster = std::make_unique<tcEmulatedRouteMaster>(systemId);
+        started = m_routeMaster->Start();
+    });
+    return started;
+}
+
+void tcUnitEmulator::FailNextConnect(const std::string& errorText)
+{
+    OnThread([&] { m_routeMaster->FailNextConnect(errorText); });
+}
+
+std::vector<tcRouteRequest> tcUnitEmulator::RouteRequests() const
+{
+    std::vector<tcRouteRequest> requests;
+    OnThread([&] {
+        if (m_routeMaster)
+            requests = m_routeMaster->Requests();
+    });
+    return requests;
+}
+
+bool tcUnitEmulator::SendDstStatus(uint32_t dstId, uint32_t srcId, bool locked)
+{
+    bool sent = false;
+    OnThread([&] { sent = m_routeMaster && m_routeMaster->SendStatus(dstId, srcId, locked); });
+    return sent;
 }
 
 uint16_t tcUnitEmulator::Port(int id) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/tcEmulatedRouteMaster.h"
 #include "tests/support/tcEmulatedTrell.h"
 
 #include <QMutex>
@@ -52,6 +53,16 @@ public:
     std::vector<uint32_t> SourceIds(int id) const;
     std::vector<uint32_t> DestinationIds(int id) const;
 
+    // Plays the route master on the announcement group (see tcEmulatedRouteMaster) with the
+    // system id of its answers; false when the announcement port cannot be had.
+    [[nodiscard]] bool StartRouteMaster(uint16_t systemId = 0);
+    // The next connect request heard fails with `errorText`.
+    void FailNextConnect(const std::string& errorText);
+    // The route master's requests so far, oldest first; none before it started.
+    std::vector<tcRouteRequest> RouteRequests() const;
+    // A destination status sent by the route master of its own accord.
+    [[nodiscard]] bool SendDstStatus(uint32_t dstId, uint32_t srcId, bool locked);
+
     // Message 10 every `ms` while linked, for one unit or kAllUnits; 0, the start value, stops it.
     void SetHeartbeatInterval(int id, int ms);
     // Changes take effect at once; leaving Refuse fails when the port cannot be had again.
@@ -94,4 +105,6 @@ private:
     mutable QMutex m_unitsMutex;
     // Deleted on m_thread, where they live.
     std::map<int, std::unique_ptr<tcEmulatedTrell>> m_units;
+    // Lives and is deleted on m_thread.
+    std::unique_ptr<tcEmulatedRouteMaster> m_routeMaster;
 };

@@ -1,12 +1,15 @@
 #include "tests/support/tcUnitEmulator.h"
 
+#include "common/core/AnnounceMessages.h"
 #include "common/core/MessageCatalogue.h"
 #include "common/core/SettingsMessages.h"
+#include "common/core/SignalId.h"
 #include "common/core/SignalLists.h"
 #include "common/core/tcRxParser.h"
 #include "tests/support/HexBytes.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QTcpSocket>
@@ -417,6 +420,91 @@ private slots:
         QCOMPARE(handed.mac, announce.mac);
         QCOMPARE(handed.name, announce.name);
         QCOMPARE(handed.info.swBuild, announce.info.swBuild);
+    }
+
+    // The route master answers every connect and lock request heard on the group with a
+    // destination status; ids of units from 512 on (bit 31) pass whole.
+    void routeMaster()
+    {
+        QVERIFY(m_emu->StartRouteMaster(3));
+        const QHostAddress group(QStringLiteral("238.38.38.38"));
+        QUdpSocket socket;
+        QVERIFY(socket.bind(QHostAddress(QHostAddress::AnyIPv4), 52000,
+                            QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint));
+        QVERIFY(socket.joinMulticastGroup(group, LoopbackCard()));
+        socket.setMulticastInterface(LoopbackCard());
+        const auto request = [&](uint16_t type, const std::vector<uint8_t>& body) {
+            const std::vector<uint8_t> datagram =
+                BuildAnnounce(tcAnnounceHeader::For(type, 3, kAnnWord7Gui, kAnnWord8Request), body);
+            return socket.writeDatagram(reinterpret_cast<const char*>(datagram.data()),
+                                        qint64(datagram.size()), group,
+                                        52000) == qint64(datagram.size());
+        };
+        // The next status on the group; the requests heard back are passed over.
+        const auto answer = [&](tcIddK7Gui::tcDstStatus& status) {
+            QElapsedTimer clock;
+            clock.start();
+            while (clock.elapsed() < kWaitMs) {
+                if (!socket.hasPendingDatagrams() && !socket.waitForReadyRead(50))
+                    continue;
+                const QByteArray data = socket.receiveDatagram().data();
+                const auto* bytes = reinterpret_cast<const uint8_t*>(data.constData());
+                tcAnnounceHeader header;
+                if (!tcAnnounceHeader::FromWire(bytes, size_t(data.size()), header) ||
+                    header.packetType != kAnnDstStatus)
+                    continue;
+                status = {};
+                status.Decode(bytes + kAnnounceHeaderSize,
+                              size_t(data.size()) - kAnnounceHeaderSize);
+                return header.systemId == 3 && header.word8 == 0xFFFD;
+            }
+            return false;
+        };
+        const uint32_t dst = MakeSigId(5, 0, 0, 1);
+        const uint32_t src = MakeSigId(700, 0, 0, 2);
+        const uint32_t other = MakeSigId(5, 0, 0, 3);
+        const auto connectBody = [&](uint32_t source) {
+            tcIddK7Gui::tcConnectRequest connect;
+            connect.dstId = dst;
+            connect.srcId = source;
+            std::vector<uint8_t> body;
+            connect.Encode(body);
+            return body;
+        };
+        tcIddK7Gui::tcDstStatus status;
+
+        QVERIFY(request(kAnnConnectRequest, connectBody(src)));
+        QVERIFY(answer(status));
+        QCOMPARE(status.dstId, dst);
+        QCOMPARE(status.srcId, src);
+        QVERIFY(status.errorText.empty());
+
+        m_emu->FailNextConnect("Busy");
+        QVERIFY(request(kAnnConnectRequest, connectBody(other)));
+        QVERIFY(answer(status));
+        QCOMPARE(status.srcId, src);
+        QCOMPARE(status.errorText, std::string("Busy"));
+        QCOMPARE(status.failedSrcId, other);
+
+        tcIddK7Gui::tcLockRequest lock;
+        lock.dstId = dst;
+        lock.lock = true;
+        std::vector<uint8_t> body;
+        lock.Encode(body);
+        QVERIFY(request(kAnnLockRequest, body));
+        QVERIFY(answer(status));
+        QVERIFY(status.locked);
+        QCOMPARE(status.srcId, src);
+        // A locked destination refuses connects.
+        QVERIFY(request(kAnnConnectRequest, connectBody(other)));
+        QVERIFY(answer(status));
+        QCOMPARE(status.errorText, std::string("Locked"));
+
+        const std::vector<tcRouteRequest> heard = m_emu->RouteRequests();
+        QCOMPARE(heard.size(), size_t(4));
+        QCOMPARE(heard.at(0).srcId, src);
+        QCOMPARE(heard.at(2).type, uint16_t(kAnnLockRequest));
+        QVERIFY(heard.at(2).lock);
     }
 
     void hundredUnits()

@@ -1,0 +1,243 @@
+#include "gui/mainwindow/tcK7AppWidget.h"
+
+#include "common/core/SignalId.h"
+#include "gui/app/Startup.h"
+#include "gui/app/tcAppGlobal.h"
+#include "gui/crosspoint/tcCrossPointCell.h"
+#include "gui/crosspoint/tcXPDlg.h"
+#include "gui/crosspoint/tcXPModel.h"
+#include "gui/crosspoint/tcXpTable.h"
+#include "gui/db/tcDbController.h"
+#include "gui/mainwindow/tcErrorSplitter.h"
+#include "gui/signals/tcSigUserInfo.h"
+#include "gui/widgets/tcLogEntrySink.h"
+#include "tests/support/tcAppTestEnvironment.h"
+#include "tests/support/tcFakeAdapters.h"
+#include "tests/support/tcScriptedAsker.h"
+#include "tests/support/tcUnitEmulator.h"
+
+#include <QElapsedTimer>
+#include <QNetworkDatagram>
+#include <QNetworkInterface>
+#include <QTableView>
+#include <QUdpSocket>
+#include <QtTest>
+#include <QtWidgets>
+
+#include <memory>
+
+namespace {
+
+constexpr int kWaitMs = 15000;
+constexpr int kUnit = 1;
+
+template <class tDone>
+bool WaitFor(tDone&& done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < kWaitMs)
+        QTest::qWait(2);
+    return done();
+}
+
+// The offscreen platform says so whenever a window's size limits or parent change; a window
+// with docks does that at will.
+QtMessageHandler g_previousHandler = nullptr;
+void DropOffscreenLimits(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    g_previousHandler(type, context, text);
+}
+
+class tcRecordingLog : public tcLogEntrySink
+{
+public:
+    void AddLogEntry(int source, uint16_t unitId, const QString& text) override
+    {
+        static_cast<void>(unitId);
+        if (source == 3)
+            m_texts << text;
+    }
+    QStringList m_texts;
+};
+
+void Click(QWidget* widget, const QPoint& point)
+{
+    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, point);
+    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, point);
+}
+
+} // namespace
+
+// The main window with one emulated unit and the emulator's route master on the announcement
+// group, inside the test network: a click on the Crosspoint page's grid goes out as a request,
+// the master's answers move, fail and lock the marks, and the error panel lists and clears the
+// failures.
+class tst_tcXpRouting : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void clickRequestAnswerAndError();
+
+private:
+    tcAppTestEnvironment m_env;
+    std::unique_ptr<tcScriptedAsker> m_asker;
+    std::unique_ptr<tcAppGlobal> m_app;
+    std::unique_ptr<tcUnitEmulator> m_emulator;
+    std::unique_ptr<tcK7AppWidget> m_window;
+    tcRecordingLog m_log;
+};
+
+void tst_tcXpRouting::initTestCase()
+{
+    QVERIFY(m_env.IsValid());
+    g_previousHandler = qInstallMessageHandler(DropOffscreenLimits);
+    m_asker = std::make_unique<tcScriptedAsker>();
+    QCOMPARE(OpenDatabases(tcDbController::GetInstance(), m_env.Path("data")), 0);
+}
+
+void tst_tcXpRouting::cleanupTestCase()
+{
+    qInstallMessageHandler(g_previousHandler);
+    tcDbController::GetInstance().SetListener(nullptr);
+    tcDbController::GetInstance().Close();
+}
+
+void tst_tcXpRouting::init()
+{
+    tcAppSeams seams;
+    seams.listAdapters = [] { return TwoCards(); };
+    seams.restartLogger = [] { return true; };
+    seams.hubTimings.pacerRetryMs = 50;
+    seams.hubTimings.link.connectWaitMs = 500;
+    seams.hubTimings.link.receiveWaitMs = 50;
+    seams.hubTimings.link.requestPollMs = 10;
+    m_app = std::make_unique<tcAppGlobal>(
+        QStringList{"/opt/k7/Helmsview", "-data", m_env.Path("data")}, seams);
+    m_app->create_managers();
+    m_app->set_nic(QStringLiteral("127.0.0.1"), QStringLiteral("00:00:00:00:00:00"));
+    m_emulator = std::make_unique<tcUnitEmulator>();
+}
+
+void tst_tcXpRouting::cleanup()
+{
+    m_window.reset();
+    m_app.reset();
+    m_emulator.reset();
+}
+
+void tst_tcXpRouting::clickRequestAnswerAndError()
+{
+    QVERIFY(m_emulator->StartRouteMaster());
+    QUdpSocket listener;
+    QVERIFY(listener.bind(QHostAddress::AnyIPv4, 52000,
+                          QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint));
+    QVERIFY(listener.joinMulticastGroup(QHostAddress(QStringLiteral("238.38.38.38")),
+                                        QNetworkInterface::interfaceFromName("lo")));
+    tcMainWindowSeams seams;
+    seams.logEntries = &m_log;
+    m_window = std::make_unique<tcK7AppWidget>(nullptr, Qt::WindowFlags(), seams);
+    // The window hands the database's notifications to its pages; the operators' texts stay with
+    // the managers' store.
+    const tcDbListener* notified = tcDbController::GetInstance().XpNotifier().Listener();
+    QVERIFY(notified != nullptr);
+    QVERIFY(notified->XpDialog(tcDbListener::teXpDialog::kCrossPoint) ==
+            m_window->crosspoint_dialog(tcK7TabSets::kCrosspointPage));
+    m_app->sig_user_info()->SetSrcText(MakeSigId(kUnit, 0, 0, 1), QStringLiteral("Host mic"));
+    QCOMPARE(notified->GetSrcUserInfo(MakeSigId(kUnit, 0, 0, 1)), QStringLiteral("Host mic"));
+    // The ping call goes out once the announcement socket is open: requests go out from then on.
+    QVERIFY(WaitFor([&] { return listener.hasPendingDatagrams(); }));
+
+    tcEmulatedTrellConfig config;
+    config.unitId = kUnit;
+    config.name = "Studio 1";
+    config.sourceCount = 6;
+    config.destinationCount = 4;
+    QVERIFY(m_emulator->AddUnit(config));
+    m_app->hub()->AddSquare(m_emulator->Announcement(kUnit));
+    tcXPDlg* dialog = m_window->crosspoint_dialog(tcK7TabSets::kCrosspointPage);
+    QVERIFY(dialog != nullptr);
+    QVERIFY(WaitFor(
+        [&] { return dialog->Grid()->rowCount() == 4 && dialog->Grid()->columnCount() == 6; }));
+    m_window->resize(1280, 800);
+    QVERIFY(WaitFor([&] { return dialog->isVisible() && dialog->Grid()->isVisible(); }));
+    tcXpTable* grid = dialog->Grid();
+    const auto cellCentre = [](int row, int column) {
+        return QPoint(column * 20 + 10, row * 20 + 10);
+    };
+    const auto requests = [&] { return m_emulator->RouteRequests(); };
+
+    // A click: the request on the group, the master's answer moves the mark.
+    const uint32_t dst = dialog->DstModel()->IdAt(1);
+    const uint32_t src = dialog->SrcModel()->IdAt(2);
+    Click(grid->viewport(), cellCentre(1, 2));
+    QCOMPARE(grid->CellAt(1)->Kind(), 1);
+    QVERIFY(WaitFor([&] { return requests().size() == 1; }));
+    QCOMPARE(requests().at(0).type, uint16_t(10));
+    QCOMPARE(requests().at(0).dstId, dst);
+    QCOMPARE(requests().at(0).srcId, src);
+    QVERIFY(WaitFor([&] { return grid->CellAt(1)->Kind() >= 2; }));
+    QCOMPARE(grid->CellAt(1)->Column(), 2);
+    QCOMPARE(grid->CellAt(1)->SrcId(), src);
+
+    // A refused request: the red circle and the error row; the mark stays on the old source.
+    m_emulator->FailNextConnect("Busy");
+    const uint32_t refused = dialog->SrcModel()->IdAt(4);
+    Click(grid->viewport(), cellCentre(1, 4));
+    tcErrorSplitter& panel = m_window->error_panel();
+    QVERIFY(WaitFor([&] { return panel.errors().model().rowCount() == 1; }));
+    QCOMPARE(dialog->FailedCells(), (std::vector<std::pair<int, int>>{{1, 4}}));
+    QCOMPARE(dialog->CellErrorText(1, 4), QString("Busy"));
+    QCOMPARE(panel.status_label()->text(), QString("Busy"));
+    const tcErrorRecord& error = panel.errors().model().Record(0);
+    QCOMPARE(error.dst, dst);
+    QCOMPARE(error.src, refused);
+    QVERIFY(WaitFor([&] { return grid->CellAt(1)->Column() == 2; }));
+    QVERIFY(m_log.m_texts.last().startsWith("Received: Destination Status indicates failure"));
+    QVERIFY(m_log.m_texts.last().endsWith("Error: Busy"));
+
+    // A lock request and its answer thicken the row's lines; a click there sends nothing.
+    const uint32_t locked = dialog->DstModel()->IdAt(3);
+    m_window->slot_make_dst_lock_req(locked, true);
+    QVERIFY(WaitFor([&] { return dialog->IsDstLocked(3); }));
+    QCOMPARE(requests().back().type, uint16_t(12));
+    Click(grid->viewport(), cellCentre(3, 0));
+    QCOMPARE(grid->CellAt(3)->Kind(), 0);
+
+    const QString folder = QCoreApplication::applicationDirPath();
+    QVERIFY(dialog->grab().save(folder + "/xp_dialog_routing.png"));
+    panel.slot_splitter_up();
+    QVERIFY(m_window->grab().save(folder + "/xp_window_error_panel.png"));
+
+    // A double click on the row shows the failure on the Crosspoint page again, wherever the
+    // operator was.
+    dialog->SetDstStatus(dst, refused, QString(), false);
+    QVERIFY(dialog->FailedCells().empty());
+    m_window->tab_sets().stacked()->setCurrentIndex(tcK7TabSets::kDevicesSet);
+    panel.errors().slot_doubleClicked(panel.errors().model().index(0, 2));
+    QCOMPARE(m_window->tab_sets().stacked()->currentIndex(), int(tcK7TabSets::kSystemSet));
+    QCOMPARE(m_window->tab_sets().set_widget(tcK7TabSets::kSystemSet)->currentWidget(),
+             static_cast<QWidget*>(dialog));
+    QCOMPARE(dialog->FailedCells(), (std::vector<std::pair<int, int>>{{1, 4}}));
+
+    // Clear: the row goes on the next turn of the event loop, the red circle with it.
+    QTableView* view = panel.errors().view();
+    QVERIFY(WaitFor([&] { return view->isVisible() && view->viewport()->height() > 20; }));
+    Click(view->viewport(), view->visualRect(view->model()->index(0, 0)).center());
+    QCOMPARE(panel.errors().model().rowCount(), 1);
+    QVERIFY(WaitFor([&] { return panel.errors().model().rowCount() == 0; }));
+    QVERIFY(dialog->FailedCells().empty());
+    QCOMPARE(panel.status_label()->text(), QString("No Errors: System in good health"));
+    QCOMPARE(requests().size(), size_t(3));
+}
+
+QTEST_MAIN(tst_tcXpRouting)
+#include "tst_tcXpRouting.moc"

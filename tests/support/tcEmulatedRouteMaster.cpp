@@ -1,0 +1,107 @@
+#include "tests/support/tcEmulatedRouteMaster.h"
+
+#include "common/core/AnnounceMessages.h"
+
+#include <QNetworkDatagram>
+#include <QNetworkInterface>
+
+namespace {
+
+const QHostAddress kGroup(QStringLiteral("238.38.38.38"));
+constexpr quint16 kPort = 52000;
+// Word 8 of what units send about themselves.
+constexpr uint16_t kUnitWord8Status = 0xFFFD;
+
+QNetworkInterface Loopback()
+{
+    for (const QNetworkInterface& card : QNetworkInterface::allInterfaces()) {
+        if (card.flags() & QNetworkInterface::IsLoopBack)
+            return card;
+    }
+    return {};
+}
+
+} // namespace
+
+bool tcEmulatedRouteMaster::Start()
+{
+    if (!m_socket.bind(QHostAddress::AnyIPv4, kPort,
+                       QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint) ||
+        !m_socket.joinMulticastGroup(kGroup, Loopback()))
+        return false;
+    m_socket.setMulticastInterface(Loopback());
+    m_socket.setSocketOption(QAbstractSocket::MulticastLoopbackOption, 1);
+    connect(&m_socket, &QUdpSocket::readyRead, this, &tcEmulatedRouteMaster::Read);
+    return true;
+}
+
+void tcEmulatedRouteMaster::Read()
+{
+    while (m_socket.hasPendingDatagrams()) {
+        const QByteArray bytes = m_socket.receiveDatagram().data();
+        const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
+        const auto size = size_t(bytes.size());
+        tcAnnounceHeader header;
+        if (!tcAnnounceHeader::FromWire(data, size, header) || header.word8 != kAnnWord8Request)
+            continue;
+        const uint8_t* body = data + kAnnounceHeaderSize;
+        const size_t length = size - kAnnounceHeaderSize;
+        tcRouteRequest request;
+        request.type = header.packetType;
+        if (header.packetType == kAnnConnectRequest) {
+            tcIddK7Gui::tcConnectRequest decoded;
+            static_cast<void>(decoded.Decode(body, length));
+            request.dstId = decoded.dstId;
+            request.srcId = decoded.srcId;
+        } else if (header.packetType == kAnnLockRequest) {
+            tcIddK7Gui::tcLockRequest decoded;
+            static_cast<void>(decoded.Decode(body, length));
+            request.dstId = decoded.dstId;
+            request.lock = decoded.lock;
+        } else {
+            continue;
+        }
+        m_requests.push_back(request);
+        Answer(request);
+    }
+}
+
+void tcEmulatedRouteMaster::Answer(const tcRouteRequest& request)
+{
+    const auto source = m_sources.find(request.dstId);
+    const uint32_t current = source == m_sources.end() ? 0xFFFF : source->second;
+    bool& locked = m_locks[request.dstId];
+    if (request.type == kAnnLockRequest) {
+        locked = request.lock;
+        static_cast<void>(SendStatus(request.dstId, current, locked));
+        return;
+    }
+    std::string error;
+    error.swap(m_nextError);
+    if (error.empty() && locked)
+        error = "Locked";
+    if (!error.empty()) {
+        static_cast<void>(SendStatus(request.dstId, current, locked, error, request.srcId));
+        return;
+    }
+    m_sources[request.dstId] = request.srcId;
+    static_cast<void>(SendStatus(request.dstId, request.srcId, locked));
+}
+
+bool tcEmulatedRouteMaster::SendStatus(uint32_t dstId, uint32_t srcId, bool locked,
+                                       const std::string& errorText, uint32_t failedSrcId)
+{
+    tcIddK7Gui::tcDstStatus status;
+    status.dstId = dstId;
+    status.srcId = srcId;
+    status.locked = locked;
+    status.errorText = errorText;
+    status.failedSrcId = failedSrcId;
+    std::vector<uint8_t> body;
+    status.Encode(body);
+    const std::vector<uint8_t> datagram =
+        BuildAnnounce(tcAnnounceHeader::For(kAnnDstStatus, m_systemId, 0, kUnitWord8Status), body);
+    const auto size = qint64(datagram.size());
+    return m_socket.writeDatagram(reinterpret_cast<const char*>(datagram.data()), size, kGroup,
+                                  kPort) == size;
+}
