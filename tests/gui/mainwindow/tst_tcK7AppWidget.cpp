@@ -18,6 +18,7 @@
 #include "tests/support/tcFakeAdapters.h"
 #include "tests/support/tcScriptedAsker.h"
 #include "tests/support/tcUnitEmulator.h"
+#include "tests/support/tcWindowTestFixture.h"
 
 #include <QElapsedTimer>
 #include <QNetworkDatagram>
@@ -32,8 +33,6 @@
 #include <memory>
 
 namespace {
-
-constexpr int kWaitMs = 15000;
 
 // The log page's entry point as the window calls it.
 class tcRecordingLog : public tcLogEntrySink
@@ -70,24 +69,6 @@ QStringList Labels(QTabWidget* set)
 
 // The offscreen platform says so whenever a window's size limits or parent change; a window
 // with docks does that at will, so the counts cannot be announced one by one.
-QtMessageHandler g_previousHandler = nullptr;
-void DropOffscreenLimits(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (type == QtWarningMsg && text.startsWith(QLatin1String("This plugin does not support")))
-        return;
-    g_previousHandler(type, context, text);
-}
-
-template <class tDone>
-bool WaitFor(tDone&& done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < kWaitMs)
-        QTest::qWait(2);
-    return done();
-}
-
 const QStringList kFactorySplash = {
     "Building Crosspoint Window...",
     "Building Salvo Edit Window...",
@@ -152,8 +133,7 @@ private:
     }
     [[nodiscard]] bool StartUnits(int count, uint16_t sources = 0, uint16_t destinations = 0);
 
-    tcAppTestEnvironment m_env;
-    std::unique_ptr<tcScriptedAsker> m_asker;
+    tcWindowTestFixture m_fixture;
     std::unique_ptr<tcAppGlobal> m_app;
     std::unique_ptr<tcUnitEmulator> m_emulator;
     tcRecordingLog m_log;
@@ -164,31 +144,17 @@ private:
 
 void tst_tcK7AppWidget::initTestCase()
 {
-    QVERIFY(m_env.IsValid());
-    g_previousHandler = qInstallMessageHandler(DropOffscreenLimits);
-    m_asker = std::make_unique<tcScriptedAsker>();
-    QCOMPARE(OpenDatabases(tcDbController::GetInstance(), m_env.Path("data")), 0);
+    QVERIFY(m_fixture.Open());
 }
 
 void tst_tcK7AppWidget::cleanupTestCase()
 {
-    qInstallMessageHandler(g_previousHandler);
-    tcDbController::GetInstance().Close();
+    m_fixture.Close();
 }
 
 void tst_tcK7AppWidget::init()
 {
-    tcAppSeams seams;
-    seams.listAdapters = [] { return TwoCards(); };
-    seams.restartLogger = [] { return true; };
-    seams.hubTimings.pacerRetryMs = 50;
-    seams.hubTimings.link.connectWaitMs = 500;
-    seams.hubTimings.link.receiveWaitMs = 50;
-    seams.hubTimings.link.requestPollMs = 10;
-    m_app = std::make_unique<tcAppGlobal>(
-        QStringList{"/opt/k7/Helmsview", "-data", m_env.Path("data")}, seams);
-    m_app->create_managers();
-    m_app->set_nic(QStringLiteral("127.0.0.1"), QStringLiteral("00:00:00:00:00:00"));
+    m_app = m_fixture.MakeApp();
     m_emulator = std::make_unique<tcUnitEmulator>();
     m_log.m_entries.clear();
     m_seams.logEntries = &m_log;
@@ -213,7 +179,8 @@ bool tst_tcK7AppWidget::StartUnits(int count, uint16_t sources, uint16_t destina
             return false;
         m_app->hub()->AddSquare(m_emulator->Announcement(id));
     }
-    return WaitFor([&] { return m_app->hub()->ConfiguredIds().size() == count; });
+    return tcWindowTestFixture::WaitFor(
+        [&] { return m_app->hub()->ConfiguredIds().size() == count; });
 }
 
 // With no unit on the network: every set with every page under its label, the splash texts in the
@@ -284,7 +251,7 @@ void tst_tcK7AppWidget::startUpBuildsEverySetAndPings()
                                .arg(tcDbController::GetInstance().ViewsDb().databaseName()));
     QCOMPARE(banner.last(), banner.first());
 
-    QVERIFY(WaitFor([&] { return listener.hasPendingDatagrams(); }));
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return listener.hasPendingDatagrams(); }));
     bool pinged = false;
     while (listener.hasPendingDatagrams()) {
         const QNetworkDatagram datagram = listener.receiveDatagram();
@@ -310,7 +277,7 @@ void tst_tcK7AppWidget::relayedLogLineReachesTheLogPage()
     };
     // The receiver opens on its own thread: sent until it is heard.
     bool sent = true;
-    QVERIFY(WaitFor([&] {
+    QVERIFY(tcWindowTestFixture::WaitFor([&] {
         sent = sent && send();
         QTest::qWait(20);
         return !sent || !m_log.m_entries.isEmpty();
@@ -336,7 +303,7 @@ void tst_tcK7AppWidget::metersOfTheStoredSystemReachTheManager()
     tcMeterMgr& meters = *m_app->meter_mgr();
     const std::vector<uint8_t> records = MeterRecord(3, LevelPayload(1, 132, 100)) + MeterEnd();
     // The receiver opens on its own thread: sent until it is heard.
-    QVERIFY(WaitFor([&] {
+    QVERIFY(tcWindowTestFixture::WaitFor([&] {
         const bool sent = m_emulator->SendMeters(3, kSystem + 1, records) &&
                           m_emulator->SendMeters(3, kSystem, records);
         QTest::qWait(20);
@@ -588,7 +555,7 @@ void tst_tcK7AppWidget::backgroundTimerSavesUserInfoWhileActive()
     m_app->set_application_active(true);
     window->slot_bkgnd_timer_update();
     QVERIFY(!userInfo.IsDirty());
-    QFile saved(m_env.Path("data") + "/userinfo/" + tcSigUserInfo::kFileName);
+    QFile saved(m_fixture.m_env.Path("data") + "/userinfo/" + tcSigUserInfo::kFileName);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QVERIFY(saved.readAll().contains("info=\"Stage left\""));
 }

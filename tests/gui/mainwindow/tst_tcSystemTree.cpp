@@ -18,6 +18,7 @@
 #include "tests/support/tcAppTestEnvironment.h"
 #include "tests/support/tcFakeAdapters.h"
 #include "tests/support/tcScriptedAsker.h"
+#include "tests/support/tcWindowTestFixture.h"
 
 #include <QMimeData>
 #include <QTreeWidgetItem>
@@ -28,15 +29,6 @@
 namespace {
 
 constexpr uint32_t kSurfaceBit = 0x2;
-
-QtMessageHandler g_previousHandler = nullptr;
-// The offscreen platform reports size limits of a window with docks at will.
-void DropOffscreenLimits(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (type == QtWarningMsg && text.startsWith(QLatin1String("This plugin does not support")))
-        return;
-    g_previousHandler(type, context, text);
-}
 
 // The item at a path of column-0 texts such as "System/Alpha/Desk: 10.0.0.7"; null when missing.
 QTreeWidgetItem* FindPath(QTreeWidget& tree, const QString& path)
@@ -117,8 +109,7 @@ private:
     QTreeWidget& Tree() const { return m_window->system_tree().widget(); }
     tcTreeDeviceItems& Devices() const { return m_window->device_items(); }
 
-    tcAppTestEnvironment m_env;
-    std::unique_ptr<tcScriptedAsker> m_asker;
+    tcWindowTestFixture m_fixture;
     std::unique_ptr<tcAppGlobal> m_app;
     std::unique_ptr<tcK7AppWidget> m_window;
     // Never bound: the tests report its records themselves.
@@ -127,29 +118,18 @@ private:
 
 void tst_tcSystemTree::initTestCase()
 {
-    QVERIFY(m_env.IsValid());
-    g_previousHandler = qInstallMessageHandler(DropOffscreenLimits);
-    m_asker = std::make_unique<tcScriptedAsker>();
-    QCOMPARE(OpenDatabases(tcDbController::GetInstance(), m_env.Path("data")), 0);
+    QVERIFY(m_fixture.Open());
 }
 
 void tst_tcSystemTree::cleanupTestCase()
 {
-    qInstallMessageHandler(g_previousHandler);
-    tcDbController::GetInstance().Close();
+    m_fixture.Close();
 }
 
 void tst_tcSystemTree::init()
 {
-    tcAppSeams seams;
-    seams.listAdapters = [] { return TwoCards(); };
-    seams.restartLogger = [] { return true; };
     // No unit answers: the links are refused and retried now and then.
-    seams.hubTimings.pacerRetryMs = 1000;
-    m_app = std::make_unique<tcAppGlobal>(
-        QStringList{"/opt/k7/Helmsview", "-data", m_env.Path("data")}, seams);
-    m_app->create_managers();
-    m_app->set_nic(QStringLiteral("127.0.0.1"), QStringLiteral("00:00:00:00:00:00"));
+    m_app = m_fixture.MakeApp(1000);
     // The preferences are saved as each window closes.
     m_app->pref_manager()->m_trellsSortBy = 0;
     m_app->pref_manager()->m_trellColors[3] = QColor(Qt::red);

@@ -15,6 +15,7 @@
 #include "tests/support/tcFakeAdapters.h"
 #include "tests/support/tcScriptedAsker.h"
 #include "tests/support/tcUnitEmulator.h"
+#include "tests/support/tcWindowTestFixture.h"
 
 #include <QElapsedTimer>
 #include <QTreeWidgetItem>
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr int kWaitMs = 15000;
 constexpr int kRemoveDelayMs = 400;
 
 class tcRecordingLog : public tcLogEntrySink
@@ -36,25 +36,6 @@ public:
     }
     QStringList m_lines;
 };
-
-QtMessageHandler g_previousHandler = nullptr;
-// The offscreen platform reports size limits of a window with docks at will.
-void DropOffscreenLimits(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (type == QtWarningMsg && text.startsWith(QLatin1String("This plugin does not support")))
-        return;
-    g_previousHandler(type, context, text);
-}
-
-template <class tDone>
-bool WaitFor(tDone&& done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < kWaitMs)
-        QTest::qWait(2);
-    return done();
-}
 
 tcIddK7Gui::tcPingCall PingCall(uint16_t id)
 {
@@ -108,8 +89,7 @@ private:
     }
     [[nodiscard]] bool StartUnit(uint16_t id, const std::string& name);
 
-    tcAppTestEnvironment m_env;
-    std::unique_ptr<tcScriptedAsker> m_asker;
+    tcWindowTestFixture m_fixture;
     std::unique_ptr<tcAppGlobal> m_app;
     std::unique_ptr<tcUnitEmulator> m_emulator;
     std::unique_ptr<tcK7AppWidget> m_window;
@@ -119,31 +99,17 @@ private:
 
 void tst_tcUnitPresence::initTestCase()
 {
-    QVERIFY(m_env.IsValid());
-    g_previousHandler = qInstallMessageHandler(DropOffscreenLimits);
-    m_asker = std::make_unique<tcScriptedAsker>();
-    QCOMPARE(OpenDatabases(tcDbController::GetInstance(), m_env.Path("data")), 0);
+    QVERIFY(m_fixture.Open());
 }
 
 void tst_tcUnitPresence::cleanupTestCase()
 {
-    qInstallMessageHandler(g_previousHandler);
-    tcDbController::GetInstance().Close();
+    m_fixture.Close();
 }
 
 void tst_tcUnitPresence::init()
 {
-    tcAppSeams seams;
-    seams.listAdapters = [] { return TwoCards(); };
-    seams.restartLogger = [] { return true; };
-    seams.hubTimings.pacerRetryMs = 50;
-    seams.hubTimings.link.connectWaitMs = 500;
-    seams.hubTimings.link.receiveWaitMs = 50;
-    seams.hubTimings.link.requestPollMs = 10;
-    m_app = std::make_unique<tcAppGlobal>(
-        QStringList{"/opt/k7/Helmsview", "-data", m_env.Path("data")}, seams);
-    m_app->create_managers();
-    m_app->set_nic(QStringLiteral("127.0.0.1"), QStringLiteral("00:00:00:00:00:00"));
+    m_app = m_fixture.MakeApp();
     m_emulator = std::make_unique<tcUnitEmulator>();
     m_log.m_lines.clear();
     tcMainWindowSeams windowSeams;
@@ -151,7 +117,8 @@ void tst_tcUnitPresence::init()
     windowSeams.removeTrellsDelayMs = kRemoveDelayMs;
     windowSeams.locator = &m_locator;
     m_window = std::make_unique<tcK7AppWidget>(nullptr, Qt::WindowFlags(), windowSeams);
-    QVERIFY(WaitFor([&] { return m_window->system_tree().widget().isVisible(); }));
+    QVERIFY(
+        tcWindowTestFixture::WaitFor([&] { return m_window->system_tree().widget().isVisible(); }));
 }
 
 void tst_tcUnitPresence::cleanup()
@@ -172,7 +139,7 @@ bool tst_tcUnitPresence::StartUnit(uint16_t id, const std::string& name)
     config.destinationCount = 4;
     if (!m_emulator->AddUnit(config))
         return false;
-    return WaitFor([&] {
+    return tcWindowTestFixture::WaitFor([&] {
         if (SystemItem(id) == nullptr && !m_emulator->Announce(id))
             return false;
         QTest::qWait(20);
@@ -196,18 +163,18 @@ void tst_tcUnitPresence::announcedUnitAppearsAndLinks()
         const QIcon expected = m_app->icon_manager()->GetTrellIcon(14, online, false);
         return SystemItem(7)->icon(0).pixmap(45, 31).toImage() == expected.pixmap(45, 31).toImage();
     };
-    QVERIFY(WaitFor([&] { return shows(true); }));
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return shows(true); }));
     // Later announcements of the same unit change nothing.
     QVERIFY(m_emulator->Announce(7));
     QVERIFY(m_emulator->Announce(7));
     QVERIFY(m_emulator->SendPingCall(PingCall(20)));
-    QVERIFY(WaitFor([&] { return Listed(20); }));
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return Listed(20); }));
     QCOMPARE(m_window->system_tree().find_top_item(SystemGroup)->childCount(), 1);
 
     // The link drops and the unit refuses the next: the item shows the unit offline.
     QVERIFY(m_emulator->SetMode(7, teEmulatedMode::Refuse));
-    QVERIFY(WaitFor([&] { return !m_app->hub()->IsSquareConnected(7); }));
-    QVERIFY(WaitFor([&] { return shows(false); }));
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return !m_app->hub()->IsSquareConnected(7); }));
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return shows(false); }));
 }
 
 // Four ping calls of unit 9 only count it; the fifth lists it as inactive as "009". A unit that
@@ -217,16 +184,17 @@ void tst_tcUnitPresence::fifthPingCallListsInactive()
     QTreeWidgetItem* inactive = m_window->system_tree().find_top_item(InactiveGroup);
     QVERIFY(inactive->isHidden());
     // Calls of unit 30 until the window's socket is open and one of them was heard.
-    QVERIFY(WaitFor([&] { return m_emulator->SendPingCall(PingCall(30)) && Listed(30); }));
+    QVERIFY(tcWindowTestFixture::WaitFor(
+        [&] { return m_emulator->SendPingCall(PingCall(30)) && Listed(30); }));
     for (int i = 0; i < 4; ++i)
         QVERIFY(m_emulator->SendPingCall(PingCall(9)));
     // A trailing call of another unit shows that those four have been handled.
     QVERIFY(m_emulator->SendPingCall(PingCall(10)));
-    QVERIFY(WaitFor([&] { return Listed(10); }));
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return Listed(10); }));
     QCOMPARE(inactive->childCount(), 0);
 
     QVERIFY(m_emulator->SendPingCall(PingCall(9)));
-    QVERIFY(WaitFor([&] { return inactive->childCount() == 1; }));
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return inactive->childCount() == 1; }));
     QVERIFY(!inactive->isHidden());
     QCOMPARE(inactive->child(0)->text(0), QString("009"));
     QCOMPARE(inactive->child(0)->data(0, RoleKind).toInt(), int(InactiveTrellItem));
@@ -248,13 +216,13 @@ void tst_tcUnitPresence::deleteRemovesAfterTheLastDeleteIsQuiet()
     QVERIFY(StartUnit(7, "Studio A"));
     const QString line = QStringLiteral("3 0 Received: Delete Trell 7");
     QVERIFY(m_emulator->SendTrellDelete(7));
-    QVERIFY(WaitFor([&] { return m_log.m_lines.count(line) == 1; }));
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return m_log.m_lines.count(line) == 1; }));
     QVERIFY(m_emulator->SendTrellDelete(7));
-    QVERIFY(WaitFor([&] { return m_log.m_lines.count(line) == 2; }));
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return m_log.m_lines.count(line) == 2; }));
     QElapsedTimer sinceLast;
     sinceLast.start();
     QVERIFY(SystemItem(7) != nullptr);
-    QVERIFY(WaitFor([&] { return SystemItem(7) == nullptr; }));
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return SystemItem(7) == nullptr; }));
     QVERIFY2(sinceLast.elapsed() >= kRemoveDelayMs - 50,
              qPrintable(QString::number(sinceLast.elapsed())));
     QVERIFY(m_app->hub()->GetSquare(7) == nullptr);
@@ -269,13 +237,13 @@ void tst_tcUnitPresence::changedAddressDropsAndReadds()
     tcIddK7Gui::tcTrellAnnounce moved = m_emulator->Announcement(7);
     moved.ipAddress += 1;
     QVERIFY(m_emulator->SendAnnouncement(moved));
-    QVERIFY(WaitFor([&] { return m_app->hub()->GetSquare(7) == nullptr; }));
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return m_app->hub()->GetSquare(7) == nullptr; }));
     QVERIFY(SystemItem(7) == nullptr);
     QCOMPARE(alarms.count(), 2); // once from the hub's removal, once from the drop
     QCOMPARE(alarms.at(0).at(0).toInt(), 7);
 
     QVERIFY(m_emulator->Announce(7));
-    QVERIFY(WaitFor([&] { return m_emulator->ConnectionCount(7) == 2; }));
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return m_emulator->ConnectionCount(7) == 2; }));
     QVERIFY(SystemItem(7) != nullptr);
 }
 
@@ -289,7 +257,8 @@ void tst_tcUnitPresence::mastersAndPtpMarkerFollowAnnouncements()
     announce.routeMaster = true;
     announce.clockMaster = true;
     QVERIFY(m_emulator->SendAnnouncement(announce));
-    QVERIFY(WaitFor([&] { return SystemItem(7)->text(0) == "Studio A (Master)"; }));
+    QVERIFY(tcWindowTestFixture::WaitFor(
+        [&] { return SystemItem(7)->text(0) == "Studio A (Master)"; }));
     QCOMPARE(m_app->hub()->RouteMasterId(), 7);
     QCOMPARE(m_app->hub()->ClockMasterId(), 7);
     QVERIFY(
@@ -304,7 +273,7 @@ void tst_tcUnitPresence::mastersAndPtpMarkerFollowAnnouncements()
     announce.element217 = 1;
     QVERIFY(m_emulator->SendAnnouncement(announce));
     QVERIFY(m_emulator->SendAnnouncement(announce));
-    QVERIFY(WaitFor([&] { return markers() == 1; }));
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return markers() == 1; }));
     QCOMPARE(SystemItem(7)->child(0)->text(0), QString("PTP Lock Lost!"));
 
     // The clock moves to unit 8 and the lock returns on unit 7.
@@ -315,7 +284,7 @@ void tst_tcUnitPresence::mastersAndPtpMarkerFollowAnnouncements()
     tcIddK7Gui::tcTrellAnnounce other = m_emulator->Announcement(8);
     other.clockMaster = true;
     QVERIFY(m_emulator->SendAnnouncement(other));
-    QVERIFY(WaitFor([&] { return m_app->hub()->ClockMasterId() == 8; }));
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return m_app->hub()->ClockMasterId() == 8; }));
     QCOMPARE(markers(), 0);
     QCOMPARE(SystemItem(7)->text(0), QString("Studio A"));
 }

@@ -15,6 +15,7 @@
 #include "tests/support/tcFakeAdapters.h"
 #include "tests/support/tcScriptedAsker.h"
 #include "tests/support/tcUnitEmulator.h"
+#include "tests/support/tcWindowTestFixture.h"
 
 #include <QElapsedTimer>
 #include <QNetworkDatagram>
@@ -28,29 +29,10 @@
 
 namespace {
 
-constexpr int kWaitMs = 15000;
 constexpr int kUnit = 1;
-
-template <class tDone>
-bool WaitFor(tDone&& done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < kWaitMs)
-        QTest::qWait(2);
-    return done();
-}
 
 // The offscreen platform says so whenever a window's size limits or parent change; a window
 // with docks does that at will.
-QtMessageHandler g_previousHandler = nullptr;
-void DropOffscreenLimits(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (type == QtWarningMsg && text.startsWith(QLatin1String("This plugin does not support")))
-        return;
-    g_previousHandler(type, context, text);
-}
-
 class tcRecordingLog : public tcLogEntrySink
 {
 public:
@@ -88,8 +70,7 @@ private slots:
     void clickRequestAnswerAndError();
 
 private:
-    tcAppTestEnvironment m_env;
-    std::unique_ptr<tcScriptedAsker> m_asker;
+    tcWindowTestFixture m_fixture;
     std::unique_ptr<tcAppGlobal> m_app;
     std::unique_ptr<tcUnitEmulator> m_emulator;
     std::unique_ptr<tcK7AppWidget> m_window;
@@ -98,32 +79,18 @@ private:
 
 void tst_tcXpRouting::initTestCase()
 {
-    QVERIFY(m_env.IsValid());
-    g_previousHandler = qInstallMessageHandler(DropOffscreenLimits);
-    m_asker = std::make_unique<tcScriptedAsker>();
-    QCOMPARE(OpenDatabases(tcDbController::GetInstance(), m_env.Path("data")), 0);
+    QVERIFY(m_fixture.Open());
 }
 
 void tst_tcXpRouting::cleanupTestCase()
 {
-    qInstallMessageHandler(g_previousHandler);
     tcDbController::GetInstance().SetListener(nullptr);
-    tcDbController::GetInstance().Close();
+    m_fixture.Close();
 }
 
 void tst_tcXpRouting::init()
 {
-    tcAppSeams seams;
-    seams.listAdapters = [] { return TwoCards(); };
-    seams.restartLogger = [] { return true; };
-    seams.hubTimings.pacerRetryMs = 50;
-    seams.hubTimings.link.connectWaitMs = 500;
-    seams.hubTimings.link.receiveWaitMs = 50;
-    seams.hubTimings.link.requestPollMs = 10;
-    m_app = std::make_unique<tcAppGlobal>(
-        QStringList{"/opt/k7/Helmsview", "-data", m_env.Path("data")}, seams);
-    m_app->create_managers();
-    m_app->set_nic(QStringLiteral("127.0.0.1"), QStringLiteral("00:00:00:00:00:00"));
+    m_app = m_fixture.MakeApp();
     m_emulator = std::make_unique<tcUnitEmulator>();
 }
 
@@ -154,7 +121,7 @@ void tst_tcXpRouting::clickRequestAnswerAndError()
     m_app->sig_user_info()->SetSrcText(MakeSigId(kUnit, 0, 0, 1), QStringLiteral("Host mic"));
     QCOMPARE(notified->GetSrcUserInfo(MakeSigId(kUnit, 0, 0, 1)), QStringLiteral("Host mic"));
     // The ping call goes out once the announcement socket is open: requests go out from then on.
-    QVERIFY(WaitFor([&] { return listener.hasPendingDatagrams(); }));
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return listener.hasPendingDatagrams(); }));
 
     tcEmulatedTrellConfig config;
     config.unitId = kUnit;
@@ -165,10 +132,11 @@ void tst_tcXpRouting::clickRequestAnswerAndError()
     m_app->hub()->AddSquare(m_emulator->Announcement(kUnit));
     tcXPDlg* dialog = m_window->crosspoint_dialog(tcK7TabSets::kCrosspointPage);
     QVERIFY(dialog != nullptr);
-    QVERIFY(WaitFor(
+    QVERIFY(tcWindowTestFixture::WaitFor(
         [&] { return dialog->Grid()->rowCount() == 4 && dialog->Grid()->columnCount() == 6; }));
     m_window->resize(1280, 800);
-    QVERIFY(WaitFor([&] { return dialog->isVisible() && dialog->Grid()->isVisible(); }));
+    QVERIFY(tcWindowTestFixture::WaitFor(
+        [&] { return dialog->isVisible() && dialog->Grid()->isVisible(); }));
     tcXpTable* grid = dialog->Grid();
     const auto cellCentre = [](int row, int column) {
         return QPoint(column * 20 + 10, row * 20 + 10);
@@ -180,11 +148,11 @@ void tst_tcXpRouting::clickRequestAnswerAndError()
     const uint32_t src = dialog->SrcModel()->IdAt(2);
     Click(grid->viewport(), cellCentre(1, 2));
     QCOMPARE(grid->CellAt(1)->Kind(), 1);
-    QVERIFY(WaitFor([&] { return requests().size() == 1; }));
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return requests().size() == 1; }));
     QCOMPARE(requests().at(0).type, uint16_t(10));
     QCOMPARE(requests().at(0).dstId, dst);
     QCOMPARE(requests().at(0).srcId, src);
-    QVERIFY(WaitFor([&] { return grid->CellAt(1)->Kind() >= 2; }));
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return grid->CellAt(1)->Kind() >= 2; }));
     QCOMPARE(grid->CellAt(1)->Column(), 2);
     QCOMPARE(grid->CellAt(1)->SrcId(), src);
 
@@ -193,21 +161,21 @@ void tst_tcXpRouting::clickRequestAnswerAndError()
     const uint32_t refused = dialog->SrcModel()->IdAt(4);
     Click(grid->viewport(), cellCentre(1, 4));
     tcErrorSplitter& panel = m_window->error_panel();
-    QVERIFY(WaitFor([&] { return panel.errors().model().rowCount() == 1; }));
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return panel.errors().model().rowCount() == 1; }));
     QCOMPARE(dialog->FailedCells(), (std::vector<std::pair<int, int>>{{1, 4}}));
     QCOMPARE(dialog->CellErrorText(1, 4), QString("Busy"));
     QCOMPARE(panel.status_label()->text(), QString("Busy"));
     const tcErrorRecord& error = panel.errors().model().Record(0);
     QCOMPARE(error.dst, dst);
     QCOMPARE(error.src, refused);
-    QVERIFY(WaitFor([&] { return grid->CellAt(1)->Column() == 2; }));
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return grid->CellAt(1)->Column() == 2; }));
     QVERIFY(m_log.m_texts.last().startsWith("Received: Destination Status indicates failure"));
     QVERIFY(m_log.m_texts.last().endsWith("Error: Busy"));
 
     // A lock request and its answer thicken the row's lines; a click there sends nothing.
     const uint32_t locked = dialog->DstModel()->IdAt(3);
     m_window->slot_make_dst_lock_req(locked, true);
-    QVERIFY(WaitFor([&] { return dialog->IsDstLocked(3); }));
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return dialog->IsDstLocked(3); }));
     QCOMPARE(requests().back().type, uint16_t(12));
     Click(grid->viewport(), cellCentre(3, 0));
     QCOMPARE(grid->CellAt(3)->Kind(), 0);
@@ -230,10 +198,11 @@ void tst_tcXpRouting::clickRequestAnswerAndError()
 
     // Clear: the row goes on the next turn of the event loop, the red circle with it.
     QTableView* view = panel.errors().view();
-    QVERIFY(WaitFor([&] { return view->isVisible() && view->viewport()->height() > 20; }));
+    QVERIFY(tcWindowTestFixture::WaitFor(
+        [&] { return view->isVisible() && view->viewport()->height() > 20; }));
     Click(view->viewport(), view->visualRect(view->model()->index(0, 0)).center());
     QCOMPARE(panel.errors().model().rowCount(), 1);
-    QVERIFY(WaitFor([&] { return panel.errors().model().rowCount() == 0; }));
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return panel.errors().model().rowCount() == 0; }));
     QVERIFY(dialog->FailedCells().empty());
     QCOMPARE(panel.status_label()->text(), QString("No Errors: System in good health"));
     QCOMPARE(requests().size(), size_t(3));

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "gui/app/Startup.h"
+#include "gui/app/tcAppGlobal.h"
+#include "gui/db/tcDbController.h"
+#include "tests/support/tcAppTestEnvironment.h"
+#include "tests/support/tcFakeAdapters.h"
+#include "tests/support/tcScriptedAsker.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+#include <memory>
+
+// What the main window's tests share: the databases in a test environment, the application made as
+// the program makes it (loopback card, short hub timings), and the offscreen platform's warnings
+// about a docked window's size limits dropped, as it gives them at will.
+class tcWindowTestFixture
+{
+public:
+    static constexpr int kWaitMs = 15000;
+
+    // From initTestCase; false when the environment or the databases cannot be made.
+    [[nodiscard]] bool Open()
+    {
+        if (!m_env.IsValid())
+            return false;
+        s_previousHandler = qInstallMessageHandler(DropOffscreenLimits);
+        m_asker = std::make_unique<tcScriptedAsker>();
+        return OpenDatabases(tcDbController::GetInstance(), m_env.Path("data")) == 0;
+    }
+    // From cleanupTestCase.
+    void Close()
+    {
+        qInstallMessageHandler(s_previousHandler);
+        tcDbController::GetInstance().Close();
+    }
+
+    // The application with its managers; a unit that refuses its link is tried again after
+    // `pacerRetryMs`.
+    std::unique_ptr<tcAppGlobal> MakeApp(int pacerRetryMs = 50) const
+    {
+        tcAppSeams seams;
+        seams.listAdapters = [] { return TwoCards(); };
+        seams.restartLogger = [] { return true; };
+        seams.hubTimings.pacerRetryMs = pacerRetryMs;
+        seams.hubTimings.link.connectWaitMs = 500;
+        seams.hubTimings.link.receiveWaitMs = 50;
+        seams.hubTimings.link.requestPollMs = 10;
+        auto app = std::make_unique<tcAppGlobal>(
+            QStringList{"/opt/k7/Helmsview", "-data", m_env.Path("data")}, seams);
+        app->create_managers();
+        app->set_nic(QStringLiteral("127.0.0.1"), QStringLiteral("00:00:00:00:00:00"));
+        return app;
+    }
+
+    // Runs the event loop until `done` holds or kWaitMs have passed; returns `done`.
+    template <class tDone>
+    static bool WaitFor(tDone&& done)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < kWaitMs)
+            QTest::qWait(2);
+        return done();
+    }
+
+    tcAppTestEnvironment m_env;
+    std::unique_ptr<tcScriptedAsker> m_asker;
+
+private:
+    static void DropOffscreenLimits(QtMsgType type, const QMessageLogContext& context,
+                                    const QString& text)
+    {
+        if (type == QtWarningMsg && text.startsWith(QLatin1String("This plugin does not support")))
+            return;
+        s_previousHandler(type, context, text);
+    }
+
+    static inline QtMessageHandler s_previousHandler = nullptr;
+};
