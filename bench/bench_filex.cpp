@@ -5,6 +5,7 @@
 // - an FTP put of 50 MB by the unit FTP client to pyftpdlib on 127.0.0.1, beside `curl -T` of
 //   the same file to the same server.
 // Run it inside the test network: scripts/in-test-network build/bench/bench_filex
+#include "bench/HubBench.h"
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/comm/tcTrellFtp.h"
@@ -41,27 +42,6 @@ constexpr int kBlock = 1024;
 constexpr int kUnit = 1;
 constexpr int kWaitMs = 600000;
 
-tcHubTimings BenchTimings()
-{
-    tcHubTimings timings;
-    timings.pacerRetryMs = 50;
-    timings.link.requestPollMs = 10;
-    return timings;
-}
-
-template <class Done>
-bool RunUntil(Done&& done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > kWaitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 void SetRate(benchmark::State& state, int64_t bytes)
 {
     state.SetBytesProcessed(bytes * state.iterations());
@@ -88,7 +68,7 @@ public:
         if (!m_emulator.AddUnit(config))
             return false;
         m_hub.AddSquare(m_emulator.Announcement(kUnit));
-        return RunUntil([&] { return m_hub.IsSquareConnected(kUnit); });
+        return RunUntil([&] { return m_hub.IsSquareConnected(kUnit); }, kWaitMs);
     }
     ~tcLinkedUnit()
     {
@@ -112,11 +92,11 @@ public:
             &m_hub, &tcSquareManager::sig_square_file_x_data_class, &engine,
             [&engine](const tcIddK7Gui::tcFileXData& data) { (void)engine.on_data(data); });
         engine.start();
-        return RunUntil([&end] { return end != 0; }) && end == 2;
+        return RunUntil([&end] { return end != 0; }, kWaitMs) && end == 2;
     }
 
     tcUnitEmulator m_emulator;
-    tcSquareManager m_hub{BenchTimings()};
+    tcSquareManager m_hub{BenchHubTimings()};
 };
 
 void BM_InBandPut(benchmark::State& state)
@@ -269,7 +249,7 @@ void BM_FtpPut(benchmark::State& state)
     for (auto _ : state) {
         const int before = ended;
         if (!ftp.SendPutFile(QStringLiteral("big.bin"), setup.source) ||
-            !RunUntil([&] { return ended > before; }) || failed)
+            !RunUntil([&] { return ended > before; }, kWaitMs) || failed)
             state.SkipWithError("the put failed");
     }
     SetRate(state, kFtpBytes);

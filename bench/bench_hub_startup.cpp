@@ -7,6 +7,7 @@
 // - the same byte stream through a plain loopback TCP connection read by a thread that does
 //   nothing with it, which is the ceiling of the link.
 // Run it inside the test network: scripts/in-test-network build/bench/bench_hub_startup
+#include "bench/HubBench.h"
 #include "common/core/tcFrameHeader.h"
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/tcSquareManager.h"
@@ -33,28 +34,6 @@ constexpr int kUnits = 100;
 constexpr uint16_t kBenchMsgId = 200; // no handler of the program takes it
 constexpr int kWaitMs = 60000;
 
-tcHubTimings BenchTimings()
-{
-    tcHubTimings timings;
-    timings.pacerRetryMs = 50;
-    timings.link.requestPollMs = 10;
-    return timings;
-}
-
-// Runs the GUI thread's events until `done` holds; false on time-out.
-template <class Done>
-bool RunUntil(Done&& done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > kWaitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 void BM_HubStartup(benchmark::State& state)
 {
     tcUnitEmulator emulator;
@@ -70,11 +49,11 @@ void BM_HubStartup(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         tcDbController::GetInstance().ClearSystemTables();
-        auto hub = std::make_unique<tcSquareManager>(BenchTimings());
+        auto hub = std::make_unique<tcSquareManager>(BenchHubTimings());
         state.ResumeTiming();
         for (int id = 1; id <= kUnits; ++id)
             hub->AddSquare(emulator.Announcement(id));
-        if (!RunUntil([&] { return hub->ConfiguredIds().size() == kUnits; }))
+        if (!RunUntil([&] { return hub->ConfiguredIds().size() == kUnits; }, kWaitMs))
             state.SkipWithError("not every unit came up");
         state.PauseTiming();
         hub->RemoveAllSquares();
@@ -117,7 +96,7 @@ void BM_LinkToDispatch(benchmark::State& state)
     config.unitId = 1;
     config.sourceCount = 0;
     config.destinationCount = 0;
-    tcSquareManager hub(BenchTimings());
+    tcSquareManager hub(BenchHubTimings());
     int dispatched = 0;
     hub.SetHandler(kBenchMsgId, [&](int, const uint8_t*, int) { ++dispatched; });
     if (!emulator.AddUnit(config)) {
@@ -125,13 +104,14 @@ void BM_LinkToDispatch(benchmark::State& state)
         return;
     }
     hub.AddSquare(emulator.Announcement(1));
-    if (!RunUntil([&] { return hub.IsSquareConnected(1); })) {
+    if (!RunUntil([&] { return hub.IsSquareConnected(1); }, kWaitMs)) {
         state.SkipWithError("no link");
         return;
     }
     for (auto _ : state) {
         dispatched = 0;
-        if (!emulator.SendRaw(1, stream) || !RunUntil([&] { return dispatched == frames; }))
+        if (!emulator.SendRaw(1, stream) ||
+            !RunUntil([&] { return dispatched == frames; }, kWaitMs))
             state.SkipWithError("frames lost");
     }
     SetRates(state, frames, stream.size());

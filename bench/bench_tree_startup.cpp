@@ -6,6 +6,7 @@
 //   is configured. The difference is what the announcements, the presence and the tree cost.
 // Run it inside the test network: QT_QPA_PLATFORM=offscreen scripts/in-test-network
 // build/bench/bench_tree_startup
+#include "bench/HubBench.h"
 #include "gui/app/Startup.h"
 #include "gui/app/tcAppGlobal.h"
 #include "gui/comm/tcSquareManager.h"
@@ -34,20 +35,6 @@ constexpr int kWaitMs = 60000;
 constexpr uint16_t kProbeUnit = 1000;
 
 QTemporaryDir* g_dataFolder = nullptr;
-
-// Runs the GUI thread's events until `done` holds; false on time-out.
-template <class Done>
-bool RunUntil(Done&& done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > kWaitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 bool AddUnits(tcUnitEmulator& emulator)
 {
@@ -98,7 +85,7 @@ void BM_HubOnly(benchmark::State& state)
         state.ResumeTiming();
         for (int id = 1; id <= kUnits; ++id)
             hub.AddSquare(emulator.Announcement(id));
-        if (!RunUntil([&] { return hub.ConfiguredIds().size() == kUnits; }))
+        if (!RunUntil([&] { return hub.ConfiguredIds().size() == kUnits; }, kWaitMs))
             state.SkipWithError("not every unit came up");
         state.PauseTiming();
         hub.RemoveAllSquares();
@@ -124,7 +111,8 @@ void BM_WithTree(benchmark::State& state)
         state.PauseTiming();
         auto app = MakeApp();
         auto window = std::make_unique<tcK7AppWidget>();
-        if (!RunUntil([&] { return emulator.SendPingCall(probe) && ProbeHeard(*window); })) {
+        if (!RunUntil([&] { return emulator.SendPingCall(probe) && ProbeHeard(*window); },
+                      kWaitMs)) {
             state.SkipWithError("the window does not hear announcements");
             return;
         }
@@ -133,9 +121,11 @@ void BM_WithTree(benchmark::State& state)
         state.ResumeTiming();
         for (int id = 1; id <= kUnits; ++id)
             (void)emulator.Announce(id);
-        if (!RunUntil([&] {
-                return system->childCount() == kUnits && hub.ConfiguredIds().size() == kUnits;
-            }))
+        if (!RunUntil(
+                [&] {
+                    return system->childCount() == kUnits && hub.ConfiguredIds().size() == kUnits;
+                },
+                kWaitMs))
             state.SkipWithError("not every unit came up");
         state.PauseTiming();
         window.reset();

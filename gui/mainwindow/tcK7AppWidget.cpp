@@ -265,8 +265,12 @@ void tcK7AppWidget::refresh_system_tab()
 {
     if (m_tabs->stacked()->currentIndex() != tcK7TabSets::kSystemSet)
         return;
-    if (current_system_tab() != tcK7TabSets::kSalvosPage)
-        update_details(tcDetailsHtml::kSystem, -1, -1);
+    // Units are configured in bursts (a start-up links them all at once): the system page, with
+    // its database queries, is drawn once per burst.
+    if (current_system_tab() != tcK7TabSets::kSalvosPage) {
+        m_details->set_item({tcDetailsHtml::kSystem, -1, -1});
+        redraw_details();
+    }
 }
 
 void tcK7AppWidget::refresh_square_tab()
