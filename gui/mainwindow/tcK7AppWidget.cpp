@@ -184,6 +184,23 @@ void tcK7AppWidget::write_log_banner()
         slot_write_to_log(0, 0, line);
 }
 
+// The program's own lines and the locator client's log blocks go out through the announce
+// channel; both writers are cut before it goes, the locator's hook under the locator's lock, so
+// none is half-way through a send then.
+void tcK7AppWidget::open_log_line_sender()
+{
+    connect(&m_app, &tcAppGlobalBase::sig_write_to_log, this, &tcK7AppWidget::slot_write_to_log);
+    tcCommAnnounce* announce = m_channels->announce();
+    m_app.set_log_line_sender(
+        [announce](const char* line) { return announce->SendLoggerMessage(line); });
+}
+
+void tcK7AppWidget::close_log_line_sender()
+{
+    m_app.remove_locator_callback();
+    m_app.set_log_line_sender({});
+}
+
 void tcK7AppWidget::open_channels()
 {
     const auto systemId = static_cast<uint16_t>(m_systemId);
@@ -193,6 +210,7 @@ void tcK7AppWidget::open_channels()
     m_channels->OpenLogRelay(m_app.logger_udp_port());
     // The announcements reach the unit presence, which joins with the system tree.
     m_channels->OpenAnnounce();
+    open_log_line_sender();
     if (tcMeterMgr* meters = m_app.meter_mgr()) {
         meters->SetSystemId(systemId);
         m_channels->OpenMeters(*meters);
@@ -386,6 +404,7 @@ void tcK7AppWidget::CloseAppWidget()
     m_hub.SetView(nullptr);
 
     if (m_channels != nullptr) {
+        close_log_line_sender();
         m_channels->Disconnect();
         m_channels->StopAndDelete();
     }

@@ -98,6 +98,8 @@ private:
     void wire_hub();
     void write_log_banner();
     void open_channels();
+    void open_log_line_sender();
+    void close_log_line_sender();
     tcDetailsHtml::tcContext details_context() const;
 
     tcAppGlobalBase& m_app;
