@@ -8,6 +8,7 @@
 #include "gui/comm/RelayedLogLine.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/db/tcDbController.h"
+#include "gui/mainwindow/tcLocalDriverWatch.h"
 #include "gui/mainwindow/tcMainWindowChannels.h"
 #include "gui/meters/tcMeterMgr.h"
 #include "gui/signals/tcSigUserInfo.h"
@@ -105,6 +106,7 @@ tcK7AppWidget::tcK7AppWidget(QWidget* parent, Qt::WindowFlags flags, tcMainWindo
     m_bkgndTimer = new QTimer(this);
     connect(m_bkgndTimer, &QTimer::timeout, this, &tcK7AppWidget::slot_bkgnd_timer_update);
     m_bkgndTimer->start(5000);
+    m_driverWatch = new tcLocalDriverWatch(m_app, this, m_seams.driverWarnDelayMs);
 }
 
 tcK7AppWidget::~tcK7AppWidget()
@@ -199,6 +201,11 @@ void tcK7AppWidget::close_log_line_sender()
 {
     m_app.remove_locator_callback();
     m_app.set_log_line_sender({});
+}
+
+void tcK7AppWidget::check_local_pc_driver(uint32_t ip, const IddTlnxLocator::tcDevInfo& record)
+{
+    m_driverWatch->check_local_pc_driver(ip, record);
 }
 
 void tcK7AppWidget::open_channels()

@@ -18,7 +18,11 @@ class QTreeWidget;
 class tcAppGlobalBase;
 class tcBannerBar;
 class tcLogEntrySink;
+class tcLocalDriverWatch;
 class tcMainWindowChannels;
+namespace IddTlnxLocator {
+class tcDevInfo;
+}
 class tcSquareManager;
 
 // What the window takes from outside; tests replace it.
@@ -26,6 +30,8 @@ struct tcMainWindowSeams
 {
     // Where the log page's entries go; null: the log page's own entry point.
     tcLogEntrySink* logEntries = nullptr;
+    // How long after a PC driver on this PC was reported the operator is warned.
+    int driverWarnDelayMs = 60000;
 };
 
 // The main window of Helmsview: the frame that puts the running system together. It holds the
@@ -70,6 +76,9 @@ public:
     void refresh_square_tab() override;
     void RemoveSquareFromSystemTable(int trellId) override;
     QString trell_model_name(uint32_t unitType) const override;
+
+    // A record the locator fetched: a PC driver at this PC's own address is warned about once.
+    void check_local_pc_driver(uint32_t ip, const IddTlnxLocator::tcDevInfo& record);
 
 signals:
     void sig_splash_message(const QString& text, int percent);
@@ -121,4 +130,5 @@ private:
     std::unique_ptr<tcDetailsPane> m_details;
     tcMainWindowChannels* m_channels = nullptr;
     QTimer* m_bkgndTimer = nullptr;
+    tcLocalDriverWatch* m_driverWatch = nullptr;
 };
