@@ -144,6 +144,13 @@ tcAppGlobalBase::tcUnitFtpLogin tcAppGlobal::unit_ftp_login() const
             m_stores.read_setting(kSettingUnitFtpPassword, QString()).toString()};
 }
 
+tcLaunchCredentials tcAppGlobal::launch_credentials() const
+{
+    const tcLaunchCredentials builtIn;
+    return {m_stores.read_setting(kSettingLaunchPass, builtIn.pass).toString(),
+            m_stores.read_setting(kSettingLaunchKey, builtIn.key).toString()};
+}
+
 int tcAppGlobal::trells_sort_by() const
 {
     return m_prefs ? m_prefs->m_trellsSortBy : tcAppGlobalBase::trells_sort_by();

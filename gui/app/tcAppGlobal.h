@@ -117,6 +117,7 @@ public:
     tcNicPair user_registry_nic() const { return m_userRegistryNic; }
     uint16_t logger_udp_port() const override { return m_loggerUdpPort; }
     tcUnitFtpLogin unit_ftp_login() const override;
+    tcLaunchCredentials launch_credentials() const override;
     uint32_t logger_max_files_sys() const { return m_loggerMaxFilesSys; }
     uint32_t logger_max_filesize_sys() const { return m_loggerMaxFilesizeSys; }
     uint32_t logger_max_files_lio() const { return m_loggerMaxFilesLio; }

@@ -5,6 +5,7 @@
 #include "common/core/tcLioFuncCatalog.h"
 #include "common/core/tcString.h"
 #include "common/core/tcTrellInfo.h"
+#include "gui/appbase/tcProductTemplates.h"
 #include "gui/appbase/tcSalvoTable.h"
 #include "gui/appbase/tcSigDbRec.h"
 
@@ -103,6 +104,9 @@ public:
         QString password;
     };
     virtual tcUnitFtpLogin unit_ftp_login() const { return {}; }
+    // The two texts appended to the command line of another maker's program; the built-in ones
+    // until the settings name others.
+    virtual tcLaunchCredentials launch_credentials() const { return {}; }
     // The program is the active application of the desktop.
     virtual bool application_active() const { return false; }
     // The operators' per-signal texts; null until the widget half has created them.
