@@ -57,6 +57,16 @@ bool tcTrellInfo::IsVersionAtLeast(uint16_t major, uint16_t minor, uint16_t buil
     return std::tie(swMajor, swMinor, swBuild) >= std::tie(major, minor, build);
 }
 
+bool tcTrellInfo::IsVersionAtMost(uint16_t major, uint16_t minor, uint16_t build) const
+{
+    return std::tie(swMajor, swMinor, swBuild) <= std::tie(major, minor, build);
+}
+
+bool tcTrellInfo::IsVersion(uint16_t major, uint16_t minor, uint16_t build) const
+{
+    return std::tie(swMajor, swMinor, swBuild) == std::tie(major, minor, build);
+}
+
 uint16_t tcTrellInfo::GetWireCount() const
 {
     switch (unitType) {

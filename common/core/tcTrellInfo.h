@@ -63,6 +63,12 @@ struct tcTrellInfo
 
     // Major first, then minor, then build.
     bool IsVersionAtLeast(uint16_t major, uint16_t minor, uint16_t build) const;
+    bool IsVersionAtMost(uint16_t major, uint16_t minor, uint16_t build) const;
+    bool IsVersion(uint16_t major, uint16_t minor, uint16_t build) const;
+    bool IsNotVersion(uint16_t major, uint16_t minor, uint16_t build) const
+    {
+        return !IsVersion(major, minor, build);
+    }
     // The unit can offer AES67 alternate latency (1 ms support): kFeature2Translators, software
     // 3.6.700 or later and type 1, 2 or 3.
     bool IsCapableV367() const;

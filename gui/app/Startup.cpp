@@ -111,6 +111,7 @@ int RunHelmsview(int argc, char** argv)
                          splash->showMessage(text, Qt::AlignRight, Qt::white);
                      });
     auto window = std::make_unique<tcK7AppWidget>();
+    global->install_locator_callback();
     QObject::connect(&instance, &tcSingleInstance::sig_raise_requested, window.get(),
                      [&window] { Raise(*window); });
     splash->close();

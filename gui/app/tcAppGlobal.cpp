@@ -2,12 +2,12 @@
 
 #include "common/core/tcSigCap.h"
 #include "common/platform/AppDataFolder.h"
-#include "common/platform/ServiceControl.h"
 #include "gui/app/NicValidation.h"
 #include "gui/appbase/LogCategories.h"
 #include "gui/comm/tcSigCapHubLookup.h"
 #include "gui/comm/tcSquare.h"
 #include "gui/db/tcDbController.h"
+#include "gui/discovery/tcK7LocatorClient.h"
 #include "gui/meters/tcMeterHubUnits.h"
 #include "gui/meters/tcMeterMgr.h"
 #include "gui/signals/tcSigUserInfo.h"
@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QThread>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -33,33 +32,16 @@ const QString kNetworkGroup = QStringLiteral("Network");
 const QString kIniNicAddressKey = QStringLiteral("NIC Address");
 const QString kIniNicMacKey = QStringLiteral("NIC MAC Address");
 const QString kLoggerPortKey = QStringLiteral("Logger UDP port");
+const QString kLoggerMaxFilesSysKey = QStringLiteral("LoggerMaxFilesSys");
+const QString kLoggerMaxFilesizeSysKey = QStringLiteral("LoggerMaxFilesizeSys");
+const QString kLoggerMaxFilesLioKey = QStringLiteral("LoggerMaxFilesLio");
+const QString kLoggerMaxFilesizeLioKey = QStringLiteral("LoggerMaxFilesizeLio");
 
-// The stop of the service is awaited this often, this long apart.
-constexpr int kStopPolls = 10;
-constexpr int kStopPollMs = 200;
-
-bool RestartMachineLogger()
+// Runs on the locator client's receive thread, under its lock.
+void LocatorLogCallback(const tcDynArray<tcString>& lines)
 {
-    const QString name = QLatin1String(tcAppGlobal::kLoggerServiceName);
-    const std::unique_ptr<tcServiceControl> control = MakeServiceControl(name);
-    const bool asked = control->Stop();
-    bool stopped = false;
-    if (asked) {
-        for (int poll = 0; poll < kStopPolls && !stopped; ++poll) {
-            stopped = !control->IsRunning();
-            if (!stopped)
-                QThread::msleep(kStopPollMs);
-        }
-    }
-    qCInfo(lcApp).noquote() << QStringLiteral("The service \"%1\" %2 stopped.")
-                                   .arg(name, stopped ? QStringLiteral("was")
-                                                      : QStringLiteral("was not"));
-    const int start = control->Start();
-    const bool started = start == 0;
-    qCInfo(lcApp).noquote() << QStringLiteral("The service \"%1\" %2 started.")
-                                   .arg(name, started ? QStringLiteral("was")
-                                                      : QStringLiteral("was not"));
-    return stopped && started;
+    if (tcAppGlobalBase* app = get_app_global())
+        app->send_locator_log(lines);
 }
 
 QString GlobalIniPath(const tcAppDirectories& dirs)
@@ -110,7 +92,7 @@ tcAppGlobal::tcAppGlobal(const QStringList& arguments, const tcStartOptions& opt
 {
     set_engineering_mode(options.engineering);
     if (!m_seams.restartLogger)
-        m_seams.restartLogger = RestartMachineLogger;
+        m_seams.restartLogger = [this] { return tcAppGlobalBase::restart_logger_service(); };
     determine_user_name();
     init_settings();
 }
@@ -160,6 +142,13 @@ tcAppGlobalBase::tcUnitFtpLogin tcAppGlobal::unit_ftp_login() const
 {
     return {m_stores.read_setting(kSettingUnitFtpUser, QString()).toString(),
             m_stores.read_setting(kSettingUnitFtpPassword, QString()).toString()};
+}
+
+tcLaunchCredentials tcAppGlobal::launch_credentials() const
+{
+    const tcLaunchCredentials builtIn;
+    return {m_stores.read_setting(kSettingLaunchPass, builtIn.pass).toString(),
+            m_stores.read_setting(kSettingLaunchKey, builtIn.key).toString()};
 }
 
 int tcAppGlobal::trells_sort_by() const
@@ -242,12 +231,10 @@ void tcAppGlobal::read_ini_and_registry()
     ini.beginGroup(kNetworkGroup);
     m_iniNic = {ini.value(kIniNicAddressKey).toString(), ini.value(kIniNicMacKey).toString()};
     m_loggerUdpPort = static_cast<uint16_t>(ini.value(kLoggerPortKey, kDefaultLoggerPort).toUInt());
-    m_loggerMaxFilesSys = ReadU32(ini, QStringLiteral("LoggerMaxFilesSys"), kDefaultLoggerMaxFiles);
-    m_loggerMaxFilesizeSys =
-        ReadU32(ini, QStringLiteral("LoggerMaxFilesizeSys"), kDefaultLoggerMaxFilesize);
-    m_loggerMaxFilesLio = ReadU32(ini, QStringLiteral("LoggerMaxFilesLio"), kDefaultLoggerMaxFiles);
-    m_loggerMaxFilesizeLio =
-        ReadU32(ini, QStringLiteral("LoggerMaxFilesizeLio"), kDefaultLoggerMaxFilesize);
+    m_loggerMaxFilesSys = ReadU32(ini, kLoggerMaxFilesSysKey, kDefaultLoggerMaxFiles);
+    m_loggerMaxFilesizeSys = ReadU32(ini, kLoggerMaxFilesizeSysKey, kDefaultLoggerMaxFilesize);
+    m_loggerMaxFilesLio = ReadU32(ini, kLoggerMaxFilesLioKey, kDefaultLoggerMaxFiles);
+    m_loggerMaxFilesizeLio = ReadU32(ini, kLoggerMaxFilesizeLioKey, kDefaultLoggerMaxFilesize);
     ini.endGroup();
     m_loggerFolder = QString(common + QStringLiteral("/Quillfaire/K7Logs")).replace('\\', '/');
 
@@ -349,4 +336,64 @@ void tcAppGlobal::set_nic_by_address(const QString& address)
 bool tcAppGlobal::restart_logger_service()
 {
     return m_seams.restartLogger();
+}
+
+template <typename T>
+bool tcAppGlobal::set_logger_value(T& member, T value, const QString& key, const char* debugText)
+{
+    if (value == member)
+        return false;
+    member = value;
+    QSettings ini(m_iniFilePath, QSettings::IniFormat);
+    ini.beginGroup(kNetworkGroup);
+    ini.setValue(key, static_cast<uint>(value));
+    ini.endGroup();
+    ini.sync();
+    if (ini.status() != QSettings::NoError)
+        qCWarning(lcApp).noquote() << "Cannot write" << key << "to" << m_iniFilePath;
+    qCDebug(lcApp).noquote() << QLatin1String(debugText) + QString::number(value);
+    return true;
+}
+
+bool tcAppGlobal::set_logger_udp_port(uint16_t port)
+{
+    return set_logger_value(m_loggerUdpPort, port, kLoggerPortKey, "Logger UDP port set to ");
+}
+
+bool tcAppGlobal::set_logger_max_files_sys(uint32_t count)
+{
+    return set_logger_value(m_loggerMaxFilesSys, count, kLoggerMaxFilesSysKey,
+                            "Logger Max Files Sys");
+}
+
+bool tcAppGlobal::set_logger_max_filesize_sys(uint32_t size)
+{
+    return set_logger_value(m_loggerMaxFilesizeSys, size, kLoggerMaxFilesizeSysKey,
+                            "Logger Max Filesize Sys ");
+}
+
+bool tcAppGlobal::set_logger_max_files_lio(uint32_t count)
+{
+    return set_logger_value(m_loggerMaxFilesLio, count, kLoggerMaxFilesLioKey,
+                            "Logger Max Files Lio");
+}
+
+bool tcAppGlobal::set_logger_max_filesize_lio(uint32_t size)
+{
+    return set_logger_value(m_loggerMaxFilesizeLio, size, kLoggerMaxFilesizeLioKey,
+                            "Logger Max Filesize Lio ");
+}
+
+void tcAppGlobal::install_locator_callback()
+{
+    tcK7LocatorClient::instance()->set_log_hook(LocatorLogCallback);
+    m_locatorCallbackInstalled = true;
+}
+
+void tcAppGlobal::remove_locator_callback()
+{
+    if (!m_locatorCallbackInstalled)
+        return;
+    tcK7LocatorClient::instance()->set_log_hook(nullptr);
+    m_locatorCallbackInstalled = false;
 }

@@ -48,7 +48,6 @@ class tcAppGlobal : public tcAppGlobalBase
     Q_OBJECT
 
 public:
-    static constexpr const char* kLoggerServiceName = "Telvinet IP Logger";
     static constexpr uint32_t kDefaultLoggerMaxFiles = 30;
     static constexpr uint32_t kDefaultLoggerMaxFilesize = 500;
 
@@ -79,7 +78,21 @@ public:
     void set_nic(const QString& address, const QString& mac) override;
     // Through the MAC of the card with that address or name; nothing when no card has it.
     void set_nic_by_address(const QString& address);
-    [[nodiscard]] bool restart_logger_service();
+    // Through the seam; the base's restart of the machine's service by default.
+    [[nodiscard]] bool restart_logger_service() override;
+
+    // The logger's settings in the ini file's group "Network": each returns true when the value
+    // changed and was written; the caller restarts the logger when any did.
+    [[nodiscard]] bool set_logger_udp_port(uint16_t port);
+    [[nodiscard]] bool set_logger_max_files_sys(uint32_t count);
+    [[nodiscard]] bool set_logger_max_filesize_sys(uint32_t size);
+    [[nodiscard]] bool set_logger_max_files_lio(uint32_t count);
+    [[nodiscard]] bool set_logger_max_filesize_lio(uint32_t size);
+
+    // The locator client's log blocks go to the system log, one line each ("loc: 0", ...). The
+    // main window removes the hook before its announce channel goes.
+    void install_locator_callback();
+    void remove_locator_callback() override;
 
     [[nodiscard]] QVariant read_setting(int id, const QVariant& defaultValue)
     {
@@ -104,6 +117,7 @@ public:
     tcNicPair user_registry_nic() const { return m_userRegistryNic; }
     uint16_t logger_udp_port() const override { return m_loggerUdpPort; }
     tcUnitFtpLogin unit_ftp_login() const override;
+    tcLaunchCredentials launch_credentials() const override;
     uint32_t logger_max_files_sys() const { return m_loggerMaxFilesSys; }
     uint32_t logger_max_filesize_sys() const { return m_loggerMaxFilesizeSys; }
     uint32_t logger_max_files_lio() const { return m_loggerMaxFilesLio; }
@@ -128,6 +142,10 @@ private:
     void read_app_settings();
     // The account's name from the password database; unchanged when it has none.
     void determine_user_name();
+    // Stores and writes one logger setting; false when it is unchanged.
+    template <typename T>
+    [[nodiscard]] bool set_logger_value(T& member, T value, const QString& key,
+                                        const char* debugText);
 
     tcAppSeams m_seams;
     QString m_dataFolderOption;
@@ -138,6 +156,7 @@ private:
     uint32_t m_crcmsd = 0;
     uint32_t m_sampleRate = 44100;
     bool m_applicationActive = false;
+    bool m_locatorCallbackInstalled = false;
 
     QDir m_iconsDir;
     QDir m_surfaceIconsDir;

@@ -7,8 +7,9 @@
 
 namespace {
 
-const char* const kNames[] = {"NIC_Address", "NIC_MAC_Addr", "LinkLocalRoute", "Crcmsd",
-                              "SigDotted",   "SampleRate",   "UnitFTP.User",   "UnitFTP.Password"};
+const char* const kNames[] = {
+    "NIC_Address", "NIC_MAC_Addr", "LinkLocalRoute",   "Crcmsd",          "SigDotted",
+    "SampleRate",  "UnitFTP.User", "UnitFTP.Password", "Launch.PassText", "Launch.KeyText"};
 
 } // namespace
 

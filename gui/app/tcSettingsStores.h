@@ -18,6 +18,8 @@ enum teAppSetting : int {
     kSettingSampleRate = 5,      // "SampleRate", global
     kSettingUnitFtpUser = 6,     // "UnitFTP.User", global
     kSettingUnitFtpPassword = 7, // "UnitFTP.Password", global
+    kSettingLaunchPass = 8,      // "Launch.PassText", global
+    kSettingLaunchKey = 9,       // "Launch.KeyText", global
 };
 
 // The settings stores of the program: "global.ini", shared by every user of the machine, and the

@@ -3,9 +3,13 @@
 #include "common/core/AppBrand.h"
 #include "common/core/TextHelpers.h"
 #include "common/core/tcSigCap.h"
+#include "gui/appbase/QtServiceController.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QTime>
+
+#include <utility>
 
 namespace {
 
@@ -45,6 +49,58 @@ void tcAppGlobalBase::set_nic(const QString& address, const QString& mac)
     m_nicAddress = address;
     m_nicMac = mac;
     emit sig_nic_changed();
+}
+
+bool tcAppGlobalBase::restart_logger_service()
+{
+    const QString name = QLatin1String(kLoggerServiceName);
+    QtServiceController controller(name);
+    const auto tell = [this, &name](bool done, const char* step) {
+        const QString text =
+            QStringLiteral("The service \"%1\" %2 %3.")
+                .arg(name, done ? QStringLiteral("was") : QStringLiteral("was not"),
+                     QLatin1String(step));
+        DebugTrace(text);
+        emit sig_write_to_log(0, 0, text);
+    };
+    const bool stopped = controller.StopService();
+    tell(stopped, "stopped");
+    const bool started = controller.StartService();
+    tell(started, "started");
+    return stopped && started;
+}
+
+void tcAppGlobalBase::set_log_line_sender(tfLogLineSender sender)
+{
+    const std::lock_guard<std::mutex> lock(m_logSenderLock);
+    m_logSender = std::move(sender);
+}
+
+QByteArray tcAppGlobalBase::log_line(const QDateTime& now, const QByteArray& tag,
+                                     const char* message)
+{
+    QByteArray line =
+        "000 \"GUI     \":" + now.toString(QStringLiteral("MM/dd/yyyy hh:mm:ss.zzz")).toLatin1() +
+        ": Logger  : [" + tag + "] " + message;
+    if (line.size() > kMaxLogLine)
+        line.truncate(kMaxLogLine - 1);
+    return line;
+}
+
+void tcAppGlobalBase::send_log_line(const QByteArray& tag, const char* message)
+{
+    const QByteArray line = log_line(QDateTime::currentDateTime(), tag, message);
+    // Held while sending, so that the channel is not destroyed under the send.
+    const std::lock_guard<std::mutex> lock(m_logSenderLock);
+    if (m_logSender)
+        static_cast<void>(m_logSender(line.constData()));
+}
+
+void tcAppGlobalBase::send_locator_log(const tcDynArray<tcString>& lines)
+{
+    for (int32_t i = 0; i < lines.count; ++i)
+        send_log_line(QByteArray("loc:") + QByteArray::number(i).rightJustified(2, ' '),
+                      lines.data[i].c_str());
 }
 
 bool tcAppGlobalBase::is_vxq_mode()

@@ -1,16 +1,23 @@
 #pragma once
 
 #include "common/core/LioMessages.h"
+#include "common/core/tcDynArray.h"
 #include "common/core/tcLioFuncCatalog.h"
+#include "common/core/tcString.h"
 #include "common/core/tcTrellInfo.h"
+#include "gui/appbase/tcProductTemplates.h"
 #include "gui/appbase/tcSalvoTable.h"
 #include "gui/appbase/tcSigDbRec.h"
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <list>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -32,6 +39,9 @@ public:
     // The grid label style of the main crosspoint until the preferences set it.
     static constexpr int kDefaultLabelStyle = 2;
     static constexpr uint16_t kDefaultLoggerPort = 52100;
+    static constexpr const char* kLoggerServiceName = "Telvinet IP Logger";
+    // A line of the program for the system log is cut to one less than this when longer.
+    static constexpr int kMaxLogLine = 1400;
 
     // Becomes the object that get_app_global returns until it is destroyed; only one may exist.
     explicit tcAppGlobalBase(QObject* parent = nullptr);
@@ -94,6 +104,9 @@ public:
         QString password;
     };
     virtual tcUnitFtpLogin unit_ftp_login() const { return {}; }
+    // The two texts appended to the command line of another maker's program; the built-in ones
+    // until the settings name others.
+    virtual tcLaunchCredentials launch_credentials() const { return {}; }
     // The program is the active application of the desktop.
     virtual bool application_active() const { return false; }
     // The operators' per-signal texts; null until the widget half has created them.
@@ -143,6 +156,27 @@ public:
     // resource: which connected units could offer alternate latency, and which do already.
     QString check_aes67_latency_resources(int latency) const;
 
+    // Stops the logger service, then starts it (also when the stop failed), telling each step as
+    // a debug line and in sig_write_to_log; true when both succeeded.
+    [[nodiscard]] virtual bool restart_logger_service();
+
+    // Sends the line as 8-bit text to the logger's system log; true when it was sent whole.
+    using tfLogLineSender = std::function<bool(const char* line)>;
+    // The main window's announce channel sends the lines while it is open; an empty sender (set
+    // before the channel goes) drops them. Any thread.
+    void set_log_line_sender(tfLogLineSender sender);
+    // Removes the locator client's log hook, which writes through the sender; nothing when it was
+    // not installed.
+    virtual void remove_locator_callback() {}
+    // One line of the program in the system log, stamped with the local time and `tag`; nothing
+    // without a sender. Any thread.
+    void send_log_line(const QByteArray& tag, const char* message);
+    // A log block of the locator client, one line each, tagged "loc: 0", "loc: 1", ...
+    void send_locator_log(const tcDynArray<tcString>& lines);
+    // The line send_log_line sends at `now`.
+    [[nodiscard]] static QByteArray log_line(const QDateTime& now, const QByteArray& tag,
+                                             const char* message);
+
     tcLioFuncCatalog& lio_functions() { return m_lioFunctions; }
     // Codes outside the user range change nothing.
     void add_lio_function(uint16_t code, const std::string& name, uint8_t unconnectedState,
@@ -166,6 +200,8 @@ signals:
     void sig_nic_changed();
     void sig_sigdotted_changed();
     void sig_progress_message(const QString& text, int percent);
+    // A line for the log window: source 0 is the program itself.
+    void sig_write_to_log(int source, int unit, const QString& text);
 
 protected:
     // The display record of a signal from the system database; false when it has none (and
@@ -188,6 +224,9 @@ private:
     int m_labelStyle = kDefaultLabelStyle;
     tcLioFuncCatalog m_lioFunctions;
     tcSalvoTable m_salvoTable;
+    // Guards the sender, which other threads call while the main window may remove it.
+    std::mutex m_logSenderLock;
+    tfLogLineSender m_logSender;
 };
 
 // The application singleton, null before it is built and after it is destroyed.

@@ -112,7 +112,10 @@ void tcDetachedTrells::slot_loc_add_dev_info(uint ip, uint crc)
                               .arg(crc);
     bool found = false;
     const IddTlnxLocator::tcDevInfo record = m_locator.get_dev_info_by_ip_crc(ip, crc, &found);
-    if (!found || !is_detached_trell(record))
+    if (!found)
+        return;
+    emit sig_record_fetched(ip, record);
+    if (!is_detached_trell(record))
         return;
     qDebug().noquote() << QStringLiteral("%1: detached ipaddr: %2")
                               .arg(QLatin1String("tcK7AppWidget::slot_loc_add_dev_info"),

@@ -40,6 +40,10 @@ public slots:
     void slot_loc_rep_dev_info(uint ip, uint oldCrc, uint newCrc);
     void slot_loc_send_ping();
 
+signals:
+    // Every record fetched for a report of the locator, detached unit or not.
+    void sig_record_fetched(uint ip, const IddTlnxLocator::tcDevInfo& record);
+
 private:
     using tcKey = std::pair<uint32_t, uint32_t>; // address, CRC
 

@@ -12,12 +12,14 @@
 #include "gui/discovery/tcK7LocatorClient.h"
 #include "gui/mainwindow/tcDetachedTrells.h"
 #include "gui/mainwindow/tcErrorSplitter.h"
+#include "gui/mainwindow/tcLocalDriverWatch.h"
 #include "gui/mainwindow/tcMainWindowChannels.h"
 #include "gui/mainwindow/tcRouteStatus.h"
 #include "gui/mainwindow/tcSysTreeWidget.h"
 #include "gui/mainwindow/tcSystemTree.h"
 #include "gui/mainwindow/tcTreeDeviceItems.h"
 #include "gui/mainwindow/tcUnitPresence.h"
+#include "gui/mainwindow/tcVersionMarks.h"
 #include "gui/meters/tcMeterMgr.h"
 #include "gui/signals/tcSigUserInfo.h"
 #include "gui/widgets/tcBannerBar.h"
@@ -153,6 +155,7 @@ tcK7AppWidget::tcK7AppWidget(QWidget* parent, Qt::WindowFlags flags, tcMainWindo
     m_bkgndTimer = new QTimer(this);
     connect(m_bkgndTimer, &QTimer::timeout, this, &tcK7AppWidget::slot_bkgnd_timer_update);
     m_bkgndTimer->start(5000);
+    m_driverWatch = new tcLocalDriverWatch(m_app, this, m_seams.driverWarnDelayMs);
 }
 
 tcK7AppWidget::~tcK7AppWidget()
@@ -230,6 +233,28 @@ void tcK7AppWidget::write_log_banner()
         slot_write_to_log(0, 0, line);
 }
 
+// The program's own lines and the locator client's log blocks go out through the announce
+// channel; both writers are cut before it goes, the locator's hook under the locator's lock, so
+// none is half-way through a send then.
+void tcK7AppWidget::open_log_line_sender()
+{
+    connect(&m_app, &tcAppGlobalBase::sig_write_to_log, this, &tcK7AppWidget::slot_write_to_log);
+    tcCommAnnounce* announce = m_channels->announce();
+    m_app.set_log_line_sender(
+        [announce](const char* line) { return announce->SendLoggerMessage(line); });
+}
+
+void tcK7AppWidget::close_log_line_sender()
+{
+    m_app.remove_locator_callback();
+    m_app.set_log_line_sender({});
+}
+
+void tcK7AppWidget::check_local_pc_driver(uint32_t ip, const IddTlnxLocator::tcDevInfo& record)
+{
+    m_driverWatch->check_local_pc_driver(ip, record);
+}
+
 void tcK7AppWidget::open_channels()
 {
     const auto systemId = static_cast<uint16_t>(m_systemId);
@@ -243,6 +268,7 @@ void tcK7AppWidget::open_channels()
             &tcK7AppWidget::slot_announce_message_pingCall, Qt::QueuedConnection);
     m_channels->OpenLogRelay(m_app.logger_udp_port());
     m_channels->OpenAnnounce();
+    open_log_line_sender();
     if (tcMeterMgr* meters = m_app.meter_mgr()) {
         meters->SetSystemId(systemId);
         m_channels->OpenMeters(*meters);
@@ -457,8 +483,26 @@ void tcK7AppWidget::build_system_tree()
             &tcDetachedTrells::slot_loc_rep_dev_info, Qt::QueuedConnection);
     connect(&locator, &tcK7LocatorClient::sig_send_ping, m_detached,
             &tcDetachedTrells::slot_loc_send_ping, Qt::QueuedConnection);
+    connect(m_detached, &tcDetachedTrells::sig_record_fetched, this,
+            &tcK7AppWidget::check_local_pc_driver);
     for (const tcLocatorDevKey& key : locator.get_dev_list())
         m_detached->slot_loc_add_dev_info(key.address, key.crc);
+    if (m_app.icon_manager() != nullptr && m_app.pref_manager() != nullptr)
+        m_versionMarks =
+            std::make_unique<tcVersionMarks>(m_hub, *m_app.icon_manager(), *m_app.pref_manager());
+}
+
+void tcK7AppWidget::check_trell_version(QTreeWidgetItem* item)
+{
+    const tcPrefManager* prefs = m_app.pref_manager();
+    if (m_versionMarks != nullptr && prefs->GetTrellVersionCheckOp() != tcPrefManager::kCheckOff)
+        m_versionMarks->check_trell_version(m_tree->find_top_item(SystemGroup), item);
+}
+
+void tcK7AppWidget::slot_trell_version_check()
+{
+    if (m_versionMarks != nullptr)
+        m_versionMarks->slot_trell_version_check(m_tree->find_top_item(SystemGroup));
 }
 
 void tcK7AppWidget::slot_announce_message(ushort type, uchar* data, int length)
@@ -614,6 +658,7 @@ void tcK7AppWidget::CloseAppWidget()
     m_hub.SetView(nullptr);
 
     if (m_channels != nullptr) {
+        close_log_line_sender();
         m_channels->Disconnect();
         m_channels->StopAndDelete();
     }

@@ -21,6 +21,7 @@ class QTextEdit;
 class QTreeWidget;
 class tcSysTreeWidget;
 class tcSystemTree;
+class tcVersionMarks;
 class tcWindowDbListener;
 class tcTreeDeviceItems;
 class tcUnitPresence;
@@ -29,8 +30,12 @@ class tcBannerBar;
 class tcDetachedTrells;
 class tcK7LocatorClient;
 class tcLogEntrySink;
+class tcLocalDriverWatch;
 class tcMainWindowChannels;
 class tcSquare;
+namespace IddTlnxLocator {
+class tcDevInfo;
+}
 class tcSquareManager;
 class tcErrorSplitter;
 class tcRouteStatus;
@@ -45,6 +50,8 @@ struct tcMainWindowSeams
     int removeTrellsDelayMs = 2000;
     // The locator whose records list the detached units; null: the program's one service.
     tcK7LocatorClient* locator = nullptr;
+    // How long after a PC driver on this PC was reported the operator is warned.
+    int driverWarnDelayMs = 60000;
 };
 
 // The main window of Helmsview: the frame that puts the running system together. It holds the
@@ -117,6 +124,10 @@ public:
     // Crosspoint page first.
     void show_dst_status(uint32_t dst, uint32_t src, const QString& text, bool failed);
 
+    // ---- PC driver ----
+    // A record the locator fetched: a PC driver at this PC's own address is warned about once.
+    void check_local_pc_driver(uint32_t ip, const IddTlnxLocator::tcDevInfo& record);
+
 signals:
     void sig_splash_message(const QString& text, int percent);
     void sig_trell_alarms(int trellId);
@@ -127,6 +138,8 @@ signals:
     void sig_update_signal(quint32 id, int direction);
 
 public slots:
+    // The operator changed the version checks: every unit is checked anew.
+    void slot_trell_version_check();
     void slot_system_tab_change(int index);
     void slot_square_tab_change(int index);
     void slot_aes67_tab_change(int index);
@@ -156,6 +169,8 @@ private:
     void wire_hub();
     void write_log_banner();
     void open_channels();
+    void open_log_line_sender();
+    void close_log_line_sender();
     tcDetailsHtml::tcContext details_context() const;
     void build_system_tree();
 
@@ -165,6 +180,7 @@ private:
     void write_log(int source, int trellId, const QString& text) override;
     void refresh_after_removal() override;
     void aes67_device_removed(int trellId, int deviceId) override;
+    void check_trell_version(QTreeWidgetItem* item) override;
     void wire_routing();
 
     tcAppGlobalBase& m_app;
@@ -193,4 +209,7 @@ private:
     std::unique_ptr<tcWindowDbListener> m_dbListener;
     tcErrorSplitter* m_errorPanel = nullptr;
     tcRouteStatus* m_routeStatus = nullptr;
+    tcLocalDriverWatch* m_driverWatch = nullptr;
+    // Null without icons and preferences.
+    std::unique_ptr<tcVersionMarks> m_versionMarks;
 };

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QTreeWidgetItem;
+
 // What the system tree and the unit presence ask of the main window that owns them.
 class tcSystemTreeHost
 {
@@ -16,6 +18,9 @@ public:
     virtual void refresh_after_removal() = 0;
     // An AES67 device is gone from the tree: the AES67 tab set lets go of it when it shows it.
     virtual void aes67_device_removed(int trellId, int deviceId) = 0;
+    // A unit's link changed: its item gets the version mark its software earns, when the operator
+    // checks the versions.
+    virtual void check_trell_version(QTreeWidgetItem* item) = 0;
 
 protected:
     ~tcSystemTreeHost() = default;

@@ -336,6 +336,7 @@ void tcUnitPresence::slot_connection_status(int trellId, int state)
     default:
         break;
     }
+    m_host.check_trell_version(item);
     emit sig_update_alarm_dock();
     m_host.redraw_details();
 }

@@ -75,6 +75,9 @@ public:
     void SetDefaultSalvoColors();
 
     void GetTrellVersionCheck(uint16_t& major, uint16_t& minor, uint16_t& release) const;
+    // The comparison codes (teVersionCheck) of the two checks.
+    uint8_t GetTrellVersionCheckOp() const { return m_trellVersionCheckOp; }
+    uint8_t GetPCDrvVersionCheckOp() const { return m_pcDrvVersionCheckOp; }
     void GetPCDrvVersionCheck(uint16_t& major, uint16_t& minor, uint16_t& release) const;
     void SetTrellVersionCheck(int16_t major, int16_t minor, int16_t release);
     void SetPCDrvVersionCheck(int16_t major, int16_t minor, int16_t release);

@@ -94,6 +94,7 @@ private slots:
     void markersAndCardsComeAndGo();
     void exportsIdLists();
     void detachedUnitsFollowTheLocator();
+    void pcDriverAtThisCardIsWarnedAbout();
     void pingCallsCountTheCallingUnit();
     void dragPayloads_data();
     void dragPayloads();
@@ -138,6 +139,7 @@ void tst_tcSystemTree::init()
     m_locator = std::make_unique<tcK7LocatorClient>();
     tcMainWindowSeams windowSeams;
     windowSeams.locator = m_locator.get();
+    windowSeams.driverWarnDelayMs = 20;
     m_window = std::make_unique<tcK7AppWidget>(nullptr, Qt::WindowFlags(), windowSeams);
 }
 
@@ -528,6 +530,19 @@ void tst_tcSystemTree::detachedUnitsFollowTheLocator()
 
 // A ping call counts the unit its header names, with or without a name in the record; a header
 // naming no unit of the range is dropped with one warning.
+// A PC driver that the locator reports at this PC's card address is warned about.
+void tst_tcSystemTree::pcDriverAtThisCardIsWarnedAbout()
+{
+    IddTlnxLocator::tcDevInfo driver;
+    driver.SetProduct(tcString("PC Drvr"));
+    driver.SetName(tcString("Studio PC"));
+    m_fixture.m_asker->m_boxAnswers << QMessageBox::Ignore;
+    m_locator->OnDevInfo(0x7F000001, driver, 0);
+    QTRY_COMPARE(m_fixture.m_asker->m_boxes.size(), 1);
+    QCOMPARE(m_fixture.m_asker->m_boxes[0].title, QStringLiteral("Local PC Driver Detected"));
+    QVERIFY(m_fixture.m_asker->m_boxes[0].text.contains("(Studio PC)"));
+}
+
 void tst_tcSystemTree::pingCallsCountTheCallingUnit()
 {
     tcIddK7Gui::tcPingCall call;

@@ -11,6 +11,7 @@
 #include "gui/mainwindow/tcSystemTree.h"
 #include "gui/widgets/tcIconManager.h"
 #include "gui/widgets/tcLogEntrySink.h"
+#include "gui/widgets/tcPrefManager.h"
 #include "tests/support/tcAppTestEnvironment.h"
 #include "tests/support/tcFakeAdapters.h"
 #include "tests/support/tcScriptedAsker.h"
@@ -68,6 +69,7 @@ private slots:
     void cleanup();
 
     void announcedUnitAppearsAndLinks();
+    void versionMarkFollowsTheLink();
     void fifthPingCallListsInactive();
     void deleteRemovesAfterTheLastDeleteIsQuiet();
     void changedAddressDropsAndReadds();
@@ -175,6 +177,26 @@ void tst_tcUnitPresence::announcedUnitAppearsAndLinks()
     QVERIFY(m_emulator->SetMode(7, teEmulatedMode::Refuse));
     QVERIFY(tcWindowTestFixture::WaitFor([&] { return !m_app->hub()->IsSquareConnected(7); }));
     QVERIFY(tcWindowTestFixture::WaitFor([&] { return shows(false); }));
+}
+
+// With the operator's check "lower than 9.0.0", a linked unit of older software carries the red
+// dot, and so does the System group; the dot goes with the link.
+void tst_tcUnitPresence::versionMarkFollowsTheLink()
+{
+    m_app->pref_manager()->m_trellVersionCheckOp = tcPrefManager::kCheckLower;
+    m_app->pref_manager()->SetTrellVersionCheck(9, 0, 0);
+    QTreeWidgetItem* system = m_window->system_tree().find_top_item(SystemGroup);
+    const auto systemIcon = [system] { return system->icon(0).pixmap(20, 20).toImage(); };
+    const QImage plain = systemIcon();
+    QVERIFY(StartUnit(7, "Studio A"));
+    QVERIFY(tcWindowTestFixture::WaitFor(
+        [&] { return SystemItem(7)->data(0, RoleVersionMark).toBool(); }));
+    QVERIFY(systemIcon() != plain);
+
+    QVERIFY(m_emulator->SetMode(7, teEmulatedMode::Refuse));
+    QVERIFY(tcWindowTestFixture::WaitFor(
+        [&] { return !SystemItem(7)->data(0, RoleVersionMark).toBool(); }));
+    QVERIFY(systemIcon() == plain);
 }
 
 // Four ping calls of unit 9 only count it; the fifth lists it as inactive as "009". A unit that

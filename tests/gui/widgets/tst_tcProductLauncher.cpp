@@ -1,0 +1,151 @@
+#include "gui/widgets/tcProductLauncher.h"
+
+#include "tests/support/tcScriptedAsker.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QFile::Permissions kOwnerFile = QFile::ReadOwner | QFile::WriteOwner;
+const QFile::Permissions kOwnerProgram = kOwnerFile | QFile::ExeOwner;
+
+} // namespace
+
+// Launching a script that records its arguments, one a line, in "args.txt" of its working folder.
+class tst_tcProductLauncher : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void oneProgramStartsWithItsArguments();
+    void menuChoiceUsesThatEntrysTemplate();
+    void cancelledMenuStartsNothing();
+    void missingTemplateOrProgramIsTold_data();
+    void missingTemplateOrProgramIsTold();
+
+private:
+    bool Write(const QString& path, const QByteArray& text, QFile::Permissions permissions)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() &&
+               file.setPermissions(permissions);
+    }
+    QString Templates() const { return m_root->filePath("3rdParty"); }
+    QString Program() const { return m_root->filePath("bin/desk tool.sh"); }
+    QString ArgsFile() const { return m_root->filePath("bin/args.txt"); }
+    bool AddTemplate(const QString& name, const QByteArray& exe, const QByteArray& argTemplate)
+    {
+        return Write(Templates() + "/" + name,
+                     "Vendor=Acme\nProduct=Desk\nExe=" + exe + "\nTemplate=" + argTemplate + "\n",
+                     kOwnerFile);
+    }
+    static tcLaunchRequest Request()
+    {
+        tcLaunchRequest request;
+        request.fields = {"Studio; rm -rf ~", "10.0.0.9", "Desk", "Acme", "4000", "", ""};
+        return request;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_root;
+    std::unique_ptr<tcScriptedAsker> m_asker;
+};
+
+void tst_tcProductLauncher::init()
+{
+    // The old asker uninstalls itself first.
+    m_asker.reset();
+    m_asker = std::make_unique<tcScriptedAsker>();
+    m_root = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_root->isValid());
+    for (const char* folder : {"3rdParty", "bin"}) {
+        QVERIFY(QDir(m_root->path()).mkdir(folder));
+        QVERIFY(QFile::setPermissions(m_root->filePath(folder), kOwnerProgram));
+    }
+    QVERIFY(Write(Program(),
+                  "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > args.tmp\n"
+                  "mv args.tmp args.txt\n",
+                  kOwnerProgram));
+}
+
+void tst_tcProductLauncher::oneProgramStartsWithItsArguments()
+{
+    QVERIFY(AddTemplate("Acme.Desk.ini", Program().toUtf8(), "-n %1 -ip %2 -id %6 %x"));
+    tcProductLauncher launcher(tcProductTemplates(Templates()), {"pass", "key"});
+    QVERIFY(launcher.launch_product(Request(), nullptr, {}));
+    QTRY_VERIFY(QFile::exists(ArgsFile()));
+    QFile args(ArgsFile());
+    QVERIFY(args.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(args.readAll()).split('\n', Qt::SkipEmptyParts),
+             QStringList({"-n", "Studio; rm -rf ~", "-ip", "10.0.0.9", "-id", "unknown", "%x",
+                          "pass", "key"}));
+    QVERIFY(m_asker->m_boxes.isEmpty());
+}
+
+void tst_tcProductLauncher::menuChoiceUsesThatEntrysTemplate()
+{
+    QVERIFY(AddTemplate("Acme.Setup.ini", "/nonexistent/setup", "-s"));
+    QVERIFY(AddTemplate("Acme.Console.Main.ini", Program().toUtf8(), "-c %4"));
+    QStringList offered;
+    tcProductLauncher launcher(tcProductTemplates(Templates()), {},
+                               [&offered](QMenu& menu, const QPoint&) {
+                                   for (QAction* action : menu.actions())
+                                       offered << action->text();
+                                   return menu.actions().first();
+                               });
+    QVERIFY(launcher.launch_product(Request(), nullptr, {}));
+    QCOMPARE(offered, QStringList({"Console Main", "Setup ini"}));
+    QTRY_VERIFY(QFile::exists(ArgsFile()));
+    QFile args(ArgsFile());
+    QVERIFY(args.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(args.readAll()).split('\n', Qt::SkipEmptyParts),
+             QStringList({"-c", "Acme", "\"Sand\" PW", "Mend Part"}));
+}
+
+void tst_tcProductLauncher::cancelledMenuStartsNothing()
+{
+    QVERIFY(AddTemplate("Acme.One.ini", Program().toUtf8(), ""));
+    QVERIFY(AddTemplate("Acme.Two.ini", Program().toUtf8(), ""));
+    tcProductLauncher launcher(tcProductTemplates(Templates()), {},
+                               [](QMenu&, const QPoint&) { return nullptr; });
+    QVERIFY(!launcher.launch_product(Request(), nullptr, {}));
+    QVERIFY(m_asker->m_boxes.isEmpty());
+}
+
+void tst_tcProductLauncher::missingTemplateOrProgramIsTold_data()
+{
+    QTest::addColumn<QByteArray>("exe");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no template") << QByteArray()
+                                 << "Unable to find a compatible program to launch\nAcme - Desk";
+    QTest::newRow("program missing")
+        << QByteArray("/nonexistent/desk")
+        << "Unable to find program to launch\nAcme - Desk\n\n/nonexistent/desk does not exist.";
+    QTest::newRow("template without Exe")
+        << QByteArray("-") << "Unable to find program to launch\nAcme - Desk\n\n does not exist.";
+}
+
+void tst_tcProductLauncher::missingTemplateOrProgramIsTold()
+{
+    QFETCH(QByteArray, exe);
+    QFETCH(QString, text);
+
+    if (exe == "-")
+        QVERIFY(Write(Templates() + "/Acme.ini", "Vendor=Acme\nProduct=Desk\n", kOwnerFile));
+    else if (!exe.isEmpty())
+        QVERIFY(AddTemplate("Acme.ini", exe, "%1"));
+    tcProductLauncher launcher(tcProductTemplates(Templates()), {});
+    QVERIFY(!launcher.launch_product(Request(), nullptr, {}));
+    QCOMPARE(m_asker->m_boxes.size(), 1);
+    QCOMPARE(m_asker->m_boxes[0].title, QStringLiteral("Launch Product"));
+    QCOMPARE(m_asker->m_boxes[0].text, text);
+}
+
+QTEST_MAIN(tst_tcProductLauncher)
+#include "tst_tcProductLauncher.moc"
