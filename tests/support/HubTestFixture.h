@@ -3,10 +3,10 @@
 #include "common/core/MessageCatalogue.h"
 #include "gui/comm/tcSquareManager.h"
 #include "tests/support/DbTestFixture.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/tcRecordingHubView.h"
 #include "tests/support/tcUnitEmulator.h"
 
-#include <QElapsedTimer>
 #include <QMetaMethod>
 #include <QSignalSpy>
 #include <QtTest>
@@ -153,11 +153,7 @@ public:
     template <class tDone>
     static bool WaitFor(tDone&& done)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < kWaitMs)
-            QTest::qWait(2);
-        return done();
+        return WaitUntil(std::forward<tDone>(done), kWaitMs);
     }
 
     static tcHubTimings Timings()

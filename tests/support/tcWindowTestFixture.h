@@ -3,11 +3,11 @@
 #include "gui/app/Startup.h"
 #include "gui/app/tcAppGlobal.h"
 #include "gui/db/tcDbController.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/tcAppTestEnvironment.h"
 #include "tests/support/tcFakeAdapters.h"
 #include "tests/support/tcScriptedAsker.h"
 
-#include <QElapsedTimer>
 #include <QtTest>
 
 #include <memory>
@@ -58,11 +58,7 @@ public:
     template <class tDone>
     static bool WaitFor(tDone&& done)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < kWaitMs)
-            QTest::qWait(2);
-        return done();
+        return WaitUntil(std::forward<tDone>(done), kWaitMs);
     }
 
     tcAppTestEnvironment m_env;
