@@ -5,6 +5,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 // The hub timings the benchmarks run with: a refused unit is tried again soon, and the links poll
 // their requests often, so that start-ups measure the work and not the waits.
 inline tcHubTimings BenchHubTimings()
@@ -28,3 +32,45 @@ bool RunUntil(tDone&& done, int waitMs)
     }
     return true;
 }
+
+// A connected pair of loopback TCP sockets, the kind of link the units use, for the baselines
+// measured beside it; both ends (and the listening socket) are closed with the object.
+class tcLoopbackTcpPair
+{
+public:
+    tcLoopbackTcpPair()
+    {
+        m_server = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (bind(m_server, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            listen(m_server, 1) != 0 ||
+            getsockname(m_server, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        m_client = socket(AF_INET, SOCK_STREAM, 0);
+        if (connect(m_client, reinterpret_cast<sockaddr*>(&address), size) != 0)
+            return;
+        m_peer = accept(m_server, nullptr, nullptr);
+    }
+    ~tcLoopbackTcpPair()
+    {
+        for (const int fd : {m_peer, m_client, m_server}) {
+            if (fd >= 0)
+                close(fd);
+        }
+    }
+    tcLoopbackTcpPair(const tcLoopbackTcpPair&) = delete;
+    tcLoopbackTcpPair& operator=(const tcLoopbackTcpPair&) = delete;
+
+    bool ok() const { return m_peer >= 0; }
+    // The connecting end and the accepted end.
+    int client() const { return m_client; }
+    int peer() const { return m_peer; }
+
+private:
+    int m_server = -1;
+    int m_client = -1;
+    int m_peer = -1;
+};

@@ -167,25 +167,13 @@ bool SendAll(int socket, const char* buffer, size_t length)
 // that stop-and-wait pays per block, with nothing of ours in it.
 void BM_PingPong1KiB(benchmark::State& state)
 {
-    const int server = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (bind(server, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(server, 1) != 0 ||
-        getsockname(server, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-        state.SkipWithError("cannot listen");
-        close(server);
+    const tcLoopbackTcpPair link;
+    if (!link.ok()) {
+        state.SkipWithError("cannot connect on loopback");
         return;
     }
-    const int client = socket(AF_INET, SOCK_STREAM, 0);
-    if (connect(client, reinterpret_cast<sockaddr*>(&address), size) != 0) {
-        state.SkipWithError("cannot connect");
-        close(server);
-        close(client);
-        return;
-    }
-    const int peer = accept(server, nullptr, nullptr);
+    const int client = link.client();
+    const int peer = link.peer();
     const int one = 1;
     setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     setsockopt(peer, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
@@ -204,9 +192,6 @@ void BM_PingPong1KiB(benchmark::State& state)
     }
     shutdown(client, SHUT_RDWR);
     echo.join();
-    close(peer);
-    close(client);
-    close(server);
     SetRate(state, int64_t(kPingPongs) * kBlock);
     state.counters["round trips/s"] = benchmark::Counter(
         double(kPingPongs) * double(state.iterations()), benchmark::Counter::kIsRate);

@@ -125,25 +125,13 @@ void BM_LoopbackTcp(benchmark::State& state)
     const size_t bodySize = static_cast<size_t>(state.range(0));
     int frames = 0;
     const std::vector<uint8_t> stream = FrameStream(bodySize, frames);
-    const int server = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (bind(server, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(server, 1) != 0 ||
-        getsockname(server, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-        state.SkipWithError("cannot listen");
-        close(server);
+    const tcLoopbackTcpPair link;
+    if (!link.ok()) {
+        state.SkipWithError("cannot connect on loopback");
         return;
     }
-    const int writer = socket(AF_INET, SOCK_STREAM, 0);
-    if (connect(writer, reinterpret_cast<sockaddr*>(&address), size) != 0) {
-        state.SkipWithError("cannot connect");
-        close(server);
-        close(writer);
-        return;
-    }
-    const int reader = accept(server, nullptr, nullptr);
+    const int writer = link.client();
+    const int reader = link.peer();
     for (auto _ : state) {
         std::thread drain([&] {
             uint8_t buffer[4096];
@@ -165,9 +153,6 @@ void BM_LoopbackTcp(benchmark::State& state)
         drain.join();
     }
     SetRates(state, frames, stream.size());
-    close(reader);
-    close(writer);
-    close(server);
 }
 
 BENCHMARK(BM_HubStartup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
