@@ -496,17 +496,19 @@ void tst_tcTelnetd::idleSessionCloses()
     // Input keeps the session well past the time to log in and the idle time.
     QElapsedTimer timer;
     timer.start();
+    QElapsedTimer sinceInput;
     for (int i = 0; i < 15; ++i) {
+        sinceInput.start();
         QVERIFY(client.send("k"));
         QVERIFY(client.expect("k"));
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     QVERIFY(timer.elapsed() > limits.loginMs);
-    // Then the idle time after the last input ends it.
-    timer.restart();
+    // Then the idle time after the last input ends it, counted from when that input was sent:
+    // the echo and the pause after it may take any time on a loaded machine.
     QVERIFY(client.expect("\r\nIdle Time Exceeded. Exiting...\r\n"));
     QVERIFY(client.wait_closed());
-    QVERIFY(timer.elapsed() >= limits.idleMs - 100 - kClockSlackMs);
+    QVERIFY(sinceInput.elapsed() >= limits.idleMs - kClockSlackMs);
     QCOMPARE(
         reports.Lines().last(),
         QString("Telnet session of \"user\" from 127.0.0.1 closed after 800 ms without input\n"));
