@@ -88,7 +88,8 @@ private slots:
 };
 
 // Lines keep coming while nobody reads: no writer waits, the lines that went out are whole and in
-// order, and a report counts the lines dropped before each line that follows them, and at the end.
+// order, and a report counts the lines dropped before each line that follows them, and those
+// dropped last at the end.
 void tst_tcStdioOut::stalledOutputDropsWholeLinesAndSaysSo()
 {
     constexpr int kLines = 2000;
@@ -116,18 +117,22 @@ void tst_tcStdioOut::stalledOutputDropsWholeLinesAndSaysSo()
     // Each report stands for exactly the lines missing where it is.
     const QRegularExpression report("^\\[(\\d+) lines dropped\\]$");
     int next = 0;
+    int droppedLines = 0;
     for (const QString& line : lines) {
         const QRegularExpressionMatch dropped = report.match(line);
         if (dropped.hasMatch()) {
             QVERIFY(dropped.captured(1).toInt() > 0);
             next += dropped.captured(1).toInt();
+            droppedLines += dropped.captured(1).toInt();
         } else {
             QCOMPARE(line, QString("line %1").arg(next));
             ++next;
         }
     }
     QCOMPARE(next, kLines);
-    QVERIFY2(report.match(lines.last()).hasMatch(), qPrintable(text));
+    // Far more than the pipe and the queue hold went in while nothing read, so lines were dropped;
+    // whether the last ones were too depends on how often the output thread ran meanwhile.
+    QVERIFY2(droppedLines > 0, qPrintable(text));
 }
 
 void tst_tcStdioOut::stalledOutputDoesNotHoldTheEnd()
