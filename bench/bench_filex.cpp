@@ -6,6 +6,7 @@
 //   the same file to the same server.
 // Run it inside the test network: scripts/in-test-network build/bench/bench_filex
 #include "bench/HubBench.h"
+#include "emulator/tcUnitEmulator.h"
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/comm/tcTrellFtp.h"
@@ -14,7 +15,6 @@
 #include "gui/transfer/tcFileXPut.h"
 #include "gui/transfer/tcFileXUnitLink.h"
 #include "tests/support/tcFtpTestServer.h"
-#include "tests/support/tcUnitEmulator.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

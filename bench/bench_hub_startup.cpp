@@ -9,10 +9,10 @@
 // Run it inside the test network: scripts/in-test-network build/bench/bench_hub_startup
 #include "bench/HubBench.h"
 #include "common/core/tcFrameHeader.h"
+#include "emulator/tcUnitEmulator.h"
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/db/tcDbController.h"
-#include "tests/support/tcUnitEmulator.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -4,10 +4,10 @@
 // datagram's parse took on the receive thread, lock wait included (goal under 2 ms), with the
 // count of datagrams lost. The last one needs the test network: run it through
 // scripts/in-test-network.
+#include "emulator/MeterDatagrams.h"
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/tcCommAnnounce.h"
 #include "gui/meters/tcMeterMgr.h"
-#include "tests/support/MeterDatagrams.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

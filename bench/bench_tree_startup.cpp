@@ -7,6 +7,7 @@
 // Run it inside the test network: QT_QPA_PLATFORM=offscreen scripts/in-test-network
 // build/bench/bench_tree_startup
 #include "bench/HubBench.h"
+#include "emulator/tcUnitEmulator.h"
 #include "gui/app/Startup.h"
 #include "gui/app/tcAppGlobal.h"
 #include "gui/comm/tcSquareManager.h"
@@ -14,7 +15,6 @@
 #include "gui/mainwindow/tcK7AppWidget.h"
 #include "gui/mainwindow/tcSystemTree.h"
 #include "gui/mainwindow/tcUnitPresence.h"
-#include "tests/support/tcUnitEmulator.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "common/core/MessageCatalogue.h"
+#include "emulator/tcUnitEmulator.h"
 #include "gui/comm/tcSquareManager.h"
 #include "tests/support/DbTestFixture.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/tcRecordingHubView.h"
-#include "tests/support/tcUnitEmulator.h"
 
 #include <QMetaMethod>
 #include <QSignalSpy>

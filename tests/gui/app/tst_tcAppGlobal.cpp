@@ -4,6 +4,7 @@
 #include "common/core/MessageCatalogue.h"
 #include "common/core/SignalId.h"
 #include "common/core/tcSigCap.h"
+#include "emulator/tcUnitEmulator.h"
 #include "gui/comm/tcTrellFtp.h"
 #include "gui/db/tcDbController.h"
 #include "gui/signals/tcSigUserInfo.h"
@@ -12,7 +13,6 @@
 #include "tests/support/tcAppTestEnvironment.h"
 #include "tests/support/tcFakeAdapters.h"
 #include "tests/support/tcScriptedAsker.h"
-#include "tests/support/tcUnitEmulator.h"
 
 #include <QElapsedTimer>
 #include <QSettings>

@@ -1,8 +1,8 @@
 #include "common/core/MessageCatalogue.h"
 #include "common/core/SignalLists.h"
+#include "emulator/tcEmulatedTrellContent.h"
 #include "gui/db/tcDbController.h"
 #include "tests/support/HubTestFixture.h"
-#include "tests/support/tcEmulatedTrellContent.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 #include "gui/comm/tcCommAnnounce.h"
 
+#include "emulator/tcUnitEmulator.h"
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "tests/support/tcDebugCapture.h"
-#include "tests/support/tcUnitEmulator.h"
 
 #include <QElapsedTimer>
 #include <QNetworkDatagram>

@@ -2,11 +2,11 @@
 
 #include "common/core/MessageCatalogue.h"
 #include "common/core/SignalId.h"
+#include "emulator/tcUnitEmulator.h"
 #include "gui/discovery/tcK7LocatorClient.h"
 #include "tests/support/DbTestFixture.h"
 #include "tests/support/HubTestFixture.h"
 #include "tests/support/tcRecordingHubView.h"
-#include "tests/support/tcUnitEmulator.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "tests/support/tcUnitEmulator.h"
+#include "emulator/tcUnitEmulator.h"
 
 #include "common/core/AnnounceMessages.h"
 #include "common/core/MessageCatalogue.h"

@@ -3,6 +3,8 @@
 #include "common/core/AnnounceMessages.h"
 #include "common/core/LogDatagram.h"
 #include "common/core/SignalId.h"
+#include "emulator/MeterDatagrams.h"
+#include "emulator/tcUnitEmulator.h"
 #include "gui/app/Startup.h"
 #include "gui/app/tcAppGlobal.h"
 #include "gui/db/tcDbController.h"
@@ -12,12 +14,10 @@
 #include "gui/widgets/tcK7TabDialog.h"
 #include "gui/widgets/tcLogEntrySink.h"
 #include "tests/support/HexBytes.h"
-#include "tests/support/MeterDatagrams.h"
 #include "tests/support/tcAppTestEnvironment.h"
 #include "tests/support/tcDebugCapture.h"
 #include "tests/support/tcFakeAdapters.h"
 #include "tests/support/tcScriptedAsker.h"
-#include "tests/support/tcUnitEmulator.h"
 #include "tests/support/tcWindowTestFixture.h"
 
 #include <QElapsedTimer>

@@ -1,6 +1,7 @@
 #include "gui/mainwindow/tcUnitPresence.h"
 
 #include "common/core/AnnounceMessages.h"
+#include "emulator/tcUnitEmulator.h"
 #include "gui/app/Startup.h"
 #include "gui/app/tcAppGlobal.h"
 #include "gui/comm/tcSquareManager.h"
@@ -15,7 +16,6 @@
 #include "tests/support/tcAppTestEnvironment.h"
 #include "tests/support/tcFakeAdapters.h"
 #include "tests/support/tcScriptedAsker.h"
-#include "tests/support/tcUnitEmulator.h"
 #include "tests/support/tcWindowTestFixture.h"
 
 #include <QElapsedTimer>

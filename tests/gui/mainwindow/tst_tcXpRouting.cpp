@@ -1,6 +1,7 @@
 #include "gui/mainwindow/tcK7AppWidget.h"
 
 #include "common/core/SignalId.h"
+#include "emulator/tcUnitEmulator.h"
 #include "gui/app/Startup.h"
 #include "gui/app/tcAppGlobal.h"
 #include "gui/crosspoint/tcCrossPointCell.h"
@@ -14,7 +15,6 @@
 #include "tests/support/tcAppTestEnvironment.h"
 #include "tests/support/tcFakeAdapters.h"
 #include "tests/support/tcScriptedAsker.h"
-#include "tests/support/tcUnitEmulator.h"
 #include "tests/support/tcWindowTestFixture.h"
 
 #include <QElapsedTimer>

@@ -4,12 +4,12 @@
 #include "gui/meters/tcMeterMgr.h"
 
 #include "common/core/SignalId.h"
+#include "emulator/MeterDatagrams.h"
 #include "gui/comm/tcCommAnnounce.h"
 #include "gui/db/tcDbController.h"
 #include "gui/meters/tcMeterHubUnits.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/HubTestFixture.h"
-#include "tests/support/MeterDatagrams.h"
 
 #include <QElapsedTimer>
 #include <QtTest>

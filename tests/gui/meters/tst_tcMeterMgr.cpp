@@ -1,8 +1,8 @@
 // The meter store: crafted datagrams through ProcessMeterPacket, read back through the getters.
 #include "gui/meters/tcMeterMgr.h"
 
+#include "emulator/MeterDatagrams.h"
 #include "tests/support/HexBytes.h"
-#include "tests/support/MeterDatagrams.h"
 
 #include <QLocale>
 #include <QtTest>

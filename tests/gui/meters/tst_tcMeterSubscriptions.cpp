@@ -2,9 +2,9 @@
 // the hub's units and the database.
 #include "gui/meters/tcMeterMgr.h"
 
+#include "emulator/MeterDatagrams.h"
 #include "gui/meters/tcMeterUnits.h"
 #include "tests/support/HexBytes.h"
-#include "tests/support/MeterDatagrams.h"
 
 #include <QtTest>
 

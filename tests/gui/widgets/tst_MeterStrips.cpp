@@ -8,9 +8,9 @@
 #include "gui/widgets/tcMeterStripFeed.h"
 
 #include "common/core/SignalId.h"
+#include "emulator/MeterDatagrams.h"
 #include "tests/support/DbTestFixture.h"
 #include "tests/support/HexBytes.h"
-#include "tests/support/MeterDatagrams.h"
 
 #include <QtTest>
 #include <QtWidgets>

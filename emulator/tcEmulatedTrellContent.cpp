@@ -1,4 +1,4 @@
-#include "tests/support/tcEmulatedTrellContent.h"
+#include "emulator/tcEmulatedTrellContent.h"
 
 #include "common/core/MessageCatalogue.h"
 #include "common/core/SettingsMessages.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/support/tcEmulatedTrellContent.h"
+#include "emulator/tcEmulatedTrellContent.h"
 
 #include <QMutex>
 

@@ -1,4 +1,4 @@
-#include "tests/support/tcEmulatedTrell.h"
+#include "emulator/tcEmulatedTrell.h"
 
 #include "common/core/MessageCatalogue.h"
 

@@ -1,4 +1,4 @@
-#include "tests/support/tcEmulatedFileService.h"
+#include "emulator/tcEmulatedFileService.h"
 
 #include "common/core/FileTransferMessages.h"
 #include "common/core/MessageCatalogue.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tests/support/tcEmulatedRouteMaster.h"
-#include "tests/support/tcEmulatedTrell.h"
+#include "emulator/tcEmulatedRouteMaster.h"
+#include "emulator/tcEmulatedTrell.h"
 
 #include <QMutex>
 #include <QThread>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/core/tcRxParser.h"
-#include "tests/support/tcEmulatedFileService.h"
-#include "tests/support/tcEmulatedTrellContent.h"
+#include "emulator/tcEmulatedFileService.h"
+#include "emulator/tcEmulatedTrellContent.h"
 
 #include <QMutex>
 #include <QObject>

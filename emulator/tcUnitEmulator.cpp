@@ -1,6 +1,6 @@
-#include "tests/support/tcUnitEmulator.h"
+#include "emulator/tcUnitEmulator.h"
 
-#include "tests/support/MeterDatagrams.h"
+#include "emulator/MeterDatagrams.h"
 
 #include <QHostAddress>
 #include <QMutexLocker>

@@ -1,4 +1,4 @@
-#include "tests/support/tcEmulatedRouteMaster.h"
+#include "emulator/tcEmulatedRouteMaster.h"
 
 #include "common/core/AnnounceMessages.h"
 

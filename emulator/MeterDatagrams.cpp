@@ -1,4 +1,4 @@
-#include "tests/support/MeterDatagrams.h"
+#include "emulator/MeterDatagrams.h"
 
 #include <cstring>
 
