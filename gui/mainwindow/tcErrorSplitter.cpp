@@ -15,6 +15,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString kNoErrors = QStringLiteral("No Errors: System in good health");
@@ -150,7 +152,17 @@ tcErrorWidget::tcErrorWidget(const tcAppGlobalBase& app, QWidget* parent)
     : QWidget(parent), m_model(new tcErrorModel(app, this)), m_view(new QTableView(this))
 {
     m_view->setModel(m_model);
-    const int widths[] = {40, 150, 150, 150};
+    // The widths were chosen for a smaller system font: where the button's text or a whole time
+    // stamp needs more, the column grows rather than eliding it.
+    QStyleOptionButton button;
+    const QSize clearText =
+        m_view->fontMetrics().size(Qt::TextShowMnemonic, QStringLiteral("Clear"));
+    const int clearWidth = m_view->style()
+                               ->sizeFromContents(QStyle::CT_PushButton, &button, clearText, m_view)
+                               .width();
+    const int timeWidth =
+        m_view->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 00:00:00.000")) + 12;
+    const int widths[] = {std::max(40, clearWidth), std::max(150, timeWidth), 150, 150};
     for (int column = 0; column < 4; ++column)
         m_view->setColumnWidth(column, widths[column]);
     m_view->horizontalHeader()->setStretchLastSection(true);
