@@ -272,6 +272,18 @@ void tcTreeNavigation::slot_square_recv_signals(int trellId)
     m_host.redraw_details();
 }
 
+bool tcTreeNavigation::shows_trell(int trellId) const
+{
+    const QTreeWidgetItem* current = m_tree.widget().currentItem();
+    return m_tabs.stacked()->currentIndex() == Sets::kTrellSet && current != nullptr &&
+           item_id(current) == trellId;
+}
+
+void tcTreeNavigation::click_current_item()
+{
+    slot_systemTree_itemClicked(m_tree.widget().currentItem(), 0);
+}
+
 void tcTreeNavigation::show_trell_silence_page(int trellId, int dstId)
 {
     // The Silence Detect page selects the destination here once its area is built.

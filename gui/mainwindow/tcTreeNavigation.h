@@ -49,6 +49,11 @@ public:
     void refresh_square_tab();
     void refresh_aes67_tab();
 
+    // Whether the Trell set shows the unit of the tree's current item, and it is this unit.
+    bool shows_trell(int trellId) const;
+    // The tree's current item handled as a click: after the shown unit's item went.
+    void click_current_item();
+
     // Shows the Trell's Silence Detect page with the destination, as a click on the unit would
     // show the unit; nothing for a unit without an item under "System".
     void show_trell_silence_page(int trellId, int dstId);

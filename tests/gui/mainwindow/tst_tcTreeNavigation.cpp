@@ -66,6 +66,7 @@ private slots:
     void itemKindsSelectTheirSets_data();
     void itemKindsSelectTheirSets();
     void silencePageOpensTheUnit();
+    void removedUnitGivesWay();
 
 private:
     QTreeWidgetItem* UnitItem() const
@@ -411,6 +412,23 @@ void tst_tcTreeNavigation::silencePageOpensTheUnit()
     QCOMPARE(Stacked()->currentIndex(), int(Sets::kTrellSet));
     QCOMPARE(m_app->hub()->CurrentSquareId(), kUnit);
     QCOMPARE(m_window->current_square_page(), int(Sets::kSilenceDetectPage));
+}
+
+// The shown unit is removed: the tree's then current item is shown in its place; a unit that is
+// not shown changes nothing.
+void tst_tcTreeNavigation::removedUnitGivesWay()
+{
+    QVERIFY(StartUnit());
+    Click(m_window->system_tree().find_top_item(SystemGroup));
+    m_app->hub()->RemoveSquare(kUnit + 1);
+    QCOMPARE(Stacked()->currentIndex(), int(Sets::kSystemSet));
+    Click(UnitItem());
+    QCOMPARE(Stacked()->currentIndex(), int(Sets::kTrellSet));
+    m_app->hub()->RemoveSquare(kUnit);
+    QVERIFY(UnitItem() == nullptr);
+    QVERIFY(m_window->system_tree().widget().currentItem() != nullptr);
+    QCOMPARE(Stacked()->currentIndex(), int(Sets::kSystemSet));
+    QCOMPARE(m_window->details_item().kind, int(tcDetailsHtml::kSystem));
 }
 
 QTEST_MAIN(tst_tcTreeNavigation)
