@@ -17,8 +17,11 @@
 #include "tests/support/tcWindowTestFixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QInputDialog>
 #include <QMenu>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTreeWidgetItem>
@@ -392,7 +395,8 @@ void tst_tcTreeContextMenu::rename()
 }
 
 // "Expand All" opens the group and its children, not deeper; "Name" sorts every group by name
-// and keeps the choice; "Go to Crosspoint" shows the System set's Crosspoint page.
+// and keeps the choice; "Copy Trell" puts the unit's payload on the clipboard; "Go to Crosspoint"
+// shows the System set's Crosspoint page.
 void tst_tcTreeContextMenu::expandSortAndJump()
 {
     tcSystemTree& tree = m_window->system_tree();
@@ -433,6 +437,10 @@ void tst_tcTreeContextMenu::expandSortAndJump()
     QCOMPARE(Children(detached), (QStringList{"Zulu", "Alpha"}));
 
     Choose(zulu, "Identify Trell...");
+    QApplication::clipboard()->clear();
+    Choose(UnitItem(), "Copy Trell");
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    QVERIFY(copied != nullptr && !copied->formats().isEmpty());
     Choose(UnitItem(), "Go to Crosspoint");
     QCOMPARE(tree.widget().currentItem(), detached);
     QCOMPARE(m_window->tab_sets().stacked()->currentIndex(), int(Sets::kSystemSet));
