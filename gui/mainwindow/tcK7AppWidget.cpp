@@ -289,27 +289,21 @@ void tcK7AppWidget::update_details(int kind, int id, int subId, QTextEdit* targe
 
 void tcK7AppWidget::refresh_system_tab()
 {
-    if (m_tabs->stacked()->currentIndex() != tcK7TabSets::kSystemSet)
-        return;
-    // Units are configured in bursts (a start-up links them all at once): the system page, with
-    // its database queries, is drawn once per burst.
-    if (current_system_tab() != tcK7TabSets::kSalvosPage) {
-        m_details->set_item({tcDetailsHtml::kSystem, -1, -1});
-        redraw_details();
-    }
+    m_navigation->refresh_system_tab();
 }
 
 void tcK7AppWidget::refresh_square_tab()
 {
-    if (m_tabs->stacked()->currentIndex() != tcK7TabSets::kTrellSet)
-        return;
-    if (current_square_page() != tcK7TabSets::kVisibilitiesPage)
-        update_details(tcDetailsHtml::kTrell, m_hub.CurrentSquareId(), -1);
+    m_navigation->refresh_square_tab();
 }
 
 void tcK7AppWidget::RemoveSquareFromSystemTable(int trellId)
 {
+    // The pages of a unit that is gone give way to what the tree then has current.
+    const bool shown = m_navigation->shows_trell(trellId);
     m_tree->remove_trell_items(trellId);
+    if (shown && !m_closing)
+        m_navigation->click_current_item();
     emit sig_trell_alarms(trellId);
 }
 
@@ -335,12 +329,8 @@ void tcK7AppWidget::slot_square_tab_change(int index)
 void tcK7AppWidget::slot_aes67_tab_change(int index)
 {
     static_cast<void>(index);
-    if (m_closing || m_tabs->stacked()->currentIndex() != tcK7TabSets::kAes67Set)
-        return;
-    QTabWidget* set = m_tabs->set_widget(tcK7TabSets::kAes67Set);
-    m_details->set_item({tcDetailsHtml::kAes67Device, set->property("aes67_trid").toInt(),
-                         set->property("aes67_devid").toInt()});
-    m_details->redraw(details_context());
+    if (!m_closing)
+        m_navigation->refresh_aes67_tab();
 }
 
 void tcK7AppWidget::slot_stacked_tab_change(int index)
@@ -490,6 +480,73 @@ void tcK7AppWidget::build_system_tree()
     if (m_app.icon_manager() != nullptr && m_app.pref_manager() != nullptr)
         m_versionMarks =
             std::make_unique<tcVersionMarks>(m_hub, *m_app.icon_manager(), *m_app.pref_manager());
+    build_tree_commands();
+}
+
+void tcK7AppWidget::build_tree_commands()
+{
+    tcTreeNavigationHost& navigationHost = *this;
+    m_navigation = new tcTreeNavigation(*m_tabs, *m_tree, m_hub, navigationHost, this);
+    connect(m_systemTree, &QTreeWidget::itemClicked, this,
+            &tcK7AppWidget::slot_systemTree_itemClicked);
+    connect(&m_hub, &tcSquareManager::sig_square_translator_info, m_navigation,
+            &tcTreeNavigation::slot_square_translator_info);
+    connect(&m_hub, &tcSquareManager::sig_square_recv_signals, m_navigation,
+            &tcTreeNavigation::slot_square_recv_signals);
+    connect(&m_hub, &tcSquareManager::sig_connection_status, m_navigation,
+            &tcTreeNavigation::slot_connection_status);
+
+    tcTreeContextMenuHost& menuHost = *this;
+    m_treeMenu =
+        new tcTreeContextMenu(*m_tree, *m_tabs, m_hub, m_app, *m_navigation, menuHost, this);
+    connect(m_systemTree, &QTreeWidget::customContextMenuRequested, this,
+            &tcK7AppWidget::slot_customContextMenuRequested_system);
+    connect(m_treeMenu, &tcTreeContextMenu::sig_send_tcp_reboot, this,
+            &tcK7AppWidget::sig_send_tcp_reboot);
+    connect(m_treeMenu, &tcTreeContextMenu::sig_send_tcp_cpu_failover, this,
+            &tcK7AppWidget::sig_send_tcp_cpu_failover);
+    connect(m_treeMenu, &tcTreeContextMenu::sig_send_tcp_net_info, this,
+            &tcK7AppWidget::sig_send_tcp_net_info);
+    connect(m_treeMenu, &tcTreeContextMenu::sig_start_locator_operation, this,
+            &tcK7AppWidget::sig_start_locator_operation);
+    tcCommandSenders& senders = m_hub.Senders();
+    connect(this, &tcK7AppWidget::sig_send_tcp_reboot, &senders,
+            &tcCommandSenders::slot_send_tcp_reboot);
+    connect(this, &tcK7AppWidget::sig_send_tcp_cpu_failover, &senders,
+            &tcCommandSenders::slot_send_tcp_cpu_failover);
+    connect(this, &tcK7AppWidget::sig_send_tcp_net_info, &senders,
+            &tcCommandSenders::slot_send_tcp_net_info);
+}
+
+void tcK7AppWidget::slot_systemTree_itemClicked(QTreeWidgetItem* item, int column)
+{
+    m_navigation->slot_systemTree_itemClicked(item, column);
+}
+
+void tcK7AppWidget::slot_customContextMenuRequested_system(const QPoint& pos)
+{
+    if (!m_closing)
+        m_treeMenu->slot_customContextMenuRequested_system(pos);
+}
+
+void tcK7AppWidget::set_details_item(int kind, int id, int subId)
+{
+    m_details->set_item({kind, id, subId});
+}
+
+std::vector<uint16_t> tcK7AppWidget::other_system_ids() const
+{
+    if (m_channels == nullptr || m_channels->announce() == nullptr)
+        return {};
+    return m_channels->announce()->GetOtherSystemIds();
+}
+
+// The id is saved by the close sequence and takes effect at the next start.
+void tcK7AppWidget::use_system_id(int systemId)
+{
+    m_systemId = systemId;
+    close();
+    QCoreApplication::quit();
 }
 
 void tcK7AppWidget::check_trell_version(QTreeWidgetItem* item)
@@ -539,6 +596,7 @@ void tcK7AppWidget::slot_square_name_change(int trellId, QString name)
 {
     m_hub.SetSquareName(trellId, name);
     m_tree->rename_trell_item(trellId);
+    m_navigation->update_square_tab_title(trellId);
 }
 
 void tcK7AppWidget::slot_pref_color_changed()

@@ -6,6 +6,8 @@
 #include "gui/mainwindow/tcDetailsPane.h"
 #include "gui/mainwindow/tcK7TabSets.h"
 #include "gui/mainwindow/tcSystemTreeHost.h"
+#include "gui/mainwindow/tcTreeContextMenu.h"
+#include "gui/mainwindow/tcTreeNavigation.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -13,6 +15,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <vector>
 
 class QDockWidget;
 class QMimeData;
@@ -62,7 +65,11 @@ struct tcMainWindowSeams
 //
 // Built once by the start-up after the databases are open, with the application's managers
 // created; the hub and the application outlive it. GUI thread only.
-class tcK7AppWidget : public QMainWindow, public tcHubView, private tcSystemTreeHost
+class tcK7AppWidget : public QMainWindow,
+                      public tcHubView,
+                      private tcSystemTreeHost,
+                      private tcTreeNavigationHost,
+                      private tcTreeContextMenuHost
 {
     Q_OBJECT
 
@@ -103,10 +110,25 @@ public:
     tcUnitPresence& presence() const { return *m_presence; }
     tcTreeDeviceItems& device_items() const { return *m_deviceItems; }
     tcDetachedTrells& detached_trells() const { return *m_detached; }
+    tcTreeNavigation& navigation() const { return *m_navigation; }
+    tcTreeContextMenu& tree_menu() const { return *m_treeMenu; }
+    // What a click on the tree shows, and the Trell tab set adapted to the current Trell.
+    void update_square_tabs() { m_navigation->update_square_tabs(); }
+    void update_square_tab_title(int trellId) { m_navigation->update_square_tab_title(trellId); }
+    void refresh_aes67_tab() { m_navigation->refresh_aes67_tab(); }
+    // The unit's Silence Detect page with the destination (the alarm list's rows).
+    void show_trell_silence_page(int trellId, int dstId)
+    {
+        m_navigation->show_trell_silence_page(trellId, dstId);
+    }
+    // The tree's unit commands.
+    void confirm_reboot(int trellId, int cpu) { m_treeMenu->confirm_reboot(trellId, cpu); }
+    void confirm_cpu_failover(int trellId) { m_treeMenu->confirm_cpu_failover(trellId); }
+    void rename_trell(int trellId) { m_treeMenu->rename_trell(trellId); }
     void add_trell_item(const tcSquare& square);
     void drop_trell(int trellId);
     void RemoveSquareFromOrphanList(int trellId);
-    void remove_inactive_trells(int trellId);
+    void remove_inactive_trells(int trellId) override;
     void export_trell_list(QList<int>& ids) const;
     void export_trell_map(QList<int>& ids) const;
     // The drag and copy payload of the tree's current item (owned by the caller), or null.
@@ -136,6 +158,13 @@ signals:
     void sig_sys_pref_color_changed();
     // After each status announcement: direction 0 a destination, 1 a source.
     void sig_update_signal(quint32 id, int direction);
+    // The tree's unit commands, which the hub sends.
+    void sig_send_tcp_reboot(int trellId, int cpu);
+    void sig_send_tcp_cpu_failover(int trellId);
+    void sig_send_tcp_net_info(int trellId);
+    // A locator operation on a detached unit (1 reboot, 2 factory reset, 4 identify,
+    // 5 initialise), for the Locator page's operation runner.
+    void sig_start_locator_operation(int type, const QString& macText, const QString& name);
 
 public slots:
     // The operator changed the version checks: every unit is checked anew.
@@ -158,7 +187,9 @@ public slots:
     // Each owns `data`, whatever the type.
     void slot_announce_message(ushort type, uchar* data, int length);
     void slot_announce_message_pingCall(uchar* data, int length, ushort unitId);
-    void slot_square_name_change(int trellId, QString name);
+    void slot_square_name_change(int trellId, QString name) override;
+    void slot_systemTree_itemClicked(QTreeWidgetItem* item, int column);
+    void slot_customContextMenuRequested_system(const QPoint& pos);
     void slot_pref_color_changed();
 
 protected:
@@ -182,6 +213,15 @@ private:
     void aes67_device_removed(int trellId, int deviceId) override;
     void check_trell_version(QTreeWidgetItem* item) override;
     void wire_routing();
+    void build_tree_commands();
+
+    // tcTreeNavigationHost.
+    void show_details(int kind, int id, int subId) override { update_details(kind, id, subId); }
+    void set_details_item(int kind, int id, int subId) override;
+
+    // tcTreeContextMenuHost.
+    std::vector<uint16_t> other_system_ids() const override;
+    void use_system_id(int systemId) override;
 
     tcAppGlobalBase& m_app;
     tcSquareManager& m_hub;
@@ -198,6 +238,8 @@ private:
     tcTreeDeviceItems* m_deviceItems = nullptr;
     tcDetachedTrells* m_detached = nullptr;
     tcUnitPresence* m_presence = nullptr;
+    tcTreeNavigation* m_navigation = nullptr;
+    tcTreeContextMenu* m_treeMenu = nullptr;
     QTimer m_detailsRedraw;
     QDockWidget* m_alarmsDock = nullptr;
     QDockWidget* m_detailsDock = nullptr;

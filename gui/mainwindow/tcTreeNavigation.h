@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QObject>
+
+class QTreeWidgetItem;
+class tcK7TabSets;
+class tcSquareManager;
+class tcSystemTree;
+
+// What the tree navigation asks of the main window that owns it.
+class tcTreeNavigationHost
+{
+public:
+    // The close sequence has begun: nothing is shown any more.
+    virtual bool is_closing() const = 0;
+    // Draws the item into the Details pane now; it becomes the last item.
+    virtual void show_details(int kind, int id, int subId) = 0;
+    // Makes the item the Details pane's last one without drawing it.
+    virtual void set_details_item(int kind, int id, int subId) = 0;
+    // Redraws the Details pane from its last item, once per burst of calls.
+    virtual void redraw_details() = 0;
+
+protected:
+    ~tcTreeNavigationHost() = default;
+};
+
+// What a click on a system tree item shows: the tab set and page, the current Trell or device and
+// the Details text. For a Trell the Trell tab set is adapted to the unit (pages it cannot use
+// disabled, or taken out when the unit or the brand asks so; all pages disabled while its link
+// is down). Also the refresh of the page each tab set shows.
+//
+// Owned by the main window; GUI thread only; everything given outlives it.
+class tcTreeNavigation : public QObject
+{
+    Q_OBJECT
+
+public:
+    tcTreeNavigation(tcK7TabSets& tabs, tcSystemTree& tree, tcSquareManager& hub,
+                     tcTreeNavigationHost& host, QObject* parent = nullptr);
+
+    void slot_systemTree_itemClicked(QTreeWidgetItem* item, int column);
+    // Adapts the Trell tab set to the hub's current Trell, when it is managed.
+    void update_square_tabs();
+    // Only while the Trell set is shown and `trellId` is the current Trell.
+    void update_square_tab_title(int trellId);
+
+    // Each brings the page of its set up to date, only while that set is shown.
+    void refresh_system_tab();
+    void refresh_square_tab();
+    void refresh_aes67_tab();
+
+    // Whether the Trell set shows the unit of the tree's current item, and it is this unit.
+    bool shows_trell(int trellId) const;
+    // The tree's current item handled as a click: after the shown unit's item went.
+    void click_current_item();
+
+    // Shows the Trell's Silence Detect page with the destination, as a click on the unit would
+    // show the unit; nothing for a unit without an item under "System".
+    void show_trell_silence_page(int trellId, int dstId);
+
+public slots:
+    // Message 88 of a unit: its tabs may change when it is the current Trell.
+    void slot_square_translator_info(int trellId);
+    void slot_square_recv_signals(int trellId);
+    // A unit's link changed: the current Trell's pages follow it.
+    void slot_connection_status(int trellId, int state);
+
+private:
+    void show_trell(int trellId);
+    void show_aes67_device(QTreeWidgetItem* item, int trellId, int deviceId);
+    // The outer set and the Devices page, with the outer tab widget's signals blocked.
+    void show_devices_page(int page);
+    // The page shown before the tabs were adapted, or when it is disabled or gone the nearest
+    // enabled page before it.
+    void leave_disabled_square_page(int page);
+    // Every Trell page follows the link, those of disabled tabs stay disabled.
+    void enable_square_pages(bool linked);
+
+    tcK7TabSets& m_tabs;
+    tcSystemTree& m_tree;
+    tcSquareManager& m_hub;
+    tcTreeNavigationHost& m_host;
+};
