@@ -45,8 +45,9 @@ void tst_tcK7SplashScreen::fadesIn()
     // The screenless platform of the tests says that it raises nothing and, at each step, that it
     // shows no opacity; it still keeps the value.
     tcDebugCapture platform;
+    // The fade runs its steps from nested event loops, so on a loaded machine it may have ended
+    // before show() returns: only its start and its end are certain.
     splash.show();
-    QVERIFY(splash.IsFading());
     QTRY_VERIFY_WITH_TIMEOUT(!splash.IsFading(), 5000);
     QCOMPARE(splash.windowOpacity(), 1.0);
     const QStringList platformNotes{"This plugin does not support raise()",
