@@ -78,11 +78,6 @@ bool WriteWhole(const QString& path, const tBytes& bytes)
            file.commit();
 }
 
-QString Tr(const char* text)
-{
-    return tcConfigManager::tr(text);
-}
-
 } // namespace
 
 tcConfigManager::tcConfigManager(tcSquareManager& hub, tcAppGlobalBase& app,
@@ -201,12 +196,12 @@ bool tcConfigManager::RenameFolder(const QString& folder)
 {
     const QString own = OwnName(folder);
     QString name;
-    if (!m_host.AskText(Tr("Rename Folder"), Tr("Folder name:"), own, name))
+    if (!m_host.AskText(tr("Rename Folder"), tr("Folder name:"), own, name))
         return false;
     if (name.isEmpty())
         return true;
     if (!IsPlainName(own) || !IsPlainName(name)) {
-        m_host.Inform(Tr("Rename"),
+        m_host.Inform(tr("Rename"),
                       QStringLiteral("Unable to rename folder.  A folder name may not hold \"/\" "
                                      "or \"..\" nor start with \".\"."));
         return false;
@@ -214,7 +209,7 @@ bool tcConfigManager::RenameFolder(const QString& folder)
     const QString parent = QFileInfo(folder).absolutePath();
     if (!QDir().rename(folder, parent + QLatin1Char('/') + name)) {
         m_host.Inform(
-            Tr("Rename"),
+            tr("Rename"),
             QStringLiteral("Unable to rename folder.  Perhaps that name already exists."));
         return false;
     }
@@ -223,11 +218,11 @@ bool tcConfigManager::RenameFolder(const QString& folder)
 
 bool tcConfigManager::RemoveFile(const QString& path)
 {
-    if (!m_host.AskYesNo(Tr("Remove file"),
+    if (!m_host.AskYesNo(tr("Remove file"),
                          QStringLiteral("Are you sure you wish to remove file:\n\n%1?").arg(path)))
         return false;
     if (!IsPlainName(OwnName(path)) || !QFile::remove(path)) {
-        m_host.Inform(Tr("Remove"), QStringLiteral("Unable to remove file."));
+        m_host.Inform(tr("Remove"), QStringLiteral("Unable to remove file."));
         return false;
     }
     return true;
@@ -236,7 +231,7 @@ bool tcConfigManager::RemoveFile(const QString& path)
 bool tcConfigManager::RemoveFolder(const QString& folder)
 {
     if (!m_host.AskYesNo(
-            Tr("Remove folder"),
+            tr("Remove folder"),
             QStringLiteral("All files in this folder will be lost.\n") +
                 QStringLiteral("Are you sure you wish to remove folder:\n\n%1?").arg(folder)))
         return false;
@@ -254,7 +249,7 @@ bool tcConfigManager::RemoveFolder(const QString& folder)
         removed = QDir(parent).rmdir(own);
     }
     if (!removed)
-        m_host.Inform(Tr("Remove"),
+        m_host.Inform(tr("Remove"),
                       QStringLiteral("Unable to remove folder.  Perhaps it is not empty."));
     return removed;
 }
