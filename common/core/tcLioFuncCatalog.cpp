@@ -4,9 +4,6 @@
 
 namespace {
 
-constexpr uint16_t kFirstUserCode = 1000;
-constexpr uint16_t kLastUserCode = 1499;
-
 // A run of built-in functions with consecutive codes. Where the name holds "%u", that stands for
 // the function's number, counted up from `firstNumber` along the run.
 struct tcBuiltInRow

@@ -27,6 +27,9 @@ struct tcLioFuncEntry
 class tcLioFuncCatalog
 {
 public:
+    static constexpr uint16_t kFirstUserCode = 1000;
+    static constexpr uint16_t kLastUserCode = 1499;
+
     tcLioFuncCatalog();
 
     // Codes 1000 to 1499, the functions whose names and properties the units may change.

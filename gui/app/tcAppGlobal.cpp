@@ -6,6 +6,8 @@
 #include "gui/appbase/LogCategories.h"
 #include "gui/comm/tcSigCapHubLookup.h"
 #include "gui/comm/tcSquare.h"
+#include "gui/config/dialogs/tcConfigManagerDialogs.h"
+#include "gui/config/tcConfigManager.h"
 #include "gui/db/tcDbController.h"
 #include "gui/discovery/tcK7LocatorClient.h"
 #include "gui/meters/tcMeterHubUnits.h"
@@ -136,6 +138,8 @@ void tcAppGlobal::create_managers()
     static_cast<void>(m_sigUserInfo->Load());
     m_sigUserInfoListener = std::make_unique<tcSigUserInfoListener>(*m_sigUserInfo);
     tcDbController::GetInstance().SetListener(m_sigUserInfoListener.get());
+    m_configDialogs = std::make_unique<tcConfigManagerDialogs>();
+    m_configManager = std::make_unique<tcConfigManager>(*m_hub, *this, *m_configDialogs);
 }
 
 tcAppGlobalBase::tcUnitFtpLogin tcAppGlobal::unit_ftp_login() const

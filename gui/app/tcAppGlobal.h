@@ -5,6 +5,7 @@
 #include "gui/app/tcStartOptions.h"
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/tcSquareManager.h"
+#include "gui/config/tcConfigManagerHost.h"
 #include "gui/widgets/NicAdapters.h"
 
 #include <QString>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <utility>
 
+class tcConfigManager;
 class tcDbController;
 class tcIconManager;
 class tcMeterMgr;
@@ -59,13 +61,16 @@ public:
     // Creates the hub, the preferences (under the "-data" folder when given) and the icons, and
     // installs the capability rules' look-up over the hub and the database; then the meter
     // manager, which clears the AES input error of every source a unit deletes; then the
-    // operators' per-signal texts, loaded at once and served to the system database.
+    // operators' per-signal texts, loaded at once and served to the system database; then the
+    // configuration manager.
     void create_managers();
     tcSquareManager* hub() const override { return m_hub.get(); }
     tcPrefManager* pref_manager() const override { return m_prefs.get(); }
     tcIconManager* icon_manager() const override { return m_icons.get(); }
     tcMeterMgr* meter_mgr() const override { return m_meterMgr.get(); }
     tcSigUserInfo* sig_user_info() const override { return m_sigUserInfo.get(); }
+    // Unit and whole-system backups and restores; made with the managers, null before.
+    tcConfigManager* config_manager() const { return m_configManager.get(); }
     int trells_sort_by() const override;
     bool manual_master_pref() const override;
     int sig_label_style() const override;
@@ -181,6 +186,9 @@ private:
     std::unique_ptr<tcMeterMgr> m_meterMgr;
     std::unique_ptr<tcSigUserInfo> m_sigUserInfo;
     std::unique_ptr<tcSigUserInfoListener> m_sigUserInfoListener;
+    // Last, so that the manager goes before the hub it sends through.
+    std::unique_ptr<tcConfigManagerHost> m_configDialogs;
+    std::unique_ptr<tcConfigManager> m_configManager;
 };
 
 // The singleton as the application object; null when none or when it is another kind (a test's).

@@ -103,9 +103,11 @@ void tcFileTransferrer::slot_filex_status(int code, QString text)
     case tcFileX::kStatusDone: {
         m_ui->cancelButton->setEnabled(false);
         if (m_showMessageBox) {
-            const QString success = m_transfer && m_transfer->mode() == tcFileX::kModeBackup
-                                        ? m_captions.successText.arg(m_transfer->local_file())
-                                        : m_captions.successText;
+            const QString success =
+                m_transfer && m_transfer->mode() == tcFileX::kModeBackup
+                    ? m_captions.successText.arg(m_shownFile.isEmpty() ? m_transfer->local_file()
+                                                                       : m_shownFile)
+                    : m_captions.successText;
             static_cast<void>(
                 Asker().Box(tcAsker::teBox::Information, this, m_captions.successTitle, success));
         }

@@ -27,6 +27,10 @@ public:
                       const QString& unitName, bool install);
     ~tcFileTransferrer() override;
 
+    // The file a finished backup names; the transfer's own local file unless set, for an owner
+    // that fetches into a temporary file first.
+    void SetShownFile(const QString& path) { m_shownFile = path; }
+
     // -1 when the record belongs to another transfer or the dialog has none.
     [[nodiscard]] int OnFileXAck(const tcIddK7Gui::tcFileXAck* ack);
     [[nodiscard]] int OnFileXData(const tcIddK7Gui::tcFileXData* data);
@@ -57,4 +61,5 @@ private:
     const bool m_install;
     const QString m_unitName;
     const tcCaptions m_captions;
+    QString m_shownFile;
 };
