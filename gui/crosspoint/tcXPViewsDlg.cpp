@@ -586,6 +586,8 @@ void tcXPViewsDlg::RefreshPreview()
         PreviewByTrell();
     else
         PreviewByOrder();
+    ui->treeWidget_Dst->expandAll();
+    ui->treeWidget_Src->expandAll();
     const std::pair<uint32_t, QLabel*> yields[] = {{kSources, ui->label_SrcYield},
                                                    {kDestinations, ui->label_DstYield}};
     for (const auto& [direction, label] : yields) {
