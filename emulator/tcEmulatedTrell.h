@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/core/tcRxParser.h"
+#include "emulator/tcEmulatedAssocTable.h"
 #include "emulator/tcEmulatedFileService.h"
 #include "emulator/tcEmulatedTrellContent.h"
 
@@ -37,6 +38,8 @@ public:
     const tcEmulatedTrellContent& Content() const { return m_content; }
     // The unit's files and its side of the in-band transfers; any thread.
     tcEmulatedFileService& Files() { return m_files; }
+    // The associated connection sets the unit keeps as system master; any thread.
+    const tcEmulatedAssocTable& AssocTable() const { return m_assoc; }
 
     // Emulator thread only.
     // Creates the server and listens; false when the port cannot be had.
@@ -74,6 +77,7 @@ private:
 
     const tcEmulatedTrellContent m_content;
     tcEmulatedFileService m_files;
+    tcEmulatedAssocTable m_assoc;
     // Emulator thread only.
     teEmulatedMode m_mode = teEmulatedMode::Normal;
     std::vector<uint8_t> m_garbage;

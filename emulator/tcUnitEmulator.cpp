@@ -249,6 +249,19 @@ bool tcUnitEmulator::Send(int id, uint16_t msgId, const std::vector<uint8_t>& bo
     return sent;
 }
 
+std::list<tcAssociatedConnections> tcUnitEmulator::AssocSets(int id) const
+{
+    return Unit(id).AssocTable().Sets();
+}
+
+bool tcUnitEmulator::SendAssocConnList(int id)
+{
+    tcEmulatedTrell& unit = Unit(id);
+    bool sent = false;
+    OnThread([&] { sent = unit.SendFrame(unit.AssocTable().ListFrame()); });
+    return sent;
+}
+
 bool tcUnitEmulator::SendRaw(int id, const std::vector<uint8_t>& bytes)
 {
     tcEmulatedTrell& unit = Unit(id);

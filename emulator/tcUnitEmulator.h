@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <cstdint>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -83,6 +84,11 @@ public:
               std::vector<uint8_t>& bytes) const;
     // How far an install in mode 4 gets at each ack request, in percent.
     void SetInstallStep(int id, int percent);
+
+    // The associated connection sets the unit keeps from messages 63 and 62 (each answered with
+    // itself), and message 50 of them sent on its link; false without a link.
+    std::list<tcAssociatedConnections> AssocSets(int id) const;
+    [[nodiscard]] bool SendAssocConnList(int id);
 
     // The frames received so far, oldest first.
     std::vector<tcEmulatedFrame> Received(int id) const;

@@ -16,8 +16,13 @@ std::string tcSalvoTable::DefaultSalvoName(uint16_t number)
 
 void tcSalvoTable::Reset()
 {
-    m_salvos.clear();
     m_assoc.clear();
+    ResetSalvos();
+}
+
+void tcSalvoTable::ResetSalvos()
+{
+    m_salvos.clear();
     for (uint16_t number = 0; number < tcSalvo::kTableSize; ++number) {
         tcSalvo& salvo = m_salvos[number];
         salvo.number = number;

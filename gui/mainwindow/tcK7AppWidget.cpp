@@ -20,6 +20,7 @@
 #include "gui/mainwindow/tcTreeDeviceItems.h"
 #include "gui/mainwindow/tcUnitPresence.h"
 #include "gui/mainwindow/tcVersionMarks.h"
+#include "gui/mainwindow/tcXpEditors.h"
 #include "gui/meters/tcMeterMgr.h"
 #include "gui/signals/tcSigUserInfo.h"
 #include "gui/widgets/tcBannerBar.h"
@@ -290,6 +291,8 @@ void tcK7AppWidget::update_details(int kind, int id, int subId, QTextEdit* targe
 void tcK7AppWidget::refresh_system_tab()
 {
     m_navigation->refresh_system_tab();
+    if (m_xpEditors != nullptr && m_tabs->stacked()->currentIndex() == tcK7TabSets::kSystemSet)
+        m_xpEditors->refresh_assoc_page_if_shown();
 }
 
 void tcK7AppWidget::refresh_square_tab()
@@ -389,10 +392,16 @@ void tcK7AppWidget::slot_write_to_log(int source, int unit, const QString& text)
         m_seams.logEntries->AddLogEntry(source, uint16_t(unit), text);
 }
 
+void tcK7AppWidget::slot_showFilter()
+{
+    m_xpEditors->show_views_editor();
+}
+
 void tcK7AppWidget::slot_update_assoc_connections()
 {
-    // The associated-connections page reloads itself here once it is built; until then the empty
-    // page has nothing to reload.
+    if (!m_closing && m_xpEditors != nullptr)
+        if (m_xpEditors != nullptr)
+            m_xpEditors->refresh_assoc_page_if_shown();
 }
 
 void tcK7AppWidget::slot_logger_message(ushort word2, ushort word4, uchar* data, int length)
@@ -746,6 +755,7 @@ void tcK7AppWidget::CloseAppWidget()
 
 void tcK7AppWidget::wire_routing()
 {
+    m_xpEditors = new tcXpEditors(*m_tabs, m_hub, tcDbController::GetInstance(), m_app, this);
     m_routeStatus = new tcRouteStatus(
         tcDbController::GetInstance(), m_app, *m_errorPanel,
         [this] {

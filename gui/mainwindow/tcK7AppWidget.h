@@ -43,6 +43,7 @@ class tcSquareManager;
 class tcErrorSplitter;
 class tcRouteStatus;
 class tcXPDlg;
+class tcXpEditors;
 
 // What the window takes from outside; tests replace it.
 struct tcMainWindowSeams
@@ -179,6 +180,8 @@ public slots:
     void slot_fire_salvo(int salvo);
     void slot_write_to_log(int source, int unit, const QString& text);
     void slot_update_assoc_connections();
+    // Runs the crosspoint views editor.
+    void slot_showFilter();
     // Owns `data` (`length` bytes of text and a NUL), whatever happens.
     void slot_logger_message(ushort word2, ushort word4, uchar* data, int length);
     // The background work of every 5 s: the operators' signal texts are saved while the program
@@ -251,6 +254,7 @@ private:
     std::unique_ptr<tcWindowDbListener> m_dbListener;
     tcErrorSplitter* m_errorPanel = nullptr;
     tcRouteStatus* m_routeStatus = nullptr;
+    tcXpEditors* m_xpEditors = nullptr;
     tcLocalDriverWatch* m_driverWatch = nullptr;
     // Null without icons and preferences.
     std::unique_ptr<tcVersionMarks> m_versionMarks;

@@ -1,5 +1,6 @@
 #include "gui/mainwindow/tcK7TabSets.h"
 
+#include "gui/crosspoint/tcSysConnectionsDlg.h"
 #include "gui/crosspoint/tcXPDlg.h"
 #include "gui/crosspoint/tcXpTable.h"
 #include "gui/widgets/tcK7TabDialog.h"
@@ -145,6 +146,8 @@ void tcK7TabSets::build_tab_windows(tcK7AppWidget* window, bool withLocator, con
             page =
                 new tcXPDlg(row.tab == kSalvosPage ? tcXpTable::kModeSalvo : tcXpTable::kModeMain,
                             *m_xpServices);
+        else if (row.set == kSystemSet && row.tab == kAssocConnectionsPage && m_xpServices)
+            page = new tcSysConnectionsDlg(m_xpServices->db, m_xpServices->app);
         else
             page = new tcK7TabDialog;
         page->setObjectName(QLatin1String(row.className));

@@ -431,6 +431,11 @@ public:
         m_app.SetShowSigGroupSurfInt(false);
         m_app.m_sortBy = 0;
         m_app.m_manualMaster = false;
+        m_app.m_routeMaster = {};
+        m_app.m_hub = nullptr;
+        m_app.m_findSigItem = [](bool source, uint32_t id, tcSigDbRec& item) {
+            return DbTest::Db().GetDBSignalItem(source ? 1 : 0, id, item);
+        };
         m_listener.m_floatingOpen = true;
         m_listener.m_lines.clear();
         m_listener.m_srcUserInfo.clear();

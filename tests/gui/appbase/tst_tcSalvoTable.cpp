@@ -76,8 +76,8 @@ void tst_tcSalvoTable::salvoDataWithAndWithoutStartMarker()
     table.CopyFrom({Received(7, "Old", {{1, 2, false}})});
     table.AddAssocConnections(Assoc(1, 2, {{3, 4, false}}));
 
-    // A message with the start marker: the handler resets first.
-    table.Reset();
+    // A message with the start marker: the handler resets the salvos first.
+    table.ResetSalvos();
     table.CopyFrom({Received(0, "Morning", {{10, 20, false}, {11, 0xFFFF, false}}),
                     Received(255, "Night", {})});
     QCOMPARE(table.GetSalvoName(0), std::string("Morning"));
@@ -86,7 +86,12 @@ void tst_tcSalvoTable::salvoDataWithAndWithoutStartMarker()
     QCOMPARE(table.GetSalvoName(255), std::string("Night"));
     QCOMPARE(table.GetSalvoName(7), std::string("Salvo  8"));
     QVERIFY(table.GetSalvo(7)->connections.empty());
+    // The associated connections are no salvos: only their own list replaces them.
+    QCOMPARE(table.GetAssocConnections(true).size(), size_t(1));
+    table.Reset();
     QVERIFY(table.GetAssocConnections(true).empty());
+    QCOMPARE(table.GetSalvoName(0), std::string("Salvo  1"));
+    table.CopyFrom({Received(0, "Morning", {{10, 20, false}, {11, 0xFFFF, false}})});
 
     // Without it only the carried salvos change.
     table.CopyFrom({Received(7, "Later", {{5, 6, false}})});

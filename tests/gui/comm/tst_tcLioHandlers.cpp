@@ -334,11 +334,11 @@ void tst_tcLioHandlers::reports_data()
         << QStringList{};
 
     // Salvos: the whole system's table, which holds an associated connection beforehand.
-    QTest::newRow("salvo data: the opening mark resets the table")
+    QTest::newRow("salvo data: the opening mark resets the salvos, not the associations")
         << int(kMsgSalvoData)
         << QByteArrayList{SalvoData(false, {Salvo(3, "Old", 1)}),
                           SalvoData(true, {Salvo(0, "Morning", 2), Salvo(255, "Night", 0)})}
-        << int(tcHubView::kSystemInfoPage) << kNoPage << "0:Morning:2 255:Night:0 assoc=0"
+        << int(tcHubView::kSystemInfoPage) << kNoPage << "0:Morning:2 255:Night:0 assoc=1"
         << QStringList{"#1 " + salvo, "#2 " + salvo} << QStringList{}
         << QStringList{"Recv 1 salvos", "Recv 2 salvos"};
     QTest::newRow("salvo data: chunks without the mark change only their salvos")
@@ -374,7 +374,7 @@ void tst_tcLioHandlers::reports_data()
         }
         traces << QStringLiteral("Recv 1 salvos");
         QTest::newRow("salvo data: a series assembles across chunks")
-            << int(kMsgSalvoData) << bodies << kNoPage << kNoPage << stored.join(' ') + " assoc=0"
+            << int(kMsgSalvoData) << bodies << kNoPage << kNoPage << stored.join(' ') + " assoc=1"
             << events << QStringList{} << traces;
     }
 

@@ -1,6 +1,7 @@
 #include "emulator/tcUnitEmulator.h"
 
 #include "common/core/AnnounceMessages.h"
+#include "common/core/LioMessages.h"
 #include "common/core/MessageCatalogue.h"
 #include "common/core/SettingsMessages.h"
 #include "common/core/SignalId.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <list>
 #include <memory>
 #include <set>
 #include <string>
@@ -294,6 +296,57 @@ private slots:
         QCOMPARE(peer.parser.frames[before].msgId, uint16_t(kMsgConsoleString));
         QCOMPARE(peer.parser.frames[before].tag, uint16_t(4));
         QCOMPARE(peer.parser.frames[before + 1].msgId, uint16_t(kMsgClockInfo));
+    }
+
+    // As system master the unit keeps the associated connection sets: messages 63 and 62 are
+    // answered with themselves, message 50 reports the sets that have connections.
+    void associatedConnections()
+    {
+        tcPeer peer;
+        QVERIFY(peer.Connect(50005));
+        QVERIFY(peer.ReadGreeting());
+        tcIddK7Gui::tcAssocConnAdd add;
+        add.set.triggerDstId = 0x80000001;
+        add.set.triggerSrcId = 0xFFFF;
+        add.set.connections = {{2, 3, true}, {4, 0xFFFF, false}};
+        tvBytes addBody;
+        add.Encode(addBody);
+        tcIddK7Gui::tcAssocConnDel del;
+        del.triggerDstId = 0x80000001;
+        del.triggerSrcId = 0xFFFF;
+        tvBytes delBody;
+        del.Encode(delBody);
+        const size_t before = peer.parser.frames.size();
+        peer.socket.write(Bytes(Frame(kMsgAssocConnectsAdd, 0, addBody)));
+        QVERIFY(peer.ReadUntil([&](const tvFrames& f) { return f.size() == before + 1; }));
+        QCOMPARE(peer.parser.frames.back().msgId, uint16_t(kMsgAssocConnectsAdd));
+        QCOMPARE(peer.parser.frames.back().body, addBody);
+        const std::list<tcAssociatedConnections> sets = m_emu->AssocSets(5);
+        QCOMPARE(sets.size(), size_t(1));
+        QCOMPARE(sets.front().triggerDstId, 0x80000001u);
+        QCOMPARE(sets.front().connections.size(), size_t(2));
+        QVERIFY(sets.front().connections.front().lockOverride);
+
+        QVERIFY(m_emu->SendAssocConnList(5));
+        QVERIFY(peer.ReadUntil([&](const tvFrames& f) { return f.size() == before + 2; }));
+        tcIddK7Gui::tcAssocConnList list;
+        const tvBytes& listBody = peer.parser.frames.back().body;
+        QCOMPARE(peer.parser.frames.back().msgId, uint16_t(kMsgAssocConnList));
+        static_cast<void>(list.Decode(listBody.data(), listBody.size()));
+        QVERIFY(list.firstChunk && list.lastChunk);
+        QCOMPARE(list.sets.size(), size_t(1));
+        QCOMPARE(list.sets.front().connections.back().srcId, 0xFFFFu);
+
+        // An emptied set is kept by the unit but no longer reported.
+        peer.socket.write(Bytes(Frame(kMsgAssocConnectsDel, 0, delBody)));
+        QVERIFY(peer.ReadUntil([&](const tvFrames& f) { return f.size() == before + 3; }));
+        QCOMPARE(peer.parser.frames.back().msgId, uint16_t(kMsgAssocConnectsDel));
+        QVERIFY(m_emu->AssocSets(5).empty());
+        QVERIFY(m_emu->SendAssocConnList(5));
+        QVERIFY(peer.ReadUntil([&](const tvFrames& f) { return f.size() == before + 4; }));
+        const tvBytes& emptyBody = peer.parser.frames.back().body;
+        static_cast<void>(list.Decode(emptyBody.data(), emptyBody.size()));
+        QVERIFY(list.sets.empty());
     }
 
     void portFollowsFeatureFlag()

@@ -514,6 +514,10 @@ void tst_tcK7AppWidget::closeWithTwentyUnits()
 
     QStringList steps;
     for (const QString& line : debug->Take()) {
+        // The offscreen platform says so whenever the window's size limits change, as they do
+        // when the pages go.
+        if (line.startsWith("This plugin does not support"))
+            continue;
         // Each unit's removal takes its tree item with it.
         const bool removal = line.startsWith("tcSquareManager::RemoveSquare") ||
                              line.startsWith("RemoveSquareFromSystemTable");

@@ -1,0 +1,646 @@
+#include "gui/crosspoint/tcXPViewsDlg.h"
+
+#include "common/core/SignalId.h"
+#include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/comm/tcSquareManager.h"
+#include "gui/crosspoint/XpAxisTables.h"
+#include "gui/db/tcDbController.h"
+#include "gui/widgets/tcAsker.h"
+#include "gui/widgets/tcPrefManager.h"
+
+#include "ui_tcXPViewsDlg.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QSignalBlocker>
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint32_t kDestinations = 0;
+constexpr uint32_t kSources = 1;
+
+struct tcComboEntry
+{
+    const char* text;
+    int value;
+};
+
+constexpr tcComboEntry kTypes[] = {
+    {"Surround 5.1", tcXpFilter::kTypeSurround},
+    {"Stereo", tcXpFilter::kTypeStereo},
+    {"Mono", tcXpFilter::kTypeMono},
+    {"LIO only", tcXpFilter::kTypeLioOnly},
+    {"Audio (Stereo and Mono and Surround)", tcXpFilter::kTypeAudio}};
+constexpr tcComboEntry kDirections[] = {{"Sources", tcXpFilter::kDirectionSources},
+                                        {"Destinations", tcXpFilter::kDirectionDestinations}};
+
+// Selects the entry whose data is `value`; false when none has it.
+bool SelectData(QComboBox& combo, int value)
+{
+    const int index = combo.findData(value);
+    if (index >= 0)
+        combo.setCurrentIndex(index);
+    return index >= 0;
+}
+
+bool IsChecked(int state)
+{
+    return state != Qt::Unchecked;
+}
+
+} // namespace
+
+tcXPViewsDlg::tcXPViewsDlg(tcDbController& db, const tcAppGlobalBase& app, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::tcXPViewsDlgClass>()), m_db(db), m_app(app)
+{
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("tcXPViewsDlg"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setWindowIcon(QApplication::windowIcon());
+    if (const tcPrefManager* prefs = m_app.pref_manager()) {
+        m_dstOrderBy = prefs->m_mainXp.dstOrderBy;
+        m_srcOrderBy = prefs->m_mainXp.srcOrderBy;
+    }
+    ui->radioButton_ViewByXPOrder->setChecked(true);
+    for (QTreeWidget* tree : {ui->treeWidget_Views, ui->treeWidget_Filters}) {
+        tree->setSortingEnabled(true);
+        tree->sortByColumn(0, Qt::AscendingOrder);
+    }
+    for (QTreeWidget* tree : {ui->treeWidget_Dst, ui->treeWidget_Src}) {
+        tree->setSortingEnabled(false);
+        tree->setSelectionMode(QAbstractItemView::NoSelection);
+    }
+    SetCriteriaEditable(false);
+    LoadAll();
+    FillCombos();
+
+    connect(ui->treeWidget_Views, &QTreeWidget::currentItemChanged, this,
+            &tcXPViewsDlg::slot_views_currentItemChanged);
+    connect(ui->treeWidget_Filters, &QTreeWidget::currentItemChanged, this,
+            &tcXPViewsDlg::slot_filters_currentItemChanged);
+    connect(ui->treeWidget_Filters, &QTreeWidget::itemChanged, this,
+            &tcXPViewsDlg::slot_filters_itemChanged);
+    const std::pair<QPushButton*, void (tcXPViewsDlg::*)()> buttons[] = {
+        {ui->pushButton_NewView, &tcXPViewsDlg::slot_pushButton_NewView},
+        {ui->pushButton_RemoveView, &tcXPViewsDlg::slot_pushButton_RemoveView},
+        {ui->pushButton_RenameView, &tcXPViewsDlg::slot_pushButton_RenameView},
+        {ui->pushButton_NewFilter, &tcXPViewsDlg::slot_pushButton_NewFilter},
+        {ui->pushButton_RemoveFilter, &tcXPViewsDlg::slot_pushButton_RemoveFilter},
+        {ui->pushButton_RenameFilter, &tcXPViewsDlg::slot_pushButton_RenameFilter},
+        {ui->pushButton_EditFilter, &tcXPViewsDlg::slot_EditFilter_clicked},
+    };
+    for (const auto& [button, slot] : buttons)
+        connect(button, &QPushButton::clicked, this, slot);
+    const std::pair<QCheckBox*, void (tcXPViewsDlg::*)(int)> boxes[] = {
+        {ui->checkBox_Loc, &tcXPViewsDlg::slot_checkBox_Loc_stateChanged},
+        {ui->checkBox_Type, &tcXPViewsDlg::slot_checkBox_Type_stateChanged},
+        {ui->checkBox_Dir, &tcXPViewsDlg::slot_checkBox_Dir_stateChanged},
+        {ui->checkBox_Square, &tcXPViewsDlg::slot_checkBox_Square_stateChanged},
+        {ui->checkBox_AlphaName, &tcXPViewsDlg::slot_checkBox_AlphaName_stateChanged},
+    };
+    for (const auto& [box, slot] : boxes)
+        connect(box, &QCheckBox::stateChanged, this, slot);
+    connect(ui->lineEdit_Loc, &QLineEdit::textChanged, this,
+            &tcXPViewsDlg::slot_lineEdit_Loc_textChanged);
+    connect(ui->lineEdit_Name, &QLineEdit::textChanged, this,
+            &tcXPViewsDlg::slot_lineEdit_Name_textChanged);
+    const std::pair<QComboBox*, void (tcXPViewsDlg::*)(int)> combos[] = {
+        {ui->comboBox_Type, &tcXPViewsDlg::slot_comboBox_Type_activated},
+        {ui->comboBox_Dir, &tcXPViewsDlg::slot_comboBox_Dir_activated},
+        {ui->comboBox_Square, &tcXPViewsDlg::slot_comboBox_Square_activated},
+    };
+    for (const auto& [combo, slot] : combos)
+        connect(combo, QOverload<int>::of(&QComboBox::activated), this, slot);
+    for (QRadioButton* radio : {ui->radioButton_ViewByXPOrder, ui->radioButton_ViewByFilter,
+                                ui->radioButton_ViewBySquare})
+        connect(radio, &QRadioButton::clicked, this, &tcXPViewsDlg::slot_radio_viewBY_clicked);
+
+    SelectFilterRow(0);
+    SelectViewRow(0);
+}
+
+// The tree may have made an item current by itself while it was filled, so the handling runs
+// whether or not the current item changes.
+void tcXPViewsDlg::SelectFilterRow(int row)
+{
+    QTreeWidgetItem* item = ui->treeWidget_Filters->topLevelItem(row);
+    {
+        const QSignalBlocker blocker(ui->treeWidget_Filters);
+        ui->treeWidget_Filters->setCurrentItem(item);
+    }
+    slot_filters_currentItemChanged(item, nullptr);
+}
+
+void tcXPViewsDlg::SelectViewRow(int row)
+{
+    QTreeWidgetItem* item = ui->treeWidget_Views->topLevelItem(row);
+    {
+        const QSignalBlocker blocker(ui->treeWidget_Views);
+        ui->treeWidget_Views->setCurrentItem(item);
+    }
+    slot_views_currentItemChanged(item, nullptr);
+}
+
+tcXPViewsDlg::~tcXPViewsDlg() = default;
+
+void tcXPViewsDlg::LoadAll()
+{
+    const QSignalBlocker viewsBlocker(ui->treeWidget_Views);
+    const QSignalBlocker filtersBlocker(ui->treeWidget_Filters);
+    m_currentView = nullptr;
+    m_currentFilter = nullptr;
+    ui->treeWidget_Views->clear();
+    m_views.clear();
+    m_db.GetXPViews(m_views);
+    for (const auto& entry : m_views)
+        ui->treeWidget_Views->addTopLevelItem(new QTreeWidgetItem({entry.first}));
+    ui->treeWidget_Filters->clear();
+    m_filters.clear();
+    m_db.GetXPFilters(m_filters);
+    for (const auto& entry : m_filters) {
+        auto* item = new QTreeWidgetItem({entry.first});
+        item->setData(0, Qt::UserRole, entry.first);
+        item->setCheckState(0, Qt::Unchecked);
+        ui->treeWidget_Filters->addTopLevelItem(item);
+    }
+}
+
+void tcXPViewsDlg::FillCombos()
+{
+    for (const tcComboEntry& entry : kTypes)
+        ui->comboBox_Type->addItem(QLatin1String(entry.text), entry.value);
+    for (const tcComboEntry& entry : kDirections)
+        ui->comboBox_Dir->addItem(QLatin1String(entry.text), entry.value);
+    if (const tcSquareManager* hub = m_app.hub()) {
+        for (int id : hub->SquareIds())
+            ui->comboBox_Square->addItem(hub->GetSquareName(id), id);
+    }
+    for (QComboBox* combo : {ui->comboBox_Type, ui->comboBox_Dir, ui->comboBox_Square})
+        combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+}
+
+// The controls are set with their signals held back: they show the filter and change nothing.
+void tcXPViewsDlg::ShowFilter()
+{
+    tcXpFilter* filter = m_currentFilter;
+    if (filter == nullptr)
+        return;
+    for (QObject* control : ui->groupBox_Criteria->children())
+        control->blockSignals(true);
+    ui->checkBox_Loc->setChecked(filter->useLocation);
+    ui->lineEdit_Loc->setText(filter->location);
+    ui->checkBox_Type->setChecked(filter->useType);
+    SelectData(*ui->comboBox_Type, filter->type);
+    ui->checkBox_Dir->setChecked(filter->useDirection);
+    SelectData(*ui->comboBox_Dir, filter->direction);
+    ui->checkBox_Square->setChecked(filter->useSquare);
+    if (!SelectData(*ui->comboBox_Square, filter->squareId) && ui->comboBox_Square->count() > 0) {
+        ui->comboBox_Square->setCurrentIndex(0);
+        filter->squareId = ui->comboBox_Square->itemData(0).toInt();
+    }
+    ui->checkBox_AlphaName->setChecked(filter->useSigName);
+    ui->lineEdit_Name->setText(filter->sigName);
+    for (QObject* control : ui->groupBox_Criteria->children())
+        control->blockSignals(false);
+    SetCriteriaEditable(false);
+}
+
+void tcXPViewsDlg::SetCriteriaEditable(bool on)
+{
+    for (QWidget* control : ui->groupBox_Criteria->findChildren<QWidget*>())
+        control->setEnabled(on);
+    ui->pushButton_EditFilter->setEnabled(!on);
+}
+
+bool tcXPViewsDlg::NameExists(const QTreeWidget& tree, const QString& text)
+{
+    return !tree.findItems(text, Qt::MatchExactly | Qt::MatchCaseSensitive | Qt::MatchRecursive, 0)
+                .isEmpty();
+}
+
+QString tcXPViewsDlg::FreeName(const QTreeWidget& tree, const QString& prefix)
+{
+    for (int number = 1;; ++number) {
+        const QString name =
+            QStringLiteral("%1 %2").arg(prefix).arg(number, 2, 10, QLatin1Char('0'));
+        if (!NameExists(tree, name))
+            return name;
+    }
+}
+
+QString tcXPViewsDlg::AskName(const QString& title, const QString& label, const QString& current)
+{
+    QInputDialog input(this);
+    input.setObjectName(QStringLiteral("tcXPViewsDlgName"));
+    input.setWindowTitle(title);
+    input.setLabelText(label);
+    input.setTextValue(current);
+    if (Asker().Exec(input) != QDialog::Accepted)
+        return {};
+    return input.textValue();
+}
+
+void tcXPViewsDlg::slot_views_currentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem*)
+{
+    const auto found = current == nullptr ? m_views.end() : m_views.find(current->text(0));
+    m_currentView = found == m_views.end() ? nullptr : &found->second;
+    if (m_currentView == nullptr)
+        return;
+    m_busy = true;
+    for (int i = 0; i < ui->treeWidget_Filters->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = ui->treeWidget_Filters->topLevelItem(i);
+        item->setCheckState(0,
+                            m_currentView->HasFilter(item->text(0)) ? Qt::Checked : Qt::Unchecked);
+    }
+    m_busy = false;
+    RefreshPreview();
+}
+
+void tcXPViewsDlg::slot_filters_currentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem*)
+{
+    const auto found = current == nullptr ? m_filters.end() : m_filters.find(current->text(0));
+    m_currentFilter = found == m_filters.end() ? nullptr : &found->second;
+    ShowFilter();
+    RefreshPreview();
+}
+
+void tcXPViewsDlg::slot_filters_itemChanged(QTreeWidgetItem* item, int column)
+{
+    if (column != 0 || m_currentView == nullptr)
+        return;
+    const QString name = item->text(0);
+    const bool ticked = item->checkState(0) == Qt::Checked;
+    if (ticked != m_currentView->HasFilter(name)) {
+        if (ticked)
+            m_currentView->AddFilter(name);
+        else
+            m_currentView->RemoveFilter(name);
+        static_cast<void>(m_currentView->Save(m_db));
+    }
+    RefreshPreview();
+}
+
+void tcXPViewsDlg::slot_pushButton_NewView()
+{
+    const QString name = FreeName(*ui->treeWidget_Views, QStringLiteral("View"));
+    tcXpView& view = m_views[name];
+    view.name = name;
+    auto* item = new QTreeWidgetItem({name});
+    ui->treeWidget_Views->addTopLevelItem(item);
+    ui->treeWidget_Views->setCurrentItem(item);
+}
+
+void tcXPViewsDlg::slot_pushButton_NewFilter()
+{
+    const QString name = FreeName(*ui->treeWidget_Filters, QStringLiteral("Filter"));
+    tcXpFilter& filter = m_filters[name];
+    filter.name = name;
+    static_cast<void>(filter.UpdateConditions(m_db));
+    auto* item = new QTreeWidgetItem({name});
+    item->setData(0, Qt::UserRole, name);
+    {
+        // A new item is no tick of the current view.
+        const QSignalBlocker blocker(ui->treeWidget_Filters);
+        item->setCheckState(0, Qt::Unchecked);
+        ui->treeWidget_Filters->addTopLevelItem(item);
+    }
+    ui->treeWidget_Filters->setCurrentItem(item);
+    SetCriteriaEditable(true);
+}
+
+void tcXPViewsDlg::slot_pushButton_RemoveView()
+{
+    QTreeWidgetItem* item = ui->treeWidget_Views->currentItem();
+    if (item == nullptr)
+        return;
+    const QString name = item->text(0);
+    if (Asker().Box(tcAsker::teBox::Question, this, tr("Remove View"),
+                    tr("Are you sure you wish to remove view: %1").arg(name),
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::No)
+        return;
+    m_currentView = nullptr;
+    delete item;
+    static_cast<void>(m_db.RemoveXPView(name));
+    m_views.erase(name);
+    // The item that became current before the record went is shown again.
+    slot_views_currentItemChanged(ui->treeWidget_Views->currentItem(), nullptr);
+}
+
+void tcXPViewsDlg::slot_pushButton_RemoveFilter()
+{
+    QTreeWidgetItem* item = ui->treeWidget_Filters->currentItem();
+    if (item == nullptr)
+        return;
+    const QString name = item->text(0);
+    QString text;
+    QStringList users;
+    for (const auto& entry : m_views) {
+        if (entry.second.HasFilter(name))
+            users << entry.first;
+    }
+    if (!users.isEmpty()) {
+        text = tr("This filter is used in the following views:\n");
+        for (const QString& view : users)
+            text += QStringLiteral("   %1\n").arg(view);
+        text += QLatin1Char('\n');
+    }
+    text += tr("Are you sure you wish to remove filter: %1").arg(name);
+    if (Asker().Box(tcAsker::teBox::Question, this, tr("Remove Filter"), text,
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::No)
+        return;
+    const int viewRow =
+        ui->treeWidget_Views->indexOfTopLevelItem(ui->treeWidget_Views->currentItem());
+    const int filterRow = ui->treeWidget_Filters->indexOfTopLevelItem(item);
+    m_currentFilter = nullptr;
+    {
+        const QSignalBlocker blocker(ui->treeWidget_Filters);
+        delete item;
+    }
+    static_cast<void>(m_db.RemoveXPFilter(name));
+    LoadAll();
+    SelectFilterRow(std::min(filterRow, ui->treeWidget_Filters->topLevelItemCount() - 1));
+    SelectViewRow(viewRow);
+}
+
+void tcXPViewsDlg::slot_pushButton_RenameView()
+{
+    QTreeWidgetItem* item = ui->treeWidget_Views->currentItem();
+    if (item == nullptr)
+        return;
+    const QString oldName = item->text(0);
+    const QString newName = AskName(tr("Rename View"), tr("View:"), oldName);
+    if (newName.isEmpty())
+        return;
+    if (NameExists(*ui->treeWidget_Views, newName)) {
+        static_cast<void>(Asker().Box(tcAsker::teBox::Information, this, tr("Rename View"),
+                                      tr("A view with this name already exists.")));
+        return;
+    }
+    const auto found = m_views.find(oldName);
+    if (found == m_views.end())
+        return;
+    tcXpView view = found->second;
+    static_cast<void>(m_db.RemoveXPView(oldName));
+    m_views.erase(found);
+    view.name = newName;
+    static_cast<void>(view.Save(m_db));
+    m_currentView = &(m_views[newName] = view);
+    {
+        const QSignalBlocker blocker(ui->treeWidget_Views);
+        item->setText(0, newName);
+    }
+    emit sig_rename_view(oldName, newName);
+}
+
+void tcXPViewsDlg::slot_pushButton_RenameFilter()
+{
+    QTreeWidgetItem* item = ui->treeWidget_Filters->currentItem();
+    if (item == nullptr)
+        return;
+    const QString oldName = item->text(0);
+    const QString newName = AskName(tr("Rename Filter"), tr("Filter:"), oldName);
+    if (newName.isEmpty())
+        return;
+    if (NameExists(*ui->treeWidget_Filters, newName)) {
+        static_cast<void>(Asker().Box(tcAsker::teBox::Information, this, tr("Rename Filter"),
+                                      tr("A filter with this name already exists.")));
+        return;
+    }
+    const auto found = m_filters.find(oldName);
+    if (found == m_filters.end())
+        return;
+    tcXpFilter filter = found->second;
+    // Removing the filter also takes it out of the stored views; they are written again below.
+    static_cast<void>(m_db.RemoveXPFilter(oldName));
+    m_filters.erase(found);
+    filter.name = newName;
+    static_cast<void>(m_db.UpdateXPFilter(filter));
+    m_currentFilter = &(m_filters[newName] = filter);
+    for (auto& entry : m_views) {
+        tcXpView& view = entry.second;
+        const int at = view.filters.indexOf(oldName);
+        if (at < 0)
+            continue;
+        view.filters[at] = newName;
+        static_cast<void>(view.Save(m_db));
+    }
+    const QSignalBlocker blocker(ui->treeWidget_Filters);
+    item->setText(0, newName);
+    item->setData(0, Qt::UserRole, newName);
+}
+
+void tcXPViewsDlg::slot_EditFilter_clicked()
+{
+    if (Asker().Box(tcAsker::teBox::Question, this, tr("Modify Criteria"),
+                    tr("Modifing the current criteria may affect existing views.") +
+                        QStringLiteral("\n\n") + tr("Are you sure?"),
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes)
+        SetCriteriaEditable(true);
+}
+
+void tcXPViewsDlg::ChangeCriterion(const std::function<bool(tcXpFilter&)>& change, QCheckBox* box)
+{
+    if (m_currentFilter == nullptr || !change(*m_currentFilter))
+        return;
+    if (box != nullptr) {
+        const QSignalBlocker blocker(box);
+        box->setChecked(true);
+    }
+    static_cast<void>(m_currentFilter->UpdateConditions(m_db));
+    RefreshPreview();
+}
+
+namespace {
+
+// A change of one field of the filter; false when the value is the field's already.
+template <class T>
+std::function<bool(tcXpFilter&)> Set(T tcXpFilter::*field, T value)
+{
+    return [field, value](tcXpFilter& filter) {
+        if (filter.*field == value)
+            return false;
+        filter.*field = value;
+        return true;
+    };
+}
+
+// As Set, and the criterion's flag goes on with the value.
+template <class T>
+std::function<bool(tcXpFilter&)> SetOn(T tcXpFilter::*field, bool tcXpFilter::*flag, T value)
+{
+    return [field, flag, value](tcXpFilter& filter) {
+        if (filter.*field == value)
+            return false;
+        filter.*field = value;
+        filter.*flag = true;
+        return true;
+    };
+}
+
+} // namespace
+
+void tcXPViewsDlg::slot_checkBox_Loc_stateChanged(int state)
+{
+    ChangeCriterion(Set(&tcXpFilter::useLocation, IsChecked(state)), nullptr);
+}
+
+void tcXPViewsDlg::slot_checkBox_Type_stateChanged(int state)
+{
+    ChangeCriterion(Set(&tcXpFilter::useType, IsChecked(state)), nullptr);
+}
+
+void tcXPViewsDlg::slot_checkBox_Dir_stateChanged(int state)
+{
+    ChangeCriterion(Set(&tcXpFilter::useDirection, IsChecked(state)), nullptr);
+}
+
+void tcXPViewsDlg::slot_checkBox_Square_stateChanged(int state)
+{
+    ChangeCriterion(Set(&tcXpFilter::useSquare, IsChecked(state)), nullptr);
+}
+
+void tcXPViewsDlg::slot_checkBox_AlphaName_stateChanged(int state)
+{
+    ChangeCriterion(Set(&tcXpFilter::useSigName, IsChecked(state)), nullptr);
+}
+
+void tcXPViewsDlg::slot_lineEdit_Loc_textChanged(const QString& text)
+{
+    ChangeCriterion(SetOn(&tcXpFilter::location, &tcXpFilter::useLocation, text), ui->checkBox_Loc);
+}
+
+void tcXPViewsDlg::slot_lineEdit_Name_textChanged(const QString& text)
+{
+    ChangeCriterion(SetOn(&tcXpFilter::sigName, &tcXpFilter::useSigName, text),
+                    ui->checkBox_AlphaName);
+}
+
+void tcXPViewsDlg::slot_comboBox_Type_activated(int index)
+{
+    ChangeCriterion(
+        SetOn(&tcXpFilter::type, &tcXpFilter::useType, ui->comboBox_Type->itemData(index).toInt()),
+        ui->checkBox_Type);
+}
+
+void tcXPViewsDlg::slot_comboBox_Dir_activated(int index)
+{
+    ChangeCriterion(SetOn(&tcXpFilter::direction, &tcXpFilter::useDirection,
+                          ui->comboBox_Dir->itemData(index).toInt()),
+                    ui->checkBox_Dir);
+}
+
+void tcXPViewsDlg::slot_comboBox_Square_activated(int index)
+{
+    ChangeCriterion(SetOn(&tcXpFilter::squareId, &tcXpFilter::useSquare,
+                          ui->comboBox_Square->itemData(index).toInt()),
+                    ui->checkBox_Square);
+}
+
+void tcXPViewsDlg::slot_radio_viewBY_clicked()
+{
+    RefreshPreview();
+}
+
+QColor tcXPViewsDlg::TrellColor(int trellId) const
+{
+    const tcPrefManager* prefs = m_app.pref_manager();
+    return prefs != nullptr ? prefs->m_trellColors.value(trellId) : QColor();
+}
+
+QTreeWidgetItem* tcXPViewsDlg::AddLine(QTreeWidget& tree, QTreeWidgetItem* parent,
+                                       const QString& text, const QColor& color)
+{
+    auto* item = new QTreeWidgetItem({text});
+    if (color.isValid())
+        item->setForeground(0, color);
+    if (parent != nullptr)
+        parent->addChild(item);
+    else
+        tree.addTopLevelItem(item);
+    return item;
+}
+
+void tcXPViewsDlg::AddSignals(QTreeWidget& tree, QTreeWidgetItem* parent, uint32_t direction,
+                              const tcXpWhere& where)
+{
+    if (where.kind == teXpWhere::ShowNoSignals)
+        return;
+    const int order = direction == kSources ? m_srcOrderBy : m_dstOrderBy;
+    const tcDbCondition condition =
+        where.kind == teXpWhere::Condition ? where.condition : tcDbCondition();
+    for (const tcSigDbRec& item : m_db.GetSignalItems(direction, condition, XpOrdering(order)))
+        AddLine(tree, parent, m_app.sig_label(item), TrellColor(int(SigIdUnit(item.id))));
+}
+
+void tcXPViewsDlg::RefreshPreview()
+{
+    if (m_busy || m_currentView == nullptr)
+        return;
+    ui->treeWidget_Dst->clear();
+    ui->treeWidget_Src->clear();
+    if (ui->radioButton_ViewByFilter->isChecked())
+        PreviewByFilter();
+    else if (ui->radioButton_ViewBySquare->isChecked())
+        PreviewByTrell();
+    else
+        PreviewByOrder();
+    ui->treeWidget_Dst->expandAll();
+    ui->treeWidget_Src->expandAll();
+    const std::pair<uint32_t, QLabel*> yields[] = {{kSources, ui->label_SrcYield},
+                                                   {kDestinations, ui->label_DstYield}};
+    for (const auto& [direction, label] : yields) {
+        const tcXpWhere where = m_currentView->GetWhere(m_db, int(direction));
+        const int count =
+            where.kind == teXpWhere::ShowNoSignals
+                ? 0
+                : int(m_db.GetSignalIds(direction, where.condition, XpOrdering(kXpDefaultOrder))
+                          .size());
+        label->setText(tr("Yields: %1 of %2").arg(count).arg(m_db.GetTotalNumSignals(direction)));
+    }
+}
+
+void tcXPViewsDlg::PreviewByOrder()
+{
+    AddSignals(*ui->treeWidget_Src, nullptr, kSources, m_currentView->GetWhere(m_db, kSources));
+    AddSignals(*ui->treeWidget_Dst, nullptr, kDestinations,
+               m_currentView->GetWhere(m_db, kDestinations));
+}
+
+void tcXPViewsDlg::PreviewByFilter()
+{
+    // Kept in this order, and saved so with the view's next change.
+    std::sort(m_currentView->filters.begin(), m_currentView->filters.end());
+    for (const QString& name : m_currentView->filters) {
+        QTreeWidgetItem* src = AddLine(*ui->treeWidget_Src, nullptr, name, QColor());
+        QTreeWidgetItem* dst = AddLine(*ui->treeWidget_Dst, nullptr, name, QColor());
+        const auto found = m_filters.find(name);
+        if (found == m_filters.end())
+            continue;
+        AddSignals(*ui->treeWidget_Src, src, kSources, found->second.GetSrcWhere());
+        AddSignals(*ui->treeWidget_Dst, dst, kDestinations, found->second.GetDstWhere());
+    }
+}
+
+void tcXPViewsDlg::PreviewByTrell()
+{
+    const tcSquareManager* hub = m_app.hub();
+    if (hub == nullptr)
+        return;
+    const tcXpWhere srcWhere = m_currentView->GetWhere(m_db, kSources);
+    const tcXpWhere dstWhere = m_currentView->GetWhere(m_db, kDestinations);
+    for (int id : hub->SquareIds()) {
+        const QString name = hub->GetSquareName(id);
+        const tcDbCondition unit = tcDbCondition::Equals(teDbColumn::SquareId, uint32_t(id));
+        const std::pair<QTreeWidget*, const tcXpWhere*> axes[] = {{ui->treeWidget_Src, &srcWhere},
+                                                                  {ui->treeWidget_Dst, &dstWhere}};
+        for (const auto& [tree, where] : axes) {
+            QTreeWidgetItem* top = AddLine(*tree, nullptr, name, TrellColor(id));
+            if (where->kind == teXpWhere::ShowNoSignals)
+                continue;
+            AddSignals(*tree, top, tree == ui->treeWidget_Src ? kSources : kDestinations,
+                       {teXpWhere::Condition, tcDbCondition::And(where->condition, unit)});
+        }
+    }
+}
