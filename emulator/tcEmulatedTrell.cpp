@@ -148,7 +148,10 @@ void tcEmulatedTrell::OnFrame(tcFrameHeader header, const uint8_t* payload, uint
         m_arrived.wakeAll();
     }
     std::vector<tcEmulatedFrame> replies;
-    if (m_mode == teEmulatedMode::Silent || !m_files.OnFrame(header.msgId, body, replies))
+    if (m_mode == teEmulatedMode::Silent)
+        return;
+    if (!m_files.OnFrame(header.msgId, body, replies) &&
+        !(m_frameHandler && m_frameHandler(header.msgId, body, replies)))
         return;
     // A write that fails shows to the hub as the link going down.
     for (const tcEmulatedFrame& reply : replies)

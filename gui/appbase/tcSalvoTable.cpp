@@ -1,7 +1,5 @@
 #include "gui/appbase/tcSalvoTable.h"
 
-#include "common/core/TextHelpers.h"
-
 #include <cstring>
 
 tcSalvoTable::tcSalvoTable()
@@ -11,13 +9,18 @@ tcSalvoTable::tcSalvoTable()
 
 std::string tcSalvoTable::DefaultSalvoName(uint16_t number)
 {
-    return FormatStd("Salvo%3u", static_cast<unsigned>(number) + 1);
+    return tcSalvo::DefaultName(number);
 }
 
 void tcSalvoTable::Reset()
 {
-    m_salvos.clear();
     m_assoc.clear();
+    ResetSalvos();
+}
+
+void tcSalvoTable::ResetSalvos()
+{
+    m_salvos.clear();
     for (uint16_t number = 0; number < tcSalvo::kTableSize; ++number) {
         tcSalvo& salvo = m_salvos[number];
         salvo.number = number;

@@ -21,6 +21,9 @@ public:
 
     // Back to 256 empty salvos with their default names, and no associated connections.
     void Reset();
+    // Back to 256 empty salvos with their default names; the associated connections stay, as only
+    // their own list replaces them.
+    void ResetSalvos();
 
     // Null for 256 or more. Callers copy what they keep.
     const tcSalvo* GetSalvo(uint16_t number) const;

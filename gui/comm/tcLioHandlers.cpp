@@ -122,9 +122,10 @@ void tcLioHandlers::process_SalvoData(int, const uint8_t* payload, int length)
     qDebug("Recv %d salvos", static_cast<int>(received.salvos.size()));
     if (tcAppGlobalBase* app = get_app_global()) {
         tcSalvoTable& table = app->salvo_table();
-        // A new series starts from the default salvos, and without associated connections.
+        // A new series starts from the default salvos. The associated connections are another
+        // list, which only its own message replaces: a salvo report must not wipe them.
         if (received.firstChunk)
-            table.Reset();
+            table.ResetSalvos();
         table.CopyFrom(received.salvos);
     }
     emit m_hub.sig_square_salvo_data();

@@ -40,6 +40,7 @@ class tcSquareManager;
 class tcErrorSplitter;
 class tcRouteStatus;
 class tcXPDlg;
+class tcXpSignalActions;
 
 // What the window takes from outside; tests replace it.
 struct tcMainWindowSeams
@@ -181,6 +182,7 @@ private:
     void refresh_after_removal() override;
     void aes67_device_removed(int trellId, int deviceId) override;
     void check_trell_version(QTreeWidgetItem* item) override;
+    void system_master_set() override;
     void wire_routing();
 
     tcAppGlobalBase& m_app;
@@ -209,6 +211,7 @@ private:
     std::unique_ptr<tcWindowDbListener> m_dbListener;
     tcErrorSplitter* m_errorPanel = nullptr;
     tcRouteStatus* m_routeStatus = nullptr;
+    tcXpSignalActions* m_xpActions = nullptr;
     tcLocalDriverWatch* m_driverWatch = nullptr;
     // Null without icons and preferences.
     std::unique_ptr<tcVersionMarks> m_versionMarks;

@@ -333,12 +333,13 @@ void tst_tcLioHandlers::reports_data()
         << kNoPage << kNoPage << "1000=A/0/1 1001=B/2/0" << QStringList{} << QStringList{}
         << QStringList{};
 
-    // Salvos: the whole system's table, which holds an associated connection beforehand.
-    QTest::newRow("salvo data: the opening mark resets the table")
+    // Salvos: the whole system's table, which holds an associated connection beforehand; the
+    // opening mark resets the salvos only.
+    QTest::newRow("salvo data: the opening mark resets the salvos")
         << int(kMsgSalvoData)
         << QByteArrayList{SalvoData(false, {Salvo(3, "Old", 1)}),
                           SalvoData(true, {Salvo(0, "Morning", 2), Salvo(255, "Night", 0)})}
-        << int(tcHubView::kSystemInfoPage) << kNoPage << "0:Morning:2 255:Night:0 assoc=0"
+        << int(tcHubView::kSystemInfoPage) << kNoPage << "0:Morning:2 255:Night:0 assoc=1"
         << QStringList{"#1 " + salvo, "#2 " + salvo} << QStringList{}
         << QStringList{"Recv 1 salvos", "Recv 2 salvos"};
     QTest::newRow("salvo data: chunks without the mark change only their salvos")
@@ -374,7 +375,7 @@ void tst_tcLioHandlers::reports_data()
         }
         traces << QStringLiteral("Recv 1 salvos");
         QTest::newRow("salvo data: a series assembles across chunks")
-            << int(kMsgSalvoData) << bodies << kNoPage << kNoPage << stored.join(' ') + " assoc=0"
+            << int(kMsgSalvoData) << bodies << kNoPage << kNoPage << stored.join(' ') + " assoc=1"
             << events << QStringList{} << traces;
     }
 
