@@ -221,6 +221,9 @@ void tcXPDlg::BuildSalvoBox()
     auto* salvos = new QComboBox;
     salvos->setObjectName(QStringLiteral("comboBox_Salvos"));
     salvos->setEditable(false);
+    // Room for the longest item, "Salvo256 (empty)", whatever the route master reports later.
+    salvos->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    salvos->setMinimumContentsLength(16);
     row->addWidget(salvos);
     m_salvoControls.append(salvos);
     const auto button = [&](const char* name, const char* text) {
@@ -259,7 +262,11 @@ void tcXPDlg::CheckRouteMaster()
     m_salvoMessage->setVisible(!present);
     // The message may be long: it wraps within the dialog's width rather than being cut.
     const int boxWidth = qMax(qMin(m_salvoBox->sizeHint().width(), width() - 20), 0);
-    m_salvoBox->resize(boxWidth, m_salvoBox->layout()->totalHeightForWidth(boxWidth));
+    // Without the message nothing wraps, and the layout has no height for a width to give.
+    QLayout* layout = m_salvoBox->layout();
+    layout->activate();
+    m_salvoBox->resize(boxWidth, layout->hasHeightForWidth() ? layout->totalHeightForWidth(boxWidth)
+                                                             : m_salvoBox->sizeHint().height());
 }
 
 void tcXPDlg::slot_pref_color_changed()
