@@ -5,12 +5,15 @@
 #include "common/core/SignalId.h"
 #include "emulator/tcUnitEmulator.h"
 #include "gui/app/tcAppGlobal.h"
+#include "gui/comm/tcSquareManager.h"
 #include "gui/crosspoint/tcCrossPointCell.h"
 #include "gui/crosspoint/tcXPDlg.h"
 #include "gui/crosspoint/tcXPModel.h"
+#include "gui/crosspoint/tcXpContextMenu.h"
 #include "gui/crosspoint/tcXpSalvoEditor.h"
 #include "gui/crosspoint/tcXpTable.h"
 #include "gui/db/tcDbController.h"
+#include "gui/signals/tcMimeSignal.h"
 #include "tests/support/tcWindowTestFixture.h"
 
 #include <QCheckBox>
@@ -67,8 +70,12 @@ private slots:
     void cleanup();
 
     void editReportAndFire();
+    void menuSignalActions();
 
 private:
+    // The window with the emulated master unit linked and its signals on the salvo page.
+    void Start();
+
     tcWindowTestFixture m_fixture;
     std::unique_ptr<tcAppGlobal> m_app;
     std::unique_ptr<tcUnitEmulator> m_emulator;
@@ -88,7 +95,7 @@ void tst_tcSalvoRouting::cleanup()
     m_emulator.reset();
 }
 
-void tst_tcSalvoRouting::editReportAndFire()
+void tst_tcSalvoRouting::Start()
 {
     m_app = m_fixture.MakeApp();
     m_emulator = std::make_unique<tcUnitEmulator>();
@@ -101,18 +108,26 @@ void tst_tcSalvoRouting::editReportAndFire()
     config.destinationCount = 4;
     QVERIFY(m_emulator->AddUnit(config));
     QVERIFY(m_emulator->ServeSalvos(kUnit));
-    m_app->hub()->AddSquare(m_emulator->Announcement(kUnit));
-    m_app->hub()->SetRouteMasterId(kUnit);
-
     tcXPDlg* dialog = m_window->crosspoint_dialog(tcK7TabSets::kSalvosPage);
     QVERIFY(dialog != nullptr);
-    tcXpSalvoEditor& editor = *dialog->SalvoEditor();
+    m_app->hub()->AddSquare(m_emulator->Announcement(kUnit));
+    m_app->hub()->SetRouteMasterId(kUnit);
     m_window->tab_sets().set_widget(tcK7TabSets::kSystemSet)->setCurrentWidget(dialog);
     m_window->resize(1800, 900);
     QVERIFY(tcWindowTestFixture::WaitFor([&] {
         return dialog->Grid()->rowCount() == 4 && dialog->Grid()->columnCount() == 6 &&
-               m_emulator->IsConnected(kUnit) && dialog->Grid()->isVisible();
+               m_emulator->IsConnected(kUnit) && dialog->Grid()->isVisible() &&
+               m_app->hub()->ConfiguredIds().contains(kUnit);
     }));
+}
+
+void tst_tcSalvoRouting::editReportAndFire()
+{
+    Start();
+    if (QTest::currentTestFailed())
+        return;
+    tcXPDlg* dialog = m_window->crosspoint_dialog(tcK7TabSets::kSalvosPage);
+    tcXpSalvoEditor& editor = *dialog->SalvoEditor();
     // The route master is known now: the salvo controls work.
     dialog->RefreshSalvoView();
     QVERIFY(editor.Combo()->isEnabled());
@@ -120,6 +135,8 @@ void tst_tcSalvoRouting::editReportAndFire()
     QCOMPARE(editor.Combo()->count(), 0);
 
     // An edit goes to the master, whose report fills the combo box.
+    // One report per edit, in order.
+    QSignalSpy reports(m_app->hub(), &tcSquareManager::sig_square_salvo_data);
     editor.EditableBox()->click();
     QVERIFY(editor.IsEditable());
     tcXpTable* grid = dialog->Grid();
@@ -138,7 +155,8 @@ void tst_tcSalvoRouting::editReportAndFire()
     QCOMPARE(stored.connections.front().dstId, dialog->DstModel()->IdAt(1));
     QCOMPARE(stored.connections.front().srcId, dialog->SrcModel()->IdAt(2));
     Click(grid->viewport(), CellCentre(3, 0));
-    QVERIFY(tcWindowTestFixture::WaitFor([&] { return SentSalvos(*m_emulator).size() == 2; }));
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return reports.count() == 2; }));
+    QCOMPARE(SentSalvos(*m_emulator).size(), 2);
     QVERIFY(dialog->grab().save(QCoreApplication::applicationDirPath() + "/xp_salvo_editing.png"));
 
     // "Fire" goes out on the announcement group.
@@ -150,7 +168,8 @@ void tst_tcSalvoRouting::editReportAndFire()
     QCOMPARE(m_emulator->RouteRequests().back().salvo, uint16_t(0));
 
     // A salvo of 128 connections takes no new destination; moving a connection still goes out.
-    std::list<tcConnection> full = stored.connections;
+    std::list<tcConnection> full = m_app->salvo_table().GetSalvo(0)->connections;
+    QCOMPARE(full.size(), size_t(2));
     for (uint32_t number = 1; full.size() < 128; ++number)
         full.push_back({MakeSigId(9, 0, 0, number), MakeSigId(9, 0, 0, 1), false});
     m_app->salvo_table().SetSalvo(0, full);
@@ -161,6 +180,30 @@ void tst_tcSalvoRouting::editReportAndFire()
     Click(grid->viewport(), CellCentre(1, 4));
     QVERIFY(tcWindowTestFixture::WaitFor([&] { return SentSalvos(*m_emulator).size() == 3; }));
     QCOMPARE(SentSalvos(*m_emulator).last(), QString("0:128"));
+}
+
+// The main window carries out the menu's requests for other areas: the SDP viewer of a source
+// through the asker, and a signal's payload on the clipboard.
+void tst_tcSalvoRouting::menuSignalActions()
+{
+    Start();
+    if (QTest::currentTestFailed())
+        return;
+    tcXPDlg* dialog = m_window->crosspoint_dialog(tcK7TabSets::kCrosspointPage);
+    tcXpContextMenu& menu = *dialog->ContextMenu();
+    const tcXPDlg& salvos = *m_window->crosspoint_dialog(tcK7TabSets::kSalvosPage);
+    const uint32_t source = salvos.SrcModel()->IdAt(0);
+    const uint32_t destination = salvos.DstModel()->IdAt(1);
+    m_fixture.m_asker->m_dialogsRun.clear();
+    emit menu.sig_show_sdp(source);
+    QCOMPARE(m_fixture.m_asker->m_dialogsRun, QStringList{"tcSigSDPDlgClass"});
+
+    emit menu.sig_copy_signal(destination, 0);
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    QVERIFY(copied != nullptr && tcMimeSignalDst::canDecode(*copied));
+    emit menu.sig_copy_signal(source, 1);
+    copied = QApplication::clipboard()->mimeData();
+    QVERIFY(copied != nullptr && tcMimeSignalSrc::canDecode(*copied));
 }
 
 QTEST_MAIN(tst_tcSalvoRouting)
