@@ -1,6 +1,8 @@
 #include "emulator/tcEmulatedRouteMaster.h"
 
 #include "common/core/AnnounceMessages.h"
+#include "common/core/LioMessages.h"
+#include "common/core/MessageCatalogue.h"
 
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
@@ -58,6 +60,12 @@ void tcEmulatedRouteMaster::Read()
             static_cast<void>(decoded.Decode(body, length));
             request.dstId = decoded.dstId;
             request.lock = decoded.lock;
+        } else if (header.packetType == kAnnSalvoFire) {
+            tcIddK7Gui::tcSalvoFire decoded;
+            static_cast<void>(decoded.Decode(body, length));
+            request.salvo = decoded.salvo;
+            m_requests.push_back(request);
+            continue;
         } else {
             continue;
         }
@@ -104,4 +112,33 @@ bool tcEmulatedRouteMaster::SendStatus(uint32_t dstId, uint32_t srcId, bool lock
     const auto size = qint64(datagram.size());
     return m_socket.writeDatagram(reinterpret_cast<const char*>(datagram.data()), size, kGroup,
                                   kPort) == size;
+}
+
+bool tcEmulatedRouteMaster::OnSalvoFrame(uint16_t msgId, const std::vector<uint8_t>& body,
+                                         std::vector<tcEmulatedFrame>& replies)
+{
+    if (msgId != kMsgSalvoData)
+        return false;
+    tcIddK7Gui::tcSalvoData received;
+    static_cast<void>(received.Decode(body.data(), body.size()));
+    for (const tcSalvo& salvo : received.salvos)
+        m_salvos[salvo.number] = salvo;
+    tcIddK7Gui::tcSalvoData report;
+    report.firstChunk = true;
+    for (const auto& [number, salvo] : m_salvos) {
+        if (!salvo.connections.empty() || salvo.GetName() != tcSalvo::DefaultName(number))
+            report.salvos.push_back(salvo);
+    }
+    for (;;) {
+        std::vector<uint8_t> answer;
+        const size_t remaining = report.Encode(answer);
+        replies.push_back(tcEmulatedFrame{kMsgSalvoData, 0, std::move(answer)});
+        if (remaining == 0 || remaining >= report.salvos.size())
+            return true;
+        report.salvos.erase(
+            report.salvos.begin(),
+            std::next(report.salvos.begin(),
+                      static_cast<std::ptrdiff_t>(report.salvos.size() - remaining)));
+        report.firstChunk = false;
+    }
 }

@@ -151,7 +151,8 @@ void tcEmulatedTrell::OnFrame(tcFrameHeader header, const uint8_t* payload, uint
     if (m_mode == teEmulatedMode::Silent)
         return;
     if (!m_files.OnFrame(header.msgId, body, replies) &&
-        !m_assoc.OnFrame(header.msgId, body, replies))
+        !m_assoc.OnFrame(header.msgId, body, replies) &&
+        !(m_frameHandler && m_frameHandler(header.msgId, body, replies)))
         return;
     // A write that fails shows to the hub as the link going down.
     for (const tcEmulatedFrame& reply : replies)

@@ -10,6 +10,7 @@
 #include <QWaitCondition>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QTcpServer;
@@ -48,6 +49,11 @@ public:
     [[nodiscard]] bool SetMode(teEmulatedMode mode);
     // What Garbage mode writes ahead of each frame.
     void SetGarbage(const std::vector<uint8_t>& bytes);
+    // Frames the file service does not take go here (as the route master's salvo exchange);
+    // true when it answered them, appending the replies.
+    using tfFrameHandler = std::function<bool(uint16_t msgId, const std::vector<uint8_t>& body,
+                                              std::vector<tcEmulatedFrame>& replies)>;
+    void SetFrameHandler(tfFrameHandler handler) { m_frameHandler = std::move(handler); }
     // Message 10 every `ms` while linked; 0 stops it.
     void SetHeartbeatInterval(int ms);
     // Closes the current link at once, dropping what it had not yet sent.
@@ -81,6 +87,7 @@ private:
     // Emulator thread only.
     teEmulatedMode m_mode = teEmulatedMode::Normal;
     std::vector<uint8_t> m_garbage;
+    tfFrameHandler m_frameHandler;
     QTcpServer* m_server = nullptr;
     QTcpSocket* m_link = nullptr;
     QTimer* m_heartbeat = nullptr;

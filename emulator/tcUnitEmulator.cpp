@@ -128,6 +128,20 @@ bool tcUnitEmulator::SendDstStatus(uint32_t dstId, uint32_t srcId, bool locked)
     return sent;
 }
 
+bool tcUnitEmulator::ServeSalvos(int id)
+{
+    bool serving = false;
+    OnThread([&] {
+        serving = m_routeMaster != nullptr;
+        // The master of the moment is asked at each frame: a restarted one takes over.
+        Unit(id).SetFrameHandler([this](uint16_t msgId, const std::vector<uint8_t>& body,
+                                        std::vector<tcEmulatedFrame>& replies) {
+            return m_routeMaster && m_routeMaster->OnSalvoFrame(msgId, body, replies);
+        });
+    });
+    return serving;
+}
+
 uint16_t tcUnitEmulator::Port(int id) const
 {
     return Unit(id).Content().Port();

@@ -63,6 +63,9 @@ public:
     std::vector<tcRouteRequest> RouteRequests() const;
     // A destination status sent by the route master of its own accord.
     [[nodiscard]] bool SendDstStatus(uint32_t dstId, uint32_t srcId, bool locked);
+    // The unit's link carries the route master's salvo exchange: Salvo Data (message 8) is stored
+    // and answered with the master's salvos. False before StartRouteMaster.
+    [[nodiscard]] bool ServeSalvos(int id);
 
     // Message 10 every `ms` while linked, for one unit or kAllUnits; 0, the start value, stops it.
     void SetHeartbeatInterval(int id, int ms);

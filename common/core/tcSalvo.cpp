@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cstring>
 
+std::string tcSalvo::DefaultName(uint16_t number)
+{
+    return FormatStd("Salvo%3u", static_cast<unsigned>(number) + 1);
+}
+
 void tcSalvo::SetName(const std::string& text)
 {
     const std::string bounded = CopyBounded(text.c_str());

@@ -21,6 +21,10 @@ struct tcSalvo
     // Salvos are numbered from 0 to kTableSize - 1.
     static constexpr uint16_t kTableSize = 256;
 
+    // "Salvo" and the shown number (number + 1) right-aligned in three places: always 8
+    // characters.
+    [[nodiscard]] static std::string DefaultName(uint16_t number);
+
     // Stores at most the first 8 characters, each byte outside printable ASCII shown as "_".
     void SetName(const std::string& text);
     [[nodiscard]] std::string GetName() const;

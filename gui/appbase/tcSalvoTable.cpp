@@ -1,7 +1,5 @@
 #include "gui/appbase/tcSalvoTable.h"
 
-#include "common/core/TextHelpers.h"
-
 #include <cstring>
 
 tcSalvoTable::tcSalvoTable()
@@ -11,7 +9,7 @@ tcSalvoTable::tcSalvoTable()
 
 std::string tcSalvoTable::DefaultSalvoName(uint16_t number)
 {
-    return FormatStd("Salvo%3u", static_cast<unsigned>(number) + 1);
+    return tcSalvo::DefaultName(number);
 }
 
 void tcSalvoTable::Reset()

@@ -7,6 +7,8 @@
 #include "gui/crosspoint/tcCrossPointCell.h"
 #include "gui/crosspoint/tcXPHdrTbl.h"
 #include "gui/crosspoint/tcXPModel.h"
+#include "gui/crosspoint/tcXpContextMenu.h"
+#include "gui/crosspoint/tcXpSalvoEditor.h"
 #include "gui/crosspoint/tcXpTable.h"
 #include "gui/widgets/tcFindWidget.h"
 #include "gui/widgets/tcPrefManager.h"
@@ -22,6 +24,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
@@ -104,6 +107,7 @@ tcXPDlg::tcXPDlg(int mode, const tcXpServices& services, QWidget* parent)
     DstModel()->SetView(m_viewName);
     SrcModel()->SetView(m_viewName);
     slot_pref_color_changed();
+    BuildMenuAndSalvos();
     if (mode == tcXpTable::kModeFloating)
         RefreshHeaders();
 }
@@ -133,7 +137,6 @@ void tcXPDlg::ReadModeSettings()
     m_srcOrderBy = settings.srcOrderBy;
     m_gridLabel = settings.gridLabel;
     m_viewName = settings.filter;
-    m_editable = m_mode != tcXpTable::kModeSalvo;
 }
 
 void tcXPDlg::BuildForm()
@@ -218,6 +221,9 @@ void tcXPDlg::BuildSalvoBox()
     auto* salvos = new QComboBox;
     salvos->setObjectName(QStringLiteral("comboBox_Salvos"));
     salvos->setEditable(false);
+    // Room for the longest item, "Salvo256 (empty)", whatever the route master reports later.
+    salvos->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    salvos->setMinimumContentsLength(16);
     row->addWidget(salvos);
     m_salvoControls.append(salvos);
     const auto button = [&](const char* name, const char* text) {
@@ -256,7 +262,11 @@ void tcXPDlg::CheckRouteMaster()
     m_salvoMessage->setVisible(!present);
     // The message may be long: it wraps within the dialog's width rather than being cut.
     const int boxWidth = qMax(qMin(m_salvoBox->sizeHint().width(), width() - 20), 0);
-    m_salvoBox->resize(boxWidth, m_salvoBox->layout()->totalHeightForWidth(boxWidth));
+    // Without the message nothing wraps, and the layout has no height for a width to give.
+    QLayout* layout = m_salvoBox->layout();
+    layout->activate();
+    m_salvoBox->resize(boxWidth, layout->hasHeightForWidth() ? layout->totalHeightForWidth(boxWidth)
+                                                             : m_salvoBox->sizeHint().height());
 }
 
 void tcXPDlg::slot_pref_color_changed()
@@ -333,6 +343,8 @@ void tcXPDlg::slot_internalUpdateXp()
     }
     slot_update_assoc_connections();
     RefreshLioMarks();
+    if (m_salvoEditor != nullptr)
+        m_salvoEditor->ApplyCurrent();
     m_grid->viewport()->update();
 }
 
@@ -506,8 +518,12 @@ void tcXPDlg::showEvent(QShowEvent* event)
 
 void tcXPDlg::slot_xp_clicked(int row, int column)
 {
-    if (row < 0 || column < 0 || !m_editable || m_mode == tcXpTable::kModeSalvo)
+    if (row < 0 || column < 0)
         return;
+    if (m_salvoEditor != nullptr) {
+        m_salvoEditor->CellClicked(row, column);
+        return;
+    }
     tcCrossPointCell* cell = m_grid->CellAt(row);
     if (cell == nullptr)
         return;
@@ -631,7 +647,10 @@ void tcXPDlg::DstStatusChanged(uint32_t dstId, uint32_t srcId, uint8_t locked, u
     tcSigDbRec record = destinations.RecordById(dstId);
     if (record.id != tcSigDbRec::kNoRow) {
         record.connectedSource = srcId;
-        record.locked = locked != 0;
+        // In the salvo frame the flag shows that the salvo disconnects the destination; the live
+        // lock must not overwrite it.
+        if (m_mode != tcXpTable::kModeSalvo)
+            record.locked = locked != 0;
         record.alias = alias != 0;
         destinations.UpdateRecord(record);
     }
@@ -942,4 +961,109 @@ void tcXPDlg::slot_find_signal(int axis, const QString& text, int mode)
     m_dstHeader->viewport()->update();
     emit sig_find_status(
         QStringLiteral("%1 of %2 Matches").arg(matches.indexOf(found) + 1).arg(matches.size()));
+}
+
+// ---- the context menu and the salvo frame's editing ---------------------------------------------
+
+void tcXPDlg::BuildMenuAndSalvos()
+{
+    m_contextMenu = new tcXpContextMenu(*this, m_services);
+    connect(m_grid, &tcXpTable::sig_show_context_menu, this, &tcXPDlg::slot_show_context_menu);
+    for (tcXPHdrTbl* header : {m_dstHeader, m_srcHeader}) {
+        connect(header, &QWidget::customContextMenuRequested, this,
+                [this, header](const QPoint& point) {
+                    tcSigDbRec record = header->RecordAtPoint(point);
+                    slot_show_context_menu(header->viewport()->mapToGlobal(point),
+                                           header == m_dstHeader ? tcXpContextMenu::kDestination
+                                                                 : tcXpContextMenu::kSource,
+                                           &record, -1, -1);
+                });
+    }
+    if (m_mode != tcXpTable::kModeSalvo)
+        return;
+    m_salvoEditor = new tcXpSalvoEditor(*this, *m_salvoBox, m_services.app.salvo_table());
+    connect(m_salvoEditor, &tcXpSalvoEditor::sig_send_salvo_data, this,
+            &tcXPDlg::sig_send_salvo_data);
+    connect(m_salvoEditor, &tcXpSalvoEditor::sig_fire_salvo, this, &tcXPDlg::sig_fire_salvo);
+    connect(m_salvoEditor, &tcXpSalvoEditor::sig_show_details, this, &tcXPDlg::sig_show_details);
+}
+
+bool tcXPDlg::IsEditable() const
+{
+    return m_salvoEditor == nullptr || m_salvoEditor->IsEditable();
+}
+
+void tcXPDlg::slot_show_context_menu(const QPoint& point, int kind, void* record, int row,
+                                     int column)
+{
+    tcXpContextMenu::tcRequest request;
+    request.point = point;
+    request.kind = kind;
+    if (record != nullptr)
+        request.record = *static_cast<const tcSigDbRec*>(record);
+    request.row = row;
+    request.column = column;
+    m_contextMenu->Show(request);
+}
+
+void tcXPDlg::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton && !m_grid->geometry().contains(event->pos())) {
+        slot_show_context_menu(event->globalPos(), tcXpContextMenu::kElsewhere, nullptr, -1, -1);
+        event->ignore();
+    }
+}
+
+void tcXPDlg::ShowFindBar(int axis)
+{
+    if (axis == 0 || axis == 1)
+        m_findBar->set_type(axis == 1);
+    m_findBar->show();
+    Relayout();
+}
+
+void tcXPDlg::StoreSettings()
+{
+    tcPrefManager* prefs = m_services.app.pref_manager();
+    if (prefs == nullptr)
+        return;
+    tcPrefManager::tcXpSettings& settings = m_mode == tcXpTable::kModeSalvo      ? prefs->m_salvoXp
+                                            : m_mode == tcXpTable::kModeFloating ? prefs->m_floatXp
+                                                                                 : prefs->m_mainXp;
+    settings.dstOrderBy = m_dstOrderBy;
+    settings.srcOrderBy = m_srcOrderBy;
+    settings.gridLabel = m_gridLabel;
+    settings.filter = m_viewName;
+    prefs->Save();
+}
+
+void tcXPDlg::SetDstOrderBy(int order)
+{
+    m_dstOrderBy = order;
+    StoreSettings();
+    DstModel()->SetOrderBy(order);
+    RefreshAxes();
+}
+
+void tcXPDlg::SetSrcOrderBy(int order)
+{
+    m_srcOrderBy = order;
+    StoreSettings();
+    SrcModel()->SetOrderBy(order);
+    RefreshAxes();
+}
+
+void tcXPDlg::SetGridLabel(int gridLabel)
+{
+    m_gridLabel = gridLabel;
+    StoreSettings();
+    const tcXpLabelRow& label = XpLabelRow(m_gridLabel);
+    for (tcXPModel* model : {DstModel(), SrcModel()})
+        model->SetLabelParts(label.showId, label.showLocation, label.showWidth);
+}
+
+void tcXPDlg::RefreshSalvoView()
+{
+    if (m_mode == tcXpTable::kModeSalvo)
+        RefreshAxes();
 }

@@ -21,6 +21,8 @@ class QLabel;
 class tcFindWidget;
 class tcXPHdrTbl;
 class tcXPModel;
+class tcXpContextMenu;
+class tcXpSalvoEditor;
 class tcXpTable;
 
 // The page on which operators route sources to destinations: the grid with its source header
@@ -54,7 +56,8 @@ public:
     tcXPHdrTbl* DstHeader() const { return m_dstHeader; }
     tcXPModel* SrcModel() const;
     tcXPModel* DstModel() const;
-    bool IsEditable() const { return m_editable; }
+    // Only the salvo frame is ever read only.
+    bool IsEditable() const;
     bool RefreshPending() const { return m_refreshPending; }
     QLabel* StatusLabel() const { return m_statusLabel; }
     QGroupBox* SalvoBox() const { return m_salvoBox; }
@@ -90,6 +93,25 @@ public:
     bool IsFollowingSources() const { return m_followSources; }
     bool IsFollowingDestinations() const { return m_followDestinations; }
     tcFindWidget* FindBar() const { return m_findBar; }
+    // Shows the find bar, searching destinations (axis 0) or sources (1); other axes keep its
+    // choice.
+    void ShowFindBar(int axis);
+
+    // ---- the context menu's settings ----
+    int DstOrderBy() const { return m_dstOrderBy; }
+    int SrcOrderBy() const { return m_srcOrderBy; }
+    int GridLabel() const { return m_gridLabel; }
+    // Each stores the settings and orders or labels the axes anew.
+    void SetDstOrderBy(int order);
+    void SetSrcOrderBy(int order);
+    void SetGridLabel(int gridLabel);
+    // The orders, label form and view into the preferences of the dialog's mode.
+    void StoreSettings();
+    tcXpContextMenu* ContextMenu() const { return m_contextMenu; }
+    // The salvo frame's editing; null in the other modes.
+    tcXpSalvoEditor* SalvoEditor() const { return m_salvoEditor; }
+    // Salvo frame: rebuilds the grid, as after a new system master.
+    void RefreshSalvoView();
     // The whole rows and columns the grid shows.
     int ShownRows() const { return m_shownRows; }
     int ShownColumns() const { return m_shownColumns; }
@@ -117,6 +139,9 @@ signals:
     // A header click: kind 0 a source, 1 a destination, for the Details pane.
     void sig_show_details(int kind, quint32 id);
     void sig_find_status(const QString& text);
+    void sig_fire_salvo(int salvo);
+    // Salvo frame: the salvo's content or name changed, for the route master.
+    void sig_send_salvo_data(int salvo);
 
 public slots:
     // Only kind 0 (a destination) moves a mark.
@@ -140,15 +165,21 @@ public slots:
     void slot_find_signal(int axis, const QString& text, int mode);
     // 0 destinations, 1 sources.
     void slot_find_clear(int axis);
+    // Kind 0 a destination header, 1 a source header (record: its tcSigDbRec, or null), 2 a grid
+    // cell, 3 elsewhere in the dialog.
+    void slot_show_context_menu(const QPoint& point, int kind, void* record, int row, int column);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void BuildForm();
     void BuildSalvoBox();
+    // The context menu, and in the salvo frame the salvo editing, with their wiring.
+    void BuildMenuAndSalvos();
     // Salvo frame: the salvo controls work only while the route master is there.
     void CheckRouteMaster();
     void ReadModeSettings();
@@ -173,7 +204,6 @@ private:
     // The next refresh asks the database for the axes' ids again.
     bool m_axesStale = false;
     QElapsedTimer m_lastAxesRefresh;
-    bool m_editable = true;
     std::vector<std::pair<uint32_t, uint32_t>> m_failed;
     QStringList m_failureTexts;
     int m_labelWidth = 164;
@@ -194,4 +224,6 @@ private:
     tcXpTable* m_grid = nullptr;
     QLabel* m_statusLabel = nullptr;
     tcFindWidget* m_findBar = nullptr;
+    tcXpContextMenu* m_contextMenu = nullptr;
+    tcXpSalvoEditor* m_salvoEditor = nullptr;
 };

@@ -21,6 +21,7 @@
 #include "gui/mainwindow/tcUnitPresence.h"
 #include "gui/mainwindow/tcVersionMarks.h"
 #include "gui/mainwindow/tcXpEditors.h"
+#include "gui/mainwindow/tcXpSignalActions.h"
 #include "gui/meters/tcMeterMgr.h"
 #include "gui/signals/tcSigUserInfo.h"
 #include "gui/widgets/tcBannerBar.h"
@@ -773,10 +774,13 @@ void tcK7AppWidget::wire_routing()
     });
     connect(&m_errorPanel->errors(), &tcErrorWidget::sig_show_dst_status, this,
             &tcK7AppWidget::show_dst_status);
+    m_xpActions = new tcXpSignalActions(tcDbController::GetInstance(), m_hub, this);
     for (int page : {tcK7TabSets::kCrosspointPage, tcK7TabSets::kSalvosPage}) {
         tcXPDlg* dialog = crosspoint_dialog(page);
         if (dialog == nullptr)
             continue;
+        connect(dialog, &tcXPDlg::sig_fire_salvo, this, &tcK7AppWidget::slot_fire_salvo);
+        m_xpActions->Wire(*dialog);
         connect(dialog, &tcXPDlg::sig_make_dst_connection_req, this,
                 &tcK7AppWidget::slot_make_dst_connection_req);
         connect(dialog, &tcXPDlg::sig_make_dst_lock_req, this,
@@ -789,6 +793,12 @@ void tcK7AppWidget::wire_routing()
         if (tcMeterMgr* meters = m_app.meter_mgr())
             connect(meters, &tcMeterMgr::sig_src_aes_error, dialog, &tcXPDlg::slot_src_aes_error);
     }
+}
+
+void tcK7AppWidget::system_master_set()
+{
+    if (tcXPDlg* salvos = crosspoint_dialog(tcK7TabSets::kSalvosPage))
+        salvos->RefreshSalvoView();
 }
 
 tcXPDlg* tcK7AppWidget::crosspoint_dialog(int page) const

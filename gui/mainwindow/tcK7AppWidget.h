@@ -44,6 +44,7 @@ class tcErrorSplitter;
 class tcRouteStatus;
 class tcXPDlg;
 class tcXpEditors;
+class tcXpSignalActions;
 
 // What the window takes from outside; tests replace it.
 struct tcMainWindowSeams
@@ -215,6 +216,7 @@ private:
     void refresh_after_removal() override;
     void aes67_device_removed(int trellId, int deviceId) override;
     void check_trell_version(QTreeWidgetItem* item) override;
+    void system_master_set() override;
     void wire_routing();
     void build_tree_commands();
 
@@ -255,6 +257,7 @@ private:
     tcErrorSplitter* m_errorPanel = nullptr;
     tcRouteStatus* m_routeStatus = nullptr;
     tcXpEditors* m_xpEditors = nullptr;
+    tcXpSignalActions* m_xpActions = nullptr;
     tcLocalDriverWatch* m_driverWatch = nullptr;
     // Null without icons and preferences.
     std::unique_ptr<tcVersionMarks> m_versionMarks;

@@ -314,7 +314,10 @@ void tcSystemTree::update_master_marks()
             const QString line = QStringLiteral("Setting as system master: id: %1").arg(id);
             m_host.write_log(0, id, line);
             qDebug().noquote() << line;
+            const bool changed = m_hub.RouteMasterId() != id;
             m_hub.SetRouteMasterId(id);
+            if (changed)
+                m_host.system_master_set();
         }
         set_item_name(item, trell_item_text(*square));
     }

@@ -21,6 +21,8 @@ public:
     // A unit's link changed: its item gets the version mark its software earns, when the operator
     // checks the versions.
     virtual void check_trell_version(QTreeWidgetItem* item) = 0;
+    // A unit became the system master: the salvo frame asks for it again.
+    virtual void system_master_set() = 0;
 
 protected:
     ~tcSystemTreeHost() = default;

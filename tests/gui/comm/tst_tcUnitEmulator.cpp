@@ -560,6 +560,70 @@ private slots:
         QVERIFY(heard.at(2).lock);
     }
 
+    // The master unit stores the salvos of each Salvo Data message and reports its table back,
+    // opening with the start marker: the salvos in use or renamed, in number order. Salvo fire
+    // requests on the group are recorded.
+    void routeMasterSalvos()
+    {
+        QVERIFY(!m_emu->ServeSalvos(5)); // no route master yet
+        QVERIFY(m_emu->StartRouteMaster(3));
+        QVERIFY(m_emu->ServeSalvos(5));
+        tcPeer peer;
+        QVERIFY(peer.Connect(50005));
+        QVERIFY(peer.ReadGreeting());
+        const auto edit = [&](uint16_t number, const char* name, size_t connections) {
+            tcIddK7Gui::tcSalvoData data;
+            tcSalvo salvo;
+            salvo.number = number;
+            salvo.SetName(name);
+            for (uint32_t i = 0; i < connections; ++i)
+                salvo.connections.push_back({MakeSigId(5, 0, 0, i + 1), MakeSigId(6, 0, 0, 1)});
+            data.salvos.push_back(salvo);
+            std::vector<uint8_t> body;
+            data.Encode(body);
+            peer.socket.write(Bytes(Frame(kMsgSalvoData, 0, body)));
+        };
+        const auto report = [&](size_t count) {
+            QStringList salvos;
+            if (!peer.ReadUntil(
+                    [&](const tvFrames&) { return peer.CountOf(kMsgSalvoData) == count; }))
+                return QStringList{"no report"};
+            tcIddK7Gui::tcSalvoData data;
+            static_cast<void>(data.Decode(peer.parser.frames.back().body.data(),
+                                          peer.parser.frames.back().body.size()));
+            salvos << (data.firstChunk ? "start" : "no start");
+            for (const tcSalvo& salvo : data.salvos)
+                salvos << QStringLiteral("%1:%2:%3")
+                              .arg(salvo.number)
+                              .arg(QString::fromStdString(salvo.GetName()))
+                              .arg(salvo.connections.size());
+            return salvos;
+        };
+        edit(9, "Night", 3);
+        QCOMPARE(report(1), (QStringList{"start", "9:Night:3"}));
+        edit(2, "Salvo  3", 1);
+        QCOMPARE(report(2), (QStringList{"start", "2:Salvo  3:1", "9:Night:3"}));
+        // Emptied and named back: it leaves the report.
+        edit(9, "Salvo 10", 0);
+        QCOMPARE(report(3), (QStringList{"start", "2:Salvo  3:1"}));
+
+        QUdpSocket socket;
+        QVERIFY(socket.bind(QHostAddress(QHostAddress::AnyIPv4), 0));
+        socket.setMulticastInterface(LoopbackCard());
+        tcIddK7Gui::tcSalvoFire fire;
+        fire.salvo = 2;
+        std::vector<uint8_t> body;
+        fire.Encode(body);
+        const std::vector<uint8_t> datagram = BuildAnnounce(
+            tcAnnounceHeader::For(kAnnSalvoFire, 3, kAnnWord7Gui, kAnnWord8Request), body);
+        QCOMPARE(socket.writeDatagram(reinterpret_cast<const char*>(datagram.data()),
+                                      qint64(datagram.size()), QHostAddress("238.38.38.38"), 52000),
+                 qint64(datagram.size()));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_emu->RouteRequests().empty(), kWaitMs);
+        QCOMPARE(m_emu->RouteRequests().back().type, uint16_t(kAnnSalvoFire));
+        QCOMPARE(m_emu->RouteRequests().back().salvo, uint16_t(2));
+    }
+
     void hundredUnits()
     {
         // Every unit listens before any link exists: the peers' own ports come from the

@@ -10,6 +10,7 @@
 #include "gui/widgets/tcFindWidget.h"
 #include "gui/widgets/tcPrefManager.h"
 #include "tests/support/DbTestFixture.h"
+#include "tests/support/tcScriptedAsker.h"
 #include "tests/support/tcXpDialogListener.h"
 
 #include <QScrollBar>
@@ -607,8 +608,13 @@ void tst_tcXPDlg::salvoFrameWithoutRouteMaster()
     frame.RefreshHeaders();
     QTRY_VERIFY(!frame.RefreshPending());
     QSignalSpy requests(&frame, &tcXPDlg::sig_make_dst_connection_req);
+    QSignalSpy salvos(&frame, &tcXPDlg::sig_send_salvo_data);
+    tcScriptedAsker asker;
     frame.slot_xp_clicked(0, 0);
     QCOMPARE(requests.count(), 0);
+    QCOMPARE(salvos.count(), 0);
+    QCOMPARE(asker.BoxTexts(), QStringList{"Salvos are currently read only.  Please select the "
+                                           "editable button to make changes."});
     QVERIFY(frame.grab().save(QCoreApplication::applicationDirPath() + "/xp_salvo_frame.png"));
 }
 

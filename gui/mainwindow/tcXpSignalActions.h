@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+
+#include <cstdint>
+
+class tcDbController;
+class tcSquareManager;
+class tcXPDlg;
+
+// What the crosspoint's context menu asks of other areas for one signal: the signal wizard run by
+// the hub (the AES67 one for signals of AES67 devices), the SDP viewer of a source and the
+// signal's drag payload on the clipboard. The main window owns it and wires every crosspoint
+// page to it; the database and the hub outlive it. GUI thread only.
+class tcXpSignalActions : public QObject
+{
+    Q_OBJECT
+
+public:
+    tcXpSignalActions(tcDbController& db, tcSquareManager& hub, QObject* parent = nullptr);
+
+    // The context menu's requests of the dialog, and its salvo and renaming traffic to the hub.
+    void Wire(tcXPDlg& dialog);
+
+public slots:
+    // Direction 1 a source, 0 a destination.
+    void slot_modify_signal(quint32 id, int direction);
+    void slot_show_sdp(quint32 id);
+    // Nothing for other directions or a signal the database does not hold.
+    void slot_copy_signal(quint32 id, int direction);
+
+private:
+    tcDbController& m_db;
+    tcSquareManager& m_hub;
+};
