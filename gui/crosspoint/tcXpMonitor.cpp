@@ -255,12 +255,11 @@ void tcXpMonitor::StreamOf(uint32_t group, int channelMask, uint32_t& streamGrou
         m_layout = LayoutForChannelMask(channelMask);
         return;
     }
+    // An alias streams in its base's stream; a base missing from the database has none.
     tcSrcSignal base = src;
-    if (src.aliasBase != 0 && src.aliasBase != srcId) {
-        tcSrcSignal aliased;
-        if (m_services.db.GetSignal(1, src.aliasBase, aliased))
-            base = aliased;
-    }
+    if (src.aliasBase != 0 && src.aliasBase != srcId &&
+        !m_services.db.GetSignal(1, src.aliasBase, base))
+        base = tcSrcSignal();
     streamGroup = base.GetStream(0).streamAddress;
     const int storedPort = m_services.db.GetStreamPort(1, srcId);
     const int storedType = m_services.db.GetStreamPayloadType(1, srcId);
