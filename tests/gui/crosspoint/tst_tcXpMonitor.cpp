@@ -53,6 +53,8 @@ private slots:
     void answers();
     void ignoredAnswers();
     void dragStaysInsideTheParent();
+    void outputFormats_data();
+    void outputFormats();
 
 private:
     std::unique_ptr<tcXpMonitor> Monitor();
@@ -265,6 +267,44 @@ void tst_tcXpMonitor::dragStaysInsideTheParent()
     // A move from elsewhere is brought back inside as well.
     monitor->move(-50, 99999);
     QCOMPARE(monitor->pos(), QPoint(0, m_parent.height() - monitor->height()));
+}
+
+void tst_tcXpMonitor::outputFormats_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<int>("expected"); // -1: refused
+    const int le = QAudioFormat::LittleEndian, be = QAudioFormat::BigEndian;
+    const int sint = QAudioFormat::SignedInt;
+    QTest::newRow("24") << 24 << 2 << sint << le << int(teListenSampleFormat::Int24);
+    QTest::newRow("16") << 16 << 2 << sint << le << int(teListenSampleFormat::Int16);
+    QTest::newRow("32") << 32 << 2 << sint << le << int(teListenSampleFormat::Int32);
+    QTest::newRow("8") << 8 << 2 << sint << le << -1;
+    QTest::newRow("mono") << 24 << 1 << sint << le << -1;
+    QTest::newRow("big-endian") << 16 << 2 << sint << be << -1;
+    QTest::newRow("unsigned") << 16 << 2 << int(QAudioFormat::UnSignedInt) << le << -1;
+    QTest::newRow("float") << 32 << 2 << int(QAudioFormat::Float) << le << -1;
+}
+
+// The output writes only formats it converts to: never 24-bit data into a 16-bit device.
+void tst_tcXpMonitor::outputFormats()
+{
+    QFETCH(int, size);
+    QFETCH(int, channels);
+    QFETCH(int, type);
+    QFETCH(int, order);
+    QFETCH(int, expected);
+    QAudioFormat format;
+    format.setSampleRate(48000);
+    format.setCodec(QStringLiteral("audio/pcm"));
+    format.setSampleSize(size);
+    format.setChannelCount(channels);
+    format.setSampleType(QAudioFormat::SampleType(type));
+    format.setByteOrder(QAudioFormat::Endian(order));
+    const std::optional<teListenSampleFormat> sampleFormat = ListenSampleFormatOf(format);
+    QCOMPARE(sampleFormat ? int(*sampleFormat) : -1, expected);
 }
 
 QTEST_MAIN(tst_tcXpMonitor)

@@ -41,12 +41,17 @@ public:
         }
     }
 
+    static bool IsInstalled()
+    {
+        return !QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty();
+    }
+
     // False, with the reason, when the server could not be started.
     [[nodiscard]] bool Start(QString& why)
     {
         const QString pulse = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
-        if (!m_dir.isValid() || pulse.isEmpty()) {
-            why = QStringLiteral("pulseaudio is not installed");
+        if (!m_dir.isValid()) {
+            why = QStringLiteral("no temporary folder");
             return false;
         }
         const QString socket = m_dir.filePath(QStringLiteral("native"));
@@ -114,7 +119,8 @@ private slots:
 
 private:
     tcPrivatePulse m_pulse;
-    QString m_noPulse;
+    // Why the sound server did not start, when it did not.
+    QString m_pulseFailure;
     tcWindowTestFixture m_fixture;
     std::unique_ptr<tcAppGlobal> m_app;
     std::unique_ptr<tcUnitEmulator> m_emulator;
@@ -124,8 +130,8 @@ private:
 void tst_tcListenMonitor::initTestCase()
 {
     // Before anything asks Qt for a sound device.
-    if (!m_pulse.Start(m_noPulse))
-        m_noPulse = m_noPulse.isEmpty() ? QStringLiteral("no PulseAudio") : m_noPulse;
+    if (tcPrivatePulse::IsInstalled() && !m_pulse.Start(m_pulseFailure) && m_pulseFailure.isEmpty())
+        m_pulseFailure = QStringLiteral("pulseaudio did not start");
     QVERIFY(m_fixture.Open());
 }
 
@@ -164,8 +170,9 @@ void tst_tcListenMonitor::cleanup()
 
 void tst_tcListenMonitor::listensToASource()
 {
-    if (!m_noPulse.isEmpty())
-        QSKIP(qPrintable(m_noPulse));
+    if (!tcPrivatePulse::IsInstalled())
+        QSKIP("pulseaudio is not installed (scripts/install-deps installs it)");
+    QVERIFY2(m_pulseFailure.isEmpty(), qPrintable(m_pulseFailure));
     const QString gst = QStandardPaths::findExecutable(QStringLiteral("gst-launch-1.0"));
     const QString parec = QStandardPaths::findExecutable(QStringLiteral("parec"));
     if (gst.isEmpty() || parec.isEmpty())
