@@ -1,6 +1,8 @@
 #include "emulator/tcEmulatedTrell.h"
 
+#include "common/core/DeviceMessages.h"
 #include "common/core/MessageCatalogue.h"
+#include "common/core/SignalListMessages.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -147,6 +149,8 @@ void tcEmulatedTrell::OnFrame(tcFrameHeader header, const uint8_t* payload, uint
         m_received.push_back(tcEmulatedFrame{header.msgId, header.tag, body});
         m_arrived.wakeAll();
     }
+    if (header.msgId == kMsgListenRequest && m_mode != teEmulatedMode::Silent)
+        AnswerListen(body);
     std::vector<tcEmulatedFrame> replies;
     if (m_mode == teEmulatedMode::Silent)
         return;
@@ -157,6 +161,20 @@ void tcEmulatedTrell::OnFrame(tcFrameHeader header, const uint8_t* payload, uint
     // A write that fails shows to the hub as the link going down.
     for (const tcEmulatedFrame& reply : replies)
         static_cast<void>(SendFrame(reply));
+}
+
+void tcEmulatedTrell::AnswerListen(const std::vector<uint8_t>& request)
+{
+    tcIddK7Gui::tcSrcDelete asked;
+    if (asked.Decode(request.data(), request.size()) < 0)
+        return;
+    tcIddK7Gui::tcListenResponse answer;
+    answer.srcId = asked.srcId;
+    answer.streamAddress = m_content.Config().listenGroup;
+    answer.streamOffset = m_content.Config().listenChannelMask;
+    std::vector<uint8_t> body;
+    answer.Encode(body);
+    static_cast<void>(SendFrame(tcEmulatedFrame{kMsgListenResponse, 0, body}));
 }
 
 std::vector<tcEmulatedFrame> tcEmulatedTrell::Received() const

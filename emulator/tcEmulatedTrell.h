@@ -74,6 +74,8 @@ public:
 
 private:
     void OnFrame(tcFrameHeader header, const uint8_t* payload, uint16_t length) override;
+    // A listen request is answered with the configured stream for the source it names.
+    void AnswerListen(const std::vector<uint8_t>& request);
     bool Listen();
     void Accept();
     void Greet();

@@ -25,6 +25,10 @@ struct tcEmulatedTrellConfig
     uint16_t systemId = 0;
     // At most this many signals in one list message; 0 puts as many as fit one frame body.
     size_t signalsPerChunk = 0;
+    // The listen answer (message 53) to a listen request: the stream's group (host order) and
+    // the channel mask.
+    uint32_t listenGroup = 0xEF010101;
+    uint8_t listenChannelMask = 0;
 };
 
 // One frame: what the unit sends, or what it received.

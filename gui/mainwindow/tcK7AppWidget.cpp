@@ -8,10 +8,12 @@
 #include "gui/comm/RelayedLogLine.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/crosspoint/tcXPDlg.h"
+#include "gui/crosspoint/tcXpContextMenu.h"
 #include "gui/db/tcDbController.h"
 #include "gui/discovery/tcK7LocatorClient.h"
 #include "gui/mainwindow/tcDetachedTrells.h"
 #include "gui/mainwindow/tcErrorSplitter.h"
+#include "gui/mainwindow/tcListenMonitors.h"
 #include "gui/mainwindow/tcLocalDriverWatch.h"
 #include "gui/mainwindow/tcMainWindowChannels.h"
 #include "gui/mainwindow/tcRouteStatus.h"
@@ -380,6 +382,25 @@ void tcK7AppWidget::slot_make_dst_lock_req(quint32 dst, bool lock)
         static_cast<void>(m_channels->announce()->SendLockRequest(dst, lock));
 }
 
+tcXpMonitor* tcK7AppWidget::start_xp_monitor(QWidget* parent, int src, int dst, int x, int y)
+{
+    if (!m_listenMonitors)
+        m_listenMonitors = std::make_unique<tcListenMonitors>(
+            tcXpMonitorServices{tcDbController::GetInstance(), m_hub, m_app});
+    return m_listenMonitors->Start(parent, src, dst, x, y);
+}
+
+void tcK7AppWidget::stop_xp_monitor()
+{
+    if (m_listenMonitors)
+        m_listenMonitors->Stop();
+}
+
+tcXpMonitor* tcK7AppWidget::xp_monitor() const
+{
+    return m_listenMonitors ? m_listenMonitors->Current() : nullptr;
+}
+
 void tcK7AppWidget::slot_fire_salvo(int salvo)
 {
     if (m_channels != nullptr && m_channels->announce() != nullptr)
@@ -695,6 +716,8 @@ void tcK7AppWidget::CloseAppWidget()
 {
     qDebug("CloseAppWidget");
     m_closing = true;
+    // The monitor's preferences are saved with the others.
+    stop_xp_monitor();
 
     QProgressDialog progress(tr("Cleaning up"), tr("ok"), 0, kCloseSteps, this);
     progress.setWindowFlags(progress.windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -781,6 +804,13 @@ void tcK7AppWidget::wire_routing()
             continue;
         connect(dialog, &tcXPDlg::sig_fire_salvo, this, &tcK7AppWidget::slot_fire_salvo);
         m_xpActions->Wire(*dialog);
+        connect(dialog->ContextMenu(), &tcXpContextMenu::sig_open_monitor, this,
+                [this, dialog](quint32 src, quint32 dst, const QPoint& point) {
+                    const auto shown = [](quint32 id) {
+                        return id == tcXPDlg::kNoSignal ? -1 : int(id);
+                    };
+                    start_xp_monitor(dialog, shown(src), shown(dst), point.x(), point.y());
+                });
         connect(dialog, &tcXPDlg::sig_make_dst_connection_req, this,
                 &tcK7AppWidget::slot_make_dst_connection_req);
         connect(dialog, &tcXPDlg::sig_make_dst_lock_req, this,

@@ -45,6 +45,8 @@ class tcRouteStatus;
 class tcXPDlg;
 class tcXpEditors;
 class tcXpSignalActions;
+class tcXpMonitor;
+class tcListenMonitors;
 
 // What the window takes from outside; tests replace it.
 struct tcMainWindowSeams
@@ -147,6 +149,14 @@ public:
     // A failure mark on the crosspoint pages (failed false clears it); a failure shows the
     // Crosspoint page first.
     void show_dst_status(uint32_t dst, uint32_t src, const QString& text, bool failed);
+
+    // ---- listen monitor ----
+    // Opens the listen monitor over `parent` (the crosspoint dialog) for a source and a
+    // destination (-1: none) at the global position (x, y), closing an open one first.
+    tcXpMonitor* start_xp_monitor(QWidget* parent, int src, int dst, int x, int y);
+    void stop_xp_monitor();
+    // The open monitor, or null.
+    tcXpMonitor* xp_monitor() const;
 
     // ---- PC driver ----
     // A record the locator fetched: a PC driver at this PC's own address is warned about once.
@@ -261,4 +271,5 @@ private:
     tcLocalDriverWatch* m_driverWatch = nullptr;
     // Null without icons and preferences.
     std::unique_ptr<tcVersionMarks> m_versionMarks;
+    std::unique_ptr<tcListenMonitors> m_listenMonitors;
 };

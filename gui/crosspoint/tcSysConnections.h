@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QProgressDialog;
+class tcAppGlobalBase;
+class tcDbController;
+
+// One saved crosspoint: the source a destination should have (0xFFFF: none) and whether it
+// should be locked.
+struct tcRestoreRecord
+{
+    uint32_t dstId = 0xFFFF;
+    uint32_t srcId = 0xFFFF;
+    bool lock = false;
+};
+
+// Reads a saved connections file: the line "Dst,Src,Lock", then one line per destination with
+// its id, its source's id and a lock number (locked when not 0), separated by commas. Empty
+// lines are skipped. False, with the line and what is wrong in `error`, for a file that cannot
+// be read, another first line, or a line that is not three numbers.
+[[nodiscard]] bool ReadRestoreFile(const QString& path, std::vector<tcRestoreRecord>& records,
+                                   QString& error);
+
+// The crosspoint restore: shows what replaying a saved list of crosspoints would change, asks,
+// and replays it one step per timer tick through the same requests as a click in the grid,
+// unlocking a locked destination first and locking it again afterwards when the record says so.
+// The requests are not waited for: a refused one shows only on the crosspoint pages.
+//
+// Its owner connects the three signals to the main window's route, lock and log slots. GUI
+// thread only.
+class tcSysConnections : public QObject
+{
+    Q_OBJECT
+
+public:
+    tcSysConnections(tcDbController& db, const tcAppGlobalBase& app, int intervalMs = 10);
+    ~tcSysConnections() override;
+    tcSysConnections(const tcSysConnections&) = delete;
+    tcSysConnections& operator=(const tcSysConnections&) = delete;
+
+    // Filled by the owner before a restore; kept until the owner clears it.
+    std::vector<tcRestoreRecord> records;
+
+    // The first record of the destination, or one of 0xFFFF, 0xFFFF, unlocked.
+    tcRestoreRecord FindItem(uint32_t dstId) const;
+    // Counts what the records would break, make, change and leave, and asks; true when the
+    // operator said Yes.
+    [[nodiscard]] bool PreviewRestore();
+    // Starts the replay and returns at once; nothing without records or while one runs.
+    void StartRestore();
+    bool IsRestoring() const { return m_timer.isActive(); }
+    // The progress dialog while replaying, else null.
+    QProgressDialog* Progress() const { return m_progress.get(); }
+
+signals:
+    void sig_make_dst_connection_req(quint32 dst, quint32 src);
+    void sig_make_dst_lock_req(quint32 dst, bool lock);
+    void sig_write_to_log(int source, int unit, const QString& text);
+
+private slots:
+    void onNextConnect();
+
+private:
+    // The step within the current record.
+    enum class teStep {
+        Start,
+        Connect,
+        Lock,
+    };
+
+    void Connect(const tcRestoreRecord& record);
+    // The current record is done: the next one, or the end.
+    void NextRecord();
+    void Finish(const QString& text);
+
+    tcDbController& m_db;
+    const tcAppGlobalBase& m_app;
+    size_t m_position = 0;
+    teStep m_step = teStep::Start;
+    int m_connected = 0;
+    std::unique_ptr<QProgressDialog> m_progress;
+    QTimer m_timer;
+};

@@ -1,0 +1,25 @@
+#include "gui/mainwindow/tcListenMonitors.h"
+
+#include "gui/comm/tcSquareManager.h"
+
+tcXpMonitor* tcListenMonitors::Start(QWidget* parent, int srcId, int dstId, int x, int y)
+{
+    Stop();
+    m_monitor = new tcXpMonitor(m_services, parent);
+    m_request =
+        QObject::connect(m_monitor.data(), &tcXpMonitor::sig_send_listen_request,
+                         &m_services.hub.Senders(), &tcCommandSenders::slot_send_listen_request);
+    m_response = QObject::connect(&m_services.hub, &tcSquareManager::sig_square_listen_response,
+                                  m_monitor.data(), &tcXpMonitor::slot_square_listen_response);
+    m_monitor->SetSource(srcId, dstId, QPoint(x, y));
+    m_monitor->show();
+    return m_monitor.data();
+}
+
+void tcListenMonitors::Stop()
+{
+    QObject::disconnect(m_request);
+    QObject::disconnect(m_response);
+    delete m_monitor.data();
+    m_monitor.clear();
+}
