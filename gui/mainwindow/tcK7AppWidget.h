@@ -40,6 +40,11 @@ class tcSquareManager;
 class tcErrorSplitter;
 class tcRouteStatus;
 class tcXPDlg;
+class tcAlarmWidget;
+class tcConsoleDlg;
+class tcDockStates;
+class tcFloatingXp;
+class tcMainToolbar;
 
 // What the window takes from outside; tests replace it.
 struct tcMainWindowSeams
@@ -52,6 +57,8 @@ struct tcMainWindowSeams
     tcK7LocatorClient* locator = nullptr;
     // How long after a PC driver on this PC was reported the operator is warned.
     int driverWarnDelayMs = 60000;
+    // The background timer's period: the alarm count and the operators' texts.
+    int bkgndTimerMs = 5000;
 };
 
 // The main window of Helmsview: the frame that puts the running system together. It holds the
@@ -124,6 +131,20 @@ public:
     // Crosspoint page first.
     void show_dst_status(uint32_t dst, uint32_t src, const QString& text, bool failed);
 
+    // ---- alarms, tool bar, docks, console ----
+    tcAlarmWidget& alarm_widget() const { return *m_alarms; }
+    tcMainToolbar& toolbar() const { return *m_toolbar; }
+    QDockWidget* dock(int which) const;
+    // Null until slot_showConsole first ran.
+    tcConsoleDlg* console() const { return m_console; }
+    // Null while no floating crosspoint is open.
+    tcXPDlg* floating_crosspoint() const;
+    // Each dock's state word into the preferences and its geometry into the registry store.
+    void save_dock_states();
+    // Selects the unit's item and makes the Silence Detect page the Trell set's current tab,
+    // without changing the current set.
+    void show_trell_silence_page(int trellId, int dstId);
+
     // ---- PC driver ----
     // A record the locator fetched: a PC driver at this PC's own address is warned about once.
     void check_local_pc_driver(uint32_t ip, const IddTlnxLocator::tcDevInfo& record);
@@ -138,6 +159,20 @@ signals:
     void sig_update_signal(quint32 id, int direction);
 
 public slots:
+    // The tool bar's actions.
+    void slot_toggleSystemDock();
+    void slot_toggleAlarmsDock();
+    void slot_toggleDetailsDock();
+    void slot_showSystemView();
+    void slot_showFilter();
+    void slot_showCrosspoint();
+    void slot_aboutK7();
+    // The utility mixer's input strips: the floating crosspoint at the cell.
+    void slot_launch_floatXP_from_umix(int src, int dst);
+    void slot_close_floating_xp();
+    void slot_view_style_sheet(bool on);
+    // Reached by name only: no action or menu entry leads to the console.
+    void slot_showConsole();
     // The operator changed the version checks: every unit is checked anew.
     void slot_trell_version_check();
     void slot_system_tab_change(int index);
@@ -163,9 +198,13 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void build_docks();
+    void wire_toolbar();
+    void wire_crosspoint(tcXPDlg& dialog);
     void wire_hub();
     void write_log_banner();
     void open_channels();
@@ -191,6 +230,7 @@ private:
     tcDetailsHtml::tcInactiveMap m_inactiveTrells;
 
     tcBannerBar* m_banner = nullptr;
+    std::unique_ptr<tcMainToolbar> m_toolbar;
     std::unique_ptr<tcK7TabSets> m_tabs;
     QDockWidget* m_systemDock = nullptr;
     tcSysTreeWidget* m_systemTree = nullptr;
@@ -200,6 +240,10 @@ private:
     tcUnitPresence* m_presence = nullptr;
     QTimer m_detailsRedraw;
     QDockWidget* m_alarmsDock = nullptr;
+    tcAlarmWidget* m_alarms = nullptr;
+    std::unique_ptr<tcDockStates> m_dockStates;
+    tcConsoleDlg* m_console = nullptr;
+    tcFloatingXp* m_floatingXp = nullptr;
     QDockWidget* m_detailsDock = nullptr;
     QTextBrowser* m_detailsBrowser = nullptr;
     std::unique_ptr<tcDetailsHtml> m_detailsHtml;
