@@ -10,6 +10,7 @@
 #include "gui/app/tcAppGlobal.h"
 #include "gui/comm/tcSquare.h"
 #include "gui/comm/tcSquareManager.h"
+#include "gui/db/tcDbController.h"
 #include "gui/details/tcDetailsHtml.h"
 #include "gui/discovery/tcK7LocatorClient.h"
 #include "gui/mainwindow/tcK7AppWidget.h"
@@ -201,6 +202,15 @@ void tst_tcAlarmDock::silenceAlarmsFollowTheMask()
     QCOMPARE(Entry(0)->data(0, tcAlarmWidget::RoleCircuit).toInt(), 1);
     QCOMPARE(Entry(0)->data(0, tcAlarmWidget::RoleWidth).toInt(), 2);
     QVERIFY(tcWindowTestFixture::WaitFor([&] { return m_window->toolbar().alarm_count() == 1; }));
+
+    // A list never shown makes no silence entries; once shown it does.
+    tcAlarmWidget unshown(*m_app->hub(), m_app->meter_mgr(), tcDbController::GetInstance(), *m_app,
+                          {});
+    unshown.slot_update_alarm_dock();
+    QCOMPARE(unshown.topLevelItemCount(), 0);
+    unshown.show();
+    unshown.slot_update_alarm_dock();
+    QCOMPARE(unshown.topLevelItemCount(), 1);
 
     // Every circuit failing: one entry per destination.
     QVERIFY(m_emulator->SendMeters(kUnit, 0, Silence(0, 0xFFFF)));
