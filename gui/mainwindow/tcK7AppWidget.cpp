@@ -725,6 +725,8 @@ void tcK7AppWidget::CloseAppWidget()
     m_detailsDock = nullptr;
     delete m_alarmsDock;
     m_alarmsDock = nullptr;
+    // Gone with its dock.
+    m_alarms = nullptr;
     progress.setValue(kCloseSteps);
 
     emit sig_splash_message(QStringLiteral("Exiting..."), 100);

@@ -132,6 +132,7 @@ public:
     void show_dst_status(uint32_t dst, uint32_t src, const QString& text, bool failed);
 
     // ---- alarms, tool bar, docks, console ----
+    // Until the close sequence.
     tcAlarmWidget& alarm_widget() const { return *m_alarms; }
     tcMainToolbar& toolbar() const { return *m_toolbar; }
     QDockWidget* dock(int which) const;

@@ -178,6 +178,10 @@ void tst_tcAlarmDock::trellAlarmsAndTheirCount()
     QCOMPARE(
         m_window->toolbar().action(tcMainToolbar::kAlarmsDock)->icon().pixmap(110, 32).toImage(),
         plain);
+
+    // The background timer may still run after the close sequence took the list away.
+    m_window->close();
+    m_window->slot_bkgnd_timer_update();
 }
 
 // Card 0's failed circuits 1, 2 and 6: the stereo destination on circuits 1 and 2 gets one entry
