@@ -224,7 +224,10 @@ void tst_tcAlarmDock::silenceAlarmsFollowTheMask()
     QVERIFY(
         m_window->grab().save(QCoreApplication::applicationDirPath() + "/alarm_dock_silence.png"));
 
+    const int set = m_window->tab_sets().stacked()->currentIndex();
     Alarms().slot_itemClicked(Entry(0)->child(0), 0);
+    // The set shown stays.
+    QCOMPARE(m_window->tab_sets().stacked()->currentIndex(), set);
     QTabWidget* trellSet = m_window->tab_sets().set_widget(tcK7TabSets::kTrellSet);
     QCOMPARE(trellSet->currentWidget(), static_cast<QWidget*>(m_window->tab_sets().trell_page(
                                             tcK7TabSets::kSilenceDetectPage)));
