@@ -1,5 +1,7 @@
 #include "emulator/tcUnitEmulator.h"
 
+#include "common/core/MessageCatalogue.h"
+#include "common/core/SettingsMessages.h"
 #include "emulator/MeterDatagrams.h"
 
 #include <QHostAddress>
@@ -200,6 +202,15 @@ bool tcUnitEmulator::SendTrellDelete(uint16_t unitId, uint16_t systemId)
     return sent;
 }
 
+bool tcUnitEmulator::AnnounceAlarms(int id, const std::vector<tcIddK7Gui::tcInfoEntry>& alarms,
+                                    uint32_t counter)
+{
+    tcIddK7Gui::tcTrellAnnounce record = Announcement(id);
+    record.infoEntries = alarms;
+    record.element360 = counter;
+    return SendAnnouncement(record, Unit(id).Content().Config().systemId);
+}
+
 bool tcUnitEmulator::SendMeters(int id, uint16_t systemId, const std::vector<uint8_t>& records)
 {
     std::vector<uint8_t> datagram = MeterHead(uint16_t(id), systemId);
@@ -282,6 +293,16 @@ bool tcUnitEmulator::SendRaw(int id, const std::vector<uint8_t>& bytes)
     bool sent = false;
     OnThread([&] { sent = unit.SendRaw(bytes); });
     return sent;
+}
+
+bool tcUnitEmulator::SendConsoleString(int id, const std::string& text)
+{
+    tcIddK7Gui::tcConsoleString record;
+    record.text = text;
+    std::vector<uint8_t> body;
+    if (record.Encode(body) != 0)
+        return false;
+    return Send(id, kMsgConsoleString, body);
 }
 
 void tcUnitEmulator::PutFile(int id, const std::string& folder, const std::string& name,

@@ -48,6 +48,10 @@ public:
                                         uint16_t systemId = 0);
     [[nodiscard]] bool SendPingCall(const tcIddK7Gui::tcPingCall& call, uint16_t systemId = 0);
     [[nodiscard]] bool SendTrellDelete(uint16_t unitId, uint16_t systemId = 0);
+    // The unit's own status announcement carrying `alarms` under the alarm counter `counter`
+    // (element 360), as a unit sends it when its alarms change; an empty list clears them.
+    [[nodiscard]] bool AnnounceAlarms(int id, const std::vector<tcIddK7Gui::tcInfoEntry>& alarms,
+                                      uint32_t counter);
     // Sends a meter datagram of the unit, its head and then `records` (see MeterDatagrams.h), to
     // 238.38.38.39:52002 through the loopback card.
     [[nodiscard]] bool SendMeters(int id, uint16_t systemId, const std::vector<uint8_t>& records);
@@ -78,6 +82,8 @@ public:
     [[nodiscard]] bool Send(int id, uint16_t msgId, const std::vector<uint8_t>& body,
                             uint16_t tag = 0);
     [[nodiscard]] bool SendRaw(int id, const std::vector<uint8_t>& bytes);
+    // Output of the unit's text console (message 58); false without a link.
+    [[nodiscard]] bool SendConsoleString(int id, const std::string& text);
 
     // A file the unit holds, for fetches; any unit answers messages 21, 22, 23 and 85.
     void PutFile(int id, const std::string& folder, const std::string& name,

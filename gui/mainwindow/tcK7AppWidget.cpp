@@ -11,12 +11,18 @@
 #include "gui/crosspoint/tcXpContextMenu.h"
 #include "gui/db/tcDbController.h"
 #include "gui/discovery/tcK7LocatorClient.h"
+#include "gui/mainwindow/tcAlarmWidget.h"
+#include "gui/mainwindow/tcConsoleDlg.h"
 #include "gui/mainwindow/tcDetachedTrells.h"
+#include "gui/mainwindow/tcDockStates.h"
 #include "gui/mainwindow/tcErrorSplitter.h"
+#include "gui/mainwindow/tcFloatingXp.h"
 #include "gui/mainwindow/tcListenMonitors.h"
 #include "gui/mainwindow/tcLocalDriverWatch.h"
+#include "gui/mainwindow/tcMainToolbar.h"
 #include "gui/mainwindow/tcMainWindowChannels.h"
 #include "gui/mainwindow/tcRouteStatus.h"
+#include "gui/mainwindow/tcStyleSheets.h"
 #include "gui/mainwindow/tcSysTreeWidget.h"
 #include "gui/mainwindow/tcSystemTree.h"
 #include "gui/mainwindow/tcTreeDeviceItems.h"
@@ -26,7 +32,9 @@
 #include "gui/mainwindow/tcXpSignalActions.h"
 #include "gui/meters/tcMeterMgr.h"
 #include "gui/signals/tcSigUserInfo.h"
+#include "gui/widgets/tcAsker.h"
 #include "gui/widgets/tcBannerBar.h"
+#include "gui/widgets/tcK7AboutDlg.h"
 #include "gui/widgets/tcLogEntrySink.h"
 #include "gui/widgets/tcPrefManager.h"
 
@@ -34,8 +42,12 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDockWidget>
+#include <QGridLayout>
+#include <QHideEvent>
 #include <QProgressDialog>
 #include <QSettings>
+#include <QShowEvent>
+#include <QSqlDatabase>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTreeWidget>
@@ -108,12 +120,17 @@ tcK7AppWidget::tcK7AppWidget(QWidget* parent, Qt::WindowFlags flags, tcMainWindo
 
     m_banner = new tcBannerBar(QStringLiteral("Banner"), this);
     m_banner->setObjectName(QStringLiteral("bannerToolBar"));
-    addToolBar(m_banner);
+    m_toolbar = std::make_unique<tcMainToolbar>(*this, *m_banner);
+    addToolBar(Qt::TopToolBarArea, m_banner);
     setContextMenuPolicy(Qt::NoContextMenu);
 
     connect(this, &tcK7AppWidget::sig_splash_message, &m_app,
             &tcAppGlobalBase::slot_ShowProgressMsg);
     emit sig_splash_message(QStringLiteral("Creating windows..."), 0);
+    if (tcPrefManager* prefs = m_app.pref_manager()) {
+        slot_view_style_sheet(prefs->m_useStyleSheet);
+        connect(prefs, &tcPrefManager::sig_use_style, this, &tcK7AppWidget::slot_view_style_sheet);
+    }
 
     QIcon icon(ResourcePath(QStringLiteral("small_icon.png"), QStringLiteral(":/Resources")));
     icon.addFile(ResourcePath(QStringLiteral("small_icon.png"), QStringLiteral(":/Resources")),
@@ -146,6 +163,7 @@ tcK7AppWidget::tcK7AppWidget(QWidget* parent, Qt::WindowFlags flags, tcMainWindo
     tcDbController::GetInstance().ClearSystemTables();
 
     wire_hub();
+    wire_toolbar();
     wire_routing();
     tcDbController& db = tcDbController::GetInstance();
     m_dbListener = std::make_unique<tcWindowDbListener>(*this, db.XpNotifier().Listener());
@@ -158,7 +176,7 @@ tcK7AppWidget::tcK7AppWidget(QWidget* parent, Qt::WindowFlags flags, tcMainWindo
     m_hub.StartHeartbeat();
     m_bkgndTimer = new QTimer(this);
     connect(m_bkgndTimer, &QTimer::timeout, this, &tcK7AppWidget::slot_bkgnd_timer_update);
-    m_bkgndTimer->start(5000);
+    m_bkgndTimer->start(m_seams.bkgndTimerMs);
     m_driverWatch = new tcLocalDriverWatch(m_app, this, m_seams.driverWarnDelayMs);
 }
 
@@ -175,24 +193,39 @@ void tcK7AppWidget::build_docks()
     m_systemDock->setObjectName(QStringLiteral("systemDock"));
     m_systemDock->setWidget(m_systemTree);
 
-    auto* alarms = new QTreeWidget;
-    alarms->setObjectName(QStringLiteral("tcAlarmWidget"));
-    alarms->setHeaderLabels({QStringLiteral("Alarms")});
+    tcAlarmWidget::tcHost alarmHost;
+    alarmHost.showSilencePage = [this](int trellId, uint32_t dstId) {
+        show_trell_silence_page(trellId, int(dstId));
+    };
+    alarmHost.showDetails = [this](int kind, uint32_t id) { update_details(kind, int(id), -1); };
+    m_alarms = new tcAlarmWidget(m_hub, m_app.meter_mgr(), tcDbController::GetInstance(), m_app,
+                                 alarmHost);
+    auto* alarmsFrame = new QWidget;
+    auto* alarmsLayout = new QGridLayout(alarmsFrame);
+    alarmsLayout->setSpacing(0);
+    alarmsLayout->setContentsMargins(0, 0, 0, 0);
+    alarmsLayout->addWidget(m_alarms, 0, 0);
     m_alarmsDock = new QDockWidget(QStringLiteral("Alarms"), this);
     m_alarmsDock->setObjectName(QStringLiteral("alarmsDock"));
-    m_alarmsDock->setWidget(alarms);
+    m_alarmsDock->setWidget(alarmsFrame);
 
     m_detailsBrowser = new QTextBrowser;
     m_detailsBrowser->setObjectName(QStringLiteral("detailsBrowser"));
+    m_detailsBrowser->setLineWrapMode(QTextEdit::NoWrap);
     m_detailsDock = new QDockWidget(QStringLiteral("Details"), this);
     m_detailsDock->setObjectName(QStringLiteral("detailsDock"));
     m_detailsDock->setWidget(m_detailsBrowser);
+    for (QWidget* styled :
+         {static_cast<QWidget*>(m_detailsDock), static_cast<QWidget*>(m_detailsBrowser)})
+        styled->setProperty("QssGroup", QStringLiteral("Details"));
 
     for (QDockWidget* dock : {m_systemDock, m_alarmsDock, m_detailsDock})
         dock->setMinimumWidth(kDockMinimumWidth);
     addDockWidget(Qt::LeftDockWidgetArea, m_systemDock);
     addDockWidget(Qt::LeftDockWidgetArea, m_alarmsDock);
     addDockWidget(Qt::RightDockWidgetArea, m_detailsDock);
+    m_dockStates = std::make_unique<tcDockStates>(m_app.pref_manager(), m_systemDock, m_alarmsDock,
+                                                  m_detailsDock);
 }
 
 // The pages join this wiring as their areas are built; whatever else a page connects, it
@@ -416,14 +449,13 @@ void tcK7AppWidget::slot_write_to_log(int source, int unit, const QString& text)
 
 void tcK7AppWidget::slot_showFilter()
 {
-    m_xpEditors->show_views_editor();
+    m_xpEditors->show_views_editor(floating_crosspoint());
 }
 
 void tcK7AppWidget::slot_update_assoc_connections()
 {
     if (!m_closing && m_xpEditors != nullptr)
-        if (m_xpEditors != nullptr)
-            m_xpEditors->refresh_assoc_page_if_shown();
+        m_xpEditors->refresh_assoc_page_if_shown();
 }
 
 void tcK7AppWidget::slot_logger_message(ushort word2, ushort word4, uchar* data, int length)
@@ -440,6 +472,9 @@ void tcK7AppWidget::slot_bkgnd_timer_update()
     if (tcSigUserInfo* userInfo = m_app.sig_user_info();
         userInfo != nullptr && m_app.application_active())
         static_cast<void>(userInfo->FlushIfDirty());
+    emit sig_update_alarm_dock();
+    if (m_alarms != nullptr)
+        static_cast<void>(m_toolbar->show_alarm_count(m_alarms->topLevelItemCount()));
 }
 
 // ---- system tree and unit presence -------------------------------------------------------------
@@ -469,6 +504,13 @@ void tcK7AppWidget::build_system_tree()
             &tcK7AppWidget::sig_update_alarm_dock);
     connect(m_presence, &tcUnitPresence::sig_send_remove_square, this,
             &tcK7AppWidget::sig_send_remove_square);
+    connect(m_presence, &tcUnitPresence::sig_trell_added, this, [this](int trellId, QString name) {
+        if (m_console != nullptr)
+            m_console->add_trell_page(trellId, name);
+    });
+    connect(this, &tcK7AppWidget::sig_update_alarm_dock, m_alarms,
+            &tcAlarmWidget::slot_update_alarm_dock);
+    connect(this, &tcK7AppWidget::sig_trell_alarms, m_alarms, &tcAlarmWidget::slot_trell_alarms);
     connect(this, &tcK7AppWidget::sig_send_remove_square, &m_hub,
             [this](int trellId) { m_hub.RemoveSquare(trellId); });
     connect(&m_hub, &tcSquareManager::sig_connection_status, m_presence,
@@ -731,6 +773,7 @@ void tcK7AppWidget::CloseAppWidget()
         QCoreApplication::processEvents();
     };
 
+    save_dock_states();
     {
         QSettings registry = Registry();
         registry.setValue(QStringLiteral("geometry"), saveGeometry());
@@ -762,6 +805,8 @@ void tcK7AppWidget::CloseAppWidget()
     step(tr("Closing Helmsview Windows..."), 5);
 
     tcDbController::GetInstance().SetListener(m_dbListener->UserInfo());
+    delete m_floatingXp;
+    m_floatingXp = nullptr;
     m_tabs->close_pages();
     m_details->Detach();
     delete m_detailsBrowser;
@@ -770,6 +815,8 @@ void tcK7AppWidget::CloseAppWidget()
     m_detailsDock = nullptr;
     delete m_alarmsDock;
     m_alarmsDock = nullptr;
+    // Gone with its dock.
+    m_alarms = nullptr;
     progress.setValue(kCloseSteps);
 
     emit sig_splash_message(QStringLiteral("Exiting..."), 100);
@@ -799,30 +846,34 @@ void tcK7AppWidget::wire_routing()
             &tcK7AppWidget::show_dst_status);
     m_xpActions = new tcXpSignalActions(tcDbController::GetInstance(), m_hub, this);
     for (int page : {tcK7TabSets::kCrosspointPage, tcK7TabSets::kSalvosPage}) {
-        tcXPDlg* dialog = crosspoint_dialog(page);
-        if (dialog == nullptr)
-            continue;
-        connect(dialog, &tcXPDlg::sig_fire_salvo, this, &tcK7AppWidget::slot_fire_salvo);
-        m_xpActions->Wire(*dialog);
-        connect(dialog->ContextMenu(), &tcXpContextMenu::sig_open_monitor, this,
-                [this, dialog](quint32 src, quint32 dst, const QPoint& point) {
-                    const auto shown = [](quint32 id) {
-                        return id == tcXPDlg::kNoSignal ? -1 : int(id);
-                    };
-                    start_xp_monitor(dialog, shown(src), shown(dst), point.x(), point.y());
-                });
-        connect(dialog, &tcXPDlg::sig_make_dst_connection_req, this,
-                &tcK7AppWidget::slot_make_dst_connection_req);
-        connect(dialog, &tcXPDlg::sig_make_dst_lock_req, this,
-                &tcK7AppWidget::slot_make_dst_lock_req);
-        connect(dialog, &tcXPDlg::sig_show_details, this,
-                [this](int kind, quint32 id) { update_details(kind, int(id), -1); });
-        connect(this, &tcK7AppWidget::sig_update_signal, dialog, &tcXPDlg::slot_update_signal);
-        connect(&m_hub, &tcSquareManager::sig_update_assoc_connections, dialog,
-                &tcXPDlg::slot_update_assoc_connections);
-        if (tcMeterMgr* meters = m_app.meter_mgr())
-            connect(meters, &tcMeterMgr::sig_src_aes_error, dialog, &tcXPDlg::slot_src_aes_error);
+        if (tcXPDlg* dialog = crosspoint_dialog(page))
+            wire_crosspoint(*dialog);
     }
+    m_floatingXp = new tcFloatingXp({tcDbController::GetInstance(), m_app, m_app.meter_mgr()},
+                                    *this, [this](tcXPDlg& dialog) { wire_crosspoint(dialog); });
+}
+
+void tcK7AppWidget::wire_crosspoint(tcXPDlg& dialog)
+{
+    connect(&dialog, &tcXPDlg::sig_fire_salvo, this, &tcK7AppWidget::slot_fire_salvo);
+    m_xpActions->Wire(dialog);
+    connect(dialog.ContextMenu(), &tcXpContextMenu::sig_open_monitor, this,
+            [this, &dialog](quint32 src, quint32 dst, const QPoint& point) {
+                const auto shown = [](quint32 id) {
+                    return id == tcXPDlg::kNoSignal ? -1 : int(id);
+                };
+                start_xp_monitor(&dialog, shown(src), shown(dst), point.x(), point.y());
+            });
+    connect(&dialog, &tcXPDlg::sig_make_dst_connection_req, this,
+            &tcK7AppWidget::slot_make_dst_connection_req);
+    connect(&dialog, &tcXPDlg::sig_make_dst_lock_req, this, &tcK7AppWidget::slot_make_dst_lock_req);
+    connect(&dialog, &tcXPDlg::sig_show_details, this,
+            [this](int kind, quint32 id) { update_details(kind, int(id), -1); });
+    connect(this, &tcK7AppWidget::sig_update_signal, &dialog, &tcXPDlg::slot_update_signal);
+    connect(&m_hub, &tcSquareManager::sig_update_assoc_connections, &dialog,
+            &tcXPDlg::slot_update_assoc_connections);
+    if (tcMeterMgr* meters = m_app.meter_mgr())
+        connect(meters, &tcMeterMgr::sig_src_aes_error, &dialog, &tcXPDlg::slot_src_aes_error);
 }
 
 void tcK7AppWidget::system_master_set()
@@ -844,7 +895,7 @@ tcDbXpDialog* tcK7AppWidget::xp_dialog(tcDbListener::teXpDialog which) const
     case tcDbListener::teXpDialog::kSalvoEdit:
         return crosspoint_dialog(tcK7TabSets::kSalvosPage);
     case tcDbListener::teXpDialog::kFloating:
-        return nullptr;
+        return floating_crosspoint();
     }
     return nullptr;
 }
@@ -859,4 +910,117 @@ void tcK7AppWidget::show_dst_status(uint32_t dst, uint32_t src, const QString& t
         m_tabs->set_widget(tcK7TabSets::kSystemSet)->setCurrentWidget(dialog);
     }
     dialog->SetDstStatus(dst, src, text, failed);
+}
+
+// ---- tool bar, docks, style sheets and console ------------------------------------------------
+
+void tcK7AppWidget::wire_toolbar()
+{
+    const std::pair<tcMainToolbar::teAction, void (tcK7AppWidget::*)()> actionSlots[] = {
+        {tcMainToolbar::kSystemDock, &tcK7AppWidget::slot_toggleSystemDock},
+        {tcMainToolbar::kAlarmsDock, &tcK7AppWidget::slot_toggleAlarmsDock},
+        {tcMainToolbar::kDetailDock, &tcK7AppWidget::slot_toggleDetailsDock},
+        {tcMainToolbar::kSystemDbView, &tcK7AppWidget::slot_showSystemView},
+        {tcMainToolbar::kSetUpView, &tcK7AppWidget::slot_showFilter},
+        {tcMainToolbar::kXPoint, &tcK7AppWidget::slot_showCrosspoint},
+        {tcMainToolbar::kAbout, &tcK7AppWidget::slot_aboutK7},
+    };
+    for (const auto& [action, slot] : actionSlots)
+        connect(m_toolbar->action(action), &QAction::triggered, this, slot);
+}
+
+QDockWidget* tcK7AppWidget::dock(int which) const
+{
+    switch (which) {
+    case tcDockStates::kSystemDock:
+        return m_systemDock;
+    case tcDockStates::kAlarmsDock:
+        return m_alarmsDock;
+    case tcDockStates::kDetailsDock:
+        return m_detailsDock;
+    default:
+        return nullptr;
+    }
+}
+
+void tcK7AppWidget::slot_toggleSystemDock()
+{
+    m_dockStates->toggle(tcDockStates::kSystemDock);
+}
+
+void tcK7AppWidget::slot_toggleAlarmsDock()
+{
+    m_dockStates->toggle(tcDockStates::kAlarmsDock);
+}
+
+void tcK7AppWidget::slot_toggleDetailsDock()
+{
+    m_dockStates->toggle(tcDockStates::kDetailsDock);
+}
+
+void tcK7AppWidget::save_dock_states()
+{
+    if (m_dockStates != nullptr)
+        m_dockStates->save();
+}
+
+void tcK7AppWidget::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_dockStates != nullptr)
+        m_dockStates->restore();
+    if (m_hub.SquareIds().size() <= m_hub.WaitingIds().size())
+        emit sig_splash_message(QStringLiteral("Waiting for trells..."), -1);
+}
+
+void tcK7AppWidget::hideEvent(QHideEvent* event)
+{
+    save_dock_states();
+    QMainWindow::hideEvent(event);
+}
+
+void tcK7AppWidget::slot_showSystemView()
+{
+    // The System View dialog runs here once its area is built.
+}
+
+tcXPDlg* tcK7AppWidget::floating_crosspoint() const
+{
+    return m_floatingXp != nullptr ? m_floatingXp->dialog() : nullptr;
+}
+
+void tcK7AppWidget::slot_showCrosspoint()
+{
+    m_floatingXp->toggle();
+}
+
+void tcK7AppWidget::slot_launch_floatXP_from_umix(int src, int dst)
+{
+    m_floatingXp->show_cell(uint32_t(src), uint32_t(dst));
+}
+
+void tcK7AppWidget::slot_close_floating_xp()
+{
+    m_floatingXp->close_floating();
+}
+
+void tcK7AppWidget::slot_aboutK7()
+{
+    tcK7AboutDlg about(this, QCoreApplication::arguments());
+    static_cast<void>(Asker().Exec(about));
+}
+
+void tcK7AppWidget::slot_view_style_sheet(bool on)
+{
+    tcStyleSheets::apply(on, *this, m_app.pref_manager(), tcAppGlobalBase::is_vxq_mode());
+}
+
+void tcK7AppWidget::slot_showConsole()
+{
+    if (m_console == nullptr) {
+        m_console = new tcConsoleDlg(m_hub, this);
+        connect(&m_hub, &tcSquareManager::sig_square_console_string, m_console,
+                &tcConsoleDlg::slot_console_message);
+    }
+    m_console->show();
 }

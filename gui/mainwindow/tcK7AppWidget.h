@@ -47,6 +47,11 @@ class tcXpEditors;
 class tcXpSignalActions;
 class tcXpMonitor;
 class tcListenMonitors;
+class tcAlarmWidget;
+class tcConsoleDlg;
+class tcDockStates;
+class tcFloatingXp;
+class tcMainToolbar;
 
 // What the window takes from outside; tests replace it.
 struct tcMainWindowSeams
@@ -59,6 +64,8 @@ struct tcMainWindowSeams
     tcK7LocatorClient* locator = nullptr;
     // How long after a PC driver on this PC was reported the operator is warned.
     int driverWarnDelayMs = 60000;
+    // The background timer's period: the alarm count and the operators' texts.
+    int bkgndTimerMs = 5000;
 };
 
 // The main window of Helmsview: the frame that puts the running system together. It holds the
@@ -158,6 +165,18 @@ public:
     // The open monitor, or null.
     tcXpMonitor* xp_monitor() const;
 
+    // ---- alarms, tool bar, docks, console ----
+    // Until the close sequence.
+    tcAlarmWidget& alarm_widget() const { return *m_alarms; }
+    tcMainToolbar& toolbar() const { return *m_toolbar; }
+    QDockWidget* dock(int which) const;
+    // Null until slot_showConsole first ran.
+    tcConsoleDlg* console() const { return m_console; }
+    // Null while no floating crosspoint is open.
+    tcXPDlg* floating_crosspoint() const;
+    // Each dock's state word into the preferences and its geometry into the registry store.
+    void save_dock_states();
+
     // ---- PC driver ----
     // A record the locator fetched: a PC driver at this PC's own address is warned about once.
     void check_local_pc_driver(uint32_t ip, const IddTlnxLocator::tcDevInfo& record);
@@ -179,6 +198,21 @@ signals:
     void sig_start_locator_operation(int type, const QString& macText, const QString& name);
 
 public slots:
+    // The tool bar's actions.
+    void slot_toggleSystemDock();
+    void slot_toggleAlarmsDock();
+    void slot_toggleDetailsDock();
+    void slot_showSystemView();
+    // Runs the crosspoint views editor.
+    void slot_showFilter();
+    void slot_showCrosspoint();
+    void slot_aboutK7();
+    // The utility mixer's input strips: the floating crosspoint at the cell.
+    void slot_launch_floatXP_from_umix(int src, int dst);
+    void slot_close_floating_xp();
+    void slot_view_style_sheet(bool on);
+    // Reached by name only: no action or menu entry leads to the console.
+    void slot_showConsole();
     // The operator changed the version checks: every unit is checked anew.
     void slot_trell_version_check();
     void slot_system_tab_change(int index);
@@ -191,8 +225,6 @@ public slots:
     void slot_fire_salvo(int salvo);
     void slot_write_to_log(int source, int unit, const QString& text);
     void slot_update_assoc_connections();
-    // Runs the crosspoint views editor.
-    void slot_showFilter();
     // Owns `data` (`length` bytes of text and a NUL), whatever happens.
     void slot_logger_message(ushort word2, ushort word4, uchar* data, int length);
     // The background work of every 5 s: the operators' signal texts are saved while the program
@@ -208,9 +240,13 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void build_docks();
+    void wire_toolbar();
+    void wire_crosspoint(tcXPDlg& dialog);
     void wire_hub();
     void write_log_banner();
     void open_channels();
@@ -246,6 +282,7 @@ private:
     tcDetailsHtml::tcInactiveMap m_inactiveTrells;
 
     tcBannerBar* m_banner = nullptr;
+    std::unique_ptr<tcMainToolbar> m_toolbar;
     std::unique_ptr<tcK7TabSets> m_tabs;
     QDockWidget* m_systemDock = nullptr;
     tcSysTreeWidget* m_systemTree = nullptr;
@@ -257,6 +294,10 @@ private:
     tcTreeContextMenu* m_treeMenu = nullptr;
     QTimer m_detailsRedraw;
     QDockWidget* m_alarmsDock = nullptr;
+    tcAlarmWidget* m_alarms = nullptr;
+    std::unique_ptr<tcDockStates> m_dockStates;
+    tcConsoleDlg* m_console = nullptr;
+    tcFloatingXp* m_floatingXp = nullptr;
     QDockWidget* m_detailsDock = nullptr;
     QTextBrowser* m_detailsBrowser = nullptr;
     std::unique_ptr<tcDetailsHtml> m_detailsHtml;

@@ -86,6 +86,7 @@ void tcUnitPresence::add_new_trell(const tcIddK7Gui::tcTrellAnnounce& announce)
     if (square == nullptr)
         return;
     add_trell_item(*square);
+    emit sig_trell_added(id, square->GetName());
     if (announce.routeMaster)
         m_tree.update_master_marks();
     if (announce.clockMaster && m_hub.ClockMasterId() != id)

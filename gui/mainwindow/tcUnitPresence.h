@@ -62,6 +62,8 @@ signals:
     void sig_trell_alarms(int trellId);
     void sig_update_alarm_dock();
     void sig_send_remove_square(int trellId);
+    // A newly announced unit got its proxy and item (the console gives it a page).
+    void sig_trell_added(int trellId, QString name);
 
 public slots:
     void slot_timeout_removeTrells();

@@ -36,7 +36,7 @@ void tcXpEditors::refresh_assoc_page_if_shown()
         page->Refresh();
 }
 
-void tcXpEditors::show_views_editor()
+void tcXpEditors::show_views_editor(tcXPDlg* floating)
 {
     if (!m_db.ViewsDb().isOpen()) {
         static_cast<void>(Asker().Box(
@@ -50,6 +50,8 @@ void tcXpEditors::show_views_editor()
         if (auto* dialog = qobject_cast<tcXPDlg*>(m_tabs.system_page(page)))
             dialogs.push_back(dialog);
     }
+    if (floating != nullptr)
+        dialogs.push_back(floating);
     tcXPViewsDlg editor(m_db, m_app);
     for (tcXPDlg* dialog : dialogs)
         connect(&editor, &tcXPViewsDlg::sig_rename_view, dialog, &tcXPDlg::slot_rename_view);

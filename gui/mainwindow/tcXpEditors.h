@@ -7,6 +7,7 @@ class tcDbController;
 class tcK7TabSets;
 class tcSquareManager;
 class tcSysConnectionsDlg;
+class tcXPDlg;
 
 // The editors behind the crosspoint: the "Associated Connections" page of the System set, whose
 // changes go to the system master through the hub and which reloads while shown when the units'
@@ -25,9 +26,10 @@ public:
     tcSysConnectionsDlg* assoc_page() const;
     // Reloads the page while it is the System set's current page.
     void refresh_assoc_page_if_shown();
-    // Runs the views editor while the views file is open (the crosspoint pages follow its view
-    // renames and take its changes afterwards); otherwise says why it cannot.
-    void show_views_editor();
+    // Runs the views editor while the views file is open (the crosspoint pages and the floating
+    // crosspoint, when open, follow its view renames and take its changes afterwards); otherwise
+    // says why it cannot.
+    void show_views_editor(tcXPDlg* floating);
 
 private:
     tcK7TabSets& m_tabs;

@@ -498,6 +498,99 @@ const tcPicture kCrosspointPictures[] = {
     {"xpConnLIOOnly.png", 16, 16, DrawXpLioOnly},
 };
 
+// The tool bar's buttons, 110 x 32: a glyph in a rounded square at the left and the action's
+// label beside it, so the banner reads without tool tips.
+void DrawToolButton(QPainter& p, const char* label, const tfDraw& glyph)
+{
+    p.setPen(QPen(kCase, 1));
+    p.setBrush(kPanel);
+    p.drawRoundedRect(QRectF(1.5, 1.5, 29, 29), 4, 4);
+    p.save();
+    p.translate(4, 4);
+    glyph(p);
+    p.restore();
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(11);
+    font.setBold(true);
+    p.setFont(font);
+    // The banner behind the buttons is light.
+    p.setPen(kCase);
+    p.drawText(QRectF(34, 0, 76, 32), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+               QLatin1String(label));
+}
+
+// Glyphs in a 24 x 24 square.
+void GlyphDock(QPainter& p, qreal left, qreal width)
+{
+    p.setPen(QPen(kLight, 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(2.5, 3.5, 19, 17));
+    p.setPen(Qt::NoPen);
+    p.setBrush(kAccent);
+    p.drawRect(QRectF(left, 4.5, width, 15));
+}
+
+void GlyphAlarm(QPainter& p)
+{
+    p.setPen(QPen(kLight, 1.5));
+    p.setBrush(QColor(220, 60, 50));
+    p.drawPolygon(QPolygonF({QPointF(12, 2.5), QPointF(21.5, 20.5), QPointF(2.5, 20.5)}));
+    p.drawLine(QPointF(12, 9), QPointF(12, 14));
+    p.drawPoint(QPointF(12, 17.5));
+}
+
+void GlyphGrid(QPainter& p)
+{
+    p.setPen(QPen(kLight, 1));
+    for (int line = 0; line < 5; ++line) {
+        p.drawLine(QPointF(3, 3.5 + line * 4.5), QPointF(21, 3.5 + line * 4.5));
+        p.drawLine(QPointF(3.5 + line * 4.5, 3), QPointF(3.5 + line * 4.5, 21));
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(kAccent);
+    p.drawEllipse(QRectF(8.5, 12.5, 4, 4));
+}
+
+void GlyphTable(QPainter& p)
+{
+    p.setPen(QPen(kLight, 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(4, 2.5, 16, 6));
+    p.drawLine(QPointF(4, 5.5), QPointF(4, 18.5));
+    p.drawLine(QPointF(20, 5.5), QPointF(20, 18.5));
+    p.drawArc(QRectF(4, 15.5, 16, 6), 180 * 16, 180 * 16);
+}
+
+void GlyphFilter(QPainter& p)
+{
+    p.setPen(QPen(kLight, 1.5));
+    p.setBrush(kAccent);
+    p.drawPolygon(QPolygonF({QPointF(3, 4), QPointF(21, 4), QPointF(14, 12), QPointF(14, 20),
+                             QPointF(10, 18), QPointF(10, 12)}));
+}
+
+void GlyphAbout(QPainter& p)
+{
+    p.setPen(QPen(kLight, 1.5));
+    p.setBrush(kAccent);
+    p.drawEllipse(QRectF(2.5, 2.5, 19, 19));
+    p.setPen(QPen(Qt::white, 2.5));
+    p.drawPoint(QPointF(12, 7.5));
+    p.drawLine(QPointF(12, 11), QPointF(12, 17));
+}
+
+const tcPicture kToolPictures[] = {
+    {"about.png", 110, 32, [](QPainter& p) { DrawToolButton(p, "About", GlyphAbout); }},
+    {"xpt.png", 110, 32, [](QPainter& p) { DrawToolButton(p, "X Point", GlyphGrid); }},
+    {"sysdock.png", 110, 32,
+     [](QPainter& p) { DrawToolButton(p, "System", [](QPainter& g) { GlyphDock(g, 3, 7); }); }},
+    {"detaildock.png", 110, 32,
+     [](QPainter& p) { DrawToolButton(p, "Details", [](QPainter& g) { GlyphDock(g, 14, 7); }); }},
+    {"sysview.png", 110, 32, [](QPainter& p) { DrawToolButton(p, "System DB", GlyphTable); }},
+    {"setup.png", 110, 32, [](QPainter& p) { DrawToolButton(p, "Set Up View", GlyphFilter); }},
+    {"alarmsdock.png", 110, 32, [](QPainter& p) { DrawToolButton(p, "Alarms", GlyphAlarm); }},
+};
+
 // The pictures that carry the brand's mark, drawn with the second brand's; the size is the first
 // brand's.
 const struct
@@ -570,6 +663,8 @@ QString WriteBrand(const QDir& folder, const QString& prefix, bool secondBrand)
     for (const tcPicture& picture : kPictures)
         pictures.push_back(&picture);
     for (const tcPicture& picture : kCrosspointPictures)
+        pictures.push_back(&picture);
+    for (const tcPicture& picture : kToolPictures)
         pictures.push_back(&picture);
     for (const tcPicture* drawn : pictures) {
         const tcPicture& picture = *drawn;

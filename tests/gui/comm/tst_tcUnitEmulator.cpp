@@ -296,6 +296,12 @@ private slots:
         QCOMPARE(peer.parser.frames[before].msgId, uint16_t(kMsgConsoleString));
         QCOMPARE(peer.parser.frames[before].tag, uint16_t(4));
         QCOMPARE(peer.parser.frames[before + 1].msgId, uint16_t(kMsgClockInfo));
+
+        // Console output: the text and its closing NUL.
+        QVERIFY(m_emu->SendConsoleString(5, "ok\n"));
+        QVERIFY(peer.ReadUntil([&](const tvFrames& f) { return f.size() == before + 3; }));
+        QCOMPARE(peer.parser.frames[before + 2].msgId, uint16_t(kMsgConsoleString));
+        QCOMPARE(peer.parser.frames[before + 2].body, (tvBytes{'o', 'k', '\n', 0}));
     }
 
     // As system master the unit keeps the associated connection sets: messages 63 and 62 are
@@ -473,6 +479,26 @@ private slots:
         QCOMPARE(handed.mac, announce.mac);
         QCOMPARE(handed.name, announce.name);
         QCOMPARE(handed.info.swBuild, announce.info.swBuild);
+
+        // The same announcement carrying alarms under their counter.
+        tcIddK7Gui::tcInfoEntry alarm;
+        alarm.element355 = 1;
+        alarm.element356 = "PSU";
+        alarm.element363 = 501;
+        QVERIFY(m_emu->AnnounceAlarms(5, {alarm}, 9));
+        QVERIFY(receiver.hasPendingDatagrams() || receiver.waitForReadyRead(kWaitMs));
+        const QByteArray alarmed = receiver.receiveDatagram().data();
+        const auto* alarmBytes = reinterpret_cast<const uint8_t*>(alarmed.constData());
+        QVERIFY(tcAnnounceHeader::FromWire(alarmBytes, size_t(alarmed.size()), header));
+        QCOMPARE(header.systemId, uint16_t(3));
+        tcIddK7Gui::tcTrellAnnounce withAlarms;
+        withAlarms.Decode(alarmBytes + kAnnounceHeaderSize,
+                          size_t(alarmed.size()) - kAnnounceHeaderSize);
+        QCOMPARE(withAlarms.name, announce.name);
+        QCOMPARE(withAlarms.element360, 9u);
+        QCOMPARE(withAlarms.infoEntries.size(), size_t(1));
+        QCOMPARE(withAlarms.infoEntries[0].element356, std::string("PSU"));
+        QCOMPARE(withAlarms.infoEntries[0].element363, int16_t(501));
     }
 
     // The route master answers every connect and lock request heard on the group with a

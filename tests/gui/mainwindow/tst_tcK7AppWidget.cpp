@@ -199,13 +199,14 @@ void tst_tcK7AppWidget::startUpBuildsEverySetAndPings()
     QStringList texts;
     for (const QList<QVariant>& call : splash) {
         texts << call.at(0).toString();
-        QCOMPARE(call.at(1).toInt(), 0);
+        // The first show, with no unit under way, asks the splash to wait without a figure.
+        QCOMPARE(call.at(1).toInt(), texts.last() == "Waiting for trells..." ? -1 : 0);
     }
-    const QStringList expected =
-        QStringList{"Creating windows...", "Initializing application database..."} +
-        kFactorySplash +
-        QStringList{QStringLiteral("Establishing %1 communications...")
-                        .arg(QCoreApplication::applicationName())};
+    const QStringList expected = QStringList{"Creating windows...", "Waiting for trells...",
+                                             "Initializing application database..."} +
+                                 kFactorySplash +
+                                 QStringList{QStringLiteral("Establishing %1 communications...")
+                                                 .arg(QCoreApplication::applicationName())};
     QCOMPARE(texts, expected);
 
     tcK7TabSets& sets = window->tab_sets();

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "gui/crosspoint/tcXPDlg.h"
+#include "gui/crosspoint/tcXpServices.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <cstdint>
+#include <functional>
+
+class QWidget;
+
+// The floating crosspoint window: opened and closed by the X Point action, opened and aimed at a
+// cell by the utility mixer. Closing the window deletes it once control is back in the event loop.
+// GUI thread only.
+class tcFloatingXp : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Wires a new floating crosspoint as the window's other crosspoint pages are wired.
+    using tfWire = std::function<void(tcXPDlg&)>;
+
+    tcFloatingXp(const tcXpServices& services, QWidget& window, tfWire wire);
+    ~tcFloatingXp() override;
+    tcFloatingXp(const tcFloatingXp&) = delete;
+    tcFloatingXp& operator=(const tcFloatingXp&) = delete;
+
+    // Null while closed.
+    tcXPDlg* dialog() const { return m_dialog; }
+    // Closes an open one, opens one otherwise.
+    void toggle();
+    // Opens one when none is open, then brings the cell into view and raises it.
+    void show_cell(uint32_t src, uint32_t dst);
+    // Schedules the open one for deletion; nothing when none is open.
+    void close_floating();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void open();
+
+    tcXpServices m_services;
+    QWidget& m_window;
+    tfWire m_wire;
+    QPointer<tcXPDlg> m_dialog;
+};

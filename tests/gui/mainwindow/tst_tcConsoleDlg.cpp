@@ -1,0 +1,153 @@
+// The unit console, opened by name from the main window, with emulated units: a typed line goes to
+// the unit as a Console String message and the unit's console output appears on its page.
+#include "gui/mainwindow/tcConsoleDlg.h"
+
+#include "common/core/MessageCatalogue.h"
+#include "emulator/tcUnitEmulator.h"
+#include "gui/app/tcAppGlobal.h"
+#include "gui/comm/tcSquareManager.h"
+#include "gui/discovery/tcK7LocatorClient.h"
+#include "gui/mainwindow/tcK7AppWidget.h"
+#include "tests/support/tcWindowTestFixture.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+#include <memory>
+
+class tst_tcConsoleDlg : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(m_fixture.Open()); }
+    void cleanupTestCase() { m_fixture.Close(); }
+    void init();
+    void cleanup();
+
+    void sendAndReceive();
+    void pagesOncePerUnit();
+
+private:
+    [[nodiscard]] bool StartUnit(uint16_t id, const std::string& name);
+    tcConsoleDlg* Console() const { return m_window->console(); }
+    QTabWidget* Tabs() const { return Console()->findChild<QTabWidget*>("tabWidget"); }
+    // The bodies of the Console String messages the unit received, as text.
+    QStringList Received(int id) const
+    {
+        QStringList texts;
+        for (const tcEmulatedFrame& frame : m_emulator->Received(id)) {
+            if (frame.msgId == kMsgConsoleString)
+                texts << QString::fromLatin1(reinterpret_cast<const char*>(frame.body.data()),
+                                             int(frame.body.size()));
+        }
+        return texts;
+    }
+
+    tcWindowTestFixture m_fixture;
+    std::unique_ptr<tcAppGlobal> m_app;
+    std::unique_ptr<tcUnitEmulator> m_emulator;
+    std::unique_ptr<tcK7AppWidget> m_window;
+    tcK7LocatorClient m_locator;
+};
+
+void tst_tcConsoleDlg::init()
+{
+    m_app = m_fixture.MakeApp();
+    m_emulator = std::make_unique<tcUnitEmulator>();
+    tcMainWindowSeams seams;
+    seams.locator = &m_locator;
+    m_window = std::make_unique<tcK7AppWidget>(nullptr, Qt::WindowFlags(), seams);
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return m_window->isVisible(); }));
+}
+
+void tst_tcConsoleDlg::cleanup()
+{
+    m_window.reset();
+    m_app.reset();
+    m_emulator.reset();
+}
+
+bool tst_tcConsoleDlg::StartUnit(uint16_t id, const std::string& name)
+{
+    tcEmulatedTrellConfig config;
+    config.unitId = id;
+    config.name = name;
+    config.sourceCount = 2;
+    config.destinationCount = 2;
+    if (!m_emulator->AddUnit(config))
+        return false;
+    tcSquareManager& hub = *m_app->hub();
+    return tcWindowTestFixture::WaitFor([&] {
+        if (hub.GetSquare(id) == nullptr && !m_emulator->Announce(id))
+            return false;
+        QTest::qWait(20);
+        return hub.IsSquareConnected(id) && m_emulator->IsConnected(id);
+    });
+}
+
+// "Send" writes "=> cmd" on the page and sends "cmd\n" to the unit as message 58; the unit's
+// output follows on its own page. An empty line sends and writes nothing; output of a unit
+// without page is dropped.
+void tst_tcConsoleDlg::sendAndReceive()
+{
+    QVERIFY(StartUnit(7, "Studio A"));
+    QVERIFY(StartUnit(8, "Studio B"));
+    QVERIFY(QMetaObject::invokeMethod(m_window.get(), "slot_showConsole"));
+    QVERIFY(Console() != nullptr && Console()->isVisible());
+    QCOMPARE(Console()->windowTitle(), QString("Trell Command Console"));
+    QCOMPARE(Tabs()->count(), 2);
+    QCOMPARE(Tabs()->tabText(0), QString("Studio A[7]"));
+    QCOMPARE(Tabs()->tabText(1), QString("Studio B[8]"));
+
+    auto* line = Console()->findChild<QLineEdit*>("lineEdit");
+    auto* send = Console()->findChild<QPushButton*>("pushButton");
+    QVERIFY(line != nullptr && send != nullptr);
+    m_emulator->ClearReceived(7);
+    send->click();
+    QCOMPARE(Console()->page(7)->text(), QString());
+
+    Tabs()->setCurrentIndex(0);
+    line->setText("show version");
+    send->click();
+    QCOMPARE(line->text(), QString());
+    QCOMPARE(Console()->page(7)->text(), QString("=> show version\n"));
+    QVERIFY(m_emulator->WaitForMessage(7, kMsgConsoleString, tcWindowTestFixture::kWaitMs));
+    QCOMPARE(Received(7), QStringList{QString("show version\n") + QChar(0)});
+
+    QVERIFY(m_emulator->SendConsoleString(7, "Version 3.7.0\n"));
+    QVERIFY(m_emulator->SendConsoleString(8, "idle\n"));
+    QVERIFY(tcWindowTestFixture::WaitFor(
+        [&] { return Console()->page(7)->text().endsWith("Version 3.7.0\n"); }));
+    QCOMPARE(Console()->page(7)->text(), QString("=> show version\nVersion 3.7.0\n"));
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return Console()->page(8)->text() == "idle\n"; }));
+    Console()->slot_console_message(99, "lost");
+    QVERIFY(Console()->page(99) == nullptr);
+    QVERIFY(Console()->grab().save(QCoreApplication::applicationDirPath() + "/console.png"));
+}
+
+// Opening twice shows the same dialog; a second page for an id changes nothing, whatever its
+// name; a unit announced while the console exists gets its page.
+void tst_tcConsoleDlg::pagesOncePerUnit()
+{
+    QVERIFY(StartUnit(7, "Studio A"));
+    m_window->slot_showConsole();
+    tcConsoleDlg* first = Console();
+    Console()->hide();
+    m_window->slot_showConsole();
+    QCOMPARE(Console(), first);
+    QVERIFY(Console()->isVisible());
+    QCOMPARE(Tabs()->count(), 1);
+    Console()->add_trell_page(7, "Renamed");
+    QCOMPARE(Tabs()->count(), 1);
+    QCOMPARE(Tabs()->tabText(0), QString("Studio A[7]"));
+
+    QVERIFY(StartUnit(9, "Booth"));
+    QCOMPARE(Tabs()->count(), 2);
+    QCOMPARE(Tabs()->tabText(1), QString("Booth[9]"));
+}
+
+QTEST_MAIN(tst_tcConsoleDlg)
+#include "tst_tcConsoleDlg.moc"
