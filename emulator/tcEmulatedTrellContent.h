@@ -25,6 +25,9 @@ struct tcEmulatedTrellConfig
     uint16_t systemId = 0;
     // At most this many signals in one list message; 0 puts as many as fit one frame body.
     size_t signalsPerChunk = 0;
+    // What the unit's announcements say it is in the system.
+    bool routeMaster = false;
+    bool clockMaster = false;
 };
 
 // One frame: what the unit sends, or what it received.
