@@ -104,7 +104,7 @@ void tcDemoDriver::Poll()
                    .arg(page->SrcModel()->IdAt(m_column), 8, 16, QLatin1Char('0'))
                    .arg(page->DstModel()->IdAt(m_row), 8, 16, QLatin1Char('0')));
     } else if (m_polls >= kGiveUpPolls && m_step != teStep::Done) {
-        qCWarning(lcApp) << "Demo: the studio did not show up in time";
+        qCWarning(lcApp) << "Demo: the studio or the route master's answer did not show up in time";
         Finish(QString());
     }
 }
@@ -161,6 +161,8 @@ void tcDemoDriver::Finish(const QString& routed)
         qCInfo(lcApp).noquote() << "Demo:" << routed;
         m_app.send_log_line("Demo", routed.toLatin1().constData());
     }
+    if (m_grabFile.isEmpty())
+        return;
     if (m_window.grab().save(m_grabFile))
         qCInfo(lcApp).noquote() << "Demo: saved the main window to" << m_grabFile;
     else

@@ -114,7 +114,7 @@ void tcDemoStudio::Watch()
 void tcDemoStudio::WatchUnit(const tcEmulatedTrellConfig& unit)
 {
     const int id = unit.unitId;
-    // Read before the link count, so that a frame of a new link is never taken for the old one's.
+    // Frames and then the link count: a frame of a link that came up in between counts for it.
     const std::vector<tcEmulatedFrame> frames = m_emulator.Received(id);
     m_emulator.ClearReceived(id);
     const int links = m_emulator.ConnectionCount(id);
