@@ -1,37 +1,23 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything and starts the programs on this machine's loopback card:
-# the install helper writes the logger's network settings, then K7Logger runs in the foreground
-# (Ctrl-C stops it). Everything it writes stays under ./run.
+# Sets up the machine, builds everything and runs the demo on this machine's loopback card:
+# K7Logger, a studio of six emulated Trells (K7Studio) and Helmsview on them. Everything they write
+# stays under ./run. Ctrl-C, or closing Helmsview's main window, stops all three. Without a display
+# Helmsview runs on Xvfb and saves an image of its main window to run/helmsview.png.
+#
+# The three run in a private network namespace of this user (no root needed), as the tests do:
+# there `lo` carries multicast and 224.0.0.0/4 is routed to it, so nothing leaves the machine and
+# the logger, which picks its card by MAC address (the loopback card has none), hears the units.
+# Where user namespaces are not allowed the demo runs on the machine's own loopback card; the
+# units and Helmsview still reach each other there, but the logger may then miss the log lines.
 set -euo pipefail
 cd "$(dirname "$0")"
-root=$PWD
 
 scripts/install-deps
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)"
 
-export K7_COMMON_APPDATA="$root/run/appdata"
-export XDG_CONFIG_DIRS="$root/run/xdg"
-export XDG_CONFIG_HOME="$root/run/config"
-export K7_SERVICE_BACKEND=process
-export K7_SERVICE_STATE_DIR="$root/run/services"
-mkdir -p "$K7_COMMON_APPDATA" "$XDG_CONFIG_DIRS/Quillfaire" "$XDG_CONFIG_HOME"
-
-# The settings the desktop program would have stored: the loopback card and the relay port.
-settings="$XDG_CONFIG_DIRS/Quillfaire/K7.conf"
-if [ ! -f "$settings" ]; then
-    cat >"$settings" <<'INI'
-[General]
-NIC%20Address=127.0.0.1
-NIC%20MAC%20Address=00:00:00:00:00:00
-Logger%20UDP%20port=52100
-INI
+if scripts/in-test-network true 2>/dev/null; then
+    exec scripts/in-test-network scripts/demo-stack build run
 fi
-
-build/installhelper/TelvinetIpK7InstallHelper
-echo "run.sh: network settings: $K7_COMMON_APPDATA/Quillfaire/Helmsview/helmsview.ini"
-echo "run.sh: log files: $K7_COMMON_APPDATA/Quillfaire/K7Logs"
-echo "run.sh: telnet console on 127.0.0.1:24000; add an account to $settings as"
-echo "        [Logger%20console%20accounts] <name>=<hash from: openssl passwd -6>"
-echo "run.sh: the desktop program is not built yet; starting K7Logger (Ctrl-C stops it)"
-exec build/logger/K7Logger -console
+echo "run.sh: no private network namespace for this user; running on the machine's loopback card"
+exec scripts/demo-stack build run

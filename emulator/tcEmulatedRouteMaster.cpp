@@ -92,7 +92,6 @@ void tcEmulatedRouteMaster::Answer(const tcRouteRequest& request)
         static_cast<void>(SendStatus(request.dstId, current, locked, error, request.srcId));
         return;
     }
-    m_sources[request.dstId] = request.srcId;
     static_cast<void>(SendStatus(request.dstId, request.srcId, locked));
 }
 
@@ -105,6 +104,11 @@ bool tcEmulatedRouteMaster::SendStatus(uint32_t dstId, uint32_t srcId, bool lock
     status.locked = locked;
     status.errorText = errorText;
     status.failedSrcId = failedSrcId;
+    // The master keeps what it reports: a later lock or refusal names this source.
+    if (errorText.empty()) {
+        m_sources[dstId] = srcId;
+        m_locks[dstId] = locked;
+    }
     std::vector<uint8_t> body;
     status.Encode(body);
     const std::vector<uint8_t> datagram =

@@ -36,7 +36,8 @@ public:
     // The next connect request fails with this text, the destination keeping its source.
     void FailNextConnect(const std::string& errorText) { m_nextError = errorText; }
     const std::vector<tcRouteRequest>& Requests() const { return m_requests; }
-    // A destination status of the master's own accord, as after a change made elsewhere.
+    // A destination status of the master's own accord, as after a change made elsewhere; without
+    // an error text the master keeps the source and lock it reports.
     [[nodiscard]] bool SendStatus(uint32_t dstId, uint32_t srcId, bool locked,
                                   const std::string& errorText = {}, uint32_t failedSrcId = 0xFFFF);
 

@@ -128,6 +128,8 @@ tcEmulatedTrellContent::tcEmulatedTrellContent(const tcEmulatedTrellConfig& conf
     announce.unitId = config.unitId;
     announce.name = m_name;
     announce.ipAddress = kLoopbackAddress;
+    announce.routeMaster = config.routeMaster;
+    announce.clockMaster = config.clockMaster;
     announce.info.unitType = config.unitType;
     announce.info.swMajor = config.swMajor;
     announce.info.swMinor = config.swMinor;

@@ -29,6 +29,9 @@ struct tcEmulatedTrellConfig
     // the channel mask.
     uint32_t listenGroup = 0xEF010101;
     uint8_t listenChannelMask = 0;
+    // What the unit's announcements say it is in the system.
+    bool routeMaster = false;
+    bool clockMaster = false;
 };
 
 // One frame: what the unit sends, or what it received.

@@ -2,8 +2,10 @@
 
 #include "common/core/MessageCatalogue.h"
 #include "common/core/SettingsMessages.h"
+#include "common/core/LogDatagram.h"
 #include "emulator/MeterDatagrams.h"
 
+#include <QDateTime>
 #include <QHostAddress>
 #include <QMutexLocker>
 #include <QNetworkInterface>
@@ -217,6 +219,24 @@ bool tcUnitEmulator::SendMeters(int id, uint16_t systemId, const std::vector<uin
     datagram.insert(datagram.end(), records.begin(), records.end());
     bool sent = false;
     OnThread([&] { sent = Multicast(datagram, kMeterGroup, kMeterPort); });
+    return sent;
+}
+
+bool tcUnitEmulator::SendLogLine(int id, const std::string& text)
+{
+    const QString name = QString::fromStdString(Unit(id).Content().Name()).left(8);
+    const QByteArray line =
+        QStringLiteral("%1 \"%2\":%3: ")
+            .arg(id, 3, 10, QLatin1Char('0'))
+            .arg(name, -8)
+            .arg(QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss.zzz")))
+            .toUtf8() +
+        QByteArray::fromStdString(text);
+    LogDatagram::tcHeader header;
+    header.systemId = Unit(id).Content().Config().systemId;
+    const std::vector<uint8_t> datagram = LogDatagram::Encode(header, line.constData());
+    bool sent = false;
+    OnThread([&] { sent = Multicast(datagram, kAnnounceGroup, LogDatagram::kSystemPort); });
     return sent;
 }
 

@@ -55,6 +55,9 @@ public:
     // Sends a meter datagram of the unit, its head and then `records` (see MeterDatagrams.h), to
     // 238.38.38.39:52002 through the loopback card.
     [[nodiscard]] bool SendMeters(int id, uint16_t systemId, const std::vector<uint8_t>& records);
+    // A system log line of the unit to 238.38.38.38:52001 through the loopback card, as a unit
+    // writes it: its id and name, its clock's time stamp, then `text` ("<module>: [<level>] ...").
+    [[nodiscard]] bool SendLogLine(int id, const std::string& text);
     std::vector<uint32_t> SourceIds(int id) const;
     std::vector<uint32_t> DestinationIds(int id) const;
 

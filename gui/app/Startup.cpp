@@ -4,6 +4,7 @@
 #include "common/core/Crc.h"
 #include "gui/app/NicValidation.h"
 #include "gui/app/tcAppGlobal.h"
+#include "gui/app/tcDemoDriver.h"
 #include "gui/app/tcK7App.h"
 #include "gui/app/tcK7LoginDlg.h"
 #include "gui/app/tcK7SplashScreen.h"
@@ -122,8 +123,15 @@ int RunHelmsview(int argc, char** argv)
         tcK7LoginDlg login(global->stores().registry());
         login.setWindowIcon(window->windowIcon());
         login.setWindowFlags(login.windowFlags() | Qt::WindowStaysOnTopHint);
-        qCInfo(lcApp) << "Asking for the login";
-        if (Asker().Exec(login) == QDialog::Accepted) {
+        const std::unique_ptr<tcDemoDriver> demo = tcDemoDriver::FromEnvironment(*window, *global);
+        bool loggedIn = demo && tcDemoDriver::LoginWithoutPassword(global->stores().registry());
+        if (!loggedIn) {
+            qCInfo(lcApp) << "Asking for the login";
+            loggedIn = Asker().Exec(login) == QDialog::Accepted;
+        }
+        if (loggedIn) {
+            if (demo)
+                demo->Start();
             QObject::connect(&application, &QGuiApplication::lastWindowClosed, &application,
                              &QCoreApplication::quit);
             exitCode = QCoreApplication::exec();

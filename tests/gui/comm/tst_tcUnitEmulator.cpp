@@ -579,8 +579,21 @@ private slots:
         QVERIFY(answer(status));
         QCOMPARE(status.errorText, std::string("Locked"));
 
+        // A patch made elsewhere is kept: the next answer for its destination names its source.
+        const uint32_t patched = MakeSigId(5, 0, 0, 2);
+        QVERIFY(m_emu->SendDstStatus(patched, other, false));
+        QVERIFY(answer(status));
+        QCOMPARE(status.srcId, other);
+        lock.dstId = patched;
+        body.clear();
+        lock.Encode(body);
+        QVERIFY(request(kAnnLockRequest, body));
+        QVERIFY(answer(status));
+        QCOMPARE(status.dstId, patched);
+        QCOMPARE(status.srcId, other);
+
         const std::vector<tcRouteRequest> heard = m_emu->RouteRequests();
-        QCOMPARE(heard.size(), size_t(4));
+        QCOMPARE(heard.size(), size_t(5));
         QCOMPARE(heard.at(0).srcId, src);
         QCOMPARE(heard.at(2).type, uint16_t(kAnnLockRequest));
         QVERIFY(heard.at(2).lock);
@@ -648,6 +661,47 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!m_emu->RouteRequests().empty(), kWaitMs);
         QCOMPARE(m_emu->RouteRequests().back().type, uint16_t(kAnnSalvoFire));
         QCOMPARE(m_emu->RouteRequests().back().salvo, uint16_t(2));
+    }
+
+    // The master marks of the configuration reach the announcement, and a log line goes to the
+    // system log group as a unit writes it: id, name cut or padded to eight, time, text.
+    void masterMarksAndLogLine()
+    {
+        tcEmulatedTrellConfig config;
+        config.unitId = 7;
+        config.name = "Master of the house";
+        config.routeMaster = true;
+        config.clockMaster = true;
+        QVERIFY(m_emu->AddUnit(config));
+        QVERIFY(m_emu->Announcement(7).routeMaster);
+        QVERIFY(m_emu->Announcement(7).clockMaster);
+        QVERIFY(!m_emu->Announcement(5).routeMaster);
+
+        QUdpSocket receiver;
+        QVERIFY(receiver.bind(QHostAddress(QHostAddress::AnyIPv4), 52001,
+                              QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint));
+        QVERIFY(receiver.joinMulticastGroup(QHostAddress(QStringLiteral("238.38.38.38")),
+                                            LoopbackCard()));
+        QVERIFY(m_emu->SendLogLine(7, "Clock   : [3] Locked"));
+        QVERIFY(m_emu->SendLogLine(5, "Net     : [3] Up"));
+        QStringList lines;
+        while (lines.size() < 2 &&
+               (receiver.hasPendingDatagrams() || receiver.waitForReadyRead(kWaitMs))) {
+            const QByteArray data = receiver.receiveDatagram().data();
+            QVERIFY(data.startsWith("LO"));
+            QVERIFY(data.endsWith('\0'));
+            lines << QString::fromLatin1(data.mid(8, data.size() - 9));
+        }
+        QCOMPARE(lines.size(), 2);
+        const QRegularExpression stamp(QStringLiteral(
+            "^(\\d{3} \"[^\"]{8}\"):\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d\\.\\d{3}: (.*)$"));
+        const QRegularExpressionMatch master = stamp.match(lines.at(0));
+        QVERIFY2(master.hasMatch(), qPrintable(lines.at(0)));
+        QCOMPARE(master.captured(1), QString("007 \"Master o\""));
+        QCOMPARE(master.captured(2), QString("Clock   : [3] Locked"));
+        const QRegularExpressionMatch five = stamp.match(lines.at(1));
+        QVERIFY2(five.hasMatch(), qPrintable(lines.at(1)));
+        QCOMPARE(five.captured(1), QString("005 \"Studio 5\""));
     }
 
     void hundredUnits()

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+
+class QSettings;
+class tcAppGlobalBase;
+class tcK7AppWidget;
+
+// The demo's hand on the program, asked for by the environment of run.sh and of its test, so that
+// the demo runs without a person at the screen:
+// - HELMSVIEW_DEMO_UNITS=<n>: the login takes the empty entry when no password is set, and once
+//   the system tree holds n linked units and the Crosspoint page's grid their signals, the
+//   program says so;
+// - HELMSVIEW_DEMO_GRAB=<file> as well: it then routes one cell by a click on the grid, waits for
+//   the route master's answer to move the mark, writes that to the system log and saves an image
+//   of the main window to the file.
+// Each step is written to the program's output with "Demo:" ahead. GUI thread only; the window
+// and the application outlive it.
+class tcDemoDriver : public QObject
+{
+public:
+    // Null when the environment asks for no demo.
+    static std::unique_ptr<tcDemoDriver> FromEnvironment(tcK7AppWidget& window,
+                                                         tcAppGlobalBase& app);
+
+    tcDemoDriver(tcK7AppWidget& window, tcAppGlobalBase& app, int units, QString grabFile);
+
+    // True when the login may be skipped: no password is set, so the empty entry matches.
+    [[nodiscard]] static bool LoginWithoutPassword(QSettings& store);
+    // After the login: watches for the studio to be in the window.
+    void Start();
+
+private:
+    enum class teStep {
+        WaitForStudio,
+        WaitForAnswer,
+        Done
+    };
+
+    void Poll();
+    bool StudioShown() const;
+    void ClickCell();
+    bool AnswerShown() const;
+    void Finish(const QString& routed);
+
+    tcK7AppWidget& m_window;
+    tcAppGlobalBase& m_app;
+    const int m_units;
+    const QString m_grabFile;
+    teStep m_step = teStep::WaitForStudio;
+    int m_polls = 0;
+    // Polls in a row that found the studio whole in the window.
+    int m_shownPolls = 0;
+    int m_row = 0;
+    int m_column = 0;
+    QTimer m_poll;
+};

@@ -1,0 +1,155 @@
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+#include <functional>
+#include <signal.h>
+
+namespace {
+
+constexpr int kStackWaitMs = 45000;
+
+QString ReadText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+}
+
+// Every file of a folder, so that a day that changes during the run does not matter.
+QString ReadFolder(const QString& folder)
+{
+    QString text;
+    for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))
+        text += ReadText(folder + QLatin1Char('/') + name);
+    return text;
+}
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(200);
+    }
+    return true;
+}
+
+} // namespace
+
+// The demo as run.sh starts it, without a display: the logger, the emulated studio and Helmsview on
+// Qt's offscreen platform. Checked from outside the programs: what the studio's units saw, what
+// the program said, and the logger's files; then SIGINT stops all three.
+class tst_DemoStack : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void studioLoggerAndHelmsview();
+};
+
+void tst_DemoStack::studioLoggerAndHelmsview()
+{
+    QTemporaryDir run;
+    QVERIFY(run.isValid());
+    QProcess stack;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    stack.setProcessEnvironment(environment);
+    stack.setProcessChannelMode(QProcess::MergedChannels);
+    const auto stop = qScopeGuard([&stack] {
+        if (stack.state() != QProcess::NotRunning) {
+            ::kill(pid_t(stack.processId()), SIGTERM);
+            stack.waitForFinished(15000);
+        }
+    });
+    stack.start(QStringLiteral(K7_DEMO_STACK),
+                {QStringLiteral(K7_BUILD_DIR), run.path(), QStringLiteral("--offscreen")});
+    QVERIFY(stack.waitForStarted(5000));
+
+    const QString helmsviewOut = run.filePath("helmsview.out");
+    const QString studioOut = run.filePath("studio.out");
+    const QString logs = run.filePath("appdata/Quillfaire/K7Logs/System");
+    QVERIFY2(WaitFor([&] { return ReadText(helmsviewOut).contains("Demo: saved the main window"); },
+                     kStackWaitMs),
+             qPrintable(ReadText(helmsviewOut) + stack.readAll()));
+    QVERIFY(QFile::exists(run.filePath("helmsview.png")));
+
+    // Every unit of the studio accepted the program's link and sent its lists, and the grid holds
+    // every signal of them.
+    const QString studio = ReadText(studioOut);
+    const QRegularExpression listens(QStringLiteral(
+        R"(unit (\d+) "[^"]+" \(type \d+, (\d+) sources, (\d+) destinations\) listens)"));
+    int units = 0;
+    int sources = 0;
+    int destinations = 0;
+    for (auto match = listens.globalMatch(studio); match.hasNext();) {
+        const QRegularExpressionMatch unit = match.next();
+        ++units;
+        sources += unit.captured(2).toInt();
+        destinations += unit.captured(3).toInt();
+        QVERIFY2(studio.contains(QRegularExpression(
+                     QStringLiteral(R"(unit %1 "[^"]+" accepted link 1 and sent its version, )"
+                                    R"(network, \d+ sources and \d+ destinations)")
+                         .arg(unit.captured(1)))),
+                 qPrintable(studio));
+    }
+    QCOMPARE(units, 6);
+    const QString helmsview = ReadText(helmsviewOut);
+    QVERIFY2(helmsview.contains(QStringLiteral("Demo: %1 units in the tree, %2 sources and %3 "
+                                               "destinations in the grid")
+                                    .arg(units)
+                                    .arg(sources)
+                                    .arg(destinations)),
+             qPrintable(helmsview));
+
+    // The click on the grid went out as a request, the studio's route master answered it, and
+    // the answer moved the mark.
+    const QRegularExpressionMatch click =
+        QRegularExpression(QStringLiteral(R"(Demo: clicking the cell of destination (\d+) and )"
+                                          R"(source (\d+))"))
+            .match(helmsview);
+    QVERIFY2(click.hasMatch(), qPrintable(helmsview));
+    const auto hex = [](const QString& decimal) {
+        return QStringLiteral("0x%1").arg(decimal.toUInt(), 8, 16, QLatin1Char('0'));
+    };
+    const QString dst = hex(click.captured(1));
+    const QString src = hex(click.captured(2));
+    QVERIFY2(studio.contains(QStringLiteral("route master: answered the connect request of "
+                                            "source %1 to destination %2")
+                                 .arg(src, dst)),
+             qPrintable(studio));
+    QVERIFY(helmsview.contains(
+        QStringLiteral("Demo: routed source %1 to destination %2").arg(src, dst)));
+
+    // The logger's files hold the units' lines and the program's.
+    const QRegularExpression unitLine(QStringLiteral(R"((^|\n)00[1-6] "[^"]{8}":[^\n]*: \[\d\] )"));
+    QVERIFY2(WaitFor([&] { return ReadFolder(logs).contains(unitLine); }, 10000),
+             qPrintable(ReadFolder(logs)));
+    QVERIFY2(ReadFolder(logs).contains(QStringLiteral("000 \"GUI     \":")) &&
+                 ReadFolder(logs).contains(QStringLiteral("[Demo] routed source %1").arg(src)),
+             qPrintable(ReadFolder(logs)));
+
+    // SIGINT stops all three, and the script waits for them.
+    const QStringList pids =
+        ReadText(run.filePath("demo.pids")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(pids.size(), 3);
+    QCOMPARE(::kill(pid_t(stack.processId()), SIGINT), 0);
+    QVERIFY(stack.waitForFinished(15000));
+    for (const QString& pid : pids) {
+        errno = 0;
+        QVERIFY2(::kill(pid_t(pid.toInt()), 0) != 0 && errno == ESRCH, qPrintable(pid));
+    }
+    QVERIFY(ReadText(studioOut).contains("K7Studio: stopped"));
+}
+
+QTEST_GUILESS_MAIN(tst_DemoStack)
+#include "tst_DemoStack.moc"

@@ -1,0 +1,58 @@
+#include "tools/k7studio/StudioScript.h"
+
+#include "emulator/MeterDatagrams.h"
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+// The bytes ahead of the records in a meter datagram.
+constexpr size_t kMeterHeadSize = 20;
+
+tcEmulatedTrellConfig Unit(uint16_t id, const char* name, uint32_t type, uint16_t sources,
+                           uint16_t destinations)
+{
+    tcEmulatedTrellConfig config;
+    config.unitId = id;
+    config.name = name;
+    config.unitType = type;
+    config.sourceCount = sources;
+    config.destinationCount = destinations;
+    return config;
+}
+
+} // namespace
+
+std::vector<tcEmulatedTrellConfig> StudioUnits()
+{
+    std::vector<tcEmulatedTrellConfig> units = {
+        Unit(1, "Core", 13, 16, 16),  Unit(2, "Studio A", 4, 8, 4),  Unit(3, "Studio B", 3, 4, 4),
+        Unit(4, "Control", 10, 8, 8), Unit(5, "Talkback", 18, 4, 4), Unit(6, "Codec", 17, 2, 2),
+    };
+    units.front().routeMaster = true;
+    units.front().clockMaster = true;
+    return units;
+}
+
+std::string StudioLogText(int turn)
+{
+    static const std::array<const char*, 6> texts = {
+        "Clock   : [3] PTP locked to the grandmaster",
+        "Audio   : [3] Input 2 signal present",
+        "Net     : [3] Link up at 1000 Mbit/s",
+        "Audio   : [4] Input 3 silent for 10 s",
+        "System  : [3] Temperature 41 C",
+        "Route   : [3] Route table saved",
+    };
+    return texts[size_t(turn) % texts.size()];
+}
+
+std::vector<uint8_t> StudioMeterRecords(uint16_t unitId, int tick)
+{
+    const double phase = 0.15 * tick + 1.1 * unitId;
+    const auto base = uint8_t(120 + std::lround(90 * std::sin(phase)));
+    std::vector<uint8_t> datagram = TypicalMeterDatagram(unitId, 0, base);
+    datagram.erase(datagram.begin(), datagram.begin() + kMeterHeadSize);
+    return datagram;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "emulator/tcEmulatedTrellContent.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What the demo studio plays: its units and what they say now and then.
+
+// Six Trells of different types and sizes; the first is the route, clock and system master.
+std::vector<tcEmulatedTrellConfig> StudioUnits();
+
+// The text of a unit's log line ("<module>: [<level>] ..."), a different one each turn.
+std::string StudioLogText(int turn);
+
+// The records of one meter datagram of `unitId` at `tick`: the levels rise and fall with the
+// ticks, each unit in its own phase.
+std::vector<uint8_t> StudioMeterRecords(uint16_t unitId, int tick);

@@ -1,0 +1,159 @@
+#include "tools/k7studio/tcDemoStudio.h"
+
+#include "tools/k7studio/StudioScript.h"
+
+#include <utility>
+
+namespace {
+
+QString Hex(uint32_t id)
+{
+    return QStringLiteral("0x%1").arg(id, 8, 16, QLatin1Char('0'));
+}
+
+} // namespace
+
+tcDemoStudio::tcDemoStudio(tfReport report, tcStudioTimings timings)
+    : m_report(std::move(report)), m_timings(timings), m_units(StudioUnits())
+{
+    const std::pair<QTimer*, void (tcDemoStudio::*)()> timers[] = {
+        {&m_announceTimer, &tcDemoStudio::Announce}, {&m_meterTimer, &tcDemoStudio::SendMeters},
+        {&m_logTimer, &tcDemoStudio::SendLogLine},   {&m_patchTimer, &tcDemoStudio::Patch},
+        {&m_watchTimer, &tcDemoStudio::Watch},
+    };
+    for (const auto& [timer, work] : timers)
+        connect(timer, &QTimer::timeout, this, work);
+}
+
+bool tcDemoStudio::Start()
+{
+    for (const tcEmulatedTrellConfig& unit : m_units) {
+        if (!m_emulator.AddUnit(unit)) {
+            m_report(QStringLiteral("%1 cannot listen on 127.0.0.1:%2")
+                         .arg(UnitText(unit))
+                         .arg(50000 + unit.unitId));
+            return false;
+        }
+        m_report(QStringLiteral("%1 (type %2, %3 sources, %4 destinations) listens on port %5")
+                     .arg(UnitText(unit))
+                     .arg(unit.unitType)
+                     .arg(unit.sourceCount)
+                     .arg(unit.destinationCount)
+                     .arg(m_emulator.Port(unit.unitId)));
+    }
+    if (!m_emulator.StartRouteMaster()) {
+        m_report(QStringLiteral("the route master cannot listen on 238.38.38.38:52000"));
+        return false;
+    }
+    m_report(QStringLiteral("%1 plays the route master").arg(UnitText(m_units.front())));
+    m_emulator.SetHeartbeatInterval(tcUnitEmulator::kAllUnits, m_timings.heartbeatMs);
+
+    // Alarms now and then and the answers with salvo data are switched on here once the unit
+    // emulator plays them.
+
+    Announce();
+    m_announceTimer.start(m_timings.announceMs);
+    m_meterTimer.start(m_timings.meterMs);
+    m_logTimer.start(m_timings.logMs);
+    m_patchTimer.start(m_timings.patchMs);
+    m_watchTimer.start(m_timings.watchMs);
+    return true;
+}
+
+void tcDemoStudio::Announce()
+{
+    for (const tcEmulatedTrellConfig& unit : m_units)
+        AnnounceUnit(unit);
+}
+
+void tcDemoStudio::AnnounceUnit(const tcEmulatedTrellConfig& unit)
+{
+    if (!m_emulator.Announce(unit.unitId))
+        m_report(QStringLiteral("%1 cannot announce itself").arg(UnitText(unit)));
+}
+
+void tcDemoStudio::SendMeters()
+{
+    ++m_meterTick;
+    for (const tcEmulatedTrellConfig& unit : m_units)
+        static_cast<void>(m_emulator.SendMeters(unit.unitId, unit.systemId,
+                                                StudioMeterRecords(unit.unitId, m_meterTick)));
+}
+
+void tcDemoStudio::SendLogLine()
+{
+    const tcEmulatedTrellConfig& unit = m_units[size_t(m_logTurn) % m_units.size()];
+    if (!m_emulator.SendLogLine(unit.unitId, StudioLogText(m_logTurn)))
+        m_report(QStringLiteral("%1 cannot send its log line").arg(UnitText(unit)));
+    ++m_logTurn;
+}
+
+// An operator elsewhere patches a source of one unit to a destination of the next.
+void tcDemoStudio::Patch()
+{
+    const size_t count = m_units.size();
+    const tcEmulatedTrellConfig& to = m_units[size_t(m_patchTurn) % count];
+    const tcEmulatedTrellConfig& from = m_units[size_t(m_patchTurn + 1) % count];
+    const std::vector<uint32_t> destinations = m_emulator.DestinationIds(to.unitId);
+    const std::vector<uint32_t> sources = m_emulator.SourceIds(from.unitId);
+    const uint32_t dst = destinations[size_t(m_patchTurn / int(count)) % destinations.size()];
+    const uint32_t src = sources[size_t(m_patchTurn / int(count)) % sources.size()];
+    ++m_patchTurn;
+    if (m_emulator.SendDstStatus(dst, src, false))
+        m_report(QStringLiteral("route master: patched source %1 to destination %2 elsewhere")
+                     .arg(Hex(src), Hex(dst)));
+}
+
+void tcDemoStudio::Watch()
+{
+    for (const tcEmulatedTrellConfig& unit : m_units)
+        WatchUnit(unit);
+    WatchRouteMaster();
+}
+
+void tcDemoStudio::WatchUnit(const tcEmulatedTrellConfig& unit)
+{
+    const int id = unit.unitId;
+    // Frames and then the link count: a frame of a link that came up in between counts for it.
+    const std::vector<tcEmulatedFrame> frames = m_emulator.Received(id);
+    m_emulator.ClearReceived(id);
+    const int links = m_emulator.ConnectionCount(id);
+    if (links != m_links[id]) {
+        m_links[id] = links;
+        m_received[id].clear();
+        m_report(QStringLiteral("%1 accepted link %2 and sent its version, network, %3 sources and "
+                                "%4 destinations")
+                     .arg(UnitText(unit))
+                     .arg(links)
+                     .arg(unit.sourceCount)
+                     .arg(unit.destinationCount));
+        // A new link clears the unit's master marks in the program until it hears the unit again.
+        AnnounceUnit(unit);
+    }
+    for (const tcEmulatedFrame& frame : frames) {
+        if (m_received[id].insert(frame.msgId).second)
+            m_report(QStringLiteral("%1 received message %2").arg(UnitText(unit)).arg(frame.msgId));
+    }
+}
+
+void tcDemoStudio::WatchRouteMaster()
+{
+    const std::vector<tcRouteRequest> requests = m_emulator.RouteRequests();
+    for (; m_requestsReported < requests.size(); ++m_requestsReported) {
+        const tcRouteRequest& request = requests[m_requestsReported];
+        if (request.type == 12)
+            m_report(QStringLiteral("route master: answered the lock request of destination %1 "
+                                    "(%2)")
+                         .arg(Hex(request.dstId),
+                              request.lock ? QStringLiteral("lock") : QStringLiteral("unlock")));
+        else
+            m_report(QStringLiteral("route master: answered the connect request of source %1 to "
+                                    "destination %2")
+                         .arg(Hex(request.srcId), Hex(request.dstId)));
+    }
+}
+
+QString tcDemoStudio::UnitText(const tcEmulatedTrellConfig& unit) const
+{
+    return QStringLiteral("unit %1 \"%2\"").arg(unit.unitId).arg(QString::fromStdString(unit.name));
+}

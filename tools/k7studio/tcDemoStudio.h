@@ -1,0 +1,69 @@
+#pragma once
+
+#include "emulator/tcUnitEmulator.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <vector>
+
+// How often the studio's units do what they do, in milliseconds.
+struct tcStudioTimings
+{
+    int announceMs = 2000;
+    int meterMs = 200;
+    int heartbeatMs = 5000;
+    int logMs = 4000;
+    int patchMs = 12000;
+    int watchMs = 250;
+};
+
+// A studio of emulated Trells on this machine's loopback, for the demo: the units of the script
+// announce themselves, accept the desktop program's links, send heartbeats, moving meters and log
+// lines now and then; the first plays the route master, and a patch is made "elsewhere" now and
+// then. What the units see is reported line by line: each accepted link, each message id a unit
+// receives the first time on a link, and each request the route master answers. Main thread only.
+class tcDemoStudio : public QObject
+{
+public:
+    using tfReport = std::function<void(const QString& line)>;
+
+    explicit tcDemoStudio(tfReport report, tcStudioTimings timings = {});
+
+    // Starts every unit and the route master; false, reported, when a port cannot be had.
+    [[nodiscard]] bool Start();
+
+private:
+    void Announce();
+    void AnnounceUnit(const tcEmulatedTrellConfig& unit);
+    void SendMeters();
+    void SendLogLine();
+    void Patch();
+    void Watch();
+    void WatchUnit(const tcEmulatedTrellConfig& unit);
+    void WatchRouteMaster();
+    QString UnitText(const tcEmulatedTrellConfig& unit) const;
+
+    tfReport m_report;
+    const tcStudioTimings m_timings;
+    tcUnitEmulator m_emulator;
+    std::vector<tcEmulatedTrellConfig> m_units;
+    // Per unit: the links counted so far and the message ids received on the current one.
+    std::map<int, int> m_links;
+    std::map<int, std::set<uint16_t>> m_received;
+    size_t m_requestsReported = 0;
+    int m_meterTick = 0;
+    int m_logTurn = 0;
+    int m_patchTurn = 0;
+    QTimer m_announceTimer;
+    QTimer m_meterTimer;
+    QTimer m_logTimer;
+    QTimer m_patchTimer;
+    QTimer m_watchTimer;
+};
