@@ -65,6 +65,7 @@ void tcEmulatedRouteMaster::Read()
             static_cast<void>(decoded.Decode(body, length));
             request.salvo = decoded.salvo;
             m_requests.push_back(request);
+            Fire(request.salvo);
             continue;
         } else {
             continue;
@@ -93,6 +94,21 @@ void tcEmulatedRouteMaster::Answer(const tcRouteRequest& request)
         return;
     }
     static_cast<void>(SendStatus(request.dstId, request.srcId, locked));
+}
+
+// A fired salvo makes each of its connections as a connect request would, lock and all.
+void tcEmulatedRouteMaster::Fire(uint16_t salvo)
+{
+    const auto stored = m_salvos.find(salvo);
+    if (stored == m_salvos.end())
+        return;
+    for (const tcConnection& connection : stored->second.connections) {
+        tcRouteRequest connect;
+        connect.type = kAnnConnectRequest;
+        connect.dstId = connection.dstId;
+        connect.srcId = connection.srcId;
+        Answer(connect);
+    }
 }
 
 bool tcEmulatedRouteMaster::SendStatus(uint32_t dstId, uint32_t srcId, bool locked,

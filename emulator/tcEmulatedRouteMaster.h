@@ -24,9 +24,9 @@ struct tcRouteRequest
 // Plays the system's route master on 238.38.38.38:52000 over the loopback card: each connect or
 // lock request of the desktop program is answered there with a destination status (type 11), as
 // the unit that is route master does. It keeps each destination's source and lock; a locked
-// destination refuses connects with "Locked". Salvo fire requests are only recorded. It also
-// keeps the system's salvos, which the desktop program edits over the master unit's link. Lives on
-// the unit emulator's thread.
+// destination refuses connects with "Locked". It also keeps the system's salvos, which the desktop
+// program edits over the master unit's link, and fires them when asked: each connection is
+// answered as a connect request. Lives on the unit emulator's thread.
 class tcEmulatedRouteMaster : public QObject
 {
 public:
@@ -51,6 +51,7 @@ public:
 private:
     void Read();
     void Answer(const tcRouteRequest& request);
+    void Fire(uint16_t salvo);
 
     const uint16_t m_systemId;
     QUdpSocket m_socket;

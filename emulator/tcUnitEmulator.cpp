@@ -1,8 +1,8 @@
 #include "emulator/tcUnitEmulator.h"
 
+#include "common/core/LogDatagram.h"
 #include "common/core/MessageCatalogue.h"
 #include "common/core/SettingsMessages.h"
-#include "common/core/LogDatagram.h"
 #include "emulator/MeterDatagrams.h"
 
 #include <QDateTime>

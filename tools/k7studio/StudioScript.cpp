@@ -48,6 +48,29 @@ std::string StudioLogText(int turn)
     return texts[size_t(turn) % texts.size()];
 }
 
+tcIddK7Gui::tcInfoEntry StudioAlarm(int turn)
+{
+    struct tcText
+    {
+        const char* component;
+        const char* place;
+        const char* description;
+    };
+    static const std::array<tcText, 3> texts = {{
+        {"PSU", "Slot 2", "Supply B voltage low"},
+        {"Fan", "Rear", "Fan speed below 2000 rpm"},
+        {"Clock", "PTP", "Grandmaster lost, running free"},
+    }};
+    const tcText& text = texts[size_t(turn) % texts.size()];
+    tcIddK7Gui::tcInfoEntry alarm;
+    alarm.element355 = 2;
+    alarm.element356 = text.component;
+    alarm.element357 = text.place;
+    alarm.element358 = text.description;
+    alarm.element363 = int16_t(500 + turn % 100);
+    return alarm;
+}
+
 std::vector<uint8_t> StudioMeterRecords(uint16_t unitId, int tick)
 {
     const double phase = 0.15 * tick + 1.1 * unitId;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/AnnounceMessages.h"
 #include "emulator/tcEmulatedTrellContent.h"
 
 #include <cstdint>
@@ -13,6 +14,9 @@ std::vector<tcEmulatedTrellConfig> StudioUnits();
 
 // The text of a unit's log line ("<module>: [<level>] ..."), a different one each turn.
 std::string StudioLogText(int turn);
+
+// The alarm a unit raises at its `turn`-th alarm, a different one each time.
+tcIddK7Gui::tcInfoEntry StudioAlarm(int turn);
 
 // The records of one meter datagram of `unitId` at `tick`: the levels rise and fall with the
 // ticks, each unit in its own phase.

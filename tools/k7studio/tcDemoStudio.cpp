@@ -19,7 +19,7 @@ tcDemoStudio::tcDemoStudio(tfReport report, tcStudioTimings timings)
     const std::pair<QTimer*, void (tcDemoStudio::*)()> timers[] = {
         {&m_announceTimer, &tcDemoStudio::Announce}, {&m_meterTimer, &tcDemoStudio::SendMeters},
         {&m_logTimer, &tcDemoStudio::SendLogLine},   {&m_patchTimer, &tcDemoStudio::Patch},
-        {&m_watchTimer, &tcDemoStudio::Watch},
+        {&m_alarmTimer, &tcDemoStudio::ToggleAlarm}, {&m_watchTimer, &tcDemoStudio::Watch},
     };
     for (const auto& [timer, work] : timers)
         connect(timer, &QTimer::timeout, this, work);
@@ -48,14 +48,16 @@ bool tcDemoStudio::Start()
     m_report(QStringLiteral("%1 plays the route master").arg(UnitText(m_units.front())));
     m_emulator.SetHeartbeatInterval(tcUnitEmulator::kAllUnits, m_timings.heartbeatMs);
 
-    // Alarms now and then and the answers with salvo data are switched on here once the unit
-    // emulator plays them.
-
+    if (!m_emulator.ServeSalvos(m_units.front().unitId)) {
+        m_report(QStringLiteral("%1 cannot serve the salvos").arg(UnitText(m_units.front())));
+        return false;
+    }
     Announce();
     m_announceTimer.start(m_timings.announceMs);
     m_meterTimer.start(m_timings.meterMs);
     m_logTimer.start(m_timings.logMs);
     m_patchTimer.start(m_timings.patchMs);
+    m_alarmTimer.start(m_timings.alarmMs);
     m_watchTimer.start(m_timings.watchMs);
     return true;
 }
@@ -68,7 +70,7 @@ void tcDemoStudio::Announce()
 
 void tcDemoStudio::AnnounceUnit(const tcEmulatedTrellConfig& unit)
 {
-    if (!m_emulator.Announce(unit.unitId))
+    if (!m_emulator.AnnounceAlarms(unit.unitId, m_alarms[unit.unitId], m_alarmCounter))
         m_report(QStringLiteral("%1 cannot announce itself").arg(UnitText(unit)));
 }
 
@@ -102,6 +104,23 @@ void tcDemoStudio::Patch()
     if (m_emulator.SendDstStatus(dst, src, false))
         m_report(QStringLiteral("route master: patched source %1 to destination %2 elsewhere")
                      .arg(Hex(src), Hex(dst)));
+}
+
+// One unit after the other raises an alarm, which it clears at the next turn.
+void tcDemoStudio::ToggleAlarm()
+{
+    const tcEmulatedTrellConfig& unit = m_units[size_t(m_alarmTurn / 2) % m_units.size()];
+    std::vector<tcIddK7Gui::tcInfoEntry>& alarms = m_alarms[unit.unitId];
+    if (m_alarmTurn % 2 == 0)
+        alarms = {StudioAlarm(m_alarmTurn / 2)};
+    else
+        alarms.clear();
+    ++m_alarmCounter;
+    m_report(QStringLiteral("%1 %2 an alarm")
+                 .arg(UnitText(unit),
+                      alarms.empty() ? QStringLiteral("clears") : QStringLiteral("raises")));
+    ++m_alarmTurn;
+    AnnounceUnit(unit);
 }
 
 void tcDemoStudio::Watch()
@@ -141,7 +160,9 @@ void tcDemoStudio::WatchRouteMaster()
     const std::vector<tcRouteRequest> requests = m_emulator.RouteRequests();
     for (; m_requestsReported < requests.size(); ++m_requestsReported) {
         const tcRouteRequest& request = requests[m_requestsReported];
-        if (request.type == 12)
+        if (request.type == 33)
+            m_report(QStringLiteral("route master: fired salvo %1").arg(request.salvo + 1));
+        else if (request.type == 12)
             m_report(QStringLiteral("route master: answered the lock request of destination %1 "
                                     "(%2)")
                          .arg(Hex(request.dstId),

@@ -21,14 +21,16 @@ struct tcStudioTimings
     int heartbeatMs = 5000;
     int logMs = 4000;
     int patchMs = 12000;
+    int alarmMs = 15000;
     int watchMs = 250;
 };
 
 // A studio of emulated Trells on this machine's loopback, for the demo: the units of the script
 // announce themselves, accept the desktop program's links, send heartbeats, moving meters and log
-// lines now and then; the first plays the route master, and a patch is made "elsewhere" now and
-// then. What the units see is reported line by line: each accepted link, each message id a unit
-// receives the first time on a link, and each request the route master answers. Main thread only.
+// lines now and then, and raise and clear an alarm now and then; the first plays the route master
+// (salvos included), and a patch is made "elsewhere" now and then. What the units see is reported
+// line by line: each accepted link, each message id a unit receives the first time on a link, and
+// each request the route master answers. Main thread only.
 class tcDemoStudio : public QObject
 {
 public:
@@ -45,6 +47,7 @@ private:
     void SendMeters();
     void SendLogLine();
     void Patch();
+    void ToggleAlarm();
     void Watch();
     void WatchUnit(const tcEmulatedTrellConfig& unit);
     void WatchRouteMaster();
@@ -61,9 +64,15 @@ private:
     int m_meterTick = 0;
     int m_logTurn = 0;
     int m_patchTurn = 0;
+    // Each unit's alarms, carried by every announcement it sends, and the counter that tells the
+    // program they changed.
+    std::map<int, std::vector<tcIddK7Gui::tcInfoEntry>> m_alarms;
+    uint32_t m_alarmCounter = 1;
+    int m_alarmTurn = 0;
     QTimer m_announceTimer;
     QTimer m_meterTimer;
     QTimer m_logTimer;
     QTimer m_patchTimer;
+    QTimer m_alarmTimer;
     QTimer m_watchTimer;
 };

@@ -647,7 +647,10 @@ private slots:
         QCOMPARE(report(3), (QStringList{"start", "2:Salvo  3:1"}));
 
         QUdpSocket socket;
-        QVERIFY(socket.bind(QHostAddress(QHostAddress::AnyIPv4), 0));
+        QVERIFY(socket.bind(QHostAddress(QHostAddress::AnyIPv4), 52000,
+                            QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint));
+        QVERIFY(socket.joinMulticastGroup(QHostAddress(QStringLiteral("238.38.38.38")),
+                                          LoopbackCard()));
         socket.setMulticastInterface(LoopbackCard());
         tcIddK7Gui::tcSalvoFire fire;
         fire.salvo = 2;
@@ -661,6 +664,24 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!m_emu->RouteRequests().empty(), kWaitMs);
         QCOMPARE(m_emu->RouteRequests().back().type, uint16_t(kAnnSalvoFire));
         QCOMPARE(m_emu->RouteRequests().back().salvo, uint16_t(2));
+        // Firing makes the salvo's connection: its status follows on the group.
+        bool made = false;
+        QElapsedTimer clock;
+        clock.start();
+        while (!made && clock.elapsed() < kWaitMs) {
+            if (!socket.hasPendingDatagrams() && !socket.waitForReadyRead(50))
+                continue;
+            const QByteArray data = socket.receiveDatagram().data();
+            const auto* bytes = reinterpret_cast<const uint8_t*>(data.constData());
+            tcAnnounceHeader header;
+            if (!tcAnnounceHeader::FromWire(bytes, size_t(data.size()), header) ||
+                header.packetType != kAnnDstStatus)
+                continue;
+            tcIddK7Gui::tcDstStatus status;
+            status.Decode(bytes + kAnnounceHeaderSize, size_t(data.size()) - kAnnounceHeaderSize);
+            made = status.dstId == MakeSigId(5, 0, 0, 1) && status.srcId == MakeSigId(6, 0, 0, 1);
+        }
+        QVERIFY(made);
     }
 
     // The master marks of the configuration reach the announcement, and a log line goes to the
