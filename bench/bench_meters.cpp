@@ -4,6 +4,7 @@
 // datagram's parse took on the receive thread, lock wait included (goal under 2 ms), with the
 // count of datagrams lost. The last one needs the test network: run it through
 // scripts/in-test-network.
+#include "emulator/LoopbackCard.h"
 #include "emulator/MeterDatagrams.h"
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/tcCommAnnounce.h"
@@ -98,15 +99,6 @@ void BM_TimerTick(benchmark::State& state)
         mgr.slot_meter_timer_update();
 }
 BENCHMARK(BM_TimerTick)->Arg(2000)->Unit(benchmark::kMicrosecond);
-
-QNetworkInterface LoopbackCard()
-{
-    for (const QNetworkInterface& card : QNetworkInterface::allInterfaces()) {
-        if (card.flags() & QNetworkInterface::IsLoopBack)
-            return card;
-    }
-    return {};
-}
 
 // Runs the meter channel, a sender thread at `rate` datagrams a second and the 100 ms tick on this
 // thread with 2000 subscriptions for two seconds.

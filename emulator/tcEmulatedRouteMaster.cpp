@@ -3,6 +3,7 @@
 #include "common/core/AnnounceMessages.h"
 #include "common/core/LioMessages.h"
 #include "common/core/MessageCatalogue.h"
+#include "emulator/LoopbackCard.h"
 
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
@@ -14,24 +15,15 @@ constexpr quint16 kPort = 52000;
 // Word 8 of what units send about themselves.
 constexpr uint16_t kUnitWord8Status = 0xFFFD;
 
-QNetworkInterface Loopback()
-{
-    for (const QNetworkInterface& card : QNetworkInterface::allInterfaces()) {
-        if (card.flags() & QNetworkInterface::IsLoopBack)
-            return card;
-    }
-    return {};
-}
-
 } // namespace
 
 bool tcEmulatedRouteMaster::Start()
 {
     if (!m_socket.bind(QHostAddress::AnyIPv4, kPort,
                        QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint) ||
-        !m_socket.joinMulticastGroup(kGroup, Loopback()))
+        !m_socket.joinMulticastGroup(kGroup, LoopbackCard()))
         return false;
-    m_socket.setMulticastInterface(Loopback());
+    m_socket.setMulticastInterface(LoopbackCard());
     m_socket.setSocketOption(QAbstractSocket::MulticastLoopbackOption, 1);
     connect(&m_socket, &QUdpSocket::readyRead, this, &tcEmulatedRouteMaster::Read);
     return true;

@@ -3,6 +3,7 @@
 #include "common/core/LogDatagram.h"
 #include "common/core/MessageCatalogue.h"
 #include "common/core/SettingsMessages.h"
+#include "emulator/LoopbackCard.h"
 #include "emulator/MeterDatagrams.h"
 
 #include <QDateTime>
@@ -21,15 +22,6 @@ const QHostAddress kMeterGroup(QStringLiteral("238.38.38.39"));
 constexpr quint16 kMeterPort = 52002;
 // Word 8 of the packets a unit sends of its own accord.
 constexpr uint16_t kUnitWord8 = 0xFFFF;
-
-QNetworkInterface LoopbackCard()
-{
-    for (const QNetworkInterface& card : QNetworkInterface::allInterfaces()) {
-        if (card.flags() & QNetworkInterface::IsLoopBack)
-            return card;
-    }
-    return {};
-}
 
 bool Multicast(const std::vector<uint8_t>& datagram, const QHostAddress& group = kAnnounceGroup,
                uint16_t port = kAnnouncePort)

@@ -1,5 +1,6 @@
 #include "gui/comm/tcCommAnnounce.h"
 
+#include "emulator/LoopbackCard.h"
 #include "emulator/tcUnitEmulator.h"
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "tests/support/tcDebugCapture.h"
@@ -69,15 +70,6 @@ const uint8_t* Data(const QByteArray& bytes)
 QByteArray Bytes(const std::vector<uint8_t>& bytes)
 {
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
-}
-
-QNetworkInterface LoopbackCard()
-{
-    for (const QNetworkInterface& card : QNetworkInterface::allInterfaces()) {
-        if (card.flags() & QNetworkInterface::IsLoopBack)
-            return card;
-    }
-    return {};
 }
 
 // Sends one datagram from 127.0.0.1, multicast through the loopback card.

@@ -1,3 +1,4 @@
+#include "emulator/LoopbackCard.h"
 #include "emulator/tcUnitEmulator.h"
 
 #include "common/core/AnnounceMessages.h"
@@ -162,15 +163,6 @@ tcSeries ReadSeries(const tvFrames& frames, uint16_t msgId)
     }
     series.chunks = static_cast<int>(mine.size());
     return series;
-}
-
-QNetworkInterface LoopbackCard()
-{
-    for (const QNetworkInterface& card : QNetworkInterface::allInterfaces()) {
-        if (card.flags() & QNetworkInterface::IsLoopBack)
-            return card;
-    }
-    return {};
 }
 
 } // namespace
