@@ -1,7 +1,9 @@
 #pragma once
 
+#include "emulator/tcUnitEmulator.h"
 #include "gui/app/Startup.h"
 #include "gui/app/tcAppGlobal.h"
+#include "gui/comm/tcSquareManager.h"
 #include "gui/db/tcDbController.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/tcAppTestEnvironment.h"
@@ -59,6 +61,35 @@ public:
     static bool WaitFor(tDone&& done)
     {
         return WaitUntil(std::forward<tDone>(done), kWaitMs);
+    }
+
+    // Adds the unit to the emulator and announces it until the hub holds it (the window's socket
+    // may still be opening when the first announcement goes out); then waits until both ends are
+    // linked and the hub has configured it.
+    [[nodiscard]] static bool StartUnit(tcUnitEmulator& emulator, tcSquareManager& hub,
+                                        const tcEmulatedTrellConfig& config)
+    {
+        if (!emulator.AddUnit(config))
+            return false;
+        const int id = config.unitId;
+        return WaitFor([&] {
+            if (hub.GetSquare(id) == nullptr && !emulator.Announce(id))
+                return false;
+            QTest::qWait(20);
+            return emulator.IsConnected(id) && hub.IsSquareConnected(id) &&
+                   hub.ConfiguredIds().contains(id);
+        });
+    }
+    // A unit with as many sources as destinations.
+    static tcEmulatedTrellConfig UnitConfig(uint16_t id, const std::string& name,
+                                            uint16_t signalCount = 4)
+    {
+        tcEmulatedTrellConfig config;
+        config.unitId = id;
+        config.name = name;
+        config.sourceCount = signalCount;
+        config.destinationCount = signalCount;
+        return config;
     }
 
     tcAppTestEnvironment m_env;

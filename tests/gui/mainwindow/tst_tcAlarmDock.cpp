@@ -108,21 +108,9 @@ void tst_tcAlarmDock::cleanup()
 
 bool tst_tcAlarmDock::StartUnit(uint32_t featureFlags)
 {
-    tcEmulatedTrellConfig config;
-    config.unitId = kUnit;
-    config.name = "Studio A";
-    config.sourceCount = 4;
-    config.destinationCount = 4;
+    tcEmulatedTrellConfig config = tcWindowTestFixture::UnitConfig(kUnit, "Studio A");
     config.featureFlags = featureFlags;
-    if (!m_emulator->AddUnit(config))
-        return false;
-    tcSquareManager& hub = *m_app->hub();
-    return tcWindowTestFixture::WaitFor([&] {
-        if (hub.GetSquare(kUnit) == nullptr && !m_emulator->Announce(kUnit))
-            return false;
-        QTest::qWait(20);
-        return hub.IsSquareConnected(kUnit) && hub.ConfiguredIds().contains(kUnit);
-    });
+    return tcWindowTestFixture::StartUnit(*m_emulator, *m_app->hub(), config);
 }
 
 bool tst_tcAlarmDock::AnnounceCircuits(uint16_t circuits)

@@ -72,20 +72,8 @@ void tst_tcConsoleDlg::cleanup()
 
 bool tst_tcConsoleDlg::StartUnit(uint16_t id, const std::string& name)
 {
-    tcEmulatedTrellConfig config;
-    config.unitId = id;
-    config.name = name;
-    config.sourceCount = 2;
-    config.destinationCount = 2;
-    if (!m_emulator->AddUnit(config))
-        return false;
-    tcSquareManager& hub = *m_app->hub();
-    return tcWindowTestFixture::WaitFor([&] {
-        if (hub.GetSquare(id) == nullptr && !m_emulator->Announce(id))
-            return false;
-        QTest::qWait(20);
-        return hub.IsSquareConnected(id) && m_emulator->IsConnected(id);
-    });
+    return tcWindowTestFixture::StartUnit(*m_emulator, *m_app->hub(),
+                                          tcWindowTestFixture::UnitConfig(id, name, 2));
 }
 
 // "Send" writes "=> cmd" on the page and sends "cmd\n" to the unit as message 58; the unit's

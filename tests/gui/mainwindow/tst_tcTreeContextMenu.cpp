@@ -169,19 +169,8 @@ void tst_tcTreeContextMenu::cleanup()
 
 bool tst_tcTreeContextMenu::StartUnit()
 {
-    tcEmulatedTrellConfig config;
-    config.unitId = kUnit;
-    config.name = "Studio A";
-    config.sourceCount = 4;
-    config.destinationCount = 4;
-    if (!m_emulator->AddUnit(config))
-        return false;
-    return tcWindowTestFixture::WaitFor([&] {
-        if (UnitItem() == nullptr && !m_emulator->Announce(kUnit))
-            return false;
-        QTest::qWait(20);
-        return m_emulator->IsConnected(kUnit) && m_app->hub()->IsSquareConnected(kUnit);
-    });
+    return tcWindowTestFixture::StartUnit(*m_emulator, *m_app->hub(),
+                                          tcWindowTestFixture::UnitConfig(kUnit, "Studio A"));
 }
 
 QStringList tst_tcTreeContextMenu::ReceivedNames() const

@@ -130,24 +130,11 @@ void tst_tcTreeNavigation::cleanup()
     m_emulator.reset();
 }
 
-// Announces the emulated unit until the window has linked it: the window's socket may still be
-// opening when the first announcement goes out.
 bool tst_tcTreeNavigation::StartUnit()
 {
-    tcEmulatedTrellConfig config;
-    config.unitId = kUnit;
-    config.name = "Studio A";
-    config.sourceCount = 4;
-    config.destinationCount = 4;
+    tcEmulatedTrellConfig config = tcWindowTestFixture::UnitConfig(kUnit, "Studio A");
     config.featureFlags = kAllPages;
-    if (!m_emulator->AddUnit(config))
-        return false;
-    return tcWindowTestFixture::WaitFor([&] {
-        if (UnitItem() == nullptr && !m_emulator->Announce(kUnit))
-            return false;
-        QTest::qWait(20);
-        return m_emulator->IsConnected(kUnit) && m_app->hub()->IsSquareConnected(kUnit);
-    });
+    return tcWindowTestFixture::StartUnit(*m_emulator, *m_app->hub(), config);
 }
 
 void tst_tcTreeNavigation::SetPages(const tcUnitPages& pages)

@@ -130,23 +130,10 @@ void tst_tcUnitPresence::cleanup()
     m_emulator.reset();
 }
 
-// Announces the emulated unit until the window has linked it: the window's socket may still be
-// opening when the first announcement goes out.
 bool tst_tcUnitPresence::StartUnit(uint16_t id, const std::string& name)
 {
-    tcEmulatedTrellConfig config;
-    config.unitId = id;
-    config.name = name;
-    config.sourceCount = 4;
-    config.destinationCount = 4;
-    if (!m_emulator->AddUnit(config))
-        return false;
-    return tcWindowTestFixture::WaitFor([&] {
-        if (SystemItem(id) == nullptr && !m_emulator->Announce(id))
-            return false;
-        QTest::qWait(20);
-        return m_emulator->IsConnected(id) && m_app->hub()->IsSquareConnected(id);
-    });
+    return tcWindowTestFixture::StartUnit(*m_emulator, *m_app->hub(),
+                                          tcWindowTestFixture::UnitConfig(id, name));
 }
 
 // A type-17 announcement of unit 7 puts it under System with its name and the hub links it; the
