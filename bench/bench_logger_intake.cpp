@@ -11,6 +11,7 @@
 // each side missed. The end of the output sets every run beside the plain socket and names the
 // highest paced rate the logger took without losing a line, as a share of the plain socket's
 // unpaced rate.
+#include "bench/PlainCounter.h"
 #include "common/os/OsTime.h"
 #include "common/platform/McastSocket.h"
 #include "logger/tcCommLogger.h"
@@ -68,51 +69,6 @@ std::vector<uint8_t> datagram(int number)
                              std::to_string(number);
     return LogDatagram::Encode(header, text.c_str());
 }
-
-// Counts what a plain socket joined to the group receives, on a thread of its own.
-class tcPlainCounter
-{
-public:
-    explicit tcPlainCounter(uint16_t port)
-    {
-        const bool ready =
-            m_socket.Open() && m_socket.SetReuseAddress(true) &&
-            m_socket.SetBufferSizes(tcUdpMcast::kSocketBufferSize, tcUdpMcast::kSocketBufferSize) &&
-            m_socket.Bind(LogDatagram::kGroup, port) &&
-            m_socket.JoinGroup(LogDatagram::kGroup, kLoopback);
-        if (ready)
-            m_thread = std::thread([this] { count(); });
-    }
-
-    ~tcPlainCounter()
-    {
-        m_stop.store(true);
-        m_socket.Wake();
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-
-    bool ready() const { return m_thread.joinable(); }
-    int received() const { return m_received.load(); }
-
-private:
-    void count()
-    {
-        uint8_t buffer[tcUdpMcast::kRxBufferSize];
-        while (!m_stop.load()) {
-            if (m_socket.WaitReadable(100) != tcMcastSocket::teWait::Readable)
-                continue;
-            while (m_socket.Receive(buffer, sizeof buffer).status ==
-                   tcMcastSocket::teReceive::Datagram)
-                ++m_received;
-        }
-    }
-
-    tcMcastSocket m_socket;
-    std::atomic<bool> m_stop{false};
-    std::atomic<int> m_received{0};
-    std::thread m_thread;
-};
 
 // Ticks a file manager once a second, as the service thread does.
 class tcTicker
@@ -183,13 +139,14 @@ void BM_LoggerIntake(benchmark::State& state)
         const bool sinkReady = relaySink.Open() && relaySink.Bind(kLoopback, 0);
         tcCommLogger logger(kLoopback, LogDatagram::kSystemPort, true, relaySink.LocalPort(),
                             files);
-        tcPlainCounter plain(LogDatagram::kSystemPort);
+        tcPlainCounter plain(LogDatagram::kGroup, LogDatagram::kSystemPort,
+                             tcUdpMcast::kSocketBufferSize, tcUdpMcast::kRxBufferSize);
         tcMcastSocket sender;
         const bool senderReady = sender.Open() && sender.SetMulticastInterface(kLoopback) &&
                                  sender.SetMulticastLoop(true);
         for (int waited = 0; !logger.is_open() && waited < 5000; waited += 10)
             os_sleep(10);
-        if (!sinkReady || !plain.ready() || !senderReady || !logger.is_open()) {
+        if (!sinkReady || !plain.Ready() || !senderReady || !logger.is_open()) {
             state.SkipWithError("no multicast on lo: run inside scripts/in-test-network");
             return;
         }
@@ -201,8 +158,8 @@ void BM_LoggerIntake(benchmark::State& state)
             send_paced(sender, count, rate);
             seconds = std::chrono::duration<double>(Clock::now() - start).count();
             // Reception is over once neither side has taken anything in for a while.
-            for (int last = -1; last != plain.received() + files.buffered_lines();) {
-                last = plain.received() + files.buffered_lines();
+            for (int last = -1; last != plain.Received() + files.buffered_lines();) {
+                last = plain.Received() + files.buffered_lines();
                 os_sleep(kQuietMs);
             }
         }
@@ -210,11 +167,11 @@ void BM_LoggerIntake(benchmark::State& state)
         const int written = count_lines(logDir);
         state.SetIterationTime(seconds);
         state.counters["sent_per_s"] = count / seconds;
-        state.counters["plain_per_s"] = plain.received() / seconds;
+        state.counters["plain_per_s"] = plain.Received() / seconds;
         state.counters["logger_per_s"] = written / seconds;
-        state.counters["plain_lost"] = count - plain.received();
+        state.counters["plain_lost"] = count - plain.Received();
         state.counters["logger_lost"] = count - written;
-        intake_runs().push_back({rate, count, plain.received(), written, seconds});
+        intake_runs().push_back({rate, count, plain.Received(), written, seconds});
     }
 }
 

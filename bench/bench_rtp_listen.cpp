@@ -9,6 +9,7 @@
 // Counters: listen_lost and plain_lost are the datagrams each side missed; listen_cpu_pct and
 // plain_cpu_pct the CPU time of each receive thread per real-time second, in percent of one core.
 // Goal: nothing lost, under 3 % of one core for the listen receiver.
+#include "bench/PlainCounter.h"
 #include "common/platform/McastSocket.h"
 #include "gui/listen/ListenConversion.h"
 #include "gui/listen/RtpPacket.h"
@@ -40,13 +41,6 @@ constexpr int kPacketsPerSecond = 8000;
 constexpr int kSeconds = 10;
 constexpr int kQuietMs = 300;
 
-double ThreadCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
 std::vector<uint8_t> Packet(uint16_t sequence)
 {
     std::vector<uint8_t> bytes(tcRtpHeader::kSize + kFramesPerPacket * kChannels * 3);
@@ -61,52 +55,6 @@ std::vector<uint8_t> Packet(uint16_t sequence)
         bytes[i] = uint8_t(i * 7 + sequence);
     return bytes;
 }
-
-// A plain socket joined to the stream that only counts, on a thread of its own.
-class tcPlainCounter
-{
-public:
-    tcPlainCounter()
-    {
-        const bool ready = m_socket.Open() && m_socket.SetReuseAddress(true) &&
-                           m_socket.SetBufferSizes(tcMulticastAudio::kReceiveBufferBytes,
-                                                   tcMulticastAudio::kReceiveBufferBytes) &&
-                           m_socket.Bind(kGroup, kPort) && m_socket.JoinGroup(kGroup, kLoopback);
-        if (ready)
-            m_thread = std::thread([this] { Count(); });
-    }
-    ~tcPlainCounter()
-    {
-        m_stop.store(true);
-        m_socket.Wake();
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    bool Ready() const { return m_thread.joinable(); }
-    int Received() const { return m_received.load(); }
-    double CpuSeconds() const { return m_cpu.load(); }
-
-private:
-    void Count()
-    {
-        uint8_t buffer[tcMulticastAudio::kMaxDatagram];
-        const double start = ThreadCpuSeconds();
-        while (!m_stop.load()) {
-            if (m_socket.WaitReadable(100) != tcMcastSocket::teWait::Readable)
-                continue;
-            while (m_socket.Receive(buffer, sizeof buffer).status ==
-                   tcMcastSocket::teReceive::Datagram)
-                ++m_received;
-            m_cpu.store(ThreadCpuSeconds() - start);
-        }
-    }
-
-    tcMcastSocket m_socket;
-    std::atomic<bool> m_stop{false};
-    std::atomic<int> m_received{0};
-    std::atomic<double> m_cpu{0};
-    std::thread m_thread;
-};
 
 // Converts every payload on the receive thread and keeps that thread's CPU time.
 class tcConvertingSink : public QObject
@@ -147,7 +95,8 @@ void BM_RtpListen(benchmark::State& state)
     for (auto _ : state) {
         tcMulticastAudio receiver;
         tcConvertingSink sink(receiver);
-        tcPlainCounter plain;
+        tcPlainCounter plain(kGroup, kPort, tcMulticastAudio::kReceiveBufferBytes,
+                             tcMulticastAudio::kMaxDatagram);
         tcMcastSocket sender;
         const bool senderReady = sender.Open() && sender.SetMulticastInterface(kLoopback) &&
                                  sender.SetMulticastLoop(true);
