@@ -287,8 +287,13 @@ void tcXPDlg::slot_pref_color_changed()
 void tcXPDlg::ScheduleRefresh()
 {
     m_refreshPending = true;
-    if (!m_refreshTimer.isActive())
-        m_refreshTimer.start(0);
+    if (m_refreshTimer.isActive())
+        return;
+    // Sizing the grid to thousands of rows and columns clears every cell: the chunks of a
+    // start-up's signal lists resize it at most once per kAxesRefreshMs.
+    const qint64 since =
+        m_lastGridRefresh.isValid() ? m_lastGridRefresh.elapsed() : qint64(kAxesRefreshMs);
+    m_refreshTimer.start(int(qMax<qint64>(0, kAxesRefreshMs - since)));
 }
 
 void tcXPDlg::ScheduleAxesRefresh()
@@ -317,6 +322,7 @@ void tcXPDlg::slot_internalUpdateXp()
     // The rebuilds above announced resets that scheduled this run again.
     m_refreshPending = false;
     m_refreshTimer.stop();
+    m_lastGridRefresh.start();
     const int rows = DstModel()->Count();
     const int columns = SrcModel()->Count();
     // The table keeps a slot per cell, row after row: changing the columns of thousands of rows

@@ -33,10 +33,10 @@ class tcXpTable;
 // Mode 0 is the Crosspoint page, 1 the floating window, 2 the salvo frame. Signal ids travel as
 // unsigned 32-bit values: ids of units from 512 on have bit 31 set.
 //
-// New signals only schedule one rebuild of the grid on the next turn of the event loop; statuses
-// that change a narrowed axis (connected-only, following) rebuild it at most once per
-// kAxesRefreshMs, so a burst of them rebuilds once. GUI thread only; the services outlive the
-// dialog.
+// New signals only schedule one rebuild of the grid, on the next turn of the event loop but at
+// most once per kAxesRefreshMs (a start-up brings many chunks of signal lists); statuses that
+// change a narrowed axis (connected-only, following) rebuild it at most once per kAxesRefreshMs,
+// so a burst of them rebuilds once. GUI thread only; the services outlive the dialog.
 class tcXPDlg : public tcK7TabDialog, public tcXpGridHost, public tcDbXpDialog
 {
     Q_OBJECT
@@ -44,7 +44,7 @@ class tcXPDlg : public tcK7TabDialog, public tcXpGridHost, public tcDbXpDialog
 public:
     static constexpr uint32_t kNoSignal = 0xFFFF;
     static constexpr int kCellPixels = 20;
-    // The shortest time between two rebuilds of the axes for statuses.
+    // The shortest time between two rebuilds of the axes for statuses, and of the grid.
     static constexpr int kAxesRefreshMs = 100;
 
     tcXPDlg(int mode, const tcXpServices& services, QWidget* parent = nullptr);
@@ -204,6 +204,7 @@ private:
     // The next refresh asks the database for the axes' ids again.
     bool m_axesStale = false;
     QElapsedTimer m_lastAxesRefresh;
+    QElapsedTimer m_lastGridRefresh;
     std::vector<std::pair<uint32_t, uint32_t>> m_failed;
     QStringList m_failureTexts;
     int m_labelWidth = 164;
@@ -211,7 +212,8 @@ private:
     bool m_followDestinations = false;
     int m_shownRows = 0;
     int m_shownColumns = 0;
-    // Runs slot_internalUpdateXp once on the next turn of the event loop.
+    // Runs slot_internalUpdateXp once, on the next turn of the event loop or when the shortest
+    // time between two refreshes has passed.
     QTimer m_refreshTimer;
 
     QGroupBox* m_salvoBox = nullptr;

@@ -18,7 +18,11 @@ tcXPModel::tcXPModel(uint32_t direction, tcDbController& db, const tcAppGlobalBa
                      QObject* parent)
     : QAbstractTableModel(parent), m_db(db), m_app(app), m_direction(direction),
       m_order(kXpDefaultOrder)
-{}
+{
+    m_mergedRecompute.setSingleShot(true);
+    m_mergedRecompute.setInterval(0);
+    connect(&m_mergedRecompute, &QTimer::timeout, this, &tcXPModel::RecomputeMerged);
+}
 
 int tcXPModel::rowCount(const QModelIndex& parent) const
 {
@@ -226,8 +230,17 @@ void tcXPModel::Rebuild()
 
 void tcXPModel::Recompute()
 {
+    // Whatever was merged is read with the rest.
+    m_mergedRecompute.stop();
     ComputeShown();
     IndexPositions();
+}
+
+void tcXPModel::RecomputeMerged()
+{
+    beginResetModel();
+    Recompute();
+    endResetModel();
 }
 
 void tcXPModel::ComputeShown()
@@ -260,11 +273,10 @@ void tcXPModel::ComputeShown()
 
 void tcXPModel::MergeRecords(const std::map<uint32_t, tcSigDbRec>& records)
 {
-    beginResetModel();
     for (const auto& entry : records)
         m_records[entry.first] = entry.second;
-    Recompute();
-    endResetModel();
+    if (!m_mergedRecompute.isActive())
+        m_mergedRecompute.start();
 }
 
 void tcXPModel::Reload()

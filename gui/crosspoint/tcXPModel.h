@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QList>
 #include <QString>
+#include <QTimer>
 
 #include <cstdint>
 #include <map>
@@ -22,7 +23,8 @@ class tcDbController;
 //
 // Every change of the shown ids (Rebuild, MergeRecords, Reload, RemoveSignal) is announced as a
 // model reset, so an attached view never reads a row that is gone; a changed record is announced
-// with dataChanged. GUI thread only.
+// with dataChanged. The signal lists of a start-up arrive in many chunks: their records are kept
+// at once, but the axis is read again once per turn of the event loop. GUI thread only.
 class tcXPModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -92,7 +94,7 @@ public:
 
     // Recomputes the shown and the all ids from the database.
     void Rebuild();
-    // Inserts or replaces the records by id, then Rebuild.
+    // Inserts or replaces the records by id; the axis follows at the next turn of the event loop.
     void MergeRecords(const std::map<uint32_t, tcSigDbRec>& records);
     // Reads every record of the direction again, then Rebuild.
     void Reload();
@@ -113,6 +115,8 @@ public:
 
 private:
     void Recompute();
+    // The merged chunks' reset: once for all that arrived since the last turn of the event loop.
+    void RecomputeMerged();
     // The shown and the all ids of the current mode.
     void ComputeShown();
     // Indexes the shown ids by position, so that PositionOf does not walk the axis.
@@ -138,6 +142,7 @@ private:
     bool m_showLocation = true;
     bool m_showWidth = true;
     int m_order;
+    QTimer m_mergedRecompute;
     QString m_viewName = kNoView;
     bool m_connectedOnly = false;
     bool m_followSources = false;

@@ -14,6 +14,12 @@ using namespace DbTest;
 
 namespace {
 
+// The axis reads the merged chunks again at the next turn of the event loop.
+void AxisFollows()
+{
+    QTest::qWait(1);
+}
+
 const uint32_t kDetectedInError = MakeSigId(1, 0, 0, 1);
 const uint32_t kUndetectedInError = MakeSigId(1, 0, 0, 2);
 const uint32_t kDetectedFine = MakeSigId(1, 0, 0, 3);
@@ -106,6 +112,8 @@ void tst_tcXPHdrTbl::sourceListsKeepTheAesErrors()
     table.SetSrcSignals(SrcChunk({AesSource(kDetectedInError, "Mic 1", true),
                                   AesSource(kUndetectedInError, "Mic 2", false),
                                   AesSource(kDetectedFine, "Mic 3", true)}));
+
+    AxisFollows();
     // An inherited id that the new list shows without error leaves.
     QCOMPARE(table.AesErrorIds(), QList<uint32_t>{kDetectedInError});
     QCOMPARE(table.Count(), 3);
@@ -120,6 +128,7 @@ void tst_tcXPHdrTbl::sourceListsKeepTheAesErrors()
     QCOMPARE(table.AesErrorIds(), QList<uint32_t>({kDetectedInError, kDetectedFine}));
     // Detection switched off by a new list takes the source out, whatever the meters say.
     table.SetSrcSignals(SrcChunk({AesSource(kDetectedInError, "Mic 1", false)}));
+    AxisFollows();
     QCOMPARE(table.AesErrorIds(), QList<uint32_t>{kDetectedFine});
     table.UpdateAesError(MakeSigId(9, 0, 0, 9));
     QCOMPARE(table.AesErrorIds(), QList<uint32_t>{kDetectedFine});
@@ -148,6 +157,7 @@ void tst_tcXPHdrTbl::destinationRecordsAndLabels()
     alias->aliasBase = kOut;
     m_meters.SetSrcAesError(true, kDetectedFine);
     table.SetDstSignals(DstChunk({out, alias}));
+    AxisFollows();
     QVERIFY(table.AesErrorIds().isEmpty());
     m_meters.ClearSrcAesError(kDetectedFine);
 
@@ -177,6 +187,7 @@ void tst_tcXPHdrTbl::dragsCarryTheSignalUnderThePress()
     table.SetSrcSignals(SrcChunk({AesSource(kDetectedInError, "Mic 1", false),
                                   AesSource(kUndetectedInError, "Mic 2", false),
                                   AesSource(kDetectedFine, "Gone", false)}));
+    AxisFollows();
     table.SetMimeFactory([](const tcSigDbRec& record) -> QMimeData* {
         // The third signal is no longer in the database.
         if (record.id == kDetectedFine)

@@ -398,11 +398,16 @@ void tst_tcXPModel::recordChangesAreAnnounced()
     model->UpdateRecord(stranger);
     QCOMPARE(changes.count(), 1);
 
-    // Merged records replace by id and are drawn at once; the axis is announced anew.
+    // Merged records replace by id; the axis is announced anew once for the chunks of one turn of
+    // the event loop.
     std::map<uint32_t, tcSigDbRec> merged;
     merged[kB] = model->GetRecord(0);
     merged[kB].name = QStringLiteral("Flute");
     model->MergeRecords(merged);
+    model->MergeRecords(merged);
+    QCOMPARE(resets.count(), 0);
+    QTRY_COMPARE(resets.count(), 1);
+    QTest::qWait(1);
     QCOMPARE(resets.count(), 1);
     QCOMPARE(model->data(model->index(0, 0)).toString(), QStringLiteral("Flute"));
 
