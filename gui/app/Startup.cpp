@@ -1,5 +1,7 @@
 #include "gui/app/Startup.h"
 
+#include "common/platform/tcStopSignals.h"
+
 #include "common/core/AppBrand.h"
 #include "common/core/Crc.h"
 #include "gui/app/NicValidation.h"
@@ -15,6 +17,7 @@
 #include "gui/mainwindow/tcK7AppWidget.h"
 #include "gui/widgets/tcAsker.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QSqlDatabase>
 
@@ -117,6 +120,17 @@ int RunHelmsview(int argc, char** argv)
                      [&window] { Raise(*window); });
     splash->close();
     window->show();
+    // SIGINT and SIGTERM close the window as the operator would, so the close sequence saves the
+    // program's state.
+    tcStopSignals stops;
+    if (!stops.IsValid())
+        qCWarning(lcApp) << "SIGINT and SIGTERM end the program without its close sequence";
+    QObject::connect(&stops, &tcStopSignals::sig_stop, window.get(), [&window](int signalNumber) {
+        qCInfo(lcApp) << "Closing on signal" << signalNumber;
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+        window->close();
+    });
 
     int exitCode = -1;
     {

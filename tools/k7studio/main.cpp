@@ -1,5 +1,5 @@
+#include "common/platform/tcStopSignals.h"
 #include "tools/k7studio/tcDemoStudio.h"
-#include "tools/k7studio/tcStopSignals.h"
 
 #include <QCoreApplication>
 
@@ -9,11 +9,6 @@
 // the units see on standard output and stops on SIGINT or SIGTERM.
 int main(int argc, char** argv)
 {
-    // Before the emulator's thread starts, which takes this mask.
-    if (!tcStopSignals::Block()) {
-        std::fprintf(stderr, "K7Studio: cannot block SIGINT and SIGTERM\n");
-        return 1;
-    }
     QCoreApplication application(argc, argv);
     tcStopSignals stops;
     if (!stops.IsValid()) {
