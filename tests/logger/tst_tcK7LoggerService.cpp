@@ -149,6 +149,9 @@ private:
     // Starts it on the loopback card and waits until both receivers listen.
     void startOnLoopback(tcK7LoggerService& service);
 
+    // Each test's folder lies in the run's: the console log keeps the folder of the first message
+    // for the whole process, and makes it again after that test's folder is gone.
+    QTemporaryDir m_runDir;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::shared_ptr<tcConsoleBase> m_console;
     std::unique_ptr<tcCaptureTerm> m_term;
@@ -159,7 +162,8 @@ private:
 
 void tst_tcK7LoggerService::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_runDir.isValid());
+    m_dir = std::make_unique<QTemporaryDir>(m_runDir.filePath(QStringLiteral("test-XXXXXX")));
     QVERIFY(m_dir->isValid());
     qputenv("K7_COMMON_APPDATA", appData().toLocal8Bit());
     QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope,
