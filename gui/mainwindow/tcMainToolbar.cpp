@@ -10,13 +10,13 @@
 
 namespace {
 
-struct tcActionSpec
+struct tcActionEntry
 {
     const char* text;
     const char* icon;
 };
 
-const tcActionSpec kActionSpecs[] = {
+const tcActionEntry kActionEntries[] = {
     {"About", "about.png"},
     {"X Point", "xpt.png"},
     {"System Dock", "sysdock.png"},
@@ -38,9 +38,9 @@ QString IconPath(const char* file)
 tcMainToolbar::tcMainToolbar(QMainWindow& window, tcBannerBar& banner)
 {
     for (int i = 0; i < kActionCount; ++i) {
-        const tcActionSpec& spec = kActionSpecs[i];
+        const tcActionEntry& entry = kActionEntries[i];
         m_actions.at(size_t(i)) =
-            new QAction(QIcon(IconPath(spec.icon)), QLatin1String(spec.text), &window);
+            new QAction(QIcon(IconPath(entry.icon)), QLatin1String(entry.text), &window);
     }
     banner.setWindowTitle(QStringLiteral("Banner Toolbar"));
     banner.setAllowedAreas(Qt::TopToolBarArea);

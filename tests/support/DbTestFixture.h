@@ -191,12 +191,12 @@ inline void AddPartRefusalRows()
 }
 
 template <class tRecord>
-tcSharedPtr<tRecord> SignalRecord(uint32_t id, const char* name)
+tcSharedPtr<tRecord> SignalRecord(uint32_t id, const char* name, uint32_t width = 2)
 {
     auto record = std::make_unique<tRecord>();
     record->id = id;
     record->SetName(name);
-    record->width = 2;
+    record->width = width;
     return tcSharedPtr<tRecord>(std::move(record));
 }
 

@@ -33,14 +33,6 @@ const uint32_t kDst[] = {MakeSigId(1, 0, 0, 1), MakeSigId(1, 0, 0, 2), MakeSigId
 const uint32_t kHighSrc = MakeSigId(600, 0, 0, 4);
 const uint32_t kHighDst = MakeSigId(600, 0, 0, 4);
 
-template <class tRecord>
-tcSharedPtr<tRecord> Signal(uint32_t id, const char* name, uint32_t width)
-{
-    tcSharedPtr<tRecord> record = SignalRecord<tRecord>(id, name);
-    record->width = width;
-    return record;
-}
-
 } // namespace
 
 // The Crosspoint page over the system database: clicks become requests, the database's status
@@ -111,14 +103,16 @@ void tst_tcXPDlg::init()
     m_dialog = std::make_unique<tcXPDlg>(tcXpTable::kModeMain, *m_services);
     m_dialog->resize(700, 500);
     Db().SetListener(&m_listener);
-    QVERIFY(Db().UpdateSignalList(SrcChunk(
-        {Signal<tcSrcSignal>(kSrc[0], "Mic", 2), Signal<tcSrcSignal>(kSrc[1], "Talk", 1),
-         Signal<tcSrcSignal>(kSrc[2], "Music", 2), Signal<tcSrcSignal>(kHighSrc, "Far", 2)},
-        true, true)));
-    QVERIFY(Db().UpdateDstSignalList(DstChunk(
-        {Signal<tcDstSignal>(kDst[0], "PGM", 2), Signal<tcDstSignal>(kDst[1], "Phone", 1),
-         Signal<tcDstSignal>(kDst[2], "Tally", 0), Signal<tcDstSignal>(kHighDst, "Far out", 2)},
-        true, true)));
+    QVERIFY(Db().UpdateSignalList(SrcChunk({SignalRecord<tcSrcSignal>(kSrc[0], "Mic", 2),
+                                            SignalRecord<tcSrcSignal>(kSrc[1], "Talk", 1),
+                                            SignalRecord<tcSrcSignal>(kSrc[2], "Music", 2),
+                                            SignalRecord<tcSrcSignal>(kHighSrc, "Far", 2)},
+                                           true, true)));
+    QVERIFY(Db().UpdateDstSignalList(DstChunk({SignalRecord<tcDstSignal>(kDst[0], "PGM", 2),
+                                               SignalRecord<tcDstSignal>(kDst[1], "Phone", 1),
+                                               SignalRecord<tcDstSignal>(kDst[2], "Tally", 0),
+                                               SignalRecord<tcDstSignal>(kHighDst, "Far out", 2)},
+                                              true, true)));
     QVERIFY(m_dialog->RefreshPending());
     QTRY_VERIFY(!m_dialog->RefreshPending());
     QCOMPARE(m_dialog->Grid()->rowCount(), 4);
@@ -505,8 +499,8 @@ void tst_tcXPDlg::scrollsAndEscapeKeepTheCorner()
     std::vector<tcSharedPtr<tcSrcSignal>> sources;
     std::vector<tcSharedPtr<tcDstSignal>> destinations;
     for (uint32_t number = 1; number <= 30; ++number) {
-        sources.push_back(Signal<tcSrcSignal>(MakeSigId(2, 0, 0, number), "In", 2));
-        destinations.push_back(Signal<tcDstSignal>(MakeSigId(2, 0, 0, number), "Out", 2));
+        sources.push_back(SignalRecord<tcSrcSignal>(MakeSigId(2, 0, 0, number), "In", 2));
+        destinations.push_back(SignalRecord<tcDstSignal>(MakeSigId(2, 0, 0, number), "Out", 2));
     }
     QVERIFY(Db().UpdateSignalList(SrcChunk(sources, true, true)));
     QVERIFY(Db().UpdateDstSignalList(DstChunk(destinations, true, true)));

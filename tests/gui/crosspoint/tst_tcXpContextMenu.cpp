@@ -41,14 +41,6 @@ const uint32_t kPgm = MakeSigId(1, 0, 0, 1);
 const uint32_t kPhone = MakeSigId(1, 0, 0, 2);
 const uint32_t kTally = MakeSigId(1, 0, 0, 3);
 
-template <class tRecord>
-tcSharedPtr<tRecord> Signal(uint32_t id, const char* name, uint32_t width)
-{
-    tcSharedPtr<tRecord> record = SignalRecord<tRecord>(id, name);
-    record->width = width;
-    return record;
-}
-
 // Every entry of the menu and its sub-menus, depth first.
 QList<QAction*> Entries(const QMenu& menu)
 {
@@ -127,14 +119,14 @@ void tst_tcXpContextMenu::init()
     m_services = std::make_unique<tcXpServices>(tcXpServices{Db(), m_db.m_app, nullptr});
     m_asker = std::make_unique<tcScriptedAsker>();
     Db().SetListener(&m_listener);
-    QVERIFY(Db().UpdateSignalList(
-        SrcChunk({Signal<tcSrcSignal>(kMic, "Mic", 2), Signal<tcSrcSignal>(kTalk, "Talk", 1),
-                  Signal<tcSrcSignal>(kMusic, "Music", 2)},
-                 true, true)));
-    QVERIFY(Db().UpdateDstSignalList(
-        DstChunk({Signal<tcDstSignal>(kPgm, "PGM", 2), Signal<tcDstSignal>(kPhone, "Phone", 1),
-                  Signal<tcDstSignal>(kTally, "Tally", 0)},
-                 true, true)));
+    QVERIFY(Db().UpdateSignalList(SrcChunk({SignalRecord<tcSrcSignal>(kMic, "Mic", 2),
+                                            SignalRecord<tcSrcSignal>(kTalk, "Talk", 1),
+                                            SignalRecord<tcSrcSignal>(kMusic, "Music", 2)},
+                                           true, true)));
+    QVERIFY(Db().UpdateDstSignalList(DstChunk({SignalRecord<tcDstSignal>(kPgm, "PGM", 2),
+                                               SignalRecord<tcDstSignal>(kPhone, "Phone", 1),
+                                               SignalRecord<tcDstSignal>(kTally, "Tally", 0)},
+                                              true, true)));
     QVERIFY(Db().DstStatusUpdate(kPgm, kMic, 0, 0));
     QVERIFY(Db().DstStatusUpdate(kPhone, kMusic, 0, 0));
     QVERIFY(Db().DstStatusUpdate(kTally, kMusic, 0, 0));

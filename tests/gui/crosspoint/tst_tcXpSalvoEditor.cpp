@@ -27,14 +27,6 @@ constexpr uint32_t kNone = 0xFFFF;
 const uint32_t kSrc[] = {MakeSigId(1, 0, 0, 1), MakeSigId(1, 0, 0, 2), MakeSigId(1, 0, 0, 3)};
 const uint32_t kDst[] = {MakeSigId(1, 0, 0, 1), MakeSigId(1, 0, 0, 2), MakeSigId(1, 0, 0, 3)};
 
-template <class tRecord>
-tcSharedPtr<tRecord> Signal(uint32_t id, const char* name, uint32_t width)
-{
-    tcSharedPtr<tRecord> record = SignalRecord<tRecord>(id, name);
-    record->width = width;
-    return record;
-}
-
 std::list<tcConnection> Connections(size_t count)
 {
     std::list<tcConnection> connections;
@@ -95,14 +87,14 @@ void tst_tcXpSalvoEditor::init()
     m_dialog = std::make_unique<tcXPDlg>(tcXpTable::kModeSalvo, *m_services);
     m_dialog->resize(700, 500);
     Db().SetListener(&m_listener);
-    QVERIFY(Db().UpdateSignalList(
-        SrcChunk({Signal<tcSrcSignal>(kSrc[0], "Mic", 2), Signal<tcSrcSignal>(kSrc[1], "Talk", 1),
-                  Signal<tcSrcSignal>(kSrc[2], "Music", 2)},
-                 true, true)));
-    QVERIFY(Db().UpdateDstSignalList(
-        DstChunk({Signal<tcDstSignal>(kDst[0], "PGM", 2), Signal<tcDstSignal>(kDst[1], "Phone", 1),
-                  Signal<tcDstSignal>(kDst[2], "Tally", 2)},
-                 true, true)));
+    QVERIFY(Db().UpdateSignalList(SrcChunk({SignalRecord<tcSrcSignal>(kSrc[0], "Mic", 2),
+                                            SignalRecord<tcSrcSignal>(kSrc[1], "Talk", 1),
+                                            SignalRecord<tcSrcSignal>(kSrc[2], "Music", 2)},
+                                           true, true)));
+    QVERIFY(Db().UpdateDstSignalList(DstChunk({SignalRecord<tcDstSignal>(kDst[0], "PGM", 2),
+                                               SignalRecord<tcDstSignal>(kDst[1], "Phone", 1),
+                                               SignalRecord<tcDstSignal>(kDst[2], "Tally", 2)},
+                                              true, true)));
     QTRY_VERIFY(!m_dialog->RefreshPending());
     QCOMPARE(m_dialog->Grid()->rowCount(), 3);
 }

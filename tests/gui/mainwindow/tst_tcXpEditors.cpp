@@ -66,22 +66,36 @@ private:
     tcWindowTestFixture m_fixture;
 };
 
+namespace {
+
+// The emulated unit kUnit with its signals, handed to the hub, until the Crosspoint page's grid
+// shows them all.
+bool ShowUnit(tcUnitEmulator& emulator, tcAppGlobal& app, tcXPDlg& crosspoint, const char* name,
+              uint16_t sources, uint16_t destinations)
+{
+    tcEmulatedTrellConfig config;
+    config.unitId = kUnit;
+    config.name = name;
+    config.sourceCount = sources;
+    config.destinationCount = destinations;
+    if (!emulator.AddUnit(config))
+        return false;
+    app.hub()->AddSquare(emulator.Announcement(kUnit));
+    return tcWindowTestFixture::WaitFor([&] {
+        return crosspoint.Grid()->rowCount() == destinations &&
+               crosspoint.Grid()->columnCount() == sources;
+    });
+}
+
+} // namespace
+
 void tst_tcXpEditors::applyReachesTheMasterAndComesBack()
 {
     std::unique_ptr<tcAppGlobal> app = m_fixture.MakeApp();
     tcUnitEmulator emulator;
     auto window = std::make_unique<tcK7AppWidget>(nullptr, Qt::WindowFlags(), tcMainWindowSeams{});
-    tcEmulatedTrellConfig config;
-    config.unitId = kUnit;
-    config.name = "Master";
-    config.sourceCount = 6;
-    config.destinationCount = 4;
-    QVERIFY(emulator.AddUnit(config));
-    app->hub()->AddSquare(emulator.Announcement(kUnit));
     tcXPDlg* crosspoint = window->crosspoint_dialog(tcK7TabSets::kCrosspointPage);
-    QVERIFY(tcWindowTestFixture::WaitFor([&] {
-        return crosspoint->Grid()->rowCount() == 4 && crosspoint->Grid()->columnCount() == 6;
-    }));
+    QVERIFY(ShowUnit(emulator, *app, *crosspoint, "Master", 6, 4));
     app->hub()->SetRouteMasterId(kUnit);
 
     auto* page = qobject_cast<tcSysConnectionsDlg*>(
@@ -177,17 +191,8 @@ void tst_tcXpEditors::viewsEditorFromTheWindow()
     std::unique_ptr<tcAppGlobal> app = m_fixture.MakeApp();
     tcUnitEmulator emulator;
     auto window = std::make_unique<tcK7AppWidget>(nullptr, Qt::WindowFlags(), tcMainWindowSeams{});
-    tcEmulatedTrellConfig config;
-    config.unitId = kUnit;
-    config.name = "Studio 1";
-    config.sourceCount = 4;
-    config.destinationCount = 2;
-    QVERIFY(emulator.AddUnit(config));
-    app->hub()->AddSquare(emulator.Announcement(kUnit));
     tcXPDlg* crosspoint = window->crosspoint_dialog(tcK7TabSets::kCrosspointPage);
-    QVERIFY(tcWindowTestFixture::WaitFor([&] {
-        return crosspoint->Grid()->rowCount() == 2 && crosspoint->Grid()->columnCount() == 4;
-    }));
+    QVERIFY(ShowUnit(emulator, *app, *crosspoint, "Studio 1", 4, 2));
 
     // A filter of the names "In 1" and a view of it, the view chosen on the Crosspoint page.
     tcDbController& db = tcDbController::GetInstance();
