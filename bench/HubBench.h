@@ -1,9 +1,16 @@
 #pragma once
 
+#include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/tcSquareManager.h"
+#include "gui/db/tcDbController.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -74,3 +81,22 @@ private:
     int m_client = -1;
     int m_peer = -1;
 };
+
+// The main of a benchmark of the hub: the application object and the system database the hub
+// writes to, the Qt traces silenced (they would drown the table), then every benchmark.
+inline int RunHubBenchmarks(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    tcAppGlobalBase appGlobal;
+    QTemporaryDir viewsFolder;
+    if (!viewsFolder.isValid() || !tcDbController::GetInstance().Initialize(viewsFolder.path())) {
+        std::fprintf(stderr, "cannot open the system database\n");
+        return 1;
+    }
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    tcDbController::GetInstance().Close();
+    return 0;
+}

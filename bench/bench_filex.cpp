@@ -7,10 +7,8 @@
 // Run it inside the test network: scripts/in-test-network build/bench/bench_filex
 #include "bench/HubBench.h"
 #include "emulator/tcUnitEmulator.h"
-#include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/comm/tcTrellFtp.h"
-#include "gui/db/tcDbController.h"
 #include "gui/transfer/tcFileXGet.h"
 #include "gui/transfer/tcFileXPut.h"
 #include "gui/transfer/tcFileXUnitLink.h"
@@ -30,7 +28,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <thread>
 
 namespace {
@@ -269,18 +266,5 @@ BENCHMARK(BM_FtpPut)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    tcAppGlobalBase appGlobal;
-    QTemporaryDir viewsFolder;
-    if (!viewsFolder.isValid() || !tcDbController::GetInstance().Initialize(viewsFolder.path())) {
-        std::fprintf(stderr, "cannot open the system database\n");
-        return 1;
-    }
-    // The hub's and the FTP client's traces would drown the table.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    tcDbController::GetInstance().Close();
-    return 0;
+    return RunHubBenchmarks(argc, argv);
 }

@@ -10,13 +10,11 @@
 #include "bench/HubBench.h"
 #include "common/core/tcFrameHeader.h"
 #include "emulator/tcUnitEmulator.h"
-#include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/db/tcDbController.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -25,7 +23,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <thread>
 
 namespace {
@@ -163,18 +160,5 @@ BENCHMARK(BM_LinkToDispatch)->Arg(16)->Arg(15000)->Unit(benchmark::kMillisecond)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    tcAppGlobalBase appGlobal;
-    QTemporaryDir viewsFolder;
-    if (!viewsFolder.isValid() || !tcDbController::GetInstance().Initialize(viewsFolder.path())) {
-        std::fprintf(stderr, "cannot open the system database\n");
-        return 1;
-    }
-    // The hub's traces would drown the table.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    tcDbController::GetInstance().Close();
-    return 0;
+    return RunHubBenchmarks(argc, argv);
 }

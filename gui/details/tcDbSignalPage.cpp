@@ -5,6 +5,7 @@
 #include "common/core/TextHelpers.h"
 #include "common/core/tcSigCap.h"
 #include "gui/appbase/HtmlText.h"
+#include "gui/appbase/PacketTimeText.h"
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/db/tcDbController.h"
@@ -39,19 +40,11 @@ QString Ipv4(uint32_t address)
     return QString::fromStdString(Ipv4ToStr(address));
 }
 
-// The packet time of a stream from its samples per packet at 48 kHz.
+// The packet time of a stream, or "Unknown".
 QString RateText(uint16_t samples)
 {
-    switch (samples) {
-    case 12:
-        return QStringLiteral("0.25ms");
-    case 48:
-        return QStringLiteral("1.00ms");
-    case 240:
-        return QStringLiteral("5.00ms");
-    default:
-        return QStringLiteral("Unknown");
-    }
+    const QString text = PacketTimeText(samples);
+    return text.isEmpty() ? QStringLiteral("Unknown") : text;
 }
 
 QString EncodingText(uint32_t encoding)

@@ -1,6 +1,7 @@
 #include "gui/signals/widgets/tcSigSDPDlg.h"
 
 #include "gui/appbase/LogCategories.h"
+#include "gui/appbase/PacketTimeText.h"
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/db/tcDbController.h"
 #include "gui/signals/tcSigSDP.h"
@@ -46,20 +47,6 @@ QTabWidget* tcSigSDPDlg::Tabs() const
     return ui->tabWidget;
 }
 
-QString tcSigSDPDlg::TabLabel(int samples)
-{
-    switch (samples) {
-    case 12:
-        return QStringLiteral("0.25ms");
-    case 48:
-        return QStringLiteral("1.00ms");
-    case 240:
-        return QStringLiteral("5.00ms");
-    default:
-        return {};
-    }
-}
-
 void tcSigSDPDlg::FillTabs()
 {
     if (!m_db.GetSignal(kSourceDirection, m_signalId, m_signal))
@@ -73,7 +60,7 @@ void tcSigSDPDlg::FillTabs()
         auto* box = new QTextEdit(page);
         box->setPlainText(text);
         layout->addWidget(box);
-        ui->tabWidget->insertTab(static_cast<int>(i), page, TabLabel(streams[i].samples));
+        ui->tabWidget->insertTab(static_cast<int>(i), page, PacketTimeText(streams[i].samples));
     }
 }
 

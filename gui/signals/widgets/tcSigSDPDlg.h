@@ -33,8 +33,6 @@ public:
 
     const QStringList& Texts() const { return m_texts; }
     QTabWidget* Tabs() const;
-    // "0.25ms", "1.00ms" and "5.00ms" for 12, 48 and 240 samples; empty for any other.
-    [[nodiscard]] static QString TabLabel(int samples);
 
 private slots:
     void slot_pushButton_copy();

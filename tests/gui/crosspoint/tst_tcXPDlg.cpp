@@ -11,6 +11,7 @@
 #include "gui/widgets/tcPrefManager.h"
 #include "tests/support/DbTestFixture.h"
 #include "tests/support/tcScriptedAsker.h"
+#include "tests/support/tcTestPrefs.h"
 #include "tests/support/tcXpDialogListener.h"
 
 #include <QScrollBar>
@@ -74,9 +75,7 @@ private:
     tcCrossPointCell* Cell(int row) const { return m_dialog->Grid()->CellAt(row); }
 
     tcDbFixture m_db;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<QSettings> m_store;
-    std::unique_ptr<tcPrefManager> m_prefs;
+    std::unique_ptr<tcTestPrefs> m_prefs;
     std::unique_ptr<tcMeterMgr> m_meters;
     std::unique_ptr<tcXpServices> m_services;
     std::unique_ptr<tcXPDlg> m_dialog;
@@ -93,11 +92,8 @@ void tst_tcXPDlg::initTestCase()
 void tst_tcXPDlg::init()
 {
     m_db.Reset();
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_store = std::make_unique<QSettings>(m_dir->path() + "/K7.conf", QSettings::IniFormat);
-    m_prefs = std::make_unique<tcPrefManager>(
-        *m_store, tcPrefPlaces{m_dir->path() + "/docs", m_dir->path() + "/updates", {}});
-    m_db.m_app.m_prefs = m_prefs.get();
+    m_prefs = std::make_unique<tcTestPrefs>();
+    m_db.m_app.m_prefs = &m_prefs->Prefs();
     m_meters = std::make_unique<tcMeterMgr>(1, nullptr, kNoTimerMs);
     m_services = std::make_unique<tcXpServices>(tcXpServices{Db(), m_db.m_app, m_meters.get()});
     m_dialog = std::make_unique<tcXPDlg>(tcXpTable::kModeMain, *m_services);
@@ -439,12 +435,12 @@ void tst_tcXPDlg::viewModes()
 void tst_tcXPDlg::storedViewAtConstruction()
 {
     MakeStudio();
-    m_prefs->m_mainXp.filter = QStringLiteral("Letter M");
+    m_prefs->Prefs().m_mainXp.filter = QStringLiteral("Letter M");
     tcXPDlg dialog(tcXpTable::kModeMain, *m_services);
     QTRY_VERIFY(!dialog.RefreshPending());
     QCOMPARE(Shown(*dialog.SrcModel()), Ids({kSrc[0], kSrc[2]}));
     QCOMPARE(dialog.windowTitle(), QString("Crosspoint - View: Letter M"));
-    m_prefs->m_mainXp.filter = QStringLiteral("No View");
+    m_prefs->Prefs().m_mainXp.filter = QStringLiteral("No View");
 }
 
 // Finds on the source axis, steps of the find bar as "mode:text"; the match found (index into the

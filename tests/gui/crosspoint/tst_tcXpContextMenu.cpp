@@ -13,6 +13,7 @@
 #include "gui/widgets/tcPrefManager.h"
 #include "tests/support/DbTestFixture.h"
 #include "tests/support/tcScriptedAsker.h"
+#include "tests/support/tcTestPrefs.h"
 #include "tests/support/tcXpDialogListener.h"
 
 #include <QInputDialog>
@@ -91,9 +92,7 @@ private:
                 const QString& text = {});
 
     tcDbFixture m_db;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<QSettings> m_store;
-    std::unique_ptr<tcPrefManager> m_prefs;
+    std::unique_ptr<tcTestPrefs> m_prefs;
     std::unique_ptr<tcXpServices> m_services;
     std::unique_ptr<tcScriptedAsker> m_asker;
     std::vector<tcXPDlg*> m_dialogs;
@@ -111,11 +110,8 @@ void tst_tcXpContextMenu::init()
 {
     m_db.Reset();
     m_db.m_app.salvo_table().Reset();
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_store = std::make_unique<QSettings>(m_dir->path() + "/K7.conf", QSettings::IniFormat);
-    m_prefs = std::make_unique<tcPrefManager>(
-        *m_store, tcPrefPlaces{m_dir->path() + "/docs", m_dir->path() + "/updates", {}});
-    m_db.m_app.m_prefs = m_prefs.get();
+    m_prefs = std::make_unique<tcTestPrefs>();
+    m_db.m_app.m_prefs = &m_prefs->Prefs();
     m_services = std::make_unique<tcXpServices>(tcXpServices{Db(), m_db.m_app, nullptr});
     m_asker = std::make_unique<tcScriptedAsker>();
     Db().SetListener(&m_listener);
@@ -368,7 +364,7 @@ void tst_tcXpContextMenu::actions()
         const char* key = action == M::kDstSortBy   ? "SettingsMainXP_DstOrderBy"
                           : action == M::kSrcSortBy ? "SettingsMainXP_SrcOrderBy"
                                                     : "SettingsMainXP_GridLabel";
-        QCOMPARE(m_store->value(key).toInt(), value);
+        QCOMPARE(m_prefs->Store().value(key).toInt(), value);
         break;
     }
     case M::kFireSalvo:
@@ -404,8 +400,8 @@ void tst_tcXpContextMenu::actions()
         QCOMPARE(salvoSent.count(), 1);
         break;
     case M::kSaveSettings:
-        QCOMPARE(m_store->value("SettingsMainXP_Filter").toString(), QString("No View"));
-        QCOMPARE(m_store->value("SettingsMainXP_GridLabel").toInt(), dialog->GridLabel());
+        QCOMPARE(m_prefs->Store().value("SettingsMainXP_Filter").toString(), QString("No View"));
+        QCOMPARE(m_prefs->Store().value("SettingsMainXP_GridLabel").toInt(), dialog->GridLabel());
         break;
     case M::kMonitor:
         QCOMPARE(monitor.count(), 1);

@@ -7,6 +7,7 @@
 #include "gui/meters/tcMeterMgr.h"
 #include "gui/widgets/tcPrefManager.h"
 #include "tests/support/DbTestFixture.h"
+#include "tests/support/tcTestPrefs.h"
 
 #include <QHeaderView>
 #include <QSignalSpy>
@@ -109,9 +110,7 @@ private:
     std::unique_ptr<tcXpTable> MakeGrid(int mode, int rows, int columns);
 
     tcDbFixture m_db;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<QSettings> m_store;
-    std::unique_ptr<tcPrefManager> m_prefs;
+    std::unique_ptr<tcTestPrefs> m_prefs;
     std::unique_ptr<tcMeterMgr> m_meters;
     std::unique_ptr<tcXpServices> m_services;
     FakeHost m_host;
@@ -125,11 +124,8 @@ void tst_tcXpTable::initTestCase()
 void tst_tcXpTable::init()
 {
     m_db.Reset();
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_store = std::make_unique<QSettings>(m_dir->path() + "/K7.conf", QSettings::IniFormat);
-    m_prefs = std::make_unique<tcPrefManager>(
-        *m_store, tcPrefPlaces{m_dir->path() + "/docs", m_dir->path() + "/updates", {}});
-    m_db.m_app.m_prefs = m_prefs.get();
+    m_prefs = std::make_unique<tcTestPrefs>();
+    m_db.m_app.m_prefs = &m_prefs->Prefs();
     m_meters = std::make_unique<tcMeterMgr>(1, nullptr, kNoTimerMs);
     m_services = std::make_unique<tcXpServices>(tcXpServices{Db(), m_db.m_app, m_meters.get()});
     m_host = FakeHost();
@@ -269,8 +265,8 @@ void tst_tcXpTable::steadyLevelsCostNoRepaint()
 
 void tst_tcXpTable::thresholdColoursOff()
 {
-    m_prefs->m_useThresholdColors = false;
-    m_prefs->m_audioThresholdNo = -30;
+    m_prefs->Prefs().m_useThresholdColors = false;
+    m_prefs->Prefs().m_audioThresholdNo = -30;
     auto grid = MakeGrid(tcXpTable::kModeMain, 1, 1);
     tcCrossPointCell* cell = grid->CellAt(0);
     QCOMPARE(int(cell->LowThreshold()), 4 * -30 - 1 + 256);
@@ -280,7 +276,7 @@ void tst_tcXpTable::thresholdColoursOff()
     QCOMPARE(cell->RightState(), 1);
 
     // Changed preferences reach every cell.
-    m_prefs->m_useThresholdColors = true;
+    m_prefs->Prefs().m_useThresholdColors = true;
     grid->slot_prefs_changed();
     cell->OnMeterLevels(Levels(0, 255));
     QCOMPARE(cell->LeftState(), 0);
@@ -326,7 +322,7 @@ void tst_tcXpTable::clicks()
     QFETCH(QPoint, point);
     QFETCH(QString, emitted);
 
-    m_prefs->m_useCtrlClickConn = ctrlClick;
+    m_prefs->Prefs().m_useCtrlClickConn = ctrlClick;
     auto grid = MakeGrid(mode, 3, 3);
     grid->resize(4 * kCell, 3 * kCell);
     QStringList seen;
@@ -364,8 +360,8 @@ void tst_tcXpTable::hoverHighlightsAndAssociations()
     QCOMPARE(grid->toolTip(), QStringLiteral("cell 2,1"));
     // The highlight colour for a plain cell; the associated one over an associated column and
     // over a mark whose disconnection triggers.
-    const QString plain = m_prefs->m_gridColors.hilite.name();
-    const QString assoc = m_prefs->m_gridColors.hiliteAssoc.name();
+    const QString plain = m_prefs->Prefs().m_gridColors.hilite.name();
+    const QString assoc = m_prefs->Prefs().m_gridColors.hiliteAssoc.name();
     QVERIFY(plain != assoc);
     QCOMPARE(m_host.m_hilites,
              QStringList({"0,1 " + plain, "1,2 " + assoc, "2,0 " + assoc, "2,1 " + plain}));

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "gui/widgets/tcPrefManager.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+
+// The operator's preferences over a settings file in a temporary folder, for the tests of pages
+// that read them through the test application.
+class tcTestPrefs
+{
+public:
+    tcTestPrefs()
+        : m_store(m_dir.path() + "/K7.conf", QSettings::IniFormat),
+          m_prefs(m_store, tcPrefPlaces{m_dir.path() + "/docs", m_dir.path() + "/updates", {}})
+    {}
+
+    tcPrefManager& Prefs() { return m_prefs; }
+    // What the preferences wrote.
+    QSettings& Store() { return m_store; }
+
+private:
+    QTemporaryDir m_dir;
+    QSettings m_store;
+    tcPrefManager m_prefs;
+};
