@@ -1,0 +1,780 @@
+#include "gui/signals/widgets/tcSignalWizard.h"
+
+#include "common/core/SignalId.h"
+#include "common/core/TextHelpers.h"
+#include "common/core/tcTrellInfo.h"
+#include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/comm/tcSquare.h"
+#include "gui/comm/tcSquareManager.h"
+#include "gui/db/tcDbController.h"
+#include "gui/db/tcDbListener.h"
+#include "gui/widgets/tcAsker.h"
+
+#include "ui_tcSignalWizard.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QtDebug>
+
+namespace {
+
+constexpr int kSource = 1;
+// Units of this type name their sources as mono inputs.
+constexpr uint32_t kMonoTrellType = 5;
+// Units of this type carry destinations on their wires even without destination circuits.
+constexpr uint32_t kWiredDestinationType = 8;
+// Units of this type keep their audio widths when they report no circuits.
+constexpr uint32_t kAudioWithoutCircuitsType = 10;
+constexpr uint32_t kSurroundAllowed = 1u << 1;
+constexpr int kSurroundWidth = 8;
+constexpr uint32_t kPcDriverSet = 1;
+constexpr uint32_t kMixerSet = 3;
+// Packet sizes in samples of the AES67 streams.
+constexpr uint16_t kQuarterMsSamples = 12;
+constexpr uint16_t kOneMsSamples = 48;
+constexpr uint16_t kFiveMsSamples = 240;
+constexpr int kThresholdMin = -60;
+constexpr int kThresholdMax = -10;
+constexpr int kDurationMin = 1;
+constexpr int kDurationMax = 45;
+constexpr int kHundredths = 100;
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("tcSignalWizard", text);
+}
+
+// Names and locations hold printable ASCII only, and never nothing.
+bool IsValidText(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (c.unicode() < 32 || c.unicode() > 126)
+            return false;
+    }
+    return true;
+}
+
+std::string Bounded(const QString& text)
+{
+    return CopyBounded(text.toLatin1().constData());
+}
+
+} // namespace
+
+tcSignalWizard::tcSignalWizard(int direction, tcSignal* record, bool add, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::tcSignalWizardClass>()),
+      m_hub(get_app_global() != nullptr ? get_app_global()->hub() : nullptr),
+      m_db(tcDbController::GetInstance()), m_direction(direction), m_record(record),
+      m_source(direction == kSource ? dynamic_cast<tcSrcSignal*>(record) : nullptr),
+      m_destination(direction == kSource ? nullptr : dynamic_cast<tcDstSignal*>(record)),
+      m_add(add), m_unit(SigIdUnit(record->id)),
+      m_alias(record->aliasBase != 0 && record->aliasBase != record->id)
+{
+    Q_ASSERT(m_source != nullptr || m_destination != nullptr);
+    ui->setupUi(this);
+    RecreateCapabilities();
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setWindowIcon(QApplication::windowIcon());
+    InitTitle();
+    ui->tabWidget->setDocumentMode(true);
+    InitAliasBase();
+
+    ui->tabWidget->setCurrentIndex(0);
+    ui->radioButton_Stereo->setChecked(true);
+    m_wires = std::make_unique<tcSigWizWireTable>(*ui->tableWidget_Wire, m_direction, m_unit, m_hub,
+                                                  m_db);
+    Connect();
+    InitNumberBox();
+    ui->radioButton_51Surround->setEnabled(false);
+    RefuseAudioWithoutWires();
+    RemoveAbsentPages();
+
+    InitTypePage();
+    FillWireTable();
+    InitSilencePage();
+    InitLioPage();
+    LoadUserInfo();
+    AddStreamPage();
+    UpdateAesDetectOption();
+    ShowConnectedState();
+
+    ui->lineEdit_Name->setFocus();
+    onCheckSilenceDetectClick();
+}
+
+tcSignalWizard::~tcSignalWizard() = default;
+
+void tcSignalWizard::Connect()
+{
+    connect(ui->tabWidget, &QTabWidget::currentChanged, this,
+            &tcSignalWizard::slot_current_tab_changed);
+    connect(ui->pushButton_Finish, &QPushButton::clicked, this, &tcSignalWizard::onButtonFinish);
+    for (QRadioButton* width : {ui->radioButton_51Surround, ui->radioButton_Stereo,
+                                ui->radioButton_Mono, ui->radioButton_Lio})
+        connect(width, &QRadioButton::clicked, this, &tcSignalWizard::onRadioWidthClick);
+    connect(ui->checkBox_SilenceDetect, &QCheckBox::clicked, this,
+            &tcSignalWizard::onCheckSilenceDetectClick);
+    connect(ui->checkBox_enableAES, &QCheckBox::clicked, this,
+            &tcSignalWizard::onCheckEnableAESClick);
+    connect(ui->checkBox_aes67Support, &QCheckBox::clicked, this,
+            &tcSignalWizard::onCheckAes67SupportClick);
+    connect(ui->tableWidget_Wire, &QTableWidget::currentItemChanged, this,
+            &tcSignalWizard::slot_currentWireItemChanged);
+    connect(ui->lineEdit_Name, &QLineEdit::textChanged, this,
+            &tcSignalWizard::slot_lineEdit_Name_textChanged);
+}
+
+void tcSignalWizard::InitTitle()
+{
+    const tcSquare* square = Square();
+    const QString unitName = square != nullptr ? square->GetName() : QStringLiteral("<unknown>");
+    setWindowTitle(unitName + QStringLiteral(" - ") +
+                   (m_direction == kSource ? Tr("Source") : Tr("Destination")) +
+                   Tr(" Signal Wizard - ") + (m_add ? Tr("Add") : Tr("Edit")) +
+                   (m_alias ? Tr(" Alias") : QString()) + Tr(" Signal"));
+}
+
+void tcSignalWizard::InitAliasBase()
+{
+    if (!m_alias) {
+        ui->groupBoxAliasBase->hide();
+        return;
+    }
+    ui->groupBoxAliasBase->show();
+    const QString id = get_app_global() != nullptr
+                           ? get_app_global()->sig_id_text(m_record->aliasBase)
+                           : QString::number(m_record->aliasBase, 16);
+    // The form's limit of 8 fits the hexadecimal id only; the dotted one is longer.
+    ui->lineEdit_AliasBase->setMaxLength(
+        std::max(ui->lineEdit_AliasBase->maxLength(), static_cast<int>(id.size())));
+    ui->lineEdit_AliasBase->setText(id);
+    const std::unique_ptr<tcSignal> base = ReadBase();
+    if (base != nullptr) {
+        ui->lineEdit_BaseName->setText(QString::fromStdString(base->GetName()));
+        ui->lineEdit_BaseLoc->setText(QString::fromStdString(base->GetLocation()));
+    }
+}
+
+void tcSignalWizard::InitNumberBox()
+{
+    QSpinBox* box = ui->spinBox_ID;
+    m_previousNumber = static_cast<int>(SigIdNumber(m_record->id));
+    box->setRange(kMinNumber, kMaxNumber);
+    box->setKeyboardTracking(false);
+    box->setWrapping(false);
+    if (m_add) {
+        ui->label_Status->setText(Tr("Create a signal"));
+        TakeFreeNumberInRange();
+        MakeDefaultName();
+        ui->label_sigName->setText(ui->lineEdit_Name->text());
+    } else {
+        if (m_previousNumber == 0)
+            box->setMinimum(0);
+        box->setEnabled(false);
+    }
+    box->setValue(m_previousNumber);
+    connect(box, QOverload<int>::of(&QSpinBox::valueChanged), this, &tcSignalWizard::onSpinId);
+}
+
+void tcSignalWizard::TakeFreeNumberInRange()
+{
+    if (m_previousNumber >= kMinNumber && m_previousNumber <= kMaxNumber)
+        return;
+    // The hub hands in the lowest free number, which may lie beyond the box; the box could show
+    // only a number another signal holds, so the lowest free one within it is taken instead.
+    for (int number = kMinNumber; number <= kMaxNumber; ++number) {
+        if (!m_db.IsSquareSignal(static_cast<uint32_t>(m_direction), m_unit,
+                                 IdWithNumber(number))) {
+            m_previousNumber = number;
+            m_record->id = IdWithNumber(number);
+            return;
+        }
+    }
+    m_noFreeNumber = true;
+    ui->spinBox_ID->setEnabled(false);
+}
+
+void tcSignalWizard::RefuseAudioWithoutWires()
+{
+    const tcSquare* square = Square();
+    const uint32_t deviceType = SigIdDeviceType(m_record->id);
+    if (!m_add || square == nullptr || deviceType == kSigDevSurface ||
+        deviceType == kSigDevSurfaceInternal || SigIdSet(m_record->id) == kMixerSet)
+        return;
+    const tcTrellInfo& info = square->TrellInfo();
+    const bool noAudio = m_direction == kSource
+                             ? info.inputCircuits == 0 && info.GetWireCount() == 0
+                             : info.outputCircuits == 0 && info.unitType != kWiredDestinationType;
+    if (!noAudio)
+        return;
+    ui->radioButton_Stereo->setEnabled(false);
+    ui->radioButton_Mono->setEnabled(false);
+    m_record->width = 0;
+}
+
+void tcSignalWizard::RemoveAbsentPages()
+{
+    const uint32_t set = SigIdSet(m_record->id);
+    const bool wirePage =
+        SigIdDeviceType(m_record->id) == kSigDevTrell &&
+        (set == 0 || set == tcTrellInfo::kLegacyAliasSet || set == tcTrellInfo::kAliasSet);
+    if (!m_capabilities->HasFlag3Feature())
+        ui->tabWidget->removeTab(ui->tabWidget->indexOf(ui->pageSignalWizSilence));
+    if (!wirePage)
+        ui->tabWidget->removeTab(ui->tabWidget->indexOf(ui->pageSignalWizWire));
+    m_typeTab = 0;
+    m_wireTab = ui->tabWidget->indexOf(ui->pageSignalWizWire);
+    m_silenceTab = ui->tabWidget->indexOf(ui->pageSignalWizSilence);
+    m_lioTab = ui->tabWidget->indexOf(ui->pageSignalWizLIO);
+    m_userTab = ui->tabWidget->indexOf(ui->pageSignalWizUser);
+}
+
+// ---- type page
+
+void tcSignalWizard::InitTypePage()
+{
+    UpdateAes67Option();
+    ui->lineEdit_Name->setText(QString::fromStdString(m_record->GetName()));
+    ui->lineEdit_Location->setText(QString::fromStdString(m_record->GetLocation()));
+    ui->lineEdit_Name->setEnabled(true);
+    ui->lineEdit_Location->setEnabled(true);
+    InitTypeStreamFields();
+
+    switch (m_record->width) {
+    case 0:
+        ui->radioButton_Lio->setChecked(true);
+        ui->checkBox_SilenceDetect->setChecked(false);
+        EnableWidthTabs(false);
+        break;
+    case 1:
+        ui->radioButton_Mono->setChecked(true);
+        EnableWidthTabs(true);
+        break;
+    case 2:
+        ui->radioButton_Stereo->setChecked(true);
+        EnableWidthTabs(true);
+        break;
+    case kSurroundWidth:
+        ui->radioButton_51Surround->setChecked(true);
+        EnableWidthTabs(true);
+        break;
+    default:
+        break;
+    }
+    InitWidthButtons();
+
+    if (const tcSquare* square = Square()) {
+        const bool pcLatency = square->TrellInfo().unitType == kTrellTypeStreams;
+        ui->radioButton_HiLatency->setChecked(pcLatency);
+        ui->radioButton_LowLatency->setChecked(!pcLatency);
+        ui->radioButton_HiLatency->setEnabled(false);
+        ui->radioButton_LowLatency->setEnabled(false);
+    }
+    ui->groupBox_PktType->setVisible(m_direction == kSource);
+
+    ui->checkBox_SilenceDetect->hide();
+    ui->checkBox_SilenceDetect->setChecked(false);
+    if (m_destination != nullptr) {
+        ui->checkBox_SilenceDetect->setChecked(m_destination->silence != 0);
+        if (m_capabilities->HasFlag3Feature() && m_record->width != 0) {
+            ui->checkBox_SilenceDetect->setEnabled(true);
+            ui->checkBox_SilenceDetect->show();
+        }
+    }
+}
+
+void tcSignalWizard::InitTypeStreamFields()
+{
+    if (m_source == nullptr) {
+        for (QWidget* field : {static_cast<QWidget*>(ui->label_multicastAddr),
+                               static_cast<QWidget*>(ui->lineEdit_multicastAddr),
+                               static_cast<QWidget*>(ui->label_streamOffset),
+                               static_cast<QWidget*>(ui->lineEdit_streamOffset)})
+            field->hide();
+        return;
+    }
+    const std::unique_ptr<tcSignal> base = m_alias ? ReadBase() : nullptr;
+    const auto* owner = base != nullptr ? dynamic_cast<const tcSrcSignal*>(base.get()) : m_source;
+    const std::vector<tcSrcStream> streams = owner->GetStreams();
+    if (!streams.empty()) {
+        ui->lineEdit_multicastAddr->setText(
+            QString::fromStdString(Ipv4ToStr(streams.front().streamAddress)));
+        ui->lineEdit_streamOffset->setText(QString::number(streams.front().streamOffset));
+    }
+    ui->lineEdit_streamOffset->setEnabled(false);
+    ui->checkBox_aes67Support->setChecked(m_source->translatorLatency);
+}
+
+void tcSignalWizard::InitWidthButtons()
+{
+    if (m_alias) {
+        InitAliasWidthButtons();
+        return;
+    }
+    QRadioButton* audio[] = {ui->radioButton_Mono, ui->radioButton_Stereo,
+                             ui->radioButton_51Surround};
+    const bool set0 = m_capabilities->IsTrellSet0();
+    for (QRadioButton* button : audio)
+        button->setEnabled(set0);
+    ui->radioButton_Lio->setEnabled(set0);
+    tcTrellInfo info;
+    if (!set0 || !m_capabilities->GetTrellInfo(info))
+        return;
+    // Units with destination circuits, or of the type whose destinations use its wires, offer
+    // audio through their wires as well.
+    const bool wiresCount = info.outputCircuits != 0 || info.unitType == kWiredDestinationType;
+    const bool noAudio = info.inputCircuits == 0 && (!wiresCount || info.GetWireCount() == 0);
+    if (noAudio && info.unitType != kAudioWithoutCircuitsType) {
+        for (QRadioButton* button : audio)
+            button->setEnabled(false);
+    }
+    ui->radioButton_51Surround->setEnabled((info.featureFlags2 & kSurroundAllowed) != 0);
+    if (info.element120 == 0 && info.softLioCount == 0)
+        ui->radioButton_Lio->setEnabled(false);
+}
+
+void tcSignalWizard::InitAliasWidthButtons()
+{
+    const std::unique_ptr<tcSignal> base = ReadBase();
+    if (base == nullptr)
+        return;
+    ui->radioButton_Lio->setEnabled(true);
+    const tcSigCapGui baseCapabilities(m_direction == kSource, base->id, base->width,
+                                       base->channels[0].card, base->channels[0].circuit);
+    bool mono = false;
+    bool stereo = false;
+    bool surround = false;
+    if (baseCapabilities.HasFlag2000FeatureEx()) {
+        // The alias may be narrower than its base.
+        mono = base->width == 1 || base->width == 2 || base->width == kSurroundWidth;
+        stereo = base->width == 2 || base->width == kSurroundWidth;
+        surround = base->width == kSurroundWidth;
+    } else {
+        if (base->width != 0 && base->width != 1 && base->width != 2 &&
+            base->width != kSurroundWidth)
+            return;
+        mono = base->width == 1;
+        stereo = base->width == 2;
+        surround = base->width == kSurroundWidth;
+    }
+    ui->radioButton_Mono->setEnabled(mono);
+    ui->radioButton_Stereo->setEnabled(stereo);
+    ui->radioButton_51Surround->setEnabled(surround);
+}
+
+void tcSignalWizard::EnableWidthTabs(bool enable)
+{
+    if (m_wireTab >= 0) {
+        ui->tabWidget->setTabEnabled(m_wireTab, enable);
+        ui->tabWidget->setTabText(m_wireTab, Tr("Wire Info"));
+    }
+    ui->pageSignalWizWire->setEnabled(enable);
+    if (m_streamTab >= 0) {
+        ui->tabWidget->setTabEnabled(m_streamTab, enable);
+        ui->tabWidget->setTabText(m_streamTab, Tr("Stream Info"));
+    }
+}
+
+void tcSignalWizard::MakeDefaultName()
+{
+    const uint32_t number = SigIdNumber(m_record->id);
+    QString format = QStringLiteral("TR%1D%2");
+    if (m_direction == kSource) {
+        const tcSquare* square = Square();
+        format = square != nullptr && square->TrellInfo().unitType == kMonoTrellType
+                     ? QStringLiteral("TR%1M%2")
+                     : QStringLiteral("TR%1S%2");
+    }
+    QString name = format.arg(m_unit, 2, 10, QLatin1Char('0')).arg(number, 2, 10, QLatin1Char('0'));
+    if (SigIdDeviceType(m_record->id) == kSigDevPcDriver && SigIdSet(m_record->id) == kPcDriverSet)
+        name += QLatin1Char('L');
+    m_record->SetName(Bounded(name));
+    ui->lineEdit_Name->setText(QString::fromStdString(m_record->GetName()));
+}
+
+void tcSignalWizard::onSpinId(int value)
+{
+    QSpinBox* box = ui->spinBox_ID;
+    int candidate = value;
+    while (
+        m_db.IsSquareSignal(static_cast<uint32_t>(m_direction), m_unit, IdWithNumber(candidate))) {
+        candidate += candidate > m_previousNumber ? 1 : -1;
+        if (candidate < box->minimum() || candidate > box->maximum()) {
+            const QSignalBlocker block(box);
+            box->setValue(m_previousNumber);
+            qDebug("Offset=%d PrevOff=%d", box->value(), m_previousNumber);
+            return;
+        }
+    }
+    {
+        const QSignalBlocker block(box);
+        box->setValue(candidate);
+    }
+    m_previousNumber = candidate;
+    m_record->id = IdWithNumber(candidate);
+    MakeDefaultName();
+    qDebug("Offset=%d PrevOff=%d", box->value(), m_previousNumber);
+}
+
+void tcSignalWizard::onRadioWidthClick()
+{
+    ui->checkBox_aes67Support->hide();
+    if (ui->radioButton_51Surround->isChecked())
+        m_record->width = kSurroundWidth;
+    else if (ui->radioButton_Stereo->isChecked())
+        m_record->width = 2;
+    else if (ui->radioButton_Mono->isChecked())
+        m_record->width = 1;
+    else
+        m_record->width = 0;
+    UpdateAes67Option();
+
+    if (m_record->width != 0) {
+        EnableWidthTabs(true);
+        FillWireTable();
+    } else {
+        EnableWidthTabs(false);
+        ui->checkBox_SilenceDetect->setChecked(false);
+        ui->checkBox_SilenceDetect->hide();
+        onCheckSilenceDetectClick();
+    }
+    if (!m_capabilities->HasFlag3Feature()) {
+        ui->checkBox_SilenceDetect->setChecked(false);
+        ui->checkBox_SilenceDetect->hide();
+    } else {
+        ui->checkBox_SilenceDetect->setVisible(m_record->width != 0 &&
+                                               m_capabilities->IsTrellSet0());
+    }
+    UpdateAesDetectOption();
+}
+
+void tcSignalWizard::slot_current_tab_changed(int index)
+{
+    if (index == m_typeTab)
+        return;
+    if (!IsValidText(ui->lineEdit_Name->text())) {
+        FocusField(ui->lineEdit_Name);
+        return;
+    }
+    m_record->SetName(Bounded(ui->lineEdit_Name->text()));
+}
+
+void tcSignalWizard::slot_lineEdit_Name_textChanged(const QString& text)
+{
+    ui->label_sigName->setText(text);
+}
+
+void tcSignalWizard::FocusField(QWidget* field)
+{
+    ui->tabWidget->setCurrentIndex(m_typeTab);
+    field->setFocus();
+}
+
+// ---- AES detection and AES67 latency
+
+void tcSignalWizard::slot_currentWireItemChanged(QTableWidgetItem* current, QTableWidgetItem*)
+{
+    if (current != nullptr)
+        UpdateAesDetectOption();
+}
+
+void tcSignalWizard::onCheckEnableAESClick()
+{
+    if (m_source != nullptr)
+        m_source->aesDetect = ui->checkBox_enableAES->isChecked();
+    UpdateAesDetectOption();
+}
+
+void tcSignalWizard::UpdateAesDetectOption()
+{
+    ui->checkBox_enableAES->hide();
+    ui->checkBox_enableAES->setChecked(false);
+    uint32_t card = 0;
+    uint32_t circuit = 0;
+    if (m_source == nullptr || m_record->width == 0 || !m_wires->CurrentGroup(card, circuit))
+        return;
+    const tcSigCapGui wire(true, m_record->id, m_record->width, card, circuit);
+    tcTrellInfo info;
+    if (!wire.GetTrellInfo(info) || !info.IsSwAtLeast_1_8_39())
+        return;
+    if (wire.IsCircuitInRange()) {
+        ui->checkBox_enableAES->show();
+        ui->checkBox_enableAES->setChecked(m_source->aesDetect);
+    } else {
+        m_source->aesDetect = false;
+    }
+}
+
+void tcSignalWizard::UpdateAes67Option()
+{
+    RecreateCapabilities();
+    QCheckBox* box = ui->checkBox_aes67Support;
+    // Only a source passes the test.
+    if (!m_capabilities->IsSwAtLeast_3_6_700Src() || m_source == nullptr) {
+        box->hide();
+        box->setChecked(false);
+        if (m_source != nullptr)
+            m_source->translatorLatency = false;
+        return;
+    }
+    box->setEnabled(true);
+    const uint16_t samples = m_source->GetStream(0).samples;
+    if (samples == kQuarterMsSamples || samples == kFiveMsSamples) {
+        if (m_record->aliasBase == 0) {
+            box->setText(Tr("AES67 1ms Support"));
+        } else {
+            box->setText(m_record->aliasBase == m_record->id
+                             ? Tr("AES67 1ms Support\nDisabled for alias base")
+                             : Tr("AES67 1ms Support\nDisabled for an alias"));
+            box->setEnabled(false);
+        }
+    } else if (samples == kOneMsSamples) {
+        box->setText(Tr("AES67 1/4ms Support"));
+    }
+    box->show();
+}
+
+void tcSignalWizard::onCheckAes67SupportClick()
+{
+    if (m_source == nullptr)
+        return;
+    if (!ui->checkBox_aes67Support->isChecked()) {
+        m_source->translatorLatency = false;
+        return;
+    }
+    const uint16_t samples = m_source->GetStream(0).samples;
+    // The latency the source would need a translator for; other packet sizes are told as the
+    // 1/4 ms kind, which is what every size but 1 ms asks for.
+    const int wanted = samples == kQuarterMsSamples ? kOneMsSamples : kQuarterMsSamples;
+    int free = 0;
+    if (samples == kQuarterMsSamples)
+        free = m_db.GetTranslatedDstSigNumAvailable(0, 0);
+    else if (samples == kOneMsSamples || samples == kFiveMsSamples)
+        free = m_db.GetTranslatedDstSigNumAvailable(1, 0);
+    if (free != 0) {
+        m_source->translatorLatency = true;
+        return;
+    }
+    if (m_db.GetTransDstBySrc(m_record->id) != kNoSignal)
+        return;
+    const QString text = get_app_global() != nullptr
+                             ? get_app_global()->check_aes67_latency_resources(wanted)
+                             : QString();
+    static_cast<void>(
+        Asker().Box(tcAsker::teBox::Information, this, Tr("AES67 Latency Support"), text));
+    ui->checkBox_aes67Support->setChecked(false);
+}
+
+// ---- silence detection
+
+void tcSignalWizard::InitSilencePage()
+{
+    if (m_silenceTab < 0)
+        return;
+    ui->spinBox_FailedThreshold->setRange(kThresholdMin, kThresholdMax);
+    ui->spinBox_FailbackDuration->setRange(kDurationMin, kDurationMax);
+    ui->spinBox_FailedDuration->setRange(kDurationMin, kDurationMax);
+    tcIddK7Gui::tcSilenceEntry entry;
+    if (!m_add && m_destination != nullptr && m_destination->silence != 0)
+        static_cast<void>(m_db.GetSilenceDetect(m_record->id, entry));
+    ui->spinBox_FailedThreshold->setValue(entry.threshold / kHundredths);
+    ui->spinBox_FailedDuration->setValue(entry.failoverDuration);
+    ui->spinBox_FailbackDuration->setValue(entry.failbackDuration);
+    ui->checkBox_AutoFailover->setChecked(entry.autoFailover);
+    ui->checkBox_AutoFailback->setChecked(entry.autoFailback);
+}
+
+void tcSignalWizard::onCheckSilenceDetectClick()
+{
+    if (m_silenceTab < 0)
+        return;
+    // A routed signal keeps its settings: the page stays disabled whatever the box says.
+    const bool enable = ui->checkBox_SilenceDetect->isChecked() && !m_connected;
+    ui->pageSignalWizSilence->setEnabled(enable);
+    ui->tabWidget->setTabEnabled(m_silenceTab, enable);
+    ui->tabWidget->setTabText(m_silenceTab, Tr("Silence Detect"));
+}
+
+tcIddK7Gui::tcSilenceEntry tcSignalWizard::GetSilenceConfig() const
+{
+    tcIddK7Gui::tcSilenceEntry entry;
+    entry.dstId = m_record->id;
+    entry.threshold = static_cast<int16_t>(ui->spinBox_FailedThreshold->value() * kHundredths);
+    entry.failoverDuration = static_cast<uint16_t>(ui->spinBox_FailedDuration->value());
+    entry.failbackDuration = static_cast<uint16_t>(ui->spinBox_FailbackDuration->value());
+    entry.autoFailover = ui->checkBox_AutoFailover->isChecked();
+    entry.autoFailback = ui->checkBox_AutoFailback->isChecked();
+    return entry;
+}
+
+// ---- LIO, user information and streams
+
+void tcSignalWizard::InitLioPage()
+{
+    tcTrellInfo info;
+    const bool lios = Square() != nullptr && m_capabilities->GetTrellInfo(info) &&
+                      (info.element120 != 0 || info.softLioCount != 0);
+    ui->pageSignalWizLIO->setEnabled(m_capabilities->IsEditable() && lios);
+}
+
+void tcSignalWizard::LoadUserInfo()
+{
+    const tcDbListener* notes = m_db.XpNotifier().Listener();
+    if (notes == nullptr)
+        return;
+    QString text = m_direction == kSource ? notes->GetSrcUserInfo(m_record->id)
+                                          : notes->GetDstUserInfo(m_record->id);
+    ui->edit_UserInfo->setPlainText(text.replace(QStringLiteral("<br>"), QStringLiteral("\n")));
+}
+
+void tcSignalWizard::accept()
+{
+    if (tcDbListener* notes = m_db.XpNotifier().Listener()) {
+        const QString text = ui->edit_UserInfo->toPlainText();
+        if (m_direction == kSource)
+            notes->SetSrcUserInfo(m_record->id, text);
+        else
+            notes->SetDstUserInfo(m_record->id, text);
+    }
+    QDialog::accept();
+}
+
+void tcSignalWizard::AddStreamPage() {}
+
+void tcSignalWizard::ShowConnectedState()
+{
+    if (m_add) {
+        ui->label_sigName->setText(ui->lineEdit_Name->text());
+        return;
+    }
+    m_connected = m_db.GetConnectedSignal(static_cast<uint32_t>(m_direction), m_record->id) >= 0;
+    if (!m_connected) {
+        ui->label_Status->setText(Tr("Signal is not connected"));
+    } else {
+        ui->label_Status->setText(Tr("Signal is connected"));
+        for (QWidget* part : {static_cast<QWidget*>(ui->groupBox_type), ui->pageSignalWizWire,
+                              ui->pageSignalWizSilence, ui->pageSignalWizLIO,
+                              static_cast<QWidget*>(ui->checkBox_aes67Support),
+                              static_cast<QWidget*>(ui->checkBox_enableAES),
+                              static_cast<QWidget*>(ui->checkBox_SilenceDetect)})
+            part->setEnabled(false);
+    }
+    ui->label_sigName->setText(ui->lineEdit_Name->text());
+}
+
+// ---- finishing
+
+void tcSignalWizard::FillWireTable()
+{
+    if (m_wireTab >= 0)
+        m_wires->Fill(*m_record, m_add, *m_capabilities);
+}
+
+void tcSignalWizard::onButtonFinish()
+{
+    if (!IsValidText(ui->lineEdit_Name->text())) {
+        FocusField(ui->lineEdit_Name);
+        return;
+    }
+    if (!IsValidText(ui->lineEdit_Location->text())) {
+        FocusField(ui->lineEdit_Location);
+        return;
+    }
+    const std::string name = Bounded(ui->lineEdit_Name->text());
+    const std::string location = Bounded(ui->lineEdit_Location->text());
+
+    if (!m_add &&
+        (SigIdDeviceType(m_record->id) != kSigDevTrell || ui->tableWidget_Wire->rowCount() == 0)) {
+        m_record->SetName(name);
+        m_record->SetLocation(location);
+        accept();
+        return;
+    }
+    if (m_add && m_noFreeNumber) {
+        static_cast<void>(Asker().Box(tcAsker::teBox::Warning, this, Tr("Signal Wizard"),
+                                      Tr("The maximum number of signals has been reached.")));
+        return;
+    }
+
+    const int number =
+        m_add ? ui->spinBox_ID->value() : static_cast<int>(SigIdNumber(m_record->id));
+    const uint32_t newId = IdWithNumber(number);
+    if (m_record->width != 0) {
+        uint32_t card = 0;
+        uint32_t first = 0;
+        if (!m_wires->CurrentGroup(card, first)) {
+            static_cast<void>(Asker().Box(tcAsker::teBox::Warning, this, Tr("Signal Wizard"),
+                                          Tr("Select a wire assignment")));
+            ui->tabWidget->setCurrentIndex(m_wireTab);
+            return;
+        }
+        if (!m_alias && m_wires->CheckConflict(newId, this))
+            return;
+        for (size_t k = 0; k < m_record->ChannelCount(); ++k) {
+            m_record->channels[k].card = static_cast<uint8_t>(card);
+            m_record->channels[k].circuit = static_cast<uint16_t>(first + k);
+        }
+    }
+    m_record->id = newId;
+    m_record->SetName(name);
+    m_record->SetLocation(location);
+    if (m_source != nullptr)
+        m_source->packetType = ui->radioButton_HiLatency->isChecked() ? 1 : 0;
+    else
+        m_destination->silence = ui->checkBox_SilenceDetect->isChecked() ? 1 : 0;
+
+    bool anyLio = false;
+    for (tcSigLio& lio : m_record->lio) {
+        if (lio.remoteUnit == m_unit)
+            lio.remoteUnit = 0;
+        if (lio.inUse == 0) {
+            lio.remoteUnit = 0;
+            lio.card = kSigNoCard;
+            lio.circuit = kSigNoCircuit;
+            lio.function = kSigNoFunction;
+        } else {
+            anyLio = true;
+        }
+    }
+    if (m_record->width == 0 && !anyLio) {
+        static_cast<void>(
+            Asker().Box(tcAsker::teBox::Information, this, Tr("Signal"),
+                        Tr("This signal is defined as LIO only, but there are no LIOs defined.")));
+        return;
+    }
+    accept();
+}
+
+// ---- helpers
+
+const tcSquare* tcSignalWizard::Square() const
+{
+    return m_hub != nullptr ? m_hub->GetSquare(static_cast<int>(m_unit)) : nullptr;
+}
+
+std::unique_ptr<tcSignal> tcSignalWizard::ReadBase() const
+{
+    std::unique_ptr<tcSignal> base;
+    if (m_direction == kSource)
+        base = std::make_unique<tcSrcSignal>();
+    else
+        base = std::make_unique<tcDstSignal>();
+    if (!m_db.GetSignal(static_cast<uint32_t>(m_direction), m_record->aliasBase, *base))
+        return nullptr;
+    return base;
+}
+
+uint32_t tcSignalWizard::IdWithNumber(int number) const
+{
+    return MakeSigId(m_unit, SigIdDeviceType(m_record->id), SigIdSet(m_record->id),
+                     static_cast<uint32_t>(number));
+}
+
+void tcSignalWizard::RecreateCapabilities()
+{
+    m_capabilities =
+        std::make_unique<tcSigCapGui>(m_direction == kSource, m_record->id, m_record->width,
+                                      m_record->channels[0].card, m_record->channels[0].circuit);
+}

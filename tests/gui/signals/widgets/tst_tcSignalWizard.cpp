@@ -1,0 +1,791 @@
+#include "gui/signals/widgets/tcSignalWizard.h"
+
+#include "common/core/SignalId.h"
+#include "common/core/tcTrellInfo.h"
+#include "gui/comm/tcSigCapHubLookup.h"
+#include "gui/comm/tcSquare.h"
+#include "gui/comm/tcSquareManager.h"
+#include "tests/support/DbTestFixture.h"
+#include "tests/support/UnitRecords.h"
+#include "tests/support/tcScopedSigCapLookup.h"
+#include "tests/support/tcScriptedAsker.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <memory>
+
+using namespace DbTest;
+
+namespace {
+
+constexpr int kSource = 1;
+constexpr int kDestination = 0;
+constexpr uint32_t kUnit = 5;
+// Names its wires "Input 0 LT", "Input 0 RT", ... by the unit's circuit counts.
+constexpr uint32_t kCountedType = 19;
+constexpr uint32_t kRecentType = 1;
+constexpr uint32_t kAliasSet = tcTrellInfo::kAliasSet;
+const QString kNoLios = QStringLiteral("This signal is defined as LIO only, but there are no LIOs "
+                                       "defined.");
+
+uint32_t Id(uint32_t number, uint32_t set = 0, uint32_t deviceType = kSigDevTrell)
+{
+    return MakeSigId(kUnit, deviceType, set, number);
+}
+
+const QString& Table(int direction)
+{
+    return direction == kSource ? kSources : kDestinations;
+}
+
+bool InsertSignal(int direction, uint32_t id, const char* name, std::initializer_list<int> circuits,
+                  const QVariantMap& more = {})
+{
+    QVariantMap columns = WithMore(AudioColumns(circuits), more);
+    columns.insert(QStringLiteral("Name"), QString::fromLatin1(name));
+    if (!columns.contains(QStringLiteral("Location")))
+        columns.insert(QStringLiteral("Location"), QStringLiteral("Studio"));
+    columns.insert(QStringLiteral("Width"), static_cast<int>(circuits.size()));
+    return InsertRow(Table(direction), SignalRow(id, columns));
+}
+
+std::unique_ptr<tcSignal> NewRecord(int direction, uint32_t id, uint8_t width)
+{
+    std::unique_ptr<tcSignal> record;
+    if (direction == kSource)
+        record = std::make_unique<tcSrcSignal>();
+    else
+        record = std::make_unique<tcDstSignal>();
+    record->id = id;
+    record->width = width;
+    record->SetLocation("Studio");
+    return record;
+}
+
+std::unique_ptr<tcSignal> Stored(int direction, uint32_t id)
+{
+    std::unique_ptr<tcSignal> record = NewRecord(direction, kNoSignal, 0);
+    static_cast<void>(Db().GetSignal(static_cast<uint32_t>(direction), id, *record));
+    return record;
+}
+
+template <class T>
+T* Find(const QWidget& dialog, const char* name)
+{
+    T* child = dialog.findChild<T*>(QLatin1String(name));
+    if (child == nullptr)
+        qFatal("no %s", name);
+    return child;
+}
+
+QString PageOf(const tcSignalWizard& wizard)
+{
+    return Find<QTabWidget>(wizard, "tabWidget")->currentWidget()->objectName();
+}
+
+void Finish(tcSignalWizard& wizard)
+{
+    Find<QPushButton>(wizard, "pushButton_Finish")->click();
+}
+
+// The rows of the wire table as "<wires>=<assigned>".
+QStringList WireRows(const tcSignalWizard& wizard)
+{
+    const auto* table = Find<QTableWidget>(wizard, "tableWidget_Wire");
+    QStringList rows;
+    for (int row = 0; row < table->rowCount(); ++row)
+        rows << table->item(row, 0)->text() + QLatin1Char('=') + table->item(row, 1)->text();
+    return rows;
+}
+
+int CurrentWireRow(const tcSignalWizard& wizard)
+{
+    return Find<QTableWidget>(wizard, "tableWidget_Wire")->currentRow();
+}
+
+} // namespace
+
+class tst_tcSignalWizard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(m_fixture.Open()); }
+    void init();
+    void cleanup();
+    void cleanupTestCase() { m_fixture.Close(); }
+
+    void defaultName_data();
+    void defaultName();
+    void numberSteppingSkipsTakenNumbers_data();
+    void numberSteppingSkipsTakenNumbers();
+    void handedInNumberOutsideTheBox_data();
+    void handedInNumberOutsideTheBox();
+    void badNameOrLocationKeepsTheTypePage_data();
+    void badNameOrLocationKeepsTheTypePage();
+    void finishNeedsAWireGroup_data();
+    void finishNeedsAWireGroup();
+    void lioOnlyNeedsAnLio();
+    void connectedSignalKeepsOnlyItsTexts();
+    void aliasWidths_data();
+    void aliasWidths();
+    void aes67Option_data();
+    void aes67Option();
+    void aes67SupportNeedsAFreeTranslator();
+    void lioOnlyDestinationDropsSilence();
+    void silenceSettingsAndUserInfo();
+
+    void wireRows_data();
+    void wireRows();
+    void wireSelection();
+    void wireConflict();
+    void aliasOffersItsBasesWires_data();
+    void aliasOffersItsBasesWires();
+
+    void pageImages();
+
+private:
+    // A unit of the hub named "Unit 5"; `more` adjusts its announced information.
+    tcSquare* AddUnit(uint32_t type, uint16_t inputs, uint16_t outputs, uint16_t major = 3,
+                      uint16_t minor = 7, uint16_t build = 0)
+    {
+        tcIddK7Gui::tcTrellAnnounce announce = TestAnnouncement(kUnit, type, major, minor, build);
+        announce.info.inputCircuits = inputs;
+        announce.info.outputCircuits = outputs;
+        announce.info.element120 = 4;
+        m_announce = announce;
+        return m_hub->AddSquare(announce);
+    }
+    // Replaces the unit's information after a test changed `m_announce.info`.
+    void UpdateUnit() { m_hub->GetSquare(kUnit)->SetTrellInfo(m_announce.info); }
+
+    std::unique_ptr<tcSignalWizard> Open(int direction, tcSignal& record, bool add)
+    {
+        return std::make_unique<tcSignalWizard>(direction, &record, add, nullptr);
+    }
+
+    tcDbFixture m_fixture;
+    tcScriptedAsker m_asker;
+    std::unique_ptr<tcSquareManager> m_hub;
+    std::unique_ptr<tcSigCapHubLookup> m_lookup;
+    std::unique_ptr<tcScopedSigCapLookup> m_installed;
+    tcIddK7Gui::tcTrellAnnounce m_announce;
+};
+
+void tst_tcSignalWizard::init()
+{
+    m_fixture.Reset();
+    m_fixture.m_app.set_sig_dotted(true);
+    m_asker.m_boxes.clear();
+    m_asker.m_boxAnswers.clear();
+    m_asker.m_dialogs.clear();
+    tcHubTimings quiet;
+    quiet.pacerRetryMs = 600000;
+    m_hub = std::make_unique<tcSquareManager>(quiet);
+    m_fixture.m_app.m_hub = m_hub.get();
+    m_lookup = std::make_unique<tcSigCapHubLookup>(*m_hub, Db());
+    m_installed = std::make_unique<tcScopedSigCapLookup>(*m_lookup);
+}
+
+void tst_tcSignalWizard::cleanup()
+{
+    m_installed.reset();
+    m_lookup.reset();
+    m_fixture.m_app.m_hub = nullptr;
+    m_hub.reset();
+}
+
+// ---- type page
+
+void tst_tcSignalWizard::defaultName_data()
+{
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<uint>("unitType");
+    QTest::addColumn<uint>("id");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("source") << kSource << kRecentType << Id(3) << "TR05S03"
+                            << "Unit 5 - Source Signal Wizard - Add Signal";
+    QTest::newRow("mono unit") << kSource << 5u << Id(3) << "TR05M03"
+                               << "Unit 5 - Source Signal Wizard - Add Signal";
+    QTest::newRow("destination") << kDestination << kRecentType << Id(3) << "TR05D03"
+                                 << "Unit 5 - Destination Signal Wizard - Add Signal";
+    QTest::newRow("pc driver") << kSource << uint(kTrellTypeStreams) << Id(3, 1, kSigDevPcDriver)
+                               << "TR05S03L"
+                               << "Unit 5 - Source Signal Wizard - Add Signal";
+    QTest::newRow("pc driver cut to 8")
+        << kSource << uint(kTrellTypeStreams) << Id(412, 1, kSigDevPcDriver) << "TR05S412"
+        << "Unit 5 - Source Signal Wizard - Add Signal";
+}
+
+void tst_tcSignalWizard::defaultName()
+{
+    QFETCH(int, direction);
+    QFETCH(uint, unitType);
+    QFETCH(uint, id);
+    QFETCH(QString, name);
+    QFETCH(QString, title);
+    AddUnit(unitType, 8, 8);
+    auto record = NewRecord(direction, id, 2);
+    auto wizard = Open(direction, *record, true);
+    QCOMPARE(QString::fromStdString(record->GetName()), name);
+    QCOMPARE(Find<QLineEdit>(*wizard, "lineEdit_Name")->text(), name);
+    QCOMPARE(Find<QLabel>(*wizard, "label_sigName")->text(), name);
+    QCOMPARE(Find<QLabel>(*wizard, "label_Status")->text(), QStringLiteral("Create a signal"));
+    QCOMPARE(wizard->windowTitle(), title);
+}
+
+void tst_tcSignalWizard::numberSteppingSkipsTakenNumbers_data()
+{
+    QTest::addColumn<QList<int>>("taken");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("number");
+
+    QTest::newRow("up over taken") << QList<int>{4, 5} << 3 << 1 << 6;
+    QTest::newRow("down over taken") << QList<int>{4, 5} << 6 << -1 << 3;
+    QTest::newRow("up to a free one") << QList<int>{2} << 3 << 1 << 4;
+    QTest::newRow("none free above") << QList<int>{507, 508, 509} << 506 << 1 << 506;
+    QTest::newRow("none free below") << QList<int>{1, 2} << 3 << -1 << 3;
+}
+
+void tst_tcSignalWizard::numberSteppingSkipsTakenNumbers()
+{
+    QFETCH(QList<int>, taken);
+    QFETCH(int, start);
+    QFETCH(int, step);
+    QFETCH(int, number);
+    AddUnit(kRecentType, 8, 8);
+    for (const int used : taken)
+        QVERIFY(InsertSignal(kSource, Id(static_cast<uint32_t>(used)), "Used", {}));
+    auto record = NewRecord(kSource, Id(static_cast<uint32_t>(start)), 2);
+    auto wizard = Open(kSource, *record, true);
+    Find<QLineEdit>(*wizard, "lineEdit_Name")->setText("Typed");
+    auto* box = Find<QSpinBox>(*wizard, "spinBox_ID");
+    box->stepBy(step);
+    QCOMPARE(box->value(), number);
+    QCOMPARE(record->id, Id(static_cast<uint32_t>(number)));
+    // A new number brings a new default name; no move keeps what was typed.
+    const QString name = number == start
+                             ? QStringLiteral("Typed")
+                             : QStringLiteral("TR05S%1").arg(number, 2, 10, QLatin1Char('0'));
+    QCOMPARE(Find<QLineEdit>(*wizard, "lineEdit_Name")->text(), name);
+}
+
+void tst_tcSignalWizard::handedInNumberOutsideTheBox_data()
+{
+    QTest::addColumn<int>("handedIn");
+    QTest::addColumn<int>("takenUpTo");
+    QTest::addColumn<int>("number");
+
+    QTest::newRow("510, all taken") << 510 << 509 << -1;
+    QTest::newRow("510, one free") << 510 << 6 << 7;
+    QTest::newRow("0") << 0 << 6 << 7;
+}
+
+void tst_tcSignalWizard::handedInNumberOutsideTheBox()
+{
+    QFETCH(int, handedIn);
+    QFETCH(int, takenUpTo);
+    QFETCH(int, number);
+    AddUnit(kRecentType, 8, 8);
+    for (int used = 1; used <= takenUpTo; ++used)
+        QVERIFY(InsertSignal(kSource, Id(static_cast<uint32_t>(used)), "Used", {}));
+    auto record = NewRecord(kSource, Id(static_cast<uint32_t>(handedIn)), 0);
+    record->lio[0].inUse = 1;
+    auto wizard = Open(kSource, *record, true);
+    Finish(*wizard);
+    if (number < 0) {
+        QCOMPARE(wizard->result(), int(QDialog::Rejected));
+        QCOMPARE(m_asker.BoxTexts(),
+                 QStringList{"The maximum number of signals has been reached."});
+        QVERIFY(!Find<QSpinBox>(*wizard, "spinBox_ID")->isEnabled());
+        QVERIFY(!Db().IsSquareSignal(kSource, kUnit, record->id));
+        return;
+    }
+    QCOMPARE(wizard->result(), int(QDialog::Accepted));
+    QCOMPARE(record->id, Id(static_cast<uint32_t>(number)));
+    QCOMPARE(QString::fromStdString(record->GetName()), QStringLiteral("TR05S07"));
+}
+
+void tst_tcSignalWizard::badNameOrLocationKeepsTheTypePage_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<bool>("nameGood");
+
+    QTest::newRow("empty name") << ""
+                                << "Studio" << false;
+    QTest::newRow("accented name") << QString::fromUtf8("Caf\xC3\xA9") << "Studio" << false;
+    QTest::newRow("empty location") << "Mic"
+                                    << "" << true;
+    QTest::newRow("tab in location") << "Mic"
+                                     << "A\tB" << true;
+}
+
+void tst_tcSignalWizard::badNameOrLocationKeepsTheTypePage()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, location);
+    QFETCH(bool, nameGood);
+    AddUnit(kCountedType, 8, 8);
+    auto record = NewRecord(kSource, Id(3), 2);
+    auto wizard = Open(kSource, *record, true);
+    Find<QLineEdit>(*wizard, "lineEdit_Name")->setText(name);
+    Find<QLineEdit>(*wizard, "lineEdit_Location")->setText(location);
+    auto* tabs = Find<QTabWidget>(*wizard, "tabWidget");
+    tabs->setCurrentIndex(1);
+    Finish(*wizard);
+    QCOMPARE(PageOf(*wizard), QStringLiteral("pageSignalWizType"));
+    QCOMPARE(wizard->result(), int(QDialog::Rejected));
+    QVERIFY(m_asker.m_boxes.isEmpty());
+    // Leaving the type page stores a good name and refuses a bad one.
+    tabs->setCurrentIndex(1);
+    QCOMPARE(tabs->currentIndex(), nameGood ? 1 : 0);
+    if (nameGood)
+        QCOMPARE(QString::fromStdString(record->GetName()), name);
+}
+
+void tst_tcSignalWizard::finishNeedsAWireGroup_data()
+{
+    QTest::addColumn<uint>("id");
+
+    QTest::newRow("no row chosen") << Id(3);
+    QTest::newRow("no wire page") << Id(3, 1, kSigDevPcDriver);
+}
+
+void tst_tcSignalWizard::finishNeedsAWireGroup()
+{
+    QFETCH(uint, id);
+    AddUnit(kCountedType, 8, 8);
+    auto record = NewRecord(kSource, id, 2);
+    auto wizard = Open(kSource, *record, true);
+    Find<QTableWidget>(*wizard, "tableWidget_Wire")->setCurrentItem(nullptr);
+    Finish(*wizard);
+    QCOMPARE(m_asker.BoxTexts(), QStringList{"Select a wire assignment"});
+    QCOMPARE(m_asker.m_boxes.front().title, QStringLiteral("Signal Wizard"));
+    QCOMPARE(wizard->result(), int(QDialog::Rejected));
+    if (SigIdDeviceType(id) == kSigDevTrell)
+        QCOMPARE(PageOf(*wizard), QStringLiteral("pageSignalWizWire"));
+}
+
+void tst_tcSignalWizard::lioOnlyNeedsAnLio()
+{
+    AddUnit(kCountedType, 8, 8);
+    auto record = NewRecord(kSource, Id(3), 2);
+    auto wizard = Open(kSource, *record, true);
+    Find<QRadioButton>(*wizard, "radioButton_Lio")->click();
+    QCOMPARE(record->width, uint8_t{0});
+    auto* tabs = Find<QTabWidget>(*wizard, "tabWidget");
+    QVERIFY(!tabs->isTabEnabled(tabs->indexOf(Find<QWidget>(*wizard, "pageSignalWizWire"))));
+    Finish(*wizard);
+    QCOMPARE(m_asker.BoxTexts(), QStringList{kNoLios});
+    QCOMPARE(m_asker.m_boxes.front().title, QStringLiteral("Signal"));
+    QCOMPARE(wizard->result(), int(QDialog::Rejected));
+
+    record->lio[3].inUse = 1;
+    record->lio[3].remoteUnit = kUnit;
+    record->lio[5].remoteUnit = 9;
+    Finish(*wizard);
+    QCOMPARE(wizard->result(), int(QDialog::Accepted));
+    // The unit's own LIOs name no remote unit, and unused entries hold nothing.
+    QCOMPARE(record->lio[3].remoteUnit, uint16_t{0});
+    QCOMPARE(record->lio[5].remoteUnit, uint16_t{0});
+    QCOMPARE(record->lio[5].function, kSigNoFunction);
+}
+
+void tst_tcSignalWizard::connectedSignalKeepsOnlyItsTexts()
+{
+    AddUnit(kCountedType, 8, 8);
+    m_announce.info.featureFlags |= tcTrellInfo::kFeatureBit3;
+    UpdateUnit();
+    QVERIFY(InsertSignal(kDestination, Id(2), "Spk", {2, 3},
+                         {{"SrcId", DbU32(MakeSigId(7, 0, 0, 1))}, {"Silence", 1}}));
+    auto record = Stored(kDestination, Id(2));
+    auto wizard = Open(kDestination, *record, false);
+    QCOMPARE(Find<QLabel>(*wizard, "label_Status")->text(), QStringLiteral("Signal is connected"));
+    for (const char* name : {"groupBox_type", "pageSignalWizWire", "pageSignalWizSilence",
+                             "pageSignalWizLIO", "checkBox_SilenceDetect", "spinBox_ID"})
+        QVERIFY2(!Find<QWidget>(*wizard, name)->isEnabled(), name);
+    for (const char* name :
+         {"lineEdit_Name", "lineEdit_Location", "edit_UserInfo", "pushButton_Finish"})
+        QVERIFY2(Find<QWidget>(*wizard, name)->isEnabled(), name);
+
+    Find<QLineEdit>(*wizard, "lineEdit_Name")->setText("Speaker");
+    Finish(*wizard);
+    QCOMPARE(wizard->result(), int(QDialog::Accepted));
+    QCOMPARE(QString::fromStdString(record->GetName()), QStringLiteral("Speaker"));
+    QCOMPARE(record->channels[0].circuit, uint16_t{2});
+    QCOMPARE(record->channels[1].circuit, uint16_t{3});
+}
+
+void tst_tcSignalWizard::aliasWidths_data()
+{
+    QTest::addColumn<int>("baseWidth");
+    QTest::addColumn<bool>("narrower");
+    QTest::addColumn<QString>("enabled");
+
+    QTest::newRow("stereo base") << 2 << false << "Stereo LIO";
+    QTest::newRow("mono base") << 1 << false << "Mono LIO";
+    QTest::newRow("surround base") << 8 << false << "Surround LIO";
+    QTest::newRow("stereo base, narrower") << 2 << true << "Stereo Mono LIO";
+    QTest::newRow("surround base, narrower") << 8 << true << "Surround Stereo Mono LIO";
+}
+
+void tst_tcSignalWizard::aliasWidths()
+{
+    QFETCH(int, baseWidth);
+    QFETCH(bool, narrower);
+    QFETCH(QString, enabled);
+    AddUnit(kCountedType, 16, 16);
+    if (narrower) {
+        m_announce.info.featureFlags |= 0x2000;
+        UpdateUnit();
+    }
+    const std::initializer_list<int> circuits =
+        baseWidth == 1   ? std::initializer_list<int>{4}
+        : baseWidth == 2 ? std::initializer_list<int>{4, 5}
+                         : std::initializer_list<int>{0, 1, 2, 3, 4, 5, 6, 7};
+    QVERIFY(InsertSignal(kSource, Id(100), "Base", circuits,
+                         {{"AliasBase", DbU32(Id(100))}, {"Location", "Booth"}}));
+    auto record = NewRecord(kSource, Id(1, kAliasSet), static_cast<uint8_t>(baseWidth));
+    record->aliasBase = Id(100);
+    auto wizard = Open(kSource, *record, true);
+    QStringList on;
+    for (const auto& [name, label] :
+         {std::pair{"radioButton_51Surround", "Surround"},
+          std::pair{"radioButton_Stereo", "Stereo"}, std::pair{"radioButton_Mono", "Mono"},
+          std::pair{"radioButton_Lio", "LIO"}}) {
+        if (Find<QRadioButton>(*wizard, name)->isEnabled())
+            on << QLatin1String(label);
+    }
+    QCOMPARE(on.join(QLatin1Char(' ')), enabled);
+    QVERIFY(!Find<QWidget>(*wizard, "groupBoxAliasBase")->isHidden());
+    QCOMPARE(Find<QLineEdit>(*wizard, "lineEdit_AliasBase")->text(), QStringLiteral("5.0.0.100"));
+    QCOMPARE(Find<QLineEdit>(*wizard, "lineEdit_BaseName")->text(), QStringLiteral("Base"));
+    QCOMPARE(Find<QLineEdit>(*wizard, "lineEdit_BaseLoc")->text(), QStringLiteral("Booth"));
+    QCOMPARE(wizard->windowTitle(),
+             QStringLiteral("Unit 5 - Source Signal Wizard - Add Alias Signal"));
+}
+
+void tst_tcSignalWizard::aes67Option_data()
+{
+    QTest::addColumn<int>("samples");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<int>("minor");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("enabled");
+
+    // role: 0 plain signal, 1 base of aliases, 2 alias
+    QTest::newRow("1/4 ms stream") << 12 << 0 << 7 << "AES67 1ms Support" << true;
+    QTest::newRow("5 ms stream") << 240 << 0 << 7 << "AES67 1ms Support" << true;
+    QTest::newRow("1 ms stream") << 48 << 0 << 7 << "AES67 1/4ms Support" << true;
+    QTest::newRow("alias base") << 12 << 1 << 7 << "AES67 1ms Support\nDisabled for alias base"
+                                << false;
+    QTest::newRow("alias") << 12 << 2 << 7 << "AES67 1ms Support\nDisabled for an alias" << false;
+    QTest::newRow("older unit") << 12 << 0 << 5 << "" << false;
+}
+
+void tst_tcSignalWizard::aes67Option()
+{
+    QFETCH(int, samples);
+    QFETCH(int, role);
+    QFETCH(int, minor);
+    QFETCH(QString, text);
+    QFETCH(bool, enabled);
+    AddUnit(kRecentType, 8, 8, 3, static_cast<uint16_t>(minor), 0);
+    QVERIFY(InsertSignal(kSource, Id(1), "Base", {0, 1}, {{"AliasBase", DbU32(Id(1))}}));
+    const uint32_t id = role == 2 ? Id(2, kAliasSet) : Id(1);
+    tcSrcSignal record;
+    record.id = id;
+    record.width = 2;
+    record.aliasBase = role == 0 ? 0 : Id(1);
+    record.translatorLatency = true;
+    tcSrcStream stream;
+    stream.samples = static_cast<uint16_t>(samples);
+    record.SetStream(stream, 0);
+    tcSignalWizard wizard(kSource, &record, role == 2, nullptr);
+    auto* box = Find<QCheckBox>(wizard, "checkBox_aes67Support");
+    QCOMPARE(!box->isHidden(), !text.isEmpty());
+    if (text.isEmpty()) {
+        QVERIFY(!record.translatorLatency);
+        return;
+    }
+    QCOMPARE(box->text(), text);
+    QCOMPARE(box->isEnabled(), enabled);
+    QVERIFY(box->isChecked());
+}
+
+void tst_tcSignalWizard::aes67SupportNeedsAFreeTranslator()
+{
+    AddUnit(kRecentType, 8, 8);
+    tcSrcSignal record;
+    record.id = Id(3);
+    record.width = 2;
+    record.SetLocation("Studio");
+    tcSignalWizard wizard(kSource, &record, true, nullptr);
+    auto* box = Find<QCheckBox>(wizard, "checkBox_aes67Support");
+    QCOMPARE(box->text(), QStringLiteral("AES67 1ms Support"));
+    box->click();
+    QCOMPARE(m_asker.m_boxes.size(), 1);
+    QCOMPARE(m_asker.m_boxes.front().title, QStringLiteral("AES67 Latency Support"));
+    QVERIFY(m_asker.m_boxes.front().text.startsWith(
+        "No resources available for AES67 1ms support.\n\n"));
+    QVERIFY(!box->isChecked());
+    QVERIFY(!record.translatorLatency);
+
+    // A free translator of the 1/4 ms kind takes the source.
+    QVERIFY(
+        InsertRow(kTranslators, TranslatorRow(MakeSigId(8, kSigDevTranslator, 0, 1), kNoSignal)));
+    box->click();
+    QVERIFY(box->isChecked());
+    QVERIFY(record.translatorLatency);
+    QCOMPARE(m_asker.m_boxes.size(), 1);
+    box->click();
+    QVERIFY(!record.translatorLatency);
+}
+
+void tst_tcSignalWizard::lioOnlyDestinationDropsSilence()
+{
+    AddUnit(kCountedType, 8, 8);
+    m_announce.info.featureFlags |= tcTrellInfo::kFeatureBit3;
+    UpdateUnit();
+    auto record = NewRecord(kDestination, Id(3), 2);
+    auto wizard = Open(kDestination, *record, true);
+    auto* silence = Find<QCheckBox>(*wizard, "checkBox_SilenceDetect");
+    auto* tabs = Find<QTabWidget>(*wizard, "tabWidget");
+    const int silenceTab = tabs->indexOf(Find<QWidget>(*wizard, "pageSignalWizSilence"));
+    QCOMPARE(silenceTab, 2);
+    QVERIFY(!silence->isHidden());
+    QVERIFY(!tabs->isTabEnabled(silenceTab));
+    silence->click();
+    QVERIFY(tabs->isTabEnabled(silenceTab));
+
+    Find<QRadioButton>(*wizard, "radioButton_Lio")->click();
+    QVERIFY(silence->isHidden());
+    QVERIFY(!silence->isChecked());
+    QVERIFY(!tabs->isTabEnabled(silenceTab));
+    QVERIFY(!Find<QWidget>(*wizard, "pageSignalWizSilence")->isEnabled());
+}
+
+void tst_tcSignalWizard::silenceSettingsAndUserInfo()
+{
+    AddUnit(kCountedType, 8, 8);
+    m_announce.info.featureFlags |= tcTrellInfo::kFeatureBit3;
+    UpdateUnit();
+    QVERIFY(InsertSignal(kDestination, Id(2), "Spk", {2, 3}, {{"Silence", 1}}));
+    tcIddK7Gui::tcSilenceEntry stored;
+    stored.dstId = Id(2);
+    stored.threshold = -3050;
+    stored.failoverDuration = 7;
+    stored.failbackDuration = 9;
+    stored.autoFailback = true;
+    QVERIFY(Db().SetSilenceDetect(stored));
+    m_fixture.m_listener.m_dstUserInfo.insert(Id(2), "line 1<br>line 2");
+    auto record = Stored(kDestination, Id(2));
+    auto wizard = Open(kDestination, *record, false);
+    QCOMPARE(Find<QSpinBox>(*wizard, "spinBox_FailedThreshold")->value(), -30);
+    QCOMPARE(Find<QSpinBox>(*wizard, "spinBox_FailedThreshold")->minimum(), -60);
+    QCOMPARE(Find<QSpinBox>(*wizard, "spinBox_FailedDuration")->maximum(), 45);
+    auto* notes = Find<QPlainTextEdit>(*wizard, "edit_UserInfo");
+    QCOMPARE(notes->toPlainText(), QStringLiteral("line 1\nline 2"));
+
+    Find<QSpinBox>(*wizard, "spinBox_FailedThreshold")->setValue(-45);
+    Find<QCheckBox>(*wizard, "checkBox_AutoFailover")->setChecked(true);
+    notes->setPlainText("new text");
+    Finish(*wizard);
+    QCOMPARE(wizard->result(), int(QDialog::Accepted));
+    const tcIddK7Gui::tcSilenceEntry entry = wizard->GetSilenceConfig();
+    QCOMPARE(entry.dstId, Id(2));
+    QCOMPARE(entry.threshold, int16_t{-4500});
+    QCOMPARE(entry.failoverDuration, uint16_t{7});
+    QCOMPARE(entry.failbackDuration, uint16_t{9});
+    QVERIFY(entry.autoFailover);
+    QVERIFY(entry.autoFailback);
+    QCOMPARE(dynamic_cast<tcDstSignal&>(*record).silence, uint8_t{1});
+    QCOMPARE(m_fixture.m_listener.m_dstUserInfo.value(Id(2)), QStringLiteral("new text"));
+}
+
+// ---- wire page
+
+void tst_tcSignalWizard::wireRows_data()
+{
+    QTest::addColumn<int>("inputs");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QStringList>("rows");
+
+    QTest::newRow("stereo over 16 circuits")
+        << 16 << 2 << QStringList{"Input 0 LT - Input 0 RT=<free> | <free>",
+                                  "Input 1 LT - Input 1 RT=<free> | <free>",
+                                  "Input 2 LT - Input 2 RT=<free> | <free>",
+                                  "Input 3 LT - Input 3 RT=<free> | <free>",
+                                  "Input 4 LT - Input 4 RT=<free> | <free>",
+                                  "Input 5 LT - Input 5 RT=<free> | <free>",
+                                  "Input 6 LT - Input 6 RT=<free> | <free>",
+                                  "Input 7 LT - Input 7 RT=<free> | <free>"};
+    QTest::newRow("mono over 4 circuits") << 4 << 1
+                                          << QStringList{"Input 0 LT=<free>", "Input 0 RT=<free>",
+                                                         "Input 1 LT=<free>", "Input 1 RT=<free>"};
+    // The last group pairs the last circuit with the one after it, which the unit lacks.
+    QTest::newRow("stereo over 5 circuits")
+        << 5 << 2
+        << QStringList{"Input 0 LT - Input 0 RT=<free> | <free>",
+                       "Input 1 LT - Input 1 RT=<free> | <free>",
+                       "Input 2 LT - Circuit 0.5=<free> | <free>"};
+    QTest::newRow("surround over 8 circuits")
+        << 8 << 8
+        << QStringList{"Input 0 LT - Input 3 RT=<free> | <free> | <free> | <free> | <free> | "
+                       "<free> | <free> | <free>"};
+    QTest::newRow("LIO only") << 16 << 0 << QStringList{};
+}
+
+void tst_tcSignalWizard::wireRows()
+{
+    QFETCH(int, inputs);
+    QFETCH(int, width);
+    QFETCH(QStringList, rows);
+    AddUnit(kCountedType, static_cast<uint16_t>(inputs), 8);
+    auto record = NewRecord(kSource, Id(3), static_cast<uint8_t>(width));
+    record->lio[0].inUse = 1;
+    auto wizard = Open(kSource, *record, true);
+    QCOMPARE(WireRows(*wizard), rows);
+    Finish(*wizard);
+    QCOMPARE(wizard->result(), int(QDialog::Accepted));
+    // The first group is stored as consecutive circuits.
+    for (int k = 0; k < width; ++k) {
+        QCOMPARE(record->channels[static_cast<size_t>(k)].card, uint8_t{0});
+        QCOMPARE(record->channels[static_cast<size_t>(k)].circuit, uint16_t(k));
+    }
+}
+
+void tst_tcSignalWizard::wireSelection()
+{
+    AddUnit(kCountedType, 8, 8);
+    QVERIFY(InsertSignal(kSource, Id(1), "ST1", {0}));
+    QVERIFY(InsertSignal(kSource, Id(2), "Mic", {4, 5}));
+    QVERIFY(InsertSignal(kSource, Id(9), "Dup", {5}));
+
+    auto added = NewRecord(kSource, Id(3), 2);
+    auto adding = Open(kSource, *added, true);
+    QCOMPARE(WireRows(*adding), QStringList({"Input 0 LT - Input 0 RT=ST1 | <free>",
+                                             "Input 1 LT - Input 1 RT=<free> | <free>",
+                                             "Input 2 LT - Input 2 RT=Mic | Mic , Dup",
+                                             "Input 3 LT - Input 3 RT=<free> | <free>"}));
+    // Adding takes the first group none of whose wires is used.
+    QCOMPARE(CurrentWireRow(*adding), 1);
+
+    auto edited = Stored(kSource, Id(2));
+    auto editing = Open(kSource, *edited, false);
+    QCOMPARE(CurrentWireRow(*editing), 2);
+    QVERIFY(WireRows(*editing).at(2).endsWith("=<current> | <current> , Dup"));
+}
+
+void tst_tcSignalWizard::wireConflict()
+{
+    AddUnit(kCountedType, 8, 8);
+    QVERIFY(InsertSignal(kSource, Id(1), "ST1", {0}));
+    QVERIFY(InsertSignal(kSource, Id(2), "Mic", {4, 5}));
+
+    auto record = NewRecord(kSource, Id(3), 2);
+    auto wizard = Open(kSource, *record, true);
+    Find<QTableWidget>(*wizard, "tableWidget_Wire")->setCurrentCell(0, 1);
+    Finish(*wizard);
+    QCOMPARE(wizard->result(), int(QDialog::Rejected));
+    QCOMPARE(m_asker.m_boxes.size(), 1);
+    QCOMPARE(m_asker.m_boxes.front().title, QStringLiteral("Signal Wizard"));
+    QCOMPARE(m_asker.m_boxes.front().text,
+             QStringLiteral("A wire assignment already exists for wires in this range.\n"
+                            "Input 0 LT - Input 0 RT\n\n"
+                            "Consider adding an alias signal if this is what you want."));
+    QCOMPARE(record->channels[0].card, kSigNoCard);
+
+    // The signal itself on its wires is no conflict.
+    auto edited = Stored(kSource, Id(2));
+    auto editing = Open(kSource, *edited, false);
+    Finish(*editing);
+    QCOMPARE(editing->result(), int(QDialog::Accepted));
+    QCOMPARE(m_asker.m_boxes.size(), 1);
+}
+
+void tst_tcSignalWizard::aliasOffersItsBasesWires_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QStringList>("rows");
+
+    QTest::newRow("stereo alias") << 2 << QStringList{"Input 3 LT - Input 3 RT=Base | Base"};
+    QTest::newRow("mono alias") << 1 << QStringList{"Input 3 LT=Base", "Input 3 RT=Base"};
+}
+
+void tst_tcSignalWizard::aliasOffersItsBasesWires()
+{
+    QFETCH(int, width);
+    QFETCH(QStringList, rows);
+    AddUnit(kCountedType, 16, 16);
+    QVERIFY(InsertSignal(kSource, Id(1), "Base", {6, 7}, {{"AliasBase", DbU32(Id(1))}}));
+    auto record = NewRecord(kSource, Id(1, kAliasSet), static_cast<uint8_t>(width));
+    record->aliasBase = Id(1);
+    auto wizard = Open(kSource, *record, true);
+    QCOMPARE(WireRows(*wizard), rows);
+    // The base holds the wires, and the alias may share them.
+    Finish(*wizard);
+    QCOMPARE(wizard->result(), int(QDialog::Accepted));
+    QVERIFY(m_asker.m_boxes.isEmpty());
+    QCOMPARE(record->channels[0].circuit, uint16_t{6});
+}
+
+// ---- what an operator sees
+
+void tst_tcSignalWizard::pageImages()
+{
+    AddUnit(kCountedType, 16, 16);
+    m_announce.info.featureFlags |= tcTrellInfo::kFeatureBit3;
+    UpdateUnit();
+    QVERIFY(InsertSignal(kDestination, Id(1), "ST1", {0, 1}));
+    m_fixture.m_listener.m_dstUserInfo.insert(Id(2), "Feeds the booth monitor.");
+    auto record = NewRecord(kDestination, Id(2), 2);
+    auto wizard = Open(kDestination, *record, true);
+    wizard->resize(927, 628);
+    wizard->show();
+    QVERIFY(QTest::qWaitForWindowExposed(wizard.get()));
+    auto* tabs = Find<QTabWidget>(*wizard, "tabWidget");
+    Find<QCheckBox>(*wizard, "checkBox_SilenceDetect")->click();
+    const QDir folder(QCoreApplication::applicationDirPath());
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        tabs->setCurrentIndex(tab);
+        const QString file = folder.filePath(QStringLiteral("signal_wizard_%1.png").arg(tab));
+        QVERIFY(wizard->grab().save(file));
+    }
+
+    // A source alias shows its base, its stream and its packet type.
+    QVERIFY(InsertSignal(kSource, Id(100), "Base", {4, 5}, {{"AliasBase", DbU32(Id(100))}}));
+    QVERIFY(InsertRow(
+        "Streams",
+        StreamRow(kSource, Id(100), 0,
+                  {{"Stream", DbU32(0xEFC864C8)}, {"StreamOffset", 12}, {"Samples", 12}})));
+    tcSrcSignal alias;
+    alias.id = Id(1, kAliasSet);
+    alias.aliasBase = Id(100);
+    alias.width = 2;
+    alias.SetLocation("Studio");
+    tcSignalWizard source(kSource, &alias, true, nullptr);
+    source.resize(927, 628);
+    source.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&source));
+    QCOMPARE(Find<QLineEdit>(source, "lineEdit_multicastAddr")->text(),
+             QStringLiteral("239.200.100.200"));
+    QVERIFY(source.grab().save(folder.filePath(QStringLiteral("signal_wizard_source_alias.png"))));
+}
+
+QTEST_MAIN(tst_tcSignalWizard)
+#include "tst_tcSignalWizard.moc"
