@@ -162,6 +162,8 @@ std::string tcSrcStream::GmidText() const
 
 void tcSrcStream::SetGmidText(const std::string& text)
 {
+    if (text.empty())
+        return;
     std::vector<std::string> parts;
     SplitStr(parts, text, "-", true);
     for (size_t i = 0; i < parts.size() && i < gmid.size(); ++i)

@@ -127,7 +127,7 @@ struct tcSrcStream
     std::string GmidText() const;
     // Reads hexadecimal parts separated by "-" into the grandmaster id bytes in order; parts beyond
     // the eighth are ignored, bytes without a part keep their values, each part is cut to its low
-    // 8 bits and a part that is no number gives 0.
+    // 8 bits and a part that is no number gives 0. An empty text changes nothing.
     void SetGmidText(const std::string& text);
 
     bool operator==(const tcSrcStream& other) const;

@@ -11,6 +11,17 @@
 #include <list>
 #include <string>
 
+// Whether the address lies in the multicast range of the route master: from its first address for
+// as many blocks of 16 addresses as it reports. In 64 bits, so that no range wraps past the last
+// address.
+inline bool InRouteMasterRange(uint32_t address, const tcIddK7Gui::tcRouteMasterInfo& info)
+{
+    constexpr uint64_t kAddressesPerBlock = 16;
+    const uint64_t first = info.element264;
+    const uint64_t end = first + kAddressesPerBlock * info.element266;
+    return address >= first && address < end;
+}
+
 // What the units report about the whole system: one copy, replaced whole by every message of its
 // kind, whichever unit sent it. Plain data; the receive handlers write it and the pages read it
 // through tcSquareManager::SystemState. GUI thread only.

@@ -32,7 +32,6 @@ constexpr uint32_t kMonoTrellType = 5;
 // Stream 0 of an AES67 source that has no address yet: 239.0.0.0, 48 samples per packet.
 constexpr uint32_t kDefaultStreamAddress = 0xEF000000;
 constexpr uint16_t kDefaultStreamSamples = 48;
-constexpr uint32_t kAddressesPerBlock = 16;
 // A new AES67 source takes its reference clock from here.
 constexpr uint32_t kAes67RefClock = 1;
 const QString kAudioGroup = QStringLiteral("Audio");
@@ -74,15 +73,6 @@ void SetNewGainType(tcSignal& record, const tcTrellInfo& info)
 {
     if (info.IsSwAtLeast_1_1_4())
         record.gainType = info.unitType == kMonoTrellType ? 2 : 1;
-}
-
-// Whether the address lies in the multicast range of the route master: from its start for as many
-// blocks of 16 addresses as it reports. In 64 bits, so that no range wraps past the last address.
-bool InRouteMasterRange(uint32_t address, const tcIddK7Gui::tcRouteMasterInfo& info)
-{
-    const uint64_t first = info.element264;
-    const uint64_t end = first + uint64_t{kAddressesPerBlock} * info.element266;
-    return address >= first && address < end;
 }
 
 QString PinName(const tcTrellInfo& info, const tcSigChannel& channel, int direction)

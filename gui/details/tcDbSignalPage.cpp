@@ -5,7 +5,7 @@
 #include "common/core/TextHelpers.h"
 #include "common/core/tcSigCap.h"
 #include "gui/appbase/HtmlText.h"
-#include "gui/appbase/PacketTimeText.h"
+#include "gui/appbase/StreamFieldText.h"
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/db/tcDbController.h"
@@ -38,41 +38,6 @@ QString YesNo(bool yes)
 QString Ipv4(uint32_t address)
 {
     return QString::fromStdString(Ipv4ToStr(address));
-}
-
-// The packet time of a stream, or "Unknown".
-QString RateText(uint16_t samples)
-{
-    const QString text = PacketTimeText(samples);
-    return text.isEmpty() ? QStringLiteral("Unknown") : text;
-}
-
-QString EncodingText(uint32_t encoding)
-{
-    switch (encoding) {
-    case 0:
-        return QStringLiteral("24 Bit Interleaved");
-    case 1:
-        return QStringLiteral("16 Bit Interleaved");
-    default:
-        return QStringLiteral("Unknown");
-    }
-}
-
-QString SystemClockText(uint8_t clockType)
-{
-    switch (clockType) {
-    case 0:
-        return QStringLiteral("TLNX Metronome");
-    case 1:
-        return QStringLiteral("Precision Time Protocol");
-    case 2:
-        return QStringLiteral("Audio Video Bridging");
-    case 3:
-        return QStringLiteral("TLNX System Default");
-    default:
-        return QStringLiteral("Unknown");
-    }
 }
 
 // The circuit of channel 8, or of the highest channel below it that has one, marked "+".
@@ -327,7 +292,7 @@ void tcDbSignalPage::WriteConnectedSource(const tcDstSignal& destination)
             m_html += QStringLiteral("<br>Stream Offset: %1").arg(stream.streamOffset);
             m_html += QStringLiteral("<br>Stream Width: ") +
                       tcAppGlobalBase::width_text(stream.streamWidth);
-            m_html += QStringLiteral("<br>Packet Rate: ") + RateText(stream.samples);
+            m_html += QStringLiteral("<br>Packet Rate: ") + PacketTimeName(stream.samples);
             m_html += QStringLiteral("</p>");
         }
     }
@@ -409,8 +374,8 @@ void tcDbSignalPage::WriteStreams(uint32_t sourceId, const std::vector<tcSrcStre
         m_html += stream.payloadType == 255
                       ? QStringLiteral("<br>Payload Type: Any")
                       : QStringLiteral("<br>Payload Type: %1").arg(stream.payloadType);
-        m_html += QStringLiteral("<br>Packet Rate: ") + RateText(stream.samples);
-        m_html += QStringLiteral("<br>Encoding Type: ") + EncodingText(stream.encodingType);
+        m_html += QStringLiteral("<br>Packet Rate: ") + PacketTimeName(stream.samples);
+        m_html += QStringLiteral("<br>Encoding Type: ") + EncodingName(stream.encodingType);
         WriteClock(stream);
         m_html += QStringLiteral("</p>\n");
     }
@@ -440,7 +405,7 @@ void tcDbSignalPage::WriteClock(const tcSrcStream& stream)
     }
     // The stream follows the system clock.
     const tcIddK7Gui::tcClockInfo& clock = m_hub.SystemState().clockInfo;
-    m_html += QStringLiteral("<br>TLNX Clock Type: ") + SystemClockText(clock.element260);
+    m_html += QStringLiteral("<br>TLNX Clock Type: ") + ClockTypeName(clock.element260);
     if (clock.element260 == kPtpClock) {
         const tcIddK7Gui::tcClockMasterStatus& master = m_hub.SystemState().clockMasterStatus;
         m_html += QStringLiteral("<br>GMID: ") +

@@ -470,7 +470,7 @@ void tst_SignalRecords::setGmidText_data()
         << QByteArray("1ff-abcd") << QByteArray("ff cd 33 44 55 66 77 88");
     QTest::newRow("empty and junk parts give 0")
         << QByteArray("aa--zz-bb") << QByteArray("aa 00 00 bb 55 66 77 88");
-    QTest::newRow("empty text") << QByteArray("") << QByteArray("00 22 33 44 55 66 77 88");
+    QTest::newRow("empty text") << QByteArray("") << QByteArray("11 22 33 44 55 66 77 88");
 }
 
 void tst_SignalRecords::setGmidText()

@@ -1,0 +1,153 @@
+#include "gui/widgets/tcAES67StreamAddDlg.h"
+
+#include "common/core/TextHelpers.h"
+#include "gui/appbase/PacketTimeText.h"
+#include "gui/appbase/StreamFieldText.h"
+#include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/comm/tcSquareManager.h"
+#include "gui/widgets/tcAsker.h"
+
+#include "ui_tcAES67StreamAddDlg.h"
+
+#include <QApplication>
+
+namespace {
+
+constexpr uint16_t kAnyPort = 0;
+constexpr uint16_t kShownForAnyPort = 50100;
+constexpr uint8_t kAnyPayloadType = 255;
+constexpr int kShownForAnyPayloadType = 100;
+constexpr uint32_t kInterleaved24 = 0;
+constexpr int kSamplesPerPacket[] = {12, 48, 240};
+constexpr uint32_t kClockTypes[] = {1, 3};
+
+// Rows other than the signal's first stream (a new stream counts as another row).
+bool IsOtherRow(int row)
+{
+    return row != 0;
+}
+
+} // namespace
+
+tcAES67StreamAddDlg::tcAES67StreamAddDlg(int row, const tcSigCapGui& cap, tcSrcStream stream,
+                                         QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::tcAES67StreamAddDlgClass>()), m_stream(stream),
+      m_cap(cap), m_row(row)
+{
+    ui->setupUi(this);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setWindowIcon(QApplication::windowIcon());
+    FillFields();
+    connect(ui->pushButton_ok, &QPushButton::clicked, this, &tcAES67StreamAddDlg::slot_ok);
+    connect(ui->pushButton_cancel, &QPushButton::clicked, this, &tcAES67StreamAddDlg::slot_cancel);
+}
+
+tcAES67StreamAddDlg::~tcAES67StreamAddDlg() = default;
+
+void tcAES67StreamAddDlg::FillFields()
+{
+    const bool source = m_cap.IsSource();
+    const bool otherRow = IsOtherRow(m_row);
+
+    ui->label_multicastAddr->setVisible(source);
+    ui->lineEdit_multicastAddr->setVisible(source);
+    const bool addressEditable = m_cap.AES67SrcOnly(otherRow);
+    ui->label_multicastAddr->setEnabled(addressEditable);
+    ui->lineEdit_multicastAddr->setEnabled(addressEditable);
+    ui->lineEdit_multicastAddr->setText(QString::fromStdString(Ipv4ToStr(m_stream.streamAddress)));
+
+    // A source always names its port and payload type.
+    const bool transportEditable = m_cap.IsSrcOrAES67Device();
+    ui->spinBox_port->setEnabled(transportEditable);
+    ui->spinBox_port->setValue(m_stream.port == kAnyPort ? kShownForAnyPort : m_stream.port);
+    ui->checkBox_anyPort->setVisible(!source);
+    ui->checkBox_anyPort->setEnabled(transportEditable);
+    ui->checkBox_anyPort->setChecked(!source && m_stream.port == kAnyPort);
+    ui->spinBox_payloadType->setEnabled(transportEditable);
+    ui->spinBox_payloadType->setValue(
+        m_stream.payloadType == kAnyPayloadType ? kShownForAnyPayloadType : m_stream.payloadType);
+    ui->checkBox_anyPayloadType->setVisible(!source);
+    ui->checkBox_anyPayloadType->setEnabled(transportEditable);
+    ui->checkBox_anyPayloadType->setChecked(!source && m_stream.payloadType == kAnyPayloadType);
+
+    for (const int samples : kSamplesPerPacket)
+        ui->comboBox_packetRate->addItem(PacketTimeText(samples), samples);
+    ui->comboBox_packetRate->setCurrentIndex(
+        ui->comboBox_packetRate->findData(static_cast<int>(m_stream.samples)));
+    ui->comboBox_packetRate->setEnabled(m_cap.IsAES67DeviceNot125());
+
+    ui->comboBox_encodingType->addItem(EncodingName(kInterleaved24), kInterleaved24);
+    ui->comboBox_encodingType->setCurrentIndex(0);
+    ui->comboBox_encodingType->setEnabled(false);
+
+    const bool deviceSignal = m_cap.IsAES67Device();
+    ui->groupBox_refClk->setVisible(deviceSignal);
+    if (deviceSignal) {
+        for (const uint32_t type : kClockTypes)
+            ui->comboBox_referenceClock->addItem(ClockTypeName(type), type);
+        ui->comboBox_referenceClock->setCurrentIndex(
+            ui->comboBox_referenceClock->findData(m_stream.refClock));
+    }
+    ui->comboBox_referenceClock->setEnabled(false);
+    const bool clockEditable = m_cap.AES67Check1(otherRow);
+    ui->lineEdit_gmid->setEnabled(clockEditable);
+    ui->lineEdit_gmid->setText(QString::fromStdString(m_stream.GmidText()));
+    ui->lineEdit_domain->setEnabled(clockEditable);
+    ui->lineEdit_domain->setText(QString::number(m_stream.domain));
+}
+
+uint32_t tcAES67StreamAddDlg::MulticastAddress() const
+{
+    return ParseIpv4(ui->lineEdit_multicastAddr->text().toLocal8Bit().constData());
+}
+
+void tcAES67StreamAddDlg::slot_ok()
+{
+    if (m_cap.IsSource()) {
+        const tcAppGlobalBase* app = get_app_global();
+        const tcSquareManager* hub = app != nullptr ? app->hub() : nullptr;
+        const tcIddK7Gui::tcRouteMasterInfo range =
+            hub != nullptr ? hub->SystemState().routeMasterInfo : tcIddK7Gui::tcRouteMasterInfo();
+        const bool relaxed = app != nullptr && app->mcast_relaxed();
+        const uint32_t address = MulticastAddress();
+        if (!relaxed && !InRouteMasterRange(address, range)) {
+            static_cast<void>(
+                Asker().Box(tcAsker::teBox::Critical, this, QStringLiteral("Error"),
+                            QStringLiteral("Multicast address (%1) must be in the form "
+                                           "239.192.x.y\nwhere x is between [%2, 255] and y is "
+                                           "between [0, 255].")
+                                .arg(QString::fromStdString(Ipv4ToStr(address)))
+                                .arg((range.element264 >> 8) & 0xFF)));
+            ui->lineEdit_multicastAddr->setFocus();
+            ui->lineEdit_multicastAddr->selectAll();
+            return;
+        }
+    }
+    accept();
+}
+
+void tcAES67StreamAddDlg::slot_cancel()
+{
+    reject();
+}
+
+tcSrcStream tcAES67StreamAddDlg::GetStream()
+{
+    m_stream.streamAddress = MulticastAddress();
+    m_stream.port = ui->checkBox_anyPort->isChecked()
+                        ? kAnyPort
+                        : static_cast<uint16_t>(ui->spinBox_port->value());
+    m_stream.payloadType = ui->checkBox_anyPayloadType->isChecked()
+                               ? kAnyPayloadType
+                               : static_cast<uint8_t>(ui->spinBox_payloadType->value());
+    m_stream.encodingType = ui->comboBox_encodingType->itemData(0).toUInt();
+    const QVariant samples = ui->comboBox_packetRate->currentData();
+    m_stream.samples = samples.isValid() ? static_cast<uint16_t>(samples.toUInt()) : 0;
+    const QVariant clock = ui->comboBox_referenceClock->currentData();
+    m_stream.refClock = clock.isValid() ? clock.toUInt() : 0;
+    m_stream.SetGmidText(ui->lineEdit_gmid->text().toStdString());
+    bool isNumber = false;
+    const uint32_t domain = ui->lineEdit_domain->text().toUInt(&isNumber);
+    m_stream.domain = isNumber ? static_cast<uint8_t>(domain) : 0;
+    return m_stream;
+}

@@ -1,0 +1,9 @@
+#include "gui/widgets/tcSpinBoxOffset.h"
+
+#include <QLineEdit>
+
+tcSpinBoxOffset::tcSpinBoxOffset(QWidget* parent) : QSpinBox(parent)
+{
+    lineEdit()->setReadOnly(true);
+    lineEdit()->setEnabled(false);
+}
