@@ -8,7 +8,9 @@
 #include "gui/comm/tcSquareManager.h"
 #include "gui/db/tcDbController.h"
 #include "gui/db/tcDbListener.h"
+#include "gui/widgets/tcAES67StreamDlg.h"
 #include "gui/widgets/tcAsker.h"
+#include "gui/widgets/tcLioAssignTable.h"
 
 #include "ui_tcSignalWizard.h"
 
@@ -38,6 +40,8 @@ constexpr int kThresholdMax = -10;
 constexpr int kDurationMin = 1;
 constexpr int kDurationMax = 45;
 constexpr int kHundredths = 100;
+constexpr uint8_t kNoPayloadType = 255;
+constexpr uint32_t kOwnReferenceClock = 1;
 
 QString Tr(const char* text)
 {
@@ -70,11 +74,12 @@ tcSignalWizard::tcSignalWizard(int direction, tcSignal* record, bool add, QWidge
       m_source(direction == kSource ? dynamic_cast<tcSrcSignal*>(record) : nullptr),
       m_destination(direction == kSource ? nullptr : dynamic_cast<tcDstSignal*>(record)),
       m_add(add), m_unit(SigIdUnit(record->id)),
-      m_alias(record->aliasBase != 0 && record->aliasBase != record->id)
+      m_alias(record->aliasBase != 0 && record->aliasBase != record->id),
+      m_capabilities(direction == kSource, record->id, record->width, record->channels[0].card,
+                     record->channels[0].circuit)
 {
     Q_ASSERT(m_source != nullptr || m_destination != nullptr);
     ui->setupUi(this);
-    RecreateCapabilities();
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setWindowIcon(QApplication::windowIcon());
     InitTitle();
@@ -110,6 +115,9 @@ void tcSignalWizard::Connect()
 {
     connect(ui->tabWidget, &QTabWidget::currentChanged, this,
             &tcSignalWizard::slot_current_tab_changed);
+    connect(ui->pushButton_LIOAdd, &QPushButton::clicked, this, &tcSignalWizard::onLIOAdd);
+    connect(ui->pushButton_LIOEdit, &QPushButton::clicked, this, &tcSignalWizard::onLIOEdit);
+    connect(ui->pushButton_LIODelete, &QPushButton::clicked, this, &tcSignalWizard::onLIODelete);
     connect(ui->pushButton_Finish, &QPushButton::clicked, this, &tcSignalWizard::onButtonFinish);
     for (QRadioButton* width : {ui->radioButton_51Surround, ui->radioButton_Stereo,
                                 ui->radioButton_Mono, ui->radioButton_Lio})
@@ -220,7 +228,7 @@ void tcSignalWizard::RemoveAbsentPages()
     const bool wirePage =
         SigIdDeviceType(m_record->id) == kSigDevTrell &&
         (set == 0 || set == tcTrellInfo::kLegacyAliasSet || set == tcTrellInfo::kAliasSet);
-    if (!m_capabilities->HasFlag3Feature())
+    if (!m_capabilities.HasFlag3Feature())
         ui->tabWidget->removeTab(ui->tabWidget->indexOf(ui->pageSignalWizSilence));
     if (!wirePage)
         ui->tabWidget->removeTab(ui->tabWidget->indexOf(ui->pageSignalWizWire));
@@ -278,7 +286,7 @@ void tcSignalWizard::InitTypePage()
     ui->checkBox_SilenceDetect->setChecked(false);
     if (m_destination != nullptr) {
         ui->checkBox_SilenceDetect->setChecked(m_destination->silence != 0);
-        if (m_capabilities->HasFlag3Feature() && m_record->width != 0) {
+        if (m_capabilities.HasFlag3Feature() && m_record->width != 0) {
             ui->checkBox_SilenceDetect->setEnabled(true);
             ui->checkBox_SilenceDetect->show();
         }
@@ -315,12 +323,12 @@ void tcSignalWizard::InitWidthButtons()
     }
     QRadioButton* audio[] = {ui->radioButton_Mono, ui->radioButton_Stereo,
                              ui->radioButton_51Surround};
-    const bool set0 = m_capabilities->IsTrellSet0();
+    const bool set0 = m_capabilities.IsTrellSet0();
     for (QRadioButton* button : audio)
         button->setEnabled(set0);
     ui->radioButton_Lio->setEnabled(set0);
     tcTrellInfo info;
-    if (!set0 || !m_capabilities->GetTrellInfo(info))
+    if (!set0 || !m_capabilities.GetTrellInfo(info))
         return;
     // Units with destination circuits, or of the type whose destinations use its wires, offer
     // audio through their wires as well.
@@ -440,12 +448,12 @@ void tcSignalWizard::onRadioWidthClick()
         ui->checkBox_SilenceDetect->hide();
         onCheckSilenceDetectClick();
     }
-    if (!m_capabilities->HasFlag3Feature()) {
+    if (!m_capabilities.HasFlag3Feature()) {
         ui->checkBox_SilenceDetect->setChecked(false);
         ui->checkBox_SilenceDetect->hide();
     } else {
         ui->checkBox_SilenceDetect->setVisible(m_record->width != 0 &&
-                                               m_capabilities->IsTrellSet0());
+                                               m_capabilities.IsTrellSet0());
     }
     UpdateAesDetectOption();
 }
@@ -512,7 +520,7 @@ void tcSignalWizard::UpdateAes67Option()
     RecreateCapabilities();
     QCheckBox* box = ui->checkBox_aes67Support;
     // Only a source passes the test.
-    if (!m_capabilities->IsSwAtLeast_3_6_700Src() || m_source == nullptr) {
+    if (!m_capabilities.IsSwAtLeast_3_6_700Src() || m_source == nullptr) {
         box->hide();
         box->setChecked(false);
         if (m_source != nullptr)
@@ -613,10 +621,26 @@ tcIddK7Gui::tcSilenceEntry tcSignalWizard::GetSilenceConfig() const
 
 void tcSignalWizard::InitLioPage()
 {
-    tcTrellInfo info;
-    const bool lios = Square() != nullptr && m_capabilities->GetTrellInfo(info) &&
-                      (info.element120 != 0 || info.softLioCount != 0);
-    ui->pageSignalWizLIO->setEnabled(m_capabilities->IsEditable() && lios);
+    m_lioTable = std::make_unique<tcLioAssignTable>(
+        *ui->tableWidget_LIO, *ui->pushButton_LIOAdd, *ui->pushButton_LIOEdit,
+        *ui->pushButton_LIODelete, *m_record, m_direction == kSource, m_capabilities,
+        tcLioTableOptions::SignalWizardPage(), [this] { return ui->lineEdit_Name->text(); });
+    ui->pageSignalWizLIO->setEnabled(tcLioAssignTable::LioPageEnabled(m_capabilities));
+}
+
+void tcSignalWizard::onLIOAdd()
+{
+    m_lioTable->Add();
+}
+
+void tcSignalWizard::onLIOEdit()
+{
+    m_lioTable->Edit();
+}
+
+void tcSignalWizard::onLIODelete()
+{
+    m_lioTable->Delete();
 }
 
 void tcSignalWizard::LoadUserInfo()
@@ -641,7 +665,40 @@ void tcSignalWizard::accept()
     QDialog::accept();
 }
 
-void tcSignalWizard::AddStreamPage() {}
+void tcSignalWizard::AddStreamPage()
+{
+    const std::unique_ptr<tcSignal> base = m_alias ? ReadBase() : nullptr;
+    const tcSignal& owner = base != nullptr ? *base : *m_record;
+    std::vector<tcSrcStream> streams;
+    if (m_source != nullptr) {
+        streams = dynamic_cast<const tcSrcSignal&>(owner).GetStreams();
+    } else {
+        streams = dynamic_cast<const tcDstSignal&>(owner).streams;
+        if (streams.empty()) {
+            // A destination without streams is offered one of each packet time it can receive.
+            tcSrcStream stream;
+            stream.streamAddress = 0;
+            stream.streamOffset = 0;
+            stream.streamWidth = 2;
+            stream.port = 0;
+            stream.payloadType = kNoPayloadType;
+            stream.encodingType = 0;
+            stream.gmid = {};
+            stream.refClock = kOwnReferenceClock;
+            stream.domain = 0;
+            stream.samples = kQuarterMsSamples;
+            streams.push_back(stream);
+            stream.samples = kFiveMsSamples;
+            streams.push_back(stream);
+        }
+    }
+    m_streamPage = new tcAES67StreamDlg(m_direction, *m_record, streams, this);
+    // A page of the tab widget, not a window of its own.
+    m_streamPage->setWindowFlags(Qt::Widget);
+    m_streamTab = ui->tabWidget->count();
+    ui->tabWidget->addTab(m_streamPage, Tr("Stream Info"));
+    ui->tabWidget->setTabEnabled(m_streamTab, m_record->width != 0);
+}
 
 void tcSignalWizard::ShowConnectedState()
 {
@@ -658,7 +715,8 @@ void tcSignalWizard::ShowConnectedState()
                               ui->pageSignalWizSilence, ui->pageSignalWizLIO,
                               static_cast<QWidget*>(ui->checkBox_aes67Support),
                               static_cast<QWidget*>(ui->checkBox_enableAES),
-                              static_cast<QWidget*>(ui->checkBox_SilenceDetect)})
+                              static_cast<QWidget*>(ui->checkBox_SilenceDetect),
+                              static_cast<QWidget*>(m_streamPage)})
             part->setEnabled(false);
     }
     ui->label_sigName->setText(ui->lineEdit_Name->text());
@@ -669,7 +727,7 @@ void tcSignalWizard::ShowConnectedState()
 void tcSignalWizard::FillWireTable()
 {
     if (m_wireTab >= 0)
-        m_wires->Fill(*m_record, m_add, *m_capabilities);
+        m_wires->Fill(*m_record, m_add, m_capabilities);
 }
 
 void tcSignalWizard::onButtonFinish()
@@ -684,6 +742,10 @@ void tcSignalWizard::onButtonFinish()
     }
     const std::string name = Bounded(ui->lineEdit_Name->text());
     const std::string location = Bounded(ui->lineEdit_Location->text());
+    if (m_source != nullptr)
+        m_source->SetStreams(m_streamPage->GetStreams());
+    else
+        m_destination->streams = m_streamPage->GetStreams();
 
     if (!m_add &&
         (SigIdDeviceType(m_record->id) != kSigDevTrell || ui->tableWidget_Wire->rowCount() == 0)) {
@@ -774,7 +836,6 @@ uint32_t tcSignalWizard::IdWithNumber(int number) const
 
 void tcSignalWizard::RecreateCapabilities()
 {
-    m_capabilities =
-        std::make_unique<tcSigCapGui>(m_direction == kSource, m_record->id, m_record->width,
-                                      m_record->channels[0].card, m_record->channels[0].circuit);
+    m_capabilities = tcSigCapGui(m_direction == kSource, m_record->id, m_record->width,
+                                 m_record->channels[0].card, m_record->channels[0].circuit);
 }

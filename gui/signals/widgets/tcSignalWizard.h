@@ -50,6 +50,9 @@ public slots:
     void accept() override;
 
 private slots:
+    void onLIOAdd();
+    void onLIOEdit();
+    void onLIODelete();
     void onButtonFinish();
     void onRadioWidthClick();
     void onCheckSilenceDetectClick();
@@ -111,7 +114,8 @@ private:
     // Adding with every number of the box's range taken: Finish refuses.
     bool m_noFreeNumber = false;
     int m_previousNumber = 0;
-    std::unique_ptr<tcSigCapGui> m_capabilities;
+    // Rebuilt in place, as the LIO table keeps a reference to it.
+    tcSigCapGui m_capabilities;
 
     int m_typeTab = -1;
     int m_wireTab = -1;
@@ -121,6 +125,6 @@ private:
     int m_streamTab = -1;
 
     std::unique_ptr<tcSigWizWireTable> m_wires;
-    tcLioAssignTable* m_lioTable = nullptr;
+    std::unique_ptr<tcLioAssignTable> m_lioTable;
     tcAES67StreamDlg* m_streamPage = nullptr;
 };

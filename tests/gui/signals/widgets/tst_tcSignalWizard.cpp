@@ -20,6 +20,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <memory>
@@ -35,6 +36,7 @@ constexpr uint32_t kUnit = 5;
 constexpr uint32_t kCountedType = 19;
 constexpr uint32_t kRecentType = 1;
 constexpr uint32_t kAliasSet = tcTrellInfo::kAliasSet;
+const char* const kNoSizeHints = "This plugin does not support propagateSizeHints()";
 const QString kNoLios = QStringLiteral("This signal is defined as LIO only, but there are no LIOs "
                                        "defined.");
 
@@ -136,6 +138,9 @@ private slots:
     void finishNeedsAWireGroup_data();
     void finishNeedsAWireGroup();
     void lioOnlyNeedsAnLio();
+    void withoutLioCircuitsTheLioPageIsClosed();
+    void streamPage_data();
+    void streamPage();
     void connectedSignalKeepsOnlyItsTexts();
     void aliasWidths_data();
     void aliasWidths();
@@ -382,27 +387,100 @@ void tst_tcSignalWizard::finishNeedsAWireGroup()
 
 void tst_tcSignalWizard::lioOnlyNeedsAnLio()
 {
-    AddUnit(kCountedType, 8, 8);
+    tcSquare* square = AddUnit(kCountedType, 8, 8);
+    tcWireEntry wire = TestWire(0, 0, "Door", "Trell LIOs");
+    wire.function = 4;
+    wire.direction = 1;
+    square->State().lioWires = {wire};
     auto record = NewRecord(kSource, Id(3), 2);
     auto wizard = Open(kSource, *record, true);
     Find<QRadioButton>(*wizard, "radioButton_Lio")->click();
     QCOMPARE(record->width, uint8_t{0});
     auto* tabs = Find<QTabWidget>(*wizard, "tabWidget");
     QVERIFY(!tabs->isTabEnabled(tabs->indexOf(Find<QWidget>(*wizard, "pageSignalWizWire"))));
+    QVERIFY(!tabs->isTabEnabled(tabs->count() - 1));
     Finish(*wizard);
     QCOMPARE(m_asker.BoxTexts(), QStringList{kNoLios});
     QCOMPARE(m_asker.m_boxes.front().title, QStringLiteral("Signal"));
     QCOMPARE(wizard->result(), int(QDialog::Rejected));
 
-    record->lio[3].inUse = 1;
-    record->lio[3].remoteUnit = kUnit;
+    // The operator adds one through the LIO page: the settings dialog offers the free wire.
+    QString title;
+    m_asker.m_dialogs["tcLIOSettingDlg"] = [&title](QDialog& dialog) {
+        title = dialog.windowTitle();
+        Find<QPushButton>(dialog, "pushButton_Apply")->click();
+        return int(QDialog::Accepted);
+    };
+    Find<QLineEdit>(*wizard, "lineEdit_Name")->setText("Door");
+    Find<QPushButton>(*wizard, "pushButton_LIOAdd")->click();
+    QCOMPARE(title, QStringLiteral("Add - Assign an LIO to Door"));
+    QCOMPARE(record->lio[0].inUse, uint8_t{1});
+    const auto* table = Find<QTableWidget>(*wizard, "tableWidget_LIO");
+    QCOMPARE(table->rowCount(), 12);
+    QCOMPARE(table->item(0, 1)->text(), QStringLiteral("Door"));
+    QCOMPARE(table->item(0, 3)->text(), QStringLiteral("Input"));
+
+    record->lio[0].remoteUnit = kUnit;
     record->lio[5].remoteUnit = 9;
     Finish(*wizard);
     QCOMPARE(wizard->result(), int(QDialog::Accepted));
+    QCOMPARE(m_asker.m_unanswered, QStringList{});
     // The unit's own LIOs name no remote unit, and unused entries hold nothing.
-    QCOMPARE(record->lio[3].remoteUnit, uint16_t{0});
+    QCOMPARE(record->lio[0].remoteUnit, uint16_t{0});
     QCOMPARE(record->lio[5].remoteUnit, uint16_t{0});
     QCOMPARE(record->lio[5].function, kSigNoFunction);
+}
+
+void tst_tcSignalWizard::withoutLioCircuitsTheLioPageIsClosed()
+{
+    AddUnit(kCountedType, 8, 8);
+    m_announce.info.element120 = 0;
+    UpdateUnit();
+    auto record = NewRecord(kSource, Id(3), 2);
+    auto wizard = Open(kSource, *record, true);
+    QVERIFY(!Find<QWidget>(*wizard, "pageSignalWizLIO")->isEnabled());
+    QVERIFY(!Find<QRadioButton>(*wizard, "radioButton_Lio")->isEnabled());
+}
+
+void tst_tcSignalWizard::streamPage_data()
+{
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<QList<int>>("samples");
+
+    // A destination without streams is offered one of 1/4 ms and one of 5 ms.
+    QTest::newRow("destination without streams") << kDestination << QList<int>{12, 240};
+    QTest::newRow("source") << kSource << QList<int>{48};
+}
+
+void tst_tcSignalWizard::streamPage()
+{
+    QFETCH(int, direction);
+    QFETCH(QList<int>, samples);
+    AddUnit(kCountedType, 8, 8);
+    auto record = NewRecord(direction, Id(3), 2);
+    if (direction == kSource) {
+        tcSrcStream stream;
+        stream.samples = 48;
+        dynamic_cast<tcSrcSignal&>(*record).SetStreams({stream});
+    }
+    auto wizard = Open(direction, *record, true);
+    auto* tabs = Find<QTabWidget>(*wizard, "tabWidget");
+    QCOMPARE(tabs->tabText(tabs->count() - 1), QStringLiteral("Stream Info"));
+    QVERIFY(tabs->isTabEnabled(tabs->count() - 1));
+    Finish(*wizard);
+    QCOMPARE(wizard->result(), int(QDialog::Accepted));
+    const std::vector<tcSrcStream> streams = direction == kSource
+                                                 ? dynamic_cast<tcSrcSignal&>(*record).GetStreams()
+                                                 : dynamic_cast<tcDstSignal&>(*record).streams;
+    QList<int> stored;
+    for (const tcSrcStream& stream : streams)
+        stored << stream.samples;
+    QCOMPARE(stored, samples);
+    if (direction == kDestination) {
+        QCOMPARE(streams.front().payloadType, uint8_t{255});
+        QCOMPARE(streams.front().port, uint16_t{0});
+        QCOMPARE(streams.front().refClock, 1u);
+    }
 }
 
 void tst_tcSignalWizard::connectedSignalKeepsOnlyItsTexts()
@@ -418,6 +496,8 @@ void tst_tcSignalWizard::connectedSignalKeepsOnlyItsTexts()
     for (const char* name : {"groupBox_type", "pageSignalWizWire", "pageSignalWizSilence",
                              "pageSignalWizLIO", "checkBox_SilenceDetect", "spinBox_ID"})
         QVERIFY2(!Find<QWidget>(*wizard, name)->isEnabled(), name);
+    auto* tabs = Find<QTabWidget>(*wizard, "tabWidget");
+    QVERIFY(!tabs->widget(tabs->count() - 1)->isEnabled());
     for (const char* name :
          {"lineEdit_Name", "lineEdit_Location", "edit_UserInfo", "pushButton_Finish"})
         QVERIFY2(Find<QWidget>(*wizard, name)->isEnabled(), name);
@@ -754,8 +834,13 @@ void tst_tcSignalWizard::pageImages()
     QVERIFY(InsertSignal(kDestination, Id(1), "ST1", {0, 1}));
     m_fixture.m_listener.m_dstUserInfo.insert(Id(2), "Feeds the booth monitor.");
     auto record = NewRecord(kDestination, Id(2), 2);
+    record->lio[0] = {1, 0, 0, 0, true, false, 4, {}};
     auto wizard = Open(kDestination, *record, true);
     wizard->resize(927, 628);
+    // Laid out as on the screen; the offscreen platform cannot pass on the window's size hints,
+    // which the first window sets twice: when shown and when its layout settles.
+    QTest::ignoreMessage(QtWarningMsg, kNoSizeHints);
+    QTest::ignoreMessage(QtWarningMsg, kNoSizeHints);
     wizard->show();
     QVERIFY(QTest::qWaitForWindowExposed(wizard.get()));
     auto* tabs = Find<QTabWidget>(*wizard, "tabWidget");
@@ -780,6 +865,7 @@ void tst_tcSignalWizard::pageImages()
     alias.SetLocation("Studio");
     tcSignalWizard source(kSource, &alias, true, nullptr);
     source.resize(927, 628);
+    QTest::ignoreMessage(QtWarningMsg, kNoSizeHints);
     source.show();
     QVERIFY(QTest::qWaitForWindowExposed(&source));
     QCOMPARE(Find<QLineEdit>(source, "lineEdit_multicastAddr")->text(),
