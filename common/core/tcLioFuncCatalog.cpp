@@ -95,6 +95,18 @@ bool tcLioFuncCatalog::IsUserCode(uint16_t code)
     return code >= kFirstUserCode && code <= kLastUserCode;
 }
 
+std::vector<uint16_t> tcLioFuncCatalog::BuiltInCodes()
+{
+    std::vector<uint16_t> codes;
+    codes.reserve(BuiltInCount());
+    for (const tcBuiltInRow& row : kBuiltIns) {
+        for (uint16_t i = 0; i < row.count; ++i) {
+            codes.push_back(static_cast<uint16_t>(row.firstCode + i));
+        }
+    }
+    return codes;
+}
+
 tcLioFuncCatalog::tcLioFuncCatalog()
 {
     for (const tcBuiltInRow& row : kBuiltIns) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 // One logic I/O function: its name and the two properties that units keep per function.
 struct tcLioFuncEntry
@@ -34,6 +35,10 @@ public:
 
     // Codes 1000 to 1499, the functions whose names and properties the units may change.
     static bool IsUserCode(uint16_t code);
+
+    // The codes of the built-in functions in the order the function choosers list them, which is
+    // not the order of the codes.
+    static std::vector<uint16_t> BuiltInCodes();
 
     // The name a code has when nobody changed it; also names codes that have no function.
     static std::string NameOf(uint16_t code);

@@ -254,6 +254,20 @@ void tcAppGlobalBase::add_lio_function(uint16_t code, const std::string& name,
     m_lioFunctions.SetUserName(code, name, unconnectedState, shared);
 }
 
+QString tcAppGlobalBase::GetLioFunctionName(uint16_t code) const
+{
+    return QString::fromStdString(m_lioFunctions.GetName(code));
+}
+
+bool tcAppGlobalBase::rename_lio_function(uint16_t code, const QString& name)
+{
+    const tcLioFuncEntry* entry = m_lioFunctions.Lookup(code);
+    if (entry == nullptr)
+        return false;
+    m_lioFunctions.SetUserName(code, name.toStdString(), entry->unconnectedState, entry->shared);
+    return true;
+}
+
 void tcAppGlobalBase::add_assoc_connection(const tcAssociatedConnections& record)
 {
     m_salvoTable.AddAssocConnections(record);

@@ -178,6 +178,11 @@ public:
                                              const char* message);
 
     tcLioFuncCatalog& lio_functions() { return m_lioFunctions; }
+    // The function's name as the catalogue gives it now.
+    QString GetLioFunctionName(uint16_t code) const;
+    // A new name for a function of the catalogue, keeping its two properties; false when the
+    // catalogue has no such function. Built-in functions keep their names.
+    [[nodiscard]] bool rename_lio_function(uint16_t code, const QString& name);
     // Codes outside the user range change nothing.
     void add_lio_function(uint16_t code, const std::string& name, uint8_t unconnectedState,
                           bool shared);

@@ -2,7 +2,9 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -23,6 +25,7 @@ private slots:
     void nameOf_data();
     void nameOf();
     void constructorHoldsBuiltInAndUserFunctions();
+    void builtInCodesListEveryBuiltInOnceInTableOrder();
     void setUserNameChangesUserFunctionUntilRefresh();
     void setUserNameRecordsOnlyChangesFromDefault_data();
     void setUserNameRecordsOnlyChangesFromDefault();
@@ -143,6 +146,23 @@ void tst_tcLioFuncCatalog::constructorHoldsBuiltInAndUserFunctions()
     QCOMPARE(user, 500);
     QVERIFY(catalog.Lookup(1000) != nullptr);
     QVERIFY(catalog.Lookup(1499) != nullptr);
+}
+
+void tst_tcLioFuncCatalog::builtInCodesListEveryBuiltInOnceInTableOrder()
+{
+    const tcLioFuncCatalog catalog;
+    const std::vector<uint16_t> codes = tcLioFuncCatalog::BuiltInCodes();
+    QCOMPARE(int(codes.size()), 142);
+    QCOMPARE(int(std::set<uint16_t>(codes.begin(), codes.end()).size()), 142);
+    for (uint16_t code : codes)
+        QVERIFY2(code < 1000 && catalog.Lookup(code) != nullptr, qPrintable(QString::number(code)));
+    QCOMPARE(codes.front(), uint16_t(0));
+    // Take Preset 11 and 12 follow Take Preset 10, not their codes' neighbours.
+    const auto preset10 = std::find(codes.begin(), codes.end(), uint16_t(29));
+    QVERIFY(preset10 != codes.end() && preset10 + 2 < codes.end());
+    QCOMPARE(preset10[1], uint16_t(238));
+    QCOMPARE(preset10[2], uint16_t(239));
+    QCOMPARE(codes.back(), uint16_t(247));
 }
 
 void tst_tcLioFuncCatalog::setUserNameChangesUserFunctionUntilRefresh()

@@ -36,6 +36,7 @@ private slots:
     void sigDottedAndNicSignalOnlyOnChange();
     void debugTraceFormat();
     void lioFunctionsOnlyInUserRange();
+    void renameLioFunctionKeepsItsProperties();
     void assocConnectionsReachTheSalvoTable();
     void logLineIsStampedAndCut_data();
     void logLineIsStampedAndCut();
@@ -398,6 +399,22 @@ void tst_tcAppGlobalBase::lioFunctionsOnlyInUserRange()
     QCOMPARE(app.lio_functions().GetName(1499), std::string("Last"));
     QVERIFY(app.lio_functions().GetName(1500) != "Beyond");
     QCOMPARE(app.lio_functions().GetName(5), builtIn);
+}
+
+void tst_tcAppGlobalBase::renameLioFunctionKeepsItsProperties()
+{
+    tcAppGlobalBase app;
+    app.add_lio_function(1005, "Door", 2, true);
+    QVERIFY(app.rename_lio_function(1005, QStringLiteral("Door Bell")));
+    QCOMPARE(app.GetLioFunctionName(1005), QStringLiteral("Door Bell"));
+    QCOMPARE(app.lio_functions().Lookup(1005)->unconnectedState, 2u);
+    QVERIFY(app.lio_functions().Lookup(1005)->shared);
+
+    // Code 3 has no function: nothing to rename, and its name is the default one.
+    QVERIFY(!app.rename_lio_function(3, QStringLiteral("Three")));
+    QVERIFY(app.lio_functions().Lookup(3) == nullptr);
+    QCOMPARE(app.GetLioFunctionName(3), QStringLiteral("Reserved 4"));
+    QCOMPARE(app.GetLioFunctionName(0), QStringLiteral("Machine Start"));
 }
 
 void tst_tcAppGlobalBase::assocConnectionsReachTheSalvoTable()

@@ -1,0 +1,735 @@
+#include "gui/widgets/tcLIOSettingDlg.h"
+
+#include "common/core/SignalId.h"
+#include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/comm/tcSquare.h"
+#include "gui/comm/tcSquareManager.h"
+#include "gui/db/tcDbColumn.h"
+#include "gui/db/tcDbCondition.h"
+#include "gui/db/tcDbController.h"
+#include "gui/widgets/tcAsker.h"
+
+#include "ui_tcLIOSettingDlg.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMetaObject>
+#include <QSet>
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace {
+
+constexpr int kColumns = 5;
+constexpr int kCapInputOnly = 1;
+constexpr int kCapOutputOnly = 2;
+
+QString WireKey(uint32_t unit, uint32_t card, uint32_t circuit)
+{
+    return QStringLiteral("%1 %2 %3").arg(unit).arg(card).arg(circuit);
+}
+
+bool IsWireRow(const QTreeWidgetItem* row)
+{
+    return row != nullptr && row->data(0, tcLIOSettingDlg::kRoleCard).isValid();
+}
+
+int IntRole(const QTreeWidgetItem* row, int role, int missing)
+{
+    const QVariant value = row->data(0, role);
+    return value.isValid() ? value.toInt() : missing;
+}
+
+} // namespace
+
+tcLIOSettingDlg::tcLIOSettingDlg(tcSignal* record, bool source, int entryIndex, QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::tcLIOSettingDlgClass>()), m_record(*record),
+      m_source(source), m_ownUnit(SigIdUnit(record->id)), m_sigId(record->id),
+      m_alias(record->aliasBase != 0),
+      m_cap(std::make_unique<tcSigCapGui>(source, record->id, record->width)),
+      m_addMode(entryIndex < 0)
+{
+    m_ui->setupUi(this);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setWindowIcon(QApplication::windowIcon());
+
+    if (m_addMode)
+        FindFreeEntry();
+    else if (entryIndex < int(tcSignal::kLioCount))
+        m_entry = &m_record.lio[size_t(entryIndex)];
+    if (m_entry == nullptr)
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+
+    m_ui->radioButton_no_direction->hide();
+    m_ui->groupBox_Settings->setTitle(tr("LIO Settings"));
+    if (m_entry != nullptr) {
+        m_ui->checkBox_Invert->setChecked(m_entry->invert);
+        (m_entry->input ? m_ui->radioButton_Input : m_ui->radioButton_Output)->setChecked(true);
+        m_ui->comboBox_Function->SetCurrentFunction(m_entry->function);
+    }
+
+    QTreeWidget& tree = *m_ui->treeWidget;
+    tree.setColumnCount(kColumns);
+    tree.setHeaderLabels(
+        {tr("Wire"), tr("Assigned"), tr("Invert"), tr("Direction"), tr("Function")});
+    tree.setSortingEnabled(false);
+    tree.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree.header()->setDefaultAlignment(Qt::AlignCenter);
+
+    const bool editable = m_cap->IsEditable();
+    m_ui->checkBox_Invert->setEnabled(editable);
+    m_ui->radioButton_Input->setEnabled(editable);
+    m_ui->radioButton_Output->setEnabled(editable);
+
+    connect(&tree, &QTreeWidget::currentItemChanged, this,
+            &tcLIOSettingDlg::slot_currentItemChanged);
+    connect(&tree, &QTreeWidget::itemExpanded, this, &tcLIOSettingDlg::slot_itemExpanded);
+
+    m_loadedInvert = false;
+    m_loadedInput = false;
+    m_loadedOutput = false;
+    if (editable) {
+        FillTree();
+    } else {
+        FillEntryOnly();
+        tree.setEnabled(false);
+    }
+    for (int column = 0; column < kColumns; ++column)
+        tree.resizeColumnToContents(column);
+
+    connect(m_ui->pushButton_Apply, &QPushButton::clicked, this,
+            &tcLIOSettingDlg::slot_Apply_clicked);
+    connect(m_ui->pushButton_close, &QPushButton::clicked, this,
+            &tcLIOSettingDlg::slot_close_clicked);
+    connect(m_ui->checkBox_Invert, &QCheckBox::stateChanged, this,
+            &tcLIOSettingDlg::slot_invert_changed);
+    connect(m_ui->radioButton_Input, &QRadioButton::clicked, this,
+            &tcLIOSettingDlg::slot_input_output_clicked);
+    connect(m_ui->radioButton_Output, &QRadioButton::clicked, this,
+            &tcLIOSettingDlg::slot_input_output_clicked);
+    connect(m_ui->comboBox_Function, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this](int index) {
+                slot_function_index_changed(m_ui->comboBox_Function->itemText(index));
+            });
+}
+
+tcLIOSettingDlg::~tcLIOSettingDlg() = default;
+
+void tcLIOSettingDlg::closeEvent(QCloseEvent* event)
+{
+    static_cast<void>(event);
+}
+
+tcSquareManager* tcLIOSettingDlg::Hub() const
+{
+    const tcAppGlobalBase* app = get_app_global();
+    return app != nullptr ? app->hub() : nullptr;
+}
+
+void tcLIOSettingDlg::Refuse(const QString& text)
+{
+    static_cast<void>(Asker().Box(tcAsker::teBox::Information, this, tr("LIO"), text));
+}
+
+uint32_t tcLIOSettingDlg::EntryUnit() const
+{
+    return m_entry->remoteUnit != 0 ? m_entry->remoteUnit : m_ownUnit;
+}
+
+bool tcLIOSettingDlg::IsWire(const QTreeWidgetItem* row, uint32_t unit, uint32_t card,
+                             uint32_t circuit)
+{
+    return IsWireRow(row) && row->data(0, kRoleUnit).toUInt() == unit &&
+           row->data(0, kRoleCard).toUInt() == card &&
+           row->data(0, kRoleCircuit).toUInt() == circuit;
+}
+
+bool tcLIOSettingDlg::InAliasGroup() const
+{
+    return m_alias || m_sigId == m_record.aliasBase;
+}
+
+bool tcLIOSettingDlg::StoredAliasBase(bool source, uint32_t id, uint32_t& aliasBase)
+{
+    tcDbController& db = tcDbController::GetInstance();
+    std::unique_ptr<tcSignal> stored;
+    if (source)
+        stored = std::make_unique<tcSrcSignal>();
+    else
+        stored = std::make_unique<tcDstSignal>();
+    if (!db.GetSignal(source ? kDbDirSource : kDbDirDestination, id, *stored))
+        return false;
+    aliasBase = stored->aliasBase;
+    return true;
+}
+
+void tcLIOSettingDlg::FindFreeEntry()
+{
+    m_entry = nullptr;
+    for (tcSigLio& entry : m_record.lio) {
+        if (entry.inUse == 0) {
+            m_entry = &entry;
+            m_entry->remoteUnit = 0;
+            return;
+        }
+    }
+    static_cast<void>(
+        Asker().Box(tcAsker::teBox::Information, this, tr("LIO"),
+                    tr("The maximum number of %1 LIOs for this signal has been reached.")
+                        .arg(tcSignal::kLioCount)));
+    m_ui->groupBox_Settings->setEnabled(false);
+}
+
+// ---- the tree ---------------------------------------------------------------------------------
+
+QTreeWidgetItem* tcLIOSettingDlg::FindUnitRow(uint32_t unit) const
+{
+    const QTreeWidget& tree = *m_ui->treeWidget;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = tree.topLevelItem(i);
+        if (row->data(0, kRoleUnit).toUInt() == unit)
+            return row;
+    }
+    return nullptr;
+}
+
+QTreeWidgetItem* tcLIOSettingDlg::AddWireRow(QTreeWidgetItem* group, uint32_t unit,
+                                             const tcWireEntry& wire)
+{
+    auto* row = new QTreeWidgetItem(group, {QString::fromStdString(wire.name)});
+    row->setData(0, kRoleUnit, unit);
+    row->setData(0, kRoleCard, wire.card);
+    row->setData(0, kRoleCircuit, wire.circuit);
+    row->setData(0, kRoleAssignment, -1);
+    row->setData(0, kRoleFunction, wire.function);
+    row->setData(0, kRoleCapability, wire.direction);
+    return row;
+}
+
+int tcLIOSettingDlg::CollectAliasGroupLios(uint32_t baseId, std::vector<tcAliasItem>& items) const
+{
+    items.clear();
+    tcDbController& db = tcDbController::GetInstance();
+    const tcDbCondition members = tcDbCondition::Equals(teDbColumn::AliasBase, baseId);
+    QSet<QString> keys;
+    const auto collect = [&](const tcSignal& member) {
+        const tcSignal& signal = member.id == m_sigId ? m_record : member;
+        for (const tcSigLio& entry : signal.lio) {
+            if (entry.inUse == 0)
+                continue;
+            items.push_back(
+                {entry.remoteUnit, entry.card, entry.circuit, entry.function, member.id});
+            keys.insert(WireKey(entry.remoteUnit, entry.card, entry.circuit));
+        }
+    };
+    if (m_source) {
+        for (const tcSrcSignal& member : db.GetSrcSignalList(members))
+            collect(member);
+    } else {
+        for (const tcDstSignal& member : db.GetDstSignalList(members))
+            collect(member);
+    }
+    return keys.size();
+}
+
+void tcLIOSettingDlg::FillTree()
+{
+    std::vector<uint32_t> units;
+    bool restricted = false;
+    uint32_t baseAlias = 0;
+    if (m_alias && StoredAliasBase(m_source, m_record.aliasBase, baseAlias)) {
+        std::vector<tcAliasItem> items;
+        m_aliasWireCount = CollectAliasGroupLios(m_record.aliasBase, items);
+        if (m_aliasWireCount >= int(tcSignal::kLioCount)) {
+            units = FillRestrictedTree(items);
+            restricted = true;
+        }
+    }
+    if (!restricted)
+        units = FillNormalTree();
+    MarkUses(units);
+    SelectStartRow();
+}
+
+std::vector<uint32_t> tcLIOSettingDlg::FillRestrictedTree(const std::vector<tcAliasItem>& items)
+{
+    const tcSquareManager* hub = Hub();
+    // Per unit, per group text, the wires in the items' order.
+    std::map<uint32_t, std::map<std::string, std::vector<tcWireEntry>>> wires;
+    std::set<QString> seen;
+    for (const tcAliasItem& item : items) {
+        if (!seen.insert(WireKey(item.remoteUnit, item.card, item.circuit)).second)
+            continue;
+        const uint32_t unit = item.remoteUnit != 0 ? item.remoteUnit : SigIdUnit(item.sigId);
+        const tcSquare* square = hub != nullptr ? hub->GetSquare(int(unit)) : nullptr;
+        tcWireEntry wire;
+        if (square != nullptr) {
+            wire = square->GetLio(item.card, item.circuit);
+            wire.function = item.function;
+        } else {
+            wire.name = "N/A";
+        }
+        wires[unit][wire.group].push_back(wire);
+    }
+
+    std::vector<uint32_t> units;
+    for (const auto& [unit, groups] : wires) {
+        const tcSquare* square = hub != nullptr ? hub->GetSquare(int(unit)) : nullptr;
+        auto* unitRow = new QTreeWidgetItem(
+            m_ui->treeWidget, {square != nullptr ? square->GetName() : tr("Trell %1").arg(unit)});
+        unitRow->setData(0, kRoleUnit, unit);
+        units.push_back(unit);
+        for (const auto& [group, groupWires] : groups) {
+            auto* groupRow = new QTreeWidgetItem(unitRow, {QString::fromStdString(group)});
+            for (const tcWireEntry& wire : groupWires)
+                AddWireRow(groupRow, unit, wire);
+        }
+    }
+    return units;
+}
+
+std::vector<uint32_t> tcLIOSettingDlg::FillNormalTree()
+{
+    std::vector<uint32_t> units;
+    const tcSquareManager* hub = Hub();
+    if (hub == nullptr)
+        return units;
+    for (int id : hub->SquareIds())
+        units.push_back(uint32_t(id));
+    const tcSquare* own = hub->GetSquare(int(m_ownUnit));
+    if (own == nullptr)
+        return units;
+    const tcTrellInfo& ownInfo = own->TrellInfo();
+    for (uint32_t unit : units) {
+        const tcSquare* square = hub->GetSquare(int(unit));
+        if (square == nullptr || square->State().lioWires.empty())
+            continue;
+        const tcTrellInfo& info = square->TrellInfo();
+        const bool offered = unit == m_ownUnit ||
+                             (ownInfo.IsSwAtLeast_1_6_20() && info.HasFlag20000()) ||
+                             info.IsSwAtLeast_1_7_4();
+        if (!offered)
+            continue;
+        auto* unitRow = new QTreeWidgetItem(m_ui->treeWidget, {hub->GetSquareName(int(unit))});
+        unitRow->setData(0, kRoleUnit, unit);
+        for (const auto& [group, groupWires] : square->GetLioGroups()) {
+            auto* groupRow = new QTreeWidgetItem(unitRow, {QString::fromStdString(group)});
+            for (const tcWireEntry& wire : groupWires)
+                AddWireRow(groupRow, unit, wire);
+        }
+        if (unit == m_ownUnit)
+            unitRow->setExpanded(true);
+    }
+    return units;
+}
+
+void tcLIOSettingDlg::MarkUses(const std::vector<uint32_t>& units)
+{
+    // Per wire row, in the order found: the database's uses, then the record's own.
+    std::vector<std::pair<QTreeWidgetItem*, std::vector<tcUse>>> uses;
+    const auto addUse = [&uses](QTreeWidgetItem* row, const tcUse& use) {
+        for (auto& [known, list] : uses) {
+            if (known == row) {
+                list.push_back(use);
+                return;
+            }
+        }
+        uses.push_back({row, {use}});
+    };
+    const auto wireRows = [](QTreeWidgetItem* unitRow) {
+        std::vector<std::vector<QTreeWidgetItem*>> groups;
+        for (int g = 0; g < unitRow->childCount(); ++g) {
+            std::vector<QTreeWidgetItem*>& rows = groups.emplace_back();
+            for (int w = 0; w < unitRow->child(g)->childCount(); ++w)
+                rows.push_back(unitRow->child(g)->child(w));
+        }
+        return groups;
+    };
+
+    tcDbController& db = tcDbController::GetInstance();
+    for (uint32_t unit : units) {
+        QTreeWidgetItem* unitRow = FindUnitRow(unit);
+        if (unitRow == nullptr)
+            continue;
+        const auto groups = wireRows(unitRow);
+        for (const tcLioDbRec& stored : db.GetRemoteLios(unit)) {
+            if (stored.id == m_sigId && (stored.direction == kDbDirSource) == m_source)
+                continue;
+            for (const auto& rows : groups) {
+                for (QTreeWidgetItem* row : rows) {
+                    if (IsWire(row, unit, stored.lio.card, stored.lio.circuit))
+                        addUse(row, {stored.id, stored.direction == kDbDirSource, stored.name,
+                                     stored.lio});
+                }
+            }
+        }
+    }
+
+    const QString ownName = QString::fromStdString(m_record.GetName());
+    for (const tcSigLio& entry : m_record.lio) {
+        if (entry.inUse == 0)
+            continue;
+        const uint32_t unit = entry.remoteUnit != 0 ? entry.remoteUnit : m_ownUnit;
+        QTreeWidgetItem* unitRow = FindUnitRow(unit);
+        if (unitRow == nullptr)
+            continue;
+        for (const auto& rows : wireRows(unitRow)) {
+            for (QTreeWidgetItem* row : rows) {
+                if (IsWire(row, unit, entry.card, entry.circuit)) {
+                    addUse(row, {m_sigId, m_source, ownName, entry});
+                    break;
+                }
+            }
+        }
+    }
+
+    for (const auto& [row, list] : uses) {
+        QStringList names;
+        for (const tcUse& use : list)
+            names << use.name;
+        const tcUse& first = list.front();
+        SetWireRow(row, names.join(QLatin1Char(',')), first.sigId, first.source, first.entry,
+                   int(list.size()));
+    }
+}
+
+void tcLIOSettingDlg::SelectStartRow()
+{
+    if (m_entry == nullptr)
+        return;
+    QTreeWidgetItem* unitRow = FindUnitRow(EntryUnit());
+    if (unitRow == nullptr)
+        return;
+    QTreeWidgetItem* chosen = nullptr;
+    for (int g = 0; g < unitRow->childCount() && chosen == nullptr; ++g) {
+        QTreeWidgetItem* group = unitRow->child(g);
+        for (int w = 0; w < group->childCount() && chosen == nullptr; ++w) {
+            QTreeWidgetItem* row = group->child(w);
+            if (m_addMode ? row->data(0, kRoleAssignment).toInt() == -1
+                          : IsWire(row, EntryUnit(), m_entry->card, m_entry->circuit))
+                chosen = row;
+        }
+    }
+    if (chosen == nullptr)
+        return;
+    if (!m_addMode)
+        m_entryRow = chosen;
+    m_ui->treeWidget->setCurrentItem(chosen);
+    m_ui->treeWidget->scrollToItem(chosen);
+}
+
+void tcLIOSettingDlg::SetWireRow(QTreeWidgetItem* row, const QString& names, uint32_t sigId,
+                                 bool source, const tcSigLio& entry, int count)
+{
+    row->setText(1, names);
+    row->setToolTip(1, names);
+    row->setData(1, kRoleUseCount, count);
+    row->setText(2, entry.invert ? tr("Yes") : tr("No"));
+    row->setText(3, entry.input ? tr("Input") : tr("Output"));
+    const tcAppGlobalBase* app = get_app_global();
+    row->setText(4, app != nullptr ? app->GetLioFunctionName(entry.function) : QString());
+    for (int column = 1; column < kColumns; ++column)
+        row->setTextAlignment(column, Qt::AlignCenter);
+    row->setData(0, kRoleAssignment, sigId);
+    row->setData(0, kRoleDirection, source ? 1 : 0);
+    row->setData(0, kRoleInvert, entry.invert);
+    row->setData(0, kRoleInput, entry.input);
+    row->setData(0, kRoleFunction, entry.function);
+    if (sigId == m_sigId && source == m_source) {
+        for (int column = 0; column < kColumns; ++column)
+            row->setForeground(column, QBrush(Qt::darkGreen));
+    }
+    for (int column = 0; column < kColumns; ++column)
+        m_ui->treeWidget->resizeColumnToContents(column);
+}
+
+void tcLIOSettingDlg::ClearWireRow(QTreeWidgetItem* row)
+{
+    row->setForeground(0, QBrush(Qt::black));
+    row->setData(0, kRoleAssignment, -1);
+    row->setData(0, kRoleFunction, -1);
+    row->setText(1, QString());
+    row->setToolTip(1, QString());
+    row->setData(1, kRoleUseCount, 0);
+    for (int column = 2; column < kColumns; ++column)
+        row->setText(column, QString());
+}
+
+void tcLIOSettingDlg::FillEntryOnly()
+{
+    if (m_entry == nullptr)
+        return;
+    const tcSquareManager* hub = Hub();
+    const std::string wire =
+        hub != nullptr ? hub->GetLioName(int(m_ownUnit), m_entry->card, m_entry->circuit) : "";
+    auto* row = new QTreeWidgetItem(m_ui->treeWidget, {QString::fromStdString(wire)});
+    row->setData(0, kRoleUnit, m_ownUnit);
+    row->setData(0, kRoleAssignment, m_sigId);
+    row->setData(0, kRoleCard, m_entry->card);
+    row->setData(0, kRoleCircuit, m_entry->circuit);
+    row->setData(0, kRoleFunction, m_entry->function);
+    SetWireRow(row, QString::fromStdString(m_record.GetName()), m_sigId, m_source, *m_entry, 1);
+    m_ui->treeWidget->setCurrentItem(row);
+}
+
+// ---- the settings panel -----------------------------------------------------------------------
+
+void tcLIOSettingDlg::LoadSettings(int function, bool input, bool output, bool invert)
+{
+    m_ui->comboBox_Function->SetCurrentFunction(function);
+    if (!input && !output)
+        m_ui->radioButton_no_direction->setChecked(true);
+    m_ui->radioButton_Input->setChecked(input);
+    m_ui->radioButton_Output->setChecked(output);
+    m_ui->checkBox_Invert->setChecked(invert);
+    m_loadedInput = input;
+    m_loadedOutput = output;
+    m_loadedInvert = invert;
+}
+
+void tcLIOSettingDlg::EnableSettings(bool enable, bool functionAllowed, int capability,
+                                     bool directionAllowed, bool invertAllowed)
+{
+    if (!enable) {
+        DisableSettings();
+        return;
+    }
+    const bool editable = m_cap->IsEditable();
+    m_ui->groupBox_Settings->setEnabled(true);
+    m_ui->comboBox_Function->setEnabled(functionAllowed);
+    m_ui->radioButton_Input->setEnabled(directionAllowed && capability != kCapOutputOnly &&
+                                        editable);
+    m_ui->radioButton_Output->setEnabled(directionAllowed && capability != kCapInputOnly &&
+                                         editable);
+    m_ui->checkBox_Invert->setEnabled(invertAllowed && editable);
+    UpdateApplyButton();
+}
+
+void tcLIOSettingDlg::DisableSettings()
+{
+    m_ui->groupBox_Settings->setEnabled(false);
+    UpdateApplyButton();
+}
+
+void tcLIOSettingDlg::UpdateApplyButton()
+{
+    if (!m_ui->groupBox_Settings->isEnabled()) {
+        m_ui->pushButton_Apply->setEnabled(false);
+        return;
+    }
+    const bool unchanged = m_ui->checkBox_Invert->isChecked() == m_loadedInvert &&
+                           m_ui->radioButton_Output->isChecked() == m_loadedOutput &&
+                           m_ui->radioButton_Input->isChecked() == m_loadedInput &&
+                           m_ui->comboBox_Function->currentIndex() < 0;
+    m_ui->pushButton_Apply->setEnabled(!unchanged);
+}
+
+void tcLIOSettingDlg::slot_invert_changed(int state)
+{
+    static_cast<void>(state);
+    UpdateApplyButton();
+}
+
+void tcLIOSettingDlg::slot_input_output_clicked()
+{
+    UpdateApplyButton();
+}
+
+void tcLIOSettingDlg::slot_function_index_changed(const QString& text)
+{
+    static_cast<void>(text);
+    UpdateApplyButton();
+}
+
+void tcLIOSettingDlg::slot_itemExpanded(QTreeWidgetItem* item)
+{
+    static_cast<void>(item);
+    m_ui->treeWidget->resizeColumnToContents(0);
+}
+
+bool tcLIOSettingDlg::IsWireUsedBySignal(uint32_t unit, uint32_t card, uint32_t circuit) const
+{
+    if (unit != m_ownUnit)
+        return false;
+    for (const tcSigLio& entry : m_record.lio) {
+        if (entry.card == card && entry.circuit == circuit)
+            return true;
+    }
+    return false;
+}
+
+void tcLIOSettingDlg::slot_currentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous)
+{
+    static_cast<void>(previous);
+    if (current == nullptr)
+        return;
+    const int capability = IntRole(current, kRoleCapability, 0);
+    if (IsWireRow(current) && current->data(0, kRoleAssignment).toInt() == -1) {
+        LoadSettings(current->data(0, kRoleFunction).toInt(), capability == kCapInputOnly,
+                     capability == kCapOutputOnly, current->data(0, kRoleInvert).toBool());
+        EnableSettings(m_entry != nullptr, true, capability, true, true);
+        return;
+    }
+    if (m_entry == nullptr) {
+        DisableSettings();
+        return;
+    }
+    const uint32_t unit = EntryUnit();
+    const bool entryWire = IsWire(current, unit, m_entry->card, m_entry->circuit);
+    if (!InAliasGroup()) {
+        if (entryWire) {
+            LoadSettings(m_entry->function, m_entry->input, !m_entry->input, m_entry->invert);
+            EnableSettings(true, true, capability, true, true);
+        } else {
+            DisableSettings();
+        }
+        return;
+    }
+
+    const bool input = current->data(0, kRoleInput).toBool();
+    LoadSettings(IntRole(current, kRoleFunction, -1), input, !input,
+                 current->data(0, kRoleInvert).toBool());
+    uint32_t userBase = 0;
+    const bool shares = StoredAliasBase(current->data(0, kRoleDirection).toInt() == 1,
+                                        current->data(0, kRoleAssignment).toUInt(), userBase) &&
+                        userBase == m_record.aliasBase;
+    if (!m_addMode && entryWire) {
+        EnableSettings(current->data(1, kRoleUseCount).toInt() == 1, true, capability, true, true);
+    } else if (!shares) {
+        DisableSettings();
+    } else if (IsWireUsedBySignal(current->data(0, kRoleUnit).toUInt(),
+                                  current->data(0, kRoleCard).toUInt(),
+                                  current->data(0, kRoleCircuit).toUInt())) {
+        DisableSettings();
+    } else {
+        // A wire of the group is shared only with the settings it already has.
+        EnableSettings(true, false, capability, false, false);
+    }
+}
+
+// ---- storing ----------------------------------------------------------------------------------
+
+bool tcLIOSettingDlg::CommitEntry()
+{
+    if (m_entry == nullptr)
+        return true;
+    const QTreeWidgetItem* row = m_ui->treeWidget->currentItem();
+    if (!IsWireRow(row)) {
+        Refuse(tr("An LIO wire must be selected."));
+        return false;
+    }
+    const int function = m_ui->comboBox_Function->GetCurrentFunction();
+    if (function == -1) {
+        Refuse(tr("A function must be selected."));
+        return false;
+    }
+    if (m_ui->radioButton_no_direction->isChecked()) {
+        Refuse(tr("An LIO Direction must be selected."));
+        return false;
+    }
+    const bool input = m_ui->radioButton_Input->isChecked();
+    if (input) {
+        for (const tcSigLio& other : m_record.lio) {
+            if (&other != m_entry && other.inUse != 0 && other.input &&
+                other.function == function) {
+                Refuse(tr("Functions on input LIOs must be unique to the signal. Please change "
+                          "the direction or select a unique function."));
+                return false;
+            }
+        }
+    }
+    const uint32_t unit = row->data(0, kRoleUnit).toUInt();
+    m_entry->inUse = 1;
+    m_entry->card = uint8_t(row->data(0, kRoleCard).toUInt());
+    m_entry->circuit = uint16_t(row->data(0, kRoleCircuit).toUInt());
+    m_entry->input = input;
+    m_entry->invert = m_ui->checkBox_Invert->isChecked();
+    m_entry->function = uint16_t(function);
+    m_entry->remoteUnit = unit == m_ownUnit ? 0 : uint16_t(unit);
+    return true;
+}
+
+void tcLIOSettingDlg::slot_Apply_clicked()
+{
+    if (!CommitEntry() || m_entry == nullptr)
+        return;
+    QTreeWidgetItem* row = m_ui->treeWidget->currentItem();
+    const QString names = row->text(1);
+    const int count = row->data(1, kRoleUseCount).toInt();
+    const QString ownName = QString::fromStdString(m_record.GetName());
+
+    if (!m_addMode && m_entryRow != nullptr) {
+        if (m_entryRow->data(1, kRoleUseCount).toInt() < 2) {
+            ClearWireRow(m_entryRow);
+        } else {
+            QStringList rest = m_entryRow->text(1).split(QLatin1Char(','));
+            rest.removeAll(ownName);
+            const QString text = rest.join(QLatin1Char(','));
+            m_entryRow->setText(1, text);
+            m_entryRow->setToolTip(1, text);
+            m_entryRow->setData(1, kRoleUseCount, int(rest.size()));
+        }
+    }
+
+    QString newNames = names;
+    int newCount = count;
+    if (names.isEmpty()) {
+        newNames = ownName;
+        newCount = 1;
+    } else if (!names.split(QLatin1Char(',')).contains(ownName)) {
+        newNames += QLatin1Char(',') + ownName;
+        ++newCount;
+    }
+
+    bool rebuilt = false;
+    if (m_record.aliasBase != 0) {
+        std::vector<tcAliasItem> items;
+        const int wires = CollectAliasGroupLios(m_record.aliasBase, items);
+        if (wires >= int(tcSignal::kLioCount) && m_aliasWireCount < int(tcSignal::kLioCount)) {
+            m_aliasWireCount = wires;
+            static_cast<void>(Asker().Box(
+                tcAsker::teBox::Information, this, tr("Maximum LIOs reached"),
+                tr("This Alias group has reached its maximum number of %1 LIOs. You can now only "
+                   "use existing wires in the base signal.")
+                    .arg(tcSignal::kLioCount)));
+            m_entryRow = nullptr;
+            m_ui->treeWidget->clear();
+            FillTree();
+            rebuilt = true;
+        }
+    }
+    if (!rebuilt) {
+        SetWireRow(row, newNames, m_sigId, m_source, *m_entry, newCount);
+        m_entryRow = row;
+    }
+
+    if (m_addMode) {
+        FindFreeEntry();
+        DisableSettings();
+    } else if (m_entryRow != nullptr) {
+        slot_currentItemChanged(m_entryRow, nullptr);
+    }
+}
+
+void tcLIOSettingDlg::slot_close_clicked()
+{
+    if (m_entry != nullptr && m_ui->groupBox_Settings->isEnabled() &&
+        m_ui->pushButton_Apply->isEnabled()) {
+        const bool same = m_ui->checkBox_Invert->isChecked() == m_entry->invert &&
+                          m_ui->radioButton_Input->isChecked() == m_entry->input &&
+                          m_ui->comboBox_Function->GetCurrentFunction() == m_entry->function;
+        const QTreeWidgetItem* row = m_ui->treeWidget->currentItem();
+        const bool sameWire =
+            row == nullptr || IsWire(row, EntryUnit(), m_entry->card, m_entry->circuit);
+        if (!same || !sameWire) {
+            const QMessageBox::StandardButton answer = Asker().Box(
+                tcAsker::teBox::Question, this, tr("LIO"), tr("Do you wish to apply this LIO?"),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+            if (answer == QMessageBox::Yes && !CommitEntry())
+                return;
+        }
+    }
+    done(1);
+}

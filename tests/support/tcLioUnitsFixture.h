@@ -1,0 +1,107 @@
+#pragma once
+
+#include "common/core/DeviceMessages.h"
+#include "common/core/SignalId.h"
+#include "common/core/SignalRecords.h"
+#include "gui/comm/tcSquare.h"
+#include "gui/db/tcDbColumn.h"
+#include "tests/support/HubTestFixture.h"
+
+#include <string>
+#include <vector>
+
+// Emulated units whose proxies report LIO wires, with the system database and the application
+// object whose hub the LIO editing widgets reach, for the tests of those widgets. Signals are
+// made as records here and stored with StoreSignal once their units are started.
+class tcLioUnitsFixture
+{
+public:
+    static constexpr int kUnit = 5;
+    static constexpr int kOtherUnit = 6;
+    // A unit the hub does not know.
+    static constexpr int kUnknownUnit = 40;
+
+    [[nodiscard]] bool Open() { return m_hub.Open(); }
+    void Close() { m_hub.Close(); }
+    void Reset()
+    {
+        m_hub.Reset();
+        App().m_hub = m_hub.m_hub.get();
+    }
+    void Stop()
+    {
+        App().m_hub = nullptr;
+        m_hub.Stop();
+    }
+
+    tcTestApp& App() { return m_hub.m_db.m_app; }
+    tcSquareManager& Hub() { return *m_hub.m_hub; }
+
+    static tcWireEntry Wire(uint16_t circuit, const char* name, const char* group,
+                            uint16_t function, uint8_t direction)
+    {
+        tcWireEntry wire;
+        wire.card = 0;
+        wire.circuit = circuit;
+        wire.name = name;
+        wire.group = group;
+        wire.function = function;
+        wire.direction = direction;
+        return wire;
+    }
+    // Circuits 0 to count - 1 named "LIO n" in group "Trell LIOs", either direction, default
+    // function 4 + circuit.
+    static std::vector<tcWireEntry> Wires(int count)
+    {
+        std::vector<tcWireEntry> wires;
+        for (int n = 0; n < count; ++n)
+            wires.push_back(Wire(uint16_t(n), ("LIO " + std::to_string(n + 1)).c_str(),
+                                 "Trell LIOs", uint16_t(4 + n), 0));
+        return wires;
+    }
+
+    // Starts the unit and puts the wires and LIO counts into its proxy; null when it failed.
+    tcSquare* StartUnit(int unitId, const std::vector<tcWireEntry>& wires, uint16_t lioCount = 8)
+    {
+        if (!m_hub.StartUnit(unitId))
+            return nullptr;
+        tcSquare* square = Hub().GetSquare(unitId);
+        if (square == nullptr)
+            return nullptr;
+        square->State().lioWires = wires;
+        tcTrellInfo info = square->TrellInfo();
+        info.element120 = lioCount;
+        square->SetTrellInfo(info);
+        return square;
+    }
+
+    // A signal of set 0 of the unit's Trell signals, which may always be edited.
+    template <class tRecord>
+    static tRecord Signal(int unitId, uint32_t number, const char* name, uint32_t deviceType = 0,
+                          uint32_t set = 0)
+    {
+        tRecord record;
+        record.id = MakeSigId(uint32_t(unitId), deviceType, set, number);
+        record.SetName(name);
+        record.width = 0;
+        return record;
+    }
+    static void Use(tcSignal& record, size_t index, uint16_t circuit, uint16_t function, bool input,
+                    uint16_t remoteUnit = 0, bool invert = false)
+    {
+        tcSigLio& entry = record.lio[index];
+        entry.inUse = 1;
+        entry.remoteUnit = remoteUnit;
+        entry.card = 0;
+        entry.circuit = circuit;
+        entry.function = function;
+        entry.input = input;
+        entry.invert = invert;
+    }
+    [[nodiscard]] static bool StoreSignal(bool source, const tcSignal& record)
+    {
+        return DbTest::Db().AddSignal(source ? kDbDirSource : kDbDirDestination, record);
+    }
+
+    tcHubFixture m_hub;
+};
