@@ -3,12 +3,12 @@
 #include "common/core/SignalId.h"
 #include "gui/appbase/PacketTimeText.h"
 #include "gui/appbase/tcAppGlobalBase.h"
-#include "gui/comm/tcSquare.h"
-#include "gui/comm/tcSquareManager.h"
 #include "gui/db/tcDbController.h"
 #include "gui/db/tcDbListener.h"
 #include "gui/widgets/tcAES67StreamDlg.h"
 #include "gui/widgets/tcAsker.h"
+#include "gui/widgets/tcLioAssignTable.h"
+#include "gui/widgets/tcSigWizLIO.h"
 
 #include "ui_tcAES67SigWizard.h"
 
@@ -48,6 +48,13 @@ bool IsPrintableText(const QString& text)
     });
 }
 
+tcSigCapGui MakeSigCap(int direction, const tcSignal& record)
+{
+    if (direction == kSourceDirection)
+        return tcSigCapGui(static_cast<const tcSrcSignal&>(record));
+    return tcSigCapGui(static_cast<const tcDstSignal&>(record));
+}
+
 std::vector<tcSrcStream> RecordStreams(const tcSignal& record)
 {
     if (const auto* source = dynamic_cast<const tcSrcSignal*>(&record))
@@ -60,16 +67,13 @@ std::vector<tcSrcStream> RecordStreams(const tcSignal& record)
 tcAES67SigWizard::tcAES67SigWizard(int direction, tcSignal& record, bool add, int hostTrellId,
                                    const tcIddK7Gui::tcAES67Info& device, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::tcAES67SigWizardClass>()),
-      m_db(tcDbController::GetInstance()),
-      m_hub(get_app_global() != nullptr ? get_app_global()->hub() : nullptr),
-      m_direction(direction), m_add(add),
+      m_db(tcDbController::GetInstance()), m_direction(direction), m_add(add),
       m_hostTrellId(add ? hostTrellId : static_cast<int>(record.id >> kUnitShift)),
-      m_device(device), m_record(record)
+      m_device(device), m_record(record), m_cap(MakeSigCap(direction, record))
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setWindowIcon(QApplication::windowIcon());
-    RebuildSigCap();
     setWindowTitle(QString::fromStdString(m_device.name) + QStringLiteral(" - ") +
                    (IsSource() ? QStringLiteral("Source") : QStringLiteral("Destination")) +
                    QStringLiteral(" AES67 Signal Wizard - ") +
@@ -127,6 +131,10 @@ void tcAES67SigWizard::SetUpOffset()
 
 void tcAES67SigWizard::InsertPages()
 {
+    m_lioPage = new tcSigWizLIO(m_direction, &m_record, &m_cap, this);
+    ui->tabWidget_signal->insertTab(kLioPageIndex, m_lioPage, QStringLiteral("LIO Info"));
+    ui->tabWidget_signal->setTabEnabled(kLioPageIndex, tcLioAssignTable::LioPageEnabled(m_cap));
+
     ui->lineEdit_userInfo->clear();
     ui->lineEdit_userInfo->moveCursor(QTextCursor::Start);
     ui->lineEdit_userInfo->setPlainText(StoredUserInfo());
@@ -165,10 +173,7 @@ void tcAES67SigWizard::SetUpMode()
 
 void tcAES67SigWizard::RebuildSigCap()
 {
-    if (IsSource())
-        m_cap = std::make_unique<tcSigCapGui>(static_cast<const tcSrcSignal&>(m_record));
-    else
-        m_cap = std::make_unique<tcSigCapGui>(static_cast<const tcDstSignal&>(m_record));
+    m_cap = MakeSigCap(m_direction, m_record);
 }
 
 void tcAES67SigWizard::UpdateAes67SupportBox()
@@ -176,7 +181,7 @@ void tcAES67SigWizard::UpdateAes67SupportBox()
     RebuildSigCap();
     ui->checkBox_aes67Support->hide();
     ui->checkBox_aes67Support->setText(QStringLiteral("AES67 1/4ms Support"));
-    if (!m_cap->IsSwAtLeast_3_6_700Src())
+    if (!m_cap.IsSwAtLeast_3_6_700Src())
         return;
     const auto& source = static_cast<const tcSrcSignal&>(m_record);
     ui->checkBox_aes67Support->setVisible(source.GetStream(0).samples != kQuarterMs);

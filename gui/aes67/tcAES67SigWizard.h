@@ -10,8 +10,8 @@
 #include <memory>
 
 class tcAES67StreamDlg;
+class tcSigWizLIO;
 class tcDbController;
-class tcSquareManager;
 
 namespace Ui {
 class tcAES67SigWizardClass;
@@ -59,13 +59,14 @@ private:
 
     std::unique_ptr<Ui::tcAES67SigWizardClass> ui;
     tcDbController& m_db;
-    tcSquareManager* m_hub;
     int m_direction;
     bool m_add;
     int m_hostTrellId;
     tcIddK7Gui::tcAES67Info m_device;
     tcSignal& m_record;
-    std::unique_ptr<tcSigCapGui> m_cap;
+    // Rebuilt in place, since the LIO page keeps a reference to it.
+    tcSigCapGui m_cap;
     int m_prevOffset = 0;
+    tcSigWizLIO* m_lioPage = nullptr;
     tcAES67StreamDlg* m_streamPage = nullptr;
 };

@@ -174,8 +174,13 @@ void tst_tcAES67SigWizard::addModeNamesTheSignal()
     QVERIFY(!offsetField->findChild<QLineEdit*>()->isEnabled());
 
     auto* tabs = Child<QTabWidget>(wizard, "tabWidget_signal");
-    QCOMPARE(tabs->tabText(tabs->count() - 1), QStringLiteral("Stream Info"));
+    QStringList pages;
+    for (int index = 0; index < tabs->count(); ++index)
+        pages << tabs->tabText(index);
+    QCOMPARE(pages, QStringList({"Type Info", "LIO Info", "User Info", "Stream Info"}));
     QCOMPARE(tabs->currentIndex(), 0);
+    // The hub holds no proxy of the host unit, so its LIO wires are unknown.
+    QVERIFY(!tabs->isTabEnabled(1));
     if (QTest::currentDataTag() == QLatin1String("source")) {
         const QDir folder(QCoreApplication::applicationDirPath());
         QVERIFY(wizard.grab().save(folder.filePath("aes67_signal_wizard.png")));
