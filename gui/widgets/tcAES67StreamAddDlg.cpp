@@ -18,6 +18,7 @@ constexpr uint16_t kShownForAnyPort = 50100;
 constexpr uint8_t kAnyPayloadType = 255;
 constexpr int kShownForAnyPayloadType = 100;
 constexpr uint32_t kInterleaved24 = 0;
+constexpr uint32_t kMaxDomain = 255;
 constexpr int kSamplesPerPacket[] = {12, 48, 240};
 constexpr uint32_t kClockTypes[] = {1, 3};
 
@@ -146,8 +147,9 @@ tcSrcStream tcAES67StreamAddDlg::GetStream()
     const QVariant clock = ui->comboBox_referenceClock->currentData();
     m_stream.refClock = clock.isValid() ? clock.toUInt() : 0;
     m_stream.SetGmidText(ui->lineEdit_gmid->text().toStdString());
+    // The field takes three characters, so that domains from 100 on read back whole.
     bool isNumber = false;
     const uint32_t domain = ui->lineEdit_domain->text().toUInt(&isNumber);
-    m_stream.domain = isNumber ? static_cast<uint8_t>(domain) : 0;
+    m_stream.domain = isNumber && domain <= kMaxDomain ? static_cast<uint8_t>(domain) : 0;
     return m_stream;
 }

@@ -214,9 +214,11 @@ int tcLIOSettingDlg::CollectAliasGroupLios(uint32_t baseId, std::vector<tcAliasI
     tcDbController& db = tcDbController::GetInstance();
     const tcDbCondition members = tcDbCondition::Equals(teDbColumn::AliasBase, baseId);
     QSet<QString> keys;
+    bool recordSeen = false;
     const auto collect = [&](const tcSignal& member) {
-        const tcSignal& signal = member.id == m_sigId ? m_record : member;
-        for (const tcSigLio& entry : signal.lio) {
+        const bool isRecord = member.id == m_sigId;
+        recordSeen = recordSeen || isRecord;
+        for (const tcSigLio& entry : (isRecord ? m_record : member).lio) {
             if (entry.inUse == 0)
                 continue;
             items.push_back(
@@ -231,6 +233,9 @@ int tcLIOSettingDlg::CollectAliasGroupLios(uint32_t baseId, std::vector<tcAliasI
         for (const tcDstSignal& member : db.GetDstSignalList(members))
             collect(member);
     }
+    // A signal the wizard is still creating is not stored yet, but its wires count all the same.
+    if (!recordSeen && m_record.aliasBase == baseId)
+        collect(m_record);
     return keys.size();
 }
 

@@ -31,8 +31,8 @@ struct tcLioTableOptions
 // Runs a 12-row table of a signal's LIO entries with its Add, Edit and Delete buttons: the in-use
 // entries fill the rows from the top, column 0 carrying the entry index; the settings dialog edits
 // one entry in place and the table is rebuilt from the record afterwards. The owner connects the
-// buttons to Add, Edit and Delete. The widgets and the record must outlive it. Boxes and the
-// dialog run through the asker. GUI thread only.
+// buttons to Add, Edit and Delete. The widgets, the record and the capability record must outlive
+// it. Boxes and the dialog run through the asker. GUI thread only.
 class tcLioAssignTable
 {
 public:

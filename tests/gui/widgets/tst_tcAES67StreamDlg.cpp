@@ -444,6 +444,13 @@ void tst_tcAES67StreamDlg::editorReadsBackTheFields_data()
     tcSrcStream clockBefore = clock;
     clockBefore.gmid = {1, 2, 3, 4, 5, 6, 7, 8};
     clockBefore.domain = 9;
+    tcSrcStream highDomain = Stream(5004, 12, 1);
+    highDomain.domain = 127;
+    QTest::newRow("domain of three digits") << false << highDomain << QStringList() << highDomain;
+    tcSrcStream noDomain = highDomain;
+    noDomain.domain = 0;
+    QTest::newRow("domain past 255")
+        << false << highDomain << QStringList({"lineEdit_domain=256"}) << noDomain;
     QTest::newRow("three GMID pieces, hex domain")
         << false << clockBefore << QStringList({"lineEdit_gmid=0a-0b-ff", "lineEdit_domain=1F"})
         << clock;

@@ -112,6 +112,7 @@ private slots:
     void storingRefusals_data();
     void storingRefusals();
     void wiresOfOtherSignals();
+    void aliasGroupsTwelfthWireRestrictsTheTree_data();
     void aliasGroupsTwelfthWireRestrictsTheTree();
     void editMovesEntryToAnotherWire_data();
     void editMovesEntryToAnotherWire();
@@ -328,8 +329,17 @@ void tst_tcLIOSettingDlg::wiresOfOtherSignals()
     QCOMPARE(view.Wire("LIO 2")->data(1, tcLIOSettingDlg::kRoleUseCount).toInt(), 2);
 }
 
+void tst_tcLIOSettingDlg::aliasGroupsTwelfthWireRestrictsTheTree_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("stored signal") << true;
+    // The wizard edits a new alias before it is stored: its wires count all the same.
+    QTest::newRow("new signal") << false;
+}
+
 void tst_tcLIOSettingDlg::aliasGroupsTwelfthWireRestrictsTheTree()
 {
+    QFETCH(bool, stored);
     QVERIFY(m_fx.StartUnit(kUnit, Fx::Wires(14)));
     const auto base = Fx::Signal<tcDstSignal>(kUnit, 1, "Base", 0, kAliasSet);
     auto member = Fx::Signal<tcDstSignal>(kUnit, 2, "Member", 0, kAliasSet);
@@ -340,7 +350,8 @@ void tst_tcLIOSettingDlg::aliasGroupsTwelfthWireRestrictsTheTree()
     record.aliasBase = base.id;
     QVERIFY(Fx::StoreSignal(false, base));
     QVERIFY(Fx::StoreSignal(false, member));
-    QVERIFY(Fx::StoreSignal(false, record));
+    if (stored)
+        QVERIFY(Fx::StoreSignal(false, record));
 
     tcScriptedAsker asker;
     tcLIOSettingDlg dialog(&record, false, -1);

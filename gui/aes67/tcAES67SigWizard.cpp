@@ -1,0 +1,341 @@
+#include "gui/aes67/tcAES67SigWizard.h"
+
+#include "common/core/SignalId.h"
+#include "gui/appbase/PacketTimeText.h"
+#include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/db/tcDbController.h"
+#include "gui/db/tcDbListener.h"
+#include "gui/widgets/tcAES67StreamDlg.h"
+#include "gui/widgets/tcAsker.h"
+#include "gui/widgets/tcLioAssignTable.h"
+#include "gui/widgets/tcSigWizLIO.h"
+
+#include "ui_tcAES67SigWizard.h"
+
+#include <QApplication>
+#include <QSignalBlocker>
+#include <QTextCursor>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kSourceDirection = 1;
+constexpr uint32_t kOffsetMask = 0x1FF;
+constexpr uint32_t kDeviceMask = 0x7F;
+constexpr int kUnitShift = 22;
+constexpr int kMinOffset = 1;
+constexpr int kMaxOffset = 509;
+constexpr uint8_t kStereo = 2;
+constexpr uint8_t kSurround = 8;
+constexpr int kTypePage = 0;
+constexpr int kLioPageIndex = 1;
+constexpr int kStreamPageIndex = 3;
+// Samples per packet of a 0.25 ms stream, the only packet time a surround signal may use, and of
+// a 1 ms stream.
+constexpr uint16_t kQuarterMs = 12;
+constexpr uint16_t kOneMs = 48;
+// The translated destinations that serve each alternate latency, counted on every unit.
+constexpr uint32_t kQuarterMsTranslators = 0;
+constexpr uint32_t kOneMsTranslators = 1;
+constexpr uint32_t kAllUnits = 0;
+
+// Printable ASCII, and at least one character.
+bool IsPrintableText(const QString& text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() <= 0x7E;
+    });
+}
+
+tcSigCapGui MakeSigCap(int direction, const tcSignal& record)
+{
+    if (direction == kSourceDirection)
+        return tcSigCapGui(static_cast<const tcSrcSignal&>(record));
+    return tcSigCapGui(static_cast<const tcDstSignal&>(record));
+}
+
+std::vector<tcSrcStream> RecordStreams(const tcSignal& record)
+{
+    if (const auto* source = dynamic_cast<const tcSrcSignal*>(&record))
+        return source->GetStreams();
+    return static_cast<const tcDstSignal&>(record).streams;
+}
+
+} // namespace
+
+tcAES67SigWizard::tcAES67SigWizard(int direction, tcSignal& record, bool add, int hostTrellId,
+                                   const tcIddK7Gui::tcAES67Info& device, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::tcAES67SigWizardClass>()),
+      m_db(tcDbController::GetInstance()), m_direction(direction), m_add(add),
+      m_hostTrellId(add ? hostTrellId : static_cast<int>(record.id >> kUnitShift)),
+      m_device(device), m_record(record), m_cap(MakeSigCap(direction, record))
+{
+    ui->setupUi(this);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setWindowIcon(QApplication::windowIcon());
+    setWindowTitle(QString::fromStdString(m_device.name) + QStringLiteral(" - ") +
+                   (IsSource() ? QStringLiteral("Source") : QStringLiteral("Destination")) +
+                   QStringLiteral(" AES67 Signal Wizard - ") +
+                   (m_add ? QStringLiteral("Add") : QStringLiteral("Edit")) +
+                   QStringLiteral(" Signal"));
+    ui->tabWidget_signal->setDocumentMode(true);
+    UpdateAes67SupportBox();
+    SetUpOffset();
+
+    ui->lineEdit_name->setText(QString::fromStdString(m_record.GetName()));
+    ui->lineEdit_location->setText(QString::fromStdString(m_record.GetLocation()));
+    if (m_record.width == kSurround)
+        ui->radioButton_51Surround->setChecked(true);
+    else
+        ui->radioButton_stereo->setChecked(true);
+
+    InsertPages();
+    SetUpMode();
+
+    connect(ui->spinBox_ID, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &tcAES67SigWizard::slot_spinId);
+    connect(ui->pushButton_finish, &QPushButton::clicked, this,
+            &tcAES67SigWizard::slot_pushButton_finish);
+    connect(ui->lineEdit_name, &QLineEdit::textChanged, this,
+            &tcAES67SigWizard::slot_lineEdit_Name_textChanged);
+    connect(ui->checkBox_aes67Support, &QCheckBox::clicked, this,
+            &tcAES67SigWizard::slot_checkAes67SupportClick);
+    connect(ui->radioButton_51Surround, &QRadioButton::clicked, this,
+            &tcAES67SigWizard::slot_radioWidthClick);
+    connect(ui->radioButton_stereo, &QRadioButton::clicked, this,
+            &tcAES67SigWizard::slot_radioWidthClick);
+    connect(ui->tabWidget_signal, &QTabWidget::currentChanged, this,
+            &tcAES67SigWizard::slot_currentTabChanged);
+    ui->tabWidget_signal->setCurrentIndex(kTypePage);
+    ui->lineEdit_name->setFocus();
+}
+
+tcAES67SigWizard::~tcAES67SigWizard() = default;
+
+bool tcAES67SigWizard::IsSource() const
+{
+    return m_direction == kSourceDirection;
+}
+
+void tcAES67SigWizard::SetUpOffset()
+{
+    QSpinBox* offset = ui->spinBox_ID;
+    offset->setValue(static_cast<int>(m_record.id & kOffsetMask));
+    m_prevOffset = offset->value();
+    offset->setMinimum(kMinOffset);
+    offset->setMaximum(kMaxOffset);
+    offset->setKeyboardTracking(false);
+    offset->setWrapping(false);
+}
+
+void tcAES67SigWizard::InsertPages()
+{
+    m_lioPage = new tcSigWizLIO(m_direction, &m_record, &m_cap, this);
+    ui->tabWidget_signal->insertTab(kLioPageIndex, m_lioPage, QStringLiteral("LIO Info"));
+    ui->tabWidget_signal->setTabEnabled(kLioPageIndex, tcLioAssignTable::LioPageEnabled(m_cap));
+
+    ui->lineEdit_userInfo->clear();
+    ui->lineEdit_userInfo->moveCursor(QTextCursor::Start);
+    ui->lineEdit_userInfo->setPlainText(StoredUserInfo());
+
+    m_streamPage = new tcAES67StreamDlg(m_direction, m_record, RecordStreams(m_record), this);
+    ui->tabWidget_signal->insertTab(kStreamPageIndex, m_streamPage, QStringLiteral("Stream Info"));
+}
+
+void tcAES67SigWizard::SetUpMode()
+{
+    if (m_add) {
+        ui->label_status->setText(QStringLiteral("Create a signal"));
+        GenerateName();
+        ui->label_sigName->setText(ui->lineEdit_name->text());
+        return;
+    }
+    if ((m_record.id & kOffsetMask) == 0) {
+        ui->spinBox_ID->setMinimum(0);
+        ui->spinBox_ID->setValue(0);
+    }
+    ui->spinBox_ID->setEnabled(false);
+    const bool connected =
+        m_db.GetConnectedSignal(static_cast<uint32_t>(m_direction), m_record.id) != -1;
+    if (connected) {
+        // A connected signal keeps what its peer relies on: only name and location may change.
+        ui->label_status->setText(QStringLiteral("Signal is connected"));
+        ui->groupBox_type->setEnabled(false);
+        m_streamPage->setEnabled(false);
+        ui->tab_info->setEnabled(false);
+        ui->checkBox_aes67Support->setEnabled(false);
+    } else {
+        ui->label_status->setText(QStringLiteral("Signal is not connected"));
+    }
+    ui->label_sigName->setText(ui->lineEdit_name->text());
+}
+
+void tcAES67SigWizard::RebuildSigCap()
+{
+    m_cap = MakeSigCap(m_direction, m_record);
+}
+
+void tcAES67SigWizard::UpdateAes67SupportBox()
+{
+    RebuildSigCap();
+    ui->checkBox_aes67Support->hide();
+    ui->checkBox_aes67Support->setText(QStringLiteral("AES67 1/4ms Support"));
+    if (!m_cap.IsSwAtLeast_3_6_700Src())
+        return;
+    const auto& source = static_cast<const tcSrcSignal&>(m_record);
+    ui->checkBox_aes67Support->setVisible(source.GetStream(0).samples != kQuarterMs);
+    ui->checkBox_aes67Support->setChecked(source.translatorLatency);
+}
+
+void tcAES67SigWizard::GenerateName()
+{
+    const QString name = QStringLiteral("A%1-%2%3%4")
+                             .arg(m_hostTrellId)
+                             .arg(m_device.deviceNumber)
+                             .arg(IsSource() ? QLatin1Char('S') : QLatin1Char('D'))
+                             .arg(m_record.id & kOffsetMask, 2, 10, QLatin1Char('0'));
+    m_record.SetName(name.toStdString());
+    ui->lineEdit_name->setText(QString::fromStdString(m_record.GetName()));
+}
+
+void tcAES67SigWizard::slot_spinId(int value)
+{
+    QSpinBox* offset = ui->spinBox_ID;
+    const QSignalBlocker blocker(offset);
+    const uint32_t base = m_record.id & ~kOffsetMask;
+    const int step = value > m_prevOffset ? 1 : -1;
+    while (m_db.IsSquareSignal(static_cast<uint32_t>(m_direction),
+                               static_cast<uint32_t>(m_hostTrellId),
+                               base | static_cast<uint32_t>(value))) {
+        value += step;
+        if (value < offset->minimum() || value > offset->maximum()) {
+            offset->setValue(m_prevOffset);
+            qDebug("Offset=%d PrevOff=%d", offset->value(), m_prevOffset);
+            return;
+        }
+    }
+    offset->setValue(value);
+    m_prevOffset = value;
+    m_record.id = base | static_cast<uint32_t>(value);
+    GenerateName();
+    qDebug("Offset=%d PrevOff=%d", offset->value(), m_prevOffset);
+}
+
+void tcAES67SigWizard::slot_lineEdit_Name_textChanged(const QString& text)
+{
+    ui->label_sigName->setText(text);
+}
+
+void tcAES67SigWizard::slot_radioWidthClick()
+{
+    m_record.width = ui->radioButton_51Surround->isChecked() ? kSurround : kStereo;
+    UpdateAes67SupportBox();
+}
+
+void tcAES67SigWizard::slot_currentTabChanged(int index)
+{
+    if (index == kTypePage)
+        TakeStreams();
+    UpdateAes67SupportBox();
+}
+
+void tcAES67SigWizard::slot_checkAes67SupportClick()
+{
+    auto* source = dynamic_cast<tcSrcSignal*>(&m_record);
+    if (source == nullptr)
+        return;
+    if (!ui->checkBox_aes67Support->isChecked()) {
+        source->translatorLatency = false;
+        return;
+    }
+    // A stream at 0.25 ms needs a translator to 1 ms, one at 1 ms a translator to 0.25 ms. Other
+    // packet times have no translator and are always refused, naming the 1/4 ms support that the
+    // box offers.
+    const uint16_t samples = m_streamPage->GetStreams().front().samples;
+    int available = 0;
+    int latency = kQuarterMs;
+    if (samples == kQuarterMs) {
+        available = m_db.GetTranslatedDstSigNumAvailable(kQuarterMsTranslators, kAllUnits);
+        latency = kOneMs;
+    } else if (samples == kOneMs) {
+        available = m_db.GetTranslatedDstSigNumAvailable(kOneMsTranslators, kAllUnits);
+    }
+    if (available != 0) {
+        source->translatorLatency = true;
+        return;
+    }
+    const tcAppGlobalBase* app = get_app_global();
+    static_cast<void>(Asker().Box(
+        tcAsker::teBox::Information, this, QStringLiteral("AES67 Latency Support"),
+        app != nullptr ? app->check_aes67_latency_resources(latency) : QString(), QMessageBox::Ok));
+    ui->checkBox_aes67Support->setChecked(false);
+}
+
+void tcAES67SigWizard::slot_pushButton_finish()
+{
+    for (QLineEdit* field : {ui->lineEdit_name, ui->lineEdit_location}) {
+        if (!IsPrintableText(field->text())) {
+            ui->tabWidget_signal->setCurrentIndex(kTypePage);
+            field->setFocus();
+            return;
+        }
+    }
+    const bool surround = ui->radioButton_51Surround->isChecked();
+    if (surround) {
+        const std::vector<tcSrcStream> streams = m_streamPage->GetStreams();
+        const auto quarterMs = [](const tcSrcStream& stream) {
+            return stream.samples == kQuarterMs;
+        };
+        const bool fits = IsSource() ? quarterMs(streams.front())
+                                     : std::all_of(streams.begin(), streams.end(), quarterMs);
+        if (!fits) {
+            static_cast<void>(
+                Asker().Box(tcAsker::teBox::Critical, this, QStringLiteral("Error"),
+                            QStringLiteral("Stream Packet Type for Surround signals must be %1.")
+                                .arg(PacketTimeText(kQuarterMs)),
+                            QMessageBox::Ok));
+            return;
+        }
+    }
+
+    // An edited signal keeps its own number and set, also when its device is no longer listed.
+    const uint32_t offset =
+        m_add ? static_cast<uint32_t>(ui->spinBox_ID->value()) : m_record.id & kOffsetMask;
+    const uint32_t set = m_add ? (m_device.deviceNumber & kDeviceMask) : SigIdSet(m_record.id);
+    m_record.id = MakeSigId(static_cast<uint32_t>(m_hostTrellId), kSigDevAes67, set, offset);
+    m_record.SetName(ui->lineEdit_name->text().toStdString());
+    m_record.SetLocation(ui->lineEdit_location->text().toStdString());
+    m_record.width = surround ? kSurround : kStereo;
+    StoreUserInfo(ui->lineEdit_userInfo->toPlainText());
+    TakeStreams();
+    accept();
+}
+
+void tcAES67SigWizard::TakeStreams()
+{
+    const std::vector<tcSrcStream> streams = m_streamPage->GetStreams();
+    if (auto* source = dynamic_cast<tcSrcSignal*>(&m_record))
+        source->SetStreams(streams);
+    else
+        static_cast<tcDstSignal&>(m_record).streams = streams;
+}
+
+QString tcAES67SigWizard::StoredUserInfo() const
+{
+    const tcDbListener* store = m_db.XpNotifier().Listener();
+    if (store == nullptr)
+        return {};
+    return IsSource() ? store->GetSrcUserInfo(m_record.id) : store->GetDstUserInfo(m_record.id);
+}
+
+void tcAES67SigWizard::StoreUserInfo(const QString& text) const
+{
+    tcDbListener* store = m_db.XpNotifier().Listener();
+    if (store == nullptr)
+        return;
+    if (IsSource())
+        store->SetSrcUserInfo(m_record.id, text);
+    else
+        store->SetDstUserInfo(m_record.id, text);
+}
