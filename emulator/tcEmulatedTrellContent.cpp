@@ -30,6 +30,16 @@ constexpr uint16_t kLioFunctionTally = 4;
 constexpr uint16_t kSrcListClosing = 9;
 constexpr uint16_t kDstListClosing = 11;
 
+// Beyond the circuits its signals use, a unit has this many free for new signals.
+constexpr uint16_t kSpareCircuits = 8;
+
+// The circuits of `count` signals made by MakeSignals, alternately mono and stereo with each
+// stereo pair on an even circuit (a pair of signals takes four circuits), and the spare.
+uint16_t CircuitCount(uint16_t count)
+{
+    return static_cast<uint16_t>(count / 2 * 4 + count % 2 + kSpareCircuits);
+}
+
 template <class Signal, class List>
 List MakeSignals(uint16_t unitId, uint16_t count, const char* namePrefix,
                  std::vector<uint32_t>& ids)
@@ -42,6 +52,9 @@ List MakeSignals(uint16_t unitId, uint16_t count, const char* namePrefix,
         signal->SetName(namePrefix + std::to_string(i + 1));
         signal->SetLocation("Studio");
         signal->width = i % 2 == 0 ? 1 : 2;
+        // Units pair their stereo wires from an even circuit on.
+        if (signal->width == 2 && circuit % 2 != 0)
+            ++circuit;
         for (size_t c = 0; c < signal->width; ++c)
             signal->channels[c] = tcSigChannel{kSignalCard, circuit++};
         // Some signals carry a logic circuit, and some sources AES67 streams, as real ones do.
@@ -138,6 +151,8 @@ tcEmulatedTrellContent::tcEmulatedTrellContent(const tcEmulatedTrellConfig& conf
     announce.info.featureFlags2 = config.featureFlags2;
     announce.info.sourceCount = config.sourceCount;
     announce.info.destinationCount = config.destinationCount;
+    announce.info.inputCircuits = CircuitCount(config.sourceCount);
+    announce.info.outputCircuits = CircuitCount(config.destinationCount);
     announce.Encode(m_announceBody);
 
     tcIddK7Gui::tcVersion version;

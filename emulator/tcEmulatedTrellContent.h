@@ -47,7 +47,8 @@ struct tcEmulatedFrame
 // construction, so any thread may read it.
 //
 // The signals are numbered from 1 in set 0 of device type 0 of the unit, named "In n" and
-// "Out n", alternately mono and stereo, each channel on a circuit of its own on card 0.
+// "Out n", alternately mono and stereo, each channel on a circuit of its own on card 0 (stereo
+// pairs from an even circuit), with a few circuits to spare.
 class tcEmulatedTrellContent
 {
 public:

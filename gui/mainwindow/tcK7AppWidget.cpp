@@ -22,6 +22,7 @@
 #include "gui/mainwindow/tcMainToolbar.h"
 #include "gui/mainwindow/tcMainWindowChannels.h"
 #include "gui/mainwindow/tcRouteStatus.h"
+#include "gui/mainwindow/tcSignalWizards.h"
 #include "gui/mainwindow/tcStyleSheets.h"
 #include "gui/mainwindow/tcSysTreeWidget.h"
 #include "gui/mainwindow/tcSystemTree.h"
@@ -165,6 +166,8 @@ tcK7AppWidget::tcK7AppWidget(QWidget* parent, Qt::WindowFlags flags, tcMainWindo
     wire_hub();
     wire_toolbar();
     wire_routing();
+    m_signalWizards = std::make_unique<tcSignalWizards>(
+        *this, *m_tabs->set_widget(tcK7TabSets::kAes67Set), m_hub);
     tcDbController& db = tcDbController::GetInstance();
     m_dbListener = std::make_unique<tcWindowDbListener>(*this, db.XpNotifier().Listener());
     db.SetListener(m_dbListener.get());
@@ -432,6 +435,20 @@ void tcK7AppWidget::stop_xp_monitor()
 tcXpMonitor* tcK7AppWidget::xp_monitor() const
 {
     return m_listenMonitors ? m_listenMonitors->Current() : nullptr;
+}
+
+void tcK7AppWidget::current_aes67_device(int& trellId, tcIddK7Gui::tcAES67Info& device) const
+{
+    trellId = -1;
+    if (m_signalWizards)
+        m_signalWizards->current_aes67_device(trellId, device);
+}
+
+void tcK7AppWidget::get_aes67_device(int trellId, int deviceId,
+                                     tcIddK7Gui::tcAES67Info& device) const
+{
+    if (m_signalWizards)
+        m_signalWizards->get_aes67_device(trellId, deviceId, device);
 }
 
 void tcK7AppWidget::slot_fire_salvo(int salvo)
@@ -790,6 +807,7 @@ void tcK7AppWidget::CloseAppWidget()
     m_hub.RemoveAllSquares();
     m_hub.SetClosing();
     m_hub.SetView(nullptr);
+    m_signalWizards.reset();
 
     if (m_channels != nullptr) {
         close_log_line_sender();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/DeviceMessages.h"
 #include "gui/comm/tcHubView.h"
 #include "gui/db/tcDbListener.h"
 #include "gui/details/tcDetailsHtml.h"
@@ -47,6 +48,7 @@ class tcXpEditors;
 class tcXpSignalActions;
 class tcXpMonitor;
 class tcListenMonitors;
+class tcSignalWizards;
 class tcAlarmWidget;
 class tcConsoleDlg;
 class tcDockStates;
@@ -164,6 +166,13 @@ public:
     void stop_xp_monitor();
     // The open monitor, or null.
     tcXpMonitor* xp_monitor() const;
+
+    // ---- signal wizards ----
+    // The host unit and the device (number and name) that the AES67 tab set shows.
+    void current_aes67_device(int& trellId, tcIddK7Gui::tcAES67Info& device) const;
+    // The unit's AES67 device as the unit last announced it; `device` is left as it was when the
+    // unit or the device is unknown.
+    void get_aes67_device(int trellId, int deviceId, tcIddK7Gui::tcAES67Info& device) const;
 
     // ---- alarms, tool bar, docks, console ----
     // Until the close sequence.
@@ -313,4 +322,6 @@ private:
     // Null without icons and preferences.
     std::unique_ptr<tcVersionMarks> m_versionMarks;
     std::unique_ptr<tcListenMonitors> m_listenMonitors;
+    // Until the close sequence.
+    std::unique_ptr<tcSignalWizards> m_signalWizards;
 };

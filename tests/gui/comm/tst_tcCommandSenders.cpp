@@ -973,16 +973,16 @@ void tst_tcCommandSenders::aes67VisibilityGoesInChunks()
 void tst_tcCommandSenders::signalTakesTheGainStoredForItsCircuit_data()
 {
     QTest::addColumn<int>("direction");
-    // The first circuit of the signal sent; the stored signal 2 of each list uses circuits 1 and
-    // 2 of card 0.
+    // The first circuit of the signal sent; the stored signal 2 of each list uses circuits 2 and
+    // 3 of card 0.
     QTest::addColumn<int>("circuit");
     QTest::addColumn<int>("gain");
     QTest::addColumn<int>("balance");
 
-    QTest::newRow("source on a stored circuit") << kInput << 1 << -420 << 15;
-    QTest::newRow("destination on a stored circuit") << kOutput << 1 << -420 << 15;
+    QTest::newRow("source on a stored circuit") << kInput << 2 << -420 << 15;
+    QTest::newRow("destination on a stored circuit") << kOutput << 2 << -420 << 15;
     // The stored signal's second circuit finds it too.
-    QTest::newRow("source on a stored second circuit") << kInput << 2 << -420 << 15;
+    QTest::newRow("source on a stored second circuit") << kInput << 3 << -420 << 15;
     // No stored signal uses circuit 50: the signal keeps its own gain.
     QTest::newRow("source on a new circuit") << kInput << 50 << 11 << 22;
 }

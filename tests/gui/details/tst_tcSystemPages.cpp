@@ -377,13 +377,13 @@ void tst_tcSystemPages::unit()
     const QString page = Pages().GetSquareInfoHtml(6).toQString();
     tcK7LocatorClient::instance()->clear_dev_list();
     // The emulated unit's signals arrived through its lists: one circuit per channel on card 0,
-    // and the unit announces no circuit counts.
+    // and the unit announces its circuit counts (those of its signals and eight to spare).
     QCOMPARE(page, Page(R"(<p id="head1">Trell:</p>
 <p id="detail">
 Name: Stüdio &lt;6&gt; &amp; &apos;Co&apos;<br>ID: 6<br>Type: Model Three<br>Status: Connected<br>MAC Address: 02:00:00:00:00:06<br>Active CPU: Primary<br>Spare CPU: Ready<br>Inactive IP Address: 10.0.0.99<br>Inactive MAC Address: 02:00:5E:10:20:30<br>Mixer Size: 3 x 2<p id="head2">Surface Info:</p><p id="detail">Surface ID: 1<br>IP Address: 10.0.0.60<br>Name: Desk<br>Num Spares: 0<br>Num Faders: 8</p>
 <p id="head2">Peripheral Device Info:</p><p id="detail">Vendor: V<br>Product: P<br>Name: Line &lt;1&gt;<br>Device ID: 1<br>IP Address: 10.0.0.70<br>Port: 9001<br>Status: Connected</p>
 <p id="head2">AES67 Device Info:</p><p id="detail">Name: Stream<br>Device Id: 2<br>IP Address: 192.168.0.2</p>
-<p id="head2">Signals:</p><p id="detail">Sources: 3<br>Destinations: 2</p><p id="head2">Source Wires:</p><p id="detail">Local: 4/0</p><p id="head2">Destination Wires:</p><p id="detail">Local: 3/0</p>
+<p id="head2">Signals:</p><p id="detail">Sources: 3<br>Destinations: 2</p><p id="head2">Source Wires:</p><p id="detail">Local: 4/13</p><p id="head2">Destination Wires:</p><p id="detail">Local: 3/12</p>
 <p id="head2">RQX Card Info:</p><p id="detail">Location: Slot 1<br>IP Address: 10.0.3.1<br>MAC Address: 00:00:00:00:00:00<br>HW Version: A<br>IGMP Rate: 30 seconds<br>Status: On<br>State: Running</p>
 <p id="head2">GUI Connections: 1</p><p id="detail">IP Addr: 10.0.0.5</p>
 <p id="head2">ORQ Connections: 1</p><p id="detail">Id: 1<br>IP Address: 10.0.0.9<br>Subscriptions: 0<br>Vendor: <br>Product: <br>Name: Panel<br>MAC Address: <br>SW Version: <br>FW Version: <br>QJD Version: <br>Text: </p>

@@ -172,8 +172,8 @@ void tst_tcAlarmDock::trellAlarmsAndTheirCount()
     m_window->slot_bkgnd_timer_update();
 }
 
-// Card 0's failed circuits 1, 2 and 6: the stereo destination on circuits 1 and 2 gets one entry
-// and its second circuit is not looked at; circuit 6, which no destination uses, adds nothing.
+// Card 0's failed circuits 2, 3 and 5: the stereo destination on circuits 2 and 3 gets one entry
+// and its second circuit is not looked at; circuit 5, which no destination uses, adds nothing.
 // A unit announcing more circuits than the mask has bits is walked over the 16 bits only. A click
 // shows the unit's Silence Detect page and the destination; a cleared bit removes the entry.
 void tst_tcAlarmDock::silenceAlarmsFollowTheMask()
@@ -184,14 +184,14 @@ void tst_tcAlarmDock::silenceAlarmsFollowTheMask()
     QCOMPARE(destinations.size(), size_t(4));
     const uint32_t stereo = destinations.at(1);
 
-    QVERIFY(m_emulator->SendMeters(kUnit, 0, Silence(0, 0x0046)));
+    QVERIFY(m_emulator->SendMeters(kUnit, 0, Silence(0, 0x002C)));
     QVERIFY(tcWindowTestFixture::WaitFor([&] { return Alarms().topLevelItemCount() == 1; }));
     QCOMPARE(Texts(*Entry(0)),
              (QStringList{
                  QStringLiteral("Silence Detect - Failed Id: %1").arg(m_app->sig_id_text(stereo)),
                  "Name: Out 2", "Location: Studio", "Width: Stereo"}));
     QCOMPARE(Entry(0)->data(0, tcAlarmWidget::RoleSignalId).toUInt(), stereo);
-    QCOMPARE(Entry(0)->data(0, tcAlarmWidget::RoleCircuit).toInt(), 1);
+    QCOMPARE(Entry(0)->data(0, tcAlarmWidget::RoleCircuit).toInt(), 2);
     QCOMPARE(Entry(0)->data(0, tcAlarmWidget::RoleWidth).toInt(), 2);
     QVERIFY(tcWindowTestFixture::WaitFor([&] { return m_window->toolbar().alarm_count() == 1; }));
 
@@ -224,7 +224,7 @@ void tst_tcAlarmDock::silenceAlarmsFollowTheMask()
     QCOMPARE(uint32_t(m_window->details_item().id),
              Entry(0)->data(0, tcAlarmWidget::RoleSignalId).toUInt());
 
-    QVERIFY(m_emulator->SendMeters(kUnit, 0, Silence(0, 0x0002)));
+    QVERIFY(m_emulator->SendMeters(kUnit, 0, Silence(0, 0x0004)));
     QVERIFY(tcWindowTestFixture::WaitFor([&] { return Alarms().topLevelItemCount() == 1; }));
     QCOMPARE(Entry(0)->data(0, tcAlarmWidget::RoleSignalId).toUInt(), stereo);
     QVERIFY(m_emulator->SendMeters(kUnit, 0, Silence(0, 0)));
