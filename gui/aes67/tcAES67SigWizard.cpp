@@ -131,8 +131,9 @@ void tcAES67SigWizard::SetUpOffset()
 
 void tcAES67SigWizard::InsertPages()
 {
-    m_lioPage = new tcSigWizLIO(m_direction, &m_record, &m_cap, this);
-    ui->tabWidget_signal->insertTab(kLioPageIndex, m_lioPage, QStringLiteral("LIO Info"));
+    ui->tabWidget_signal->insertTab(kLioPageIndex,
+                                    new tcSigWizLIO(m_direction, &m_record, &m_cap, this),
+                                    QStringLiteral("LIO Info"));
     ui->tabWidget_signal->setTabEnabled(kLioPageIndex, tcLioAssignTable::LioPageEnabled(m_cap));
 
     ui->lineEdit_userInfo->clear();

@@ -10,7 +10,6 @@
 #include <memory>
 
 class tcAES67StreamDlg;
-class tcSigWizLIO;
 class tcDbController;
 
 namespace Ui {
@@ -67,6 +66,5 @@ private:
     // Rebuilt in place, since the LIO page keeps a reference to it.
     tcSigCapGui m_cap;
     int m_prevOffset = 0;
-    tcSigWizLIO* m_lioPage = nullptr;
     tcAES67StreamDlg* m_streamPage = nullptr;
 };

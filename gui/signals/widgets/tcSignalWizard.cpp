@@ -553,8 +553,8 @@ void tcSignalWizard::onCheckAes67SupportClick()
         return;
     }
     const uint16_t samples = m_source->GetStream(0).samples;
-    // The latency the source would need a translator for; other packet sizes are told as the
-    // 1/4 ms kind, which is what every size but 1 ms asks for.
+    // The latency a translator would give the source: 1 ms for a 1/4 ms stream, 1/4 ms for the
+    // others, so a packet size without translators is told as the 1/4 ms kind.
     const int wanted = samples == kQuarterMsSamples ? kOneMsSamples : kQuarterMsSamples;
     int free = 0;
     if (samples == kQuarterMsSamples)

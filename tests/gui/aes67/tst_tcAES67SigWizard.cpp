@@ -300,6 +300,14 @@ void tst_tcAES67SigWizard::supportNeedsLatencyResources()
     box->click();
     QVERIFY(!record.translatorLatency);
     QCOMPARE(m_asker.m_boxes.size(), 1);
+
+    // A 5 ms stream has no translator: refused whatever is free, naming the support offered.
+    auto slow = Prepared<tcSrcSignal>(DeviceSignal(8), 240);
+    tcAES67SigWizard slowWizard(1, slow, true, kUnit, Device());
+    Child<QCheckBox>(slowWizard, "checkBox_aes67Support")->click();
+    QVERIFY(!slow.translatorLatency);
+    QCOMPARE(m_asker.m_boxes.size(), 2);
+    QCOMPARE(m_asker.m_boxes[1].text, m_fixture.m_app.check_aes67_latency_resources(12));
 }
 
 void tst_tcAES67SigWizard::surroundNeedsQuarterMsStreams()

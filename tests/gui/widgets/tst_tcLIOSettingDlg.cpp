@@ -114,6 +114,7 @@ private slots:
     void wiresOfOtherSignals();
     void aliasGroupsTwelfthWireRestrictsTheTree_data();
     void aliasGroupsTwelfthWireRestrictsTheTree();
+    void fullAliasGroupOpensOnItsWiresOnly();
     void editMovesEntryToAnotherWire_data();
     void editMovesEntryToAnotherWire();
     void closeAsksOnlyAboutUnappliedChanges_data();
@@ -379,6 +380,38 @@ void tst_tcLIOSettingDlg::aliasGroupsTwelfthWireRestrictsTheTree()
     QCOMPARE(asker.BoxTexts().size(), 1);
     QCOMPARE(record.lio[1].circuit, uint16_t(0));
     QCOMPARE(record.lio[1].function, uint16_t(1000));
+}
+
+void tst_tcLIOSettingDlg::fullAliasGroupOpensOnItsWiresOnly()
+{
+    QVERIFY(m_fx.StartUnit(kUnit, Fx::Wires(14)));
+    const auto base = Fx::Signal<tcSrcSignal>(kUnit, 1, "Base", 0, kAliasSet);
+    auto member = Fx::Signal<tcSrcSignal>(kUnit, 2, "Member", 0, kAliasSet);
+    member.aliasBase = base.id;
+    for (size_t n = 0; n < 11; ++n)
+        Fx::Use(member, n, uint16_t(n), uint16_t(1000 + n), false);
+    // The twelfth wire is on a unit the hub does not know.
+    Fx::Use(member, 11, 0, 1011, false, Fx::kUnknownUnit);
+    QVERIFY(Fx::StoreSignal(true, base));
+    QVERIFY(Fx::StoreSignal(true, member));
+
+    auto record = Fx::Signal<tcSrcSignal>(kUnit, 3, "Alias", 0, kAliasSet);
+    record.aliasBase = base.id;
+    tcScriptedAsker asker;
+    tcLIOSettingDlg dialog(&record, true, -1);
+    const tcView view(dialog);
+    QVERIFY(asker.BoxTexts().isEmpty());
+    QCOMPARE(view.tree->topLevelItemCount(), 2);
+    QCOMPARE(view.tree->topLevelItem(0)->text(0), QString("Unit 5"));
+    QCOMPARE(view.tree->topLevelItem(1)->text(0), QString("Trell 40"));
+    QCOMPARE(view.WireRows().size(), 12);
+    QVERIFY(view.Wire("LIO 12") == nullptr);
+    const QTreeWidgetItem* unknown = view.tree->topLevelItem(1)->child(0)->child(0);
+    QCOMPARE(unknown->text(0), QString("N/A"));
+    // A wire keeps the function its group entry gave it.
+    QCOMPARE(view.Wire("LIO 3")->text(4), QString("User 3"));
+    // Every wire has a user: adding starts with no wire chosen.
+    QCOMPARE(view.Current(), QString("-"));
 }
 
 void tst_tcLIOSettingDlg::editMovesEntryToAnotherWire_data()

@@ -148,6 +148,8 @@ private slots:
     void aes67Option();
     void aes67SupportNeedsAFreeTranslator();
     void lioOnlyDestinationDropsSilence();
+    void aesDetectionFollowsTheWireRow();
+    void editWithoutWirePageKeepsTheWires();
     void silenceSettingsAndUserInfo();
 
     void wireRows_data();
@@ -657,6 +659,49 @@ void tst_tcSignalWizard::lioOnlyDestinationDropsSilence()
     QVERIFY(!silence->isChecked());
     QVERIFY(!tabs->isTabEnabled(silenceTab));
     QVERIFY(!Find<QWidget>(*wizard, "pageSignalWizSilence")->isEnabled());
+}
+
+void tst_tcSignalWizard::aesDetectionFollowsTheWireRow()
+{
+    // AES inputs of this type are circuits 8 to 15.
+    AddUnit(3, 16, 16, 1, 8, 39);
+    tcSrcSignal record;
+    record.id = Id(3);
+    record.width = 2;
+    record.aesDetect = true;
+    record.SetLocation("Studio");
+    tcSignalWizard wizard(kSource, &record, true, nullptr);
+    auto* box = Find<QCheckBox>(wizard, "checkBox_enableAES");
+    auto* table = Find<QTableWidget>(wizard, "tableWidget_Wire");
+    QCOMPARE(table->currentRow(), 0);
+    QVERIFY(box->isHidden());
+    QVERIFY(!record.aesDetect);
+
+    table->setCurrentCell(4, 1);
+    QVERIFY(!box->isHidden());
+    QVERIFY(!box->isChecked());
+    box->click();
+    QVERIFY(record.aesDetect);
+    table->setCurrentCell(5, 1);
+    QVERIFY(box->isChecked());
+}
+
+void tst_tcSignalWizard::editWithoutWirePageKeepsTheWires()
+{
+    AddUnit(kCountedType, 8, 8);
+    QVERIFY(InsertSignal(kSource, Id(3, 5), "Proc", {4, 5}));
+    auto record = Stored(kSource, Id(3, 5));
+    auto wizard = Open(kSource, *record, false);
+    QCOMPARE(Find<QTabWidget>(*wizard, "tabWidget")
+                 ->indexOf(Find<QWidget>(*wizard, "pageSignalWizWire")),
+             -1);
+    Find<QLineEdit>(*wizard, "lineEdit_Name")->setText("Proc 2");
+    Finish(*wizard);
+    QCOMPARE(wizard->result(), int(QDialog::Accepted));
+    QCOMPARE(QString::fromStdString(record->GetName()), QStringLiteral("Proc 2"));
+    QCOMPARE(record->id, Id(3, 5));
+    QCOMPARE(record->channels[0].circuit, uint16_t{4});
+    QCOMPARE(record->channels[1].circuit, uint16_t{5});
 }
 
 void tst_tcSignalWizard::silenceSettingsAndUserInfo()
