@@ -7,6 +7,7 @@
 #include "gui/widgets/tcAES67StreamDlg.h"
 #include "tests/support/DbTestFixture.h"
 #include "tests/support/tcFakeSigCapLookup.h"
+#include "tests/support/tcFindChild.h"
 #include "tests/support/tcScriptedAsker.h"
 
 #include <QCheckBox>
@@ -66,15 +67,6 @@ tRecord Prepared(uint32_t id, uint16_t samples = 48)
     else
         record.streams = {Stream(samples)};
     return record;
-}
-
-template <class tWidget>
-tWidget* Child(const QWidget& parent, const char* name)
-{
-    auto* child = parent.findChild<tWidget*>(QLatin1String(name));
-    if (child == nullptr)
-        qFatal("no child %s", name);
-    return child;
 }
 
 QPushButton* Finish(const QWidget& wizard)

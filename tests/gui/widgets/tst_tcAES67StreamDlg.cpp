@@ -6,6 +6,7 @@
 #include "gui/widgets/tcAES67StreamAddDlg.h"
 #include "gui/widgets/tcStreamModel.h"
 #include "tests/support/tcFakeSigCapLookup.h"
+#include "tests/support/tcFindChild.h"
 #include "tests/support/tcScriptedAsker.h"
 #include "tests/support/tcTestApp.h"
 
@@ -42,15 +43,6 @@ tRecord Record(uint32_t id)
     record.SetName("Mic 1");
     record.SetLocation("Studio");
     return record;
-}
-
-template <class tWidget>
-tWidget* Child(const QWidget& parent, const char* name)
-{
-    auto* child = parent.findChild<tWidget*>(QLatin1String(name));
-    if (child == nullptr)
-        qFatal("no child %s", name);
-    return child;
 }
 
 QPushButton* Button(const QWidget& parent, const char* name)

@@ -7,6 +7,7 @@
 #include "gui/comm/tcSquareManager.h"
 #include "tests/support/DbTestFixture.h"
 #include "tests/support/UnitRecords.h"
+#include "tests/support/tcFindChild.h"
 #include "tests/support/tcScopedSigCapLookup.h"
 #include "tests/support/tcScriptedAsker.h"
 
@@ -81,29 +82,20 @@ std::unique_ptr<tcSignal> Stored(int direction, uint32_t id)
     return record;
 }
 
-template <class T>
-T* Find(const QWidget& dialog, const char* name)
-{
-    T* child = dialog.findChild<T*>(QLatin1String(name));
-    if (child == nullptr)
-        qFatal("no %s", name);
-    return child;
-}
-
 QString PageOf(const tcSignalWizard& wizard)
 {
-    return Find<QTabWidget>(wizard, "tabWidget")->currentWidget()->objectName();
+    return Child<QTabWidget>(wizard, "tabWidget")->currentWidget()->objectName();
 }
 
 void Finish(tcSignalWizard& wizard)
 {
-    Find<QPushButton>(wizard, "pushButton_Finish")->click();
+    Child<QPushButton>(wizard, "pushButton_Finish")->click();
 }
 
 // The rows of the wire table as "<wires>=<assigned>".
 QStringList WireRows(const tcSignalWizard& wizard)
 {
-    const auto* table = Find<QTableWidget>(wizard, "tableWidget_Wire");
+    const auto* table = Child<QTableWidget>(wizard, "tableWidget_Wire");
     QStringList rows;
     for (int row = 0; row < table->rowCount(); ++row)
         rows << table->item(row, 0)->text() + QLatin1Char('=') + table->item(row, 1)->text();
@@ -112,7 +104,7 @@ QStringList WireRows(const tcSignalWizard& wizard)
 
 int CurrentWireRow(const tcSignalWizard& wizard)
 {
-    return Find<QTableWidget>(wizard, "tableWidget_Wire")->currentRow();
+    return Child<QTableWidget>(wizard, "tableWidget_Wire")->currentRow();
 }
 
 } // namespace
@@ -247,9 +239,9 @@ void tst_tcSignalWizard::defaultName()
     auto record = NewRecord(direction, id, 2);
     auto wizard = Open(direction, *record, true);
     QCOMPARE(QString::fromStdString(record->GetName()), name);
-    QCOMPARE(Find<QLineEdit>(*wizard, "lineEdit_Name")->text(), name);
-    QCOMPARE(Find<QLabel>(*wizard, "label_sigName")->text(), name);
-    QCOMPARE(Find<QLabel>(*wizard, "label_Status")->text(), QStringLiteral("Create a signal"));
+    QCOMPARE(Child<QLineEdit>(*wizard, "lineEdit_Name")->text(), name);
+    QCOMPARE(Child<QLabel>(*wizard, "label_sigName")->text(), name);
+    QCOMPARE(Child<QLabel>(*wizard, "label_Status")->text(), QStringLiteral("Create a signal"));
     QCOMPARE(wizard->windowTitle(), title);
 }
 
@@ -278,8 +270,8 @@ void tst_tcSignalWizard::numberSteppingSkipsTakenNumbers()
         QVERIFY(InsertSignal(kSource, Id(static_cast<uint32_t>(used)), "Used", {}));
     auto record = NewRecord(kSource, Id(static_cast<uint32_t>(start)), 2);
     auto wizard = Open(kSource, *record, true);
-    Find<QLineEdit>(*wizard, "lineEdit_Name")->setText("Typed");
-    auto* box = Find<QSpinBox>(*wizard, "spinBox_ID");
+    Child<QLineEdit>(*wizard, "lineEdit_Name")->setText("Typed");
+    auto* box = Child<QSpinBox>(*wizard, "spinBox_ID");
     box->stepBy(step);
     QCOMPARE(box->value(), number);
     QCOMPARE(record->id, Id(static_cast<uint32_t>(number)));
@@ -287,7 +279,7 @@ void tst_tcSignalWizard::numberSteppingSkipsTakenNumbers()
     const QString name = number == start
                              ? QStringLiteral("Typed")
                              : QStringLiteral("TR05S%1").arg(number, 2, 10, QLatin1Char('0'));
-    QCOMPARE(Find<QLineEdit>(*wizard, "lineEdit_Name")->text(), name);
+    QCOMPARE(Child<QLineEdit>(*wizard, "lineEdit_Name")->text(), name);
 }
 
 void tst_tcSignalWizard::handedInNumberOutsideTheBox_data()
@@ -317,7 +309,7 @@ void tst_tcSignalWizard::handedInNumberOutsideTheBox()
         QCOMPARE(wizard->result(), int(QDialog::Rejected));
         QCOMPARE(m_asker.BoxTexts(),
                  QStringList{"The maximum number of signals has been reached."});
-        QVERIFY(!Find<QSpinBox>(*wizard, "spinBox_ID")->isEnabled());
+        QVERIFY(!Child<QSpinBox>(*wizard, "spinBox_ID")->isEnabled());
         QVERIFY(!Db().IsSquareSignal(kSource, kUnit, record->id));
         return;
     }
@@ -349,9 +341,9 @@ void tst_tcSignalWizard::badNameOrLocationKeepsTheTypePage()
     AddUnit(kCountedType, 8, 8);
     auto record = NewRecord(kSource, Id(3), 2);
     auto wizard = Open(kSource, *record, true);
-    Find<QLineEdit>(*wizard, "lineEdit_Name")->setText(name);
-    Find<QLineEdit>(*wizard, "lineEdit_Location")->setText(location);
-    auto* tabs = Find<QTabWidget>(*wizard, "tabWidget");
+    Child<QLineEdit>(*wizard, "lineEdit_Name")->setText(name);
+    Child<QLineEdit>(*wizard, "lineEdit_Location")->setText(location);
+    auto* tabs = Child<QTabWidget>(*wizard, "tabWidget");
     tabs->setCurrentIndex(1);
     Finish(*wizard);
     QCOMPARE(PageOf(*wizard), QStringLiteral("pageSignalWizType"));
@@ -378,7 +370,7 @@ void tst_tcSignalWizard::finishNeedsAWireGroup()
     AddUnit(kCountedType, 8, 8);
     auto record = NewRecord(kSource, id, 2);
     auto wizard = Open(kSource, *record, true);
-    Find<QTableWidget>(*wizard, "tableWidget_Wire")->setCurrentItem(nullptr);
+    Child<QTableWidget>(*wizard, "tableWidget_Wire")->setCurrentItem(nullptr);
     Finish(*wizard);
     QCOMPARE(m_asker.BoxTexts(), QStringList{"Select a wire assignment"});
     QCOMPARE(m_asker.m_boxes.front().title, QStringLiteral("Signal Wizard"));
@@ -396,10 +388,10 @@ void tst_tcSignalWizard::lioOnlyNeedsAnLio()
     square->State().lioWires = {wire};
     auto record = NewRecord(kSource, Id(3), 2);
     auto wizard = Open(kSource, *record, true);
-    Find<QRadioButton>(*wizard, "radioButton_Lio")->click();
+    Child<QRadioButton>(*wizard, "radioButton_Lio")->click();
     QCOMPARE(record->width, uint8_t{0});
-    auto* tabs = Find<QTabWidget>(*wizard, "tabWidget");
-    QVERIFY(!tabs->isTabEnabled(tabs->indexOf(Find<QWidget>(*wizard, "pageSignalWizWire"))));
+    auto* tabs = Child<QTabWidget>(*wizard, "tabWidget");
+    QVERIFY(!tabs->isTabEnabled(tabs->indexOf(Child<QWidget>(*wizard, "pageSignalWizWire"))));
     QVERIFY(!tabs->isTabEnabled(tabs->count() - 1));
     Finish(*wizard);
     QCOMPARE(m_asker.BoxTexts(), QStringList{kNoLios});
@@ -410,14 +402,14 @@ void tst_tcSignalWizard::lioOnlyNeedsAnLio()
     QString title;
     m_asker.m_dialogs["tcLIOSettingDlg"] = [&title](QDialog& dialog) {
         title = dialog.windowTitle();
-        Find<QPushButton>(dialog, "pushButton_Apply")->click();
+        Child<QPushButton>(dialog, "pushButton_Apply")->click();
         return int(QDialog::Accepted);
     };
-    Find<QLineEdit>(*wizard, "lineEdit_Name")->setText("Door");
-    Find<QPushButton>(*wizard, "pushButton_LIOAdd")->click();
+    Child<QLineEdit>(*wizard, "lineEdit_Name")->setText("Door");
+    Child<QPushButton>(*wizard, "pushButton_LIOAdd")->click();
     QCOMPARE(title, QStringLiteral("Add - Assign an LIO to Door"));
     QCOMPARE(record->lio[0].inUse, uint8_t{1});
-    const auto* table = Find<QTableWidget>(*wizard, "tableWidget_LIO");
+    const auto* table = Child<QTableWidget>(*wizard, "tableWidget_LIO");
     QCOMPARE(table->rowCount(), 12);
     QCOMPARE(table->item(0, 1)->text(), QStringLiteral("Door"));
     QCOMPARE(table->item(0, 3)->text(), QStringLiteral("Input"));
@@ -440,8 +432,8 @@ void tst_tcSignalWizard::withoutLioCircuitsTheLioPageIsClosed()
     UpdateUnit();
     auto record = NewRecord(kSource, Id(3), 2);
     auto wizard = Open(kSource, *record, true);
-    QVERIFY(!Find<QWidget>(*wizard, "pageSignalWizLIO")->isEnabled());
-    QVERIFY(!Find<QRadioButton>(*wizard, "radioButton_Lio")->isEnabled());
+    QVERIFY(!Child<QWidget>(*wizard, "pageSignalWizLIO")->isEnabled());
+    QVERIFY(!Child<QRadioButton>(*wizard, "radioButton_Lio")->isEnabled());
 }
 
 void tst_tcSignalWizard::streamPage_data()
@@ -466,7 +458,7 @@ void tst_tcSignalWizard::streamPage()
         dynamic_cast<tcSrcSignal&>(*record).SetStreams({stream});
     }
     auto wizard = Open(direction, *record, true);
-    auto* tabs = Find<QTabWidget>(*wizard, "tabWidget");
+    auto* tabs = Child<QTabWidget>(*wizard, "tabWidget");
     QCOMPARE(tabs->tabText(tabs->count() - 1), QStringLiteral("Stream Info"));
     QVERIFY(tabs->isTabEnabled(tabs->count() - 1));
     Finish(*wizard);
@@ -494,17 +486,17 @@ void tst_tcSignalWizard::connectedSignalKeepsOnlyItsTexts()
                          {{"SrcId", DbU32(MakeSigId(7, 0, 0, 1))}, {"Silence", 1}}));
     auto record = Stored(kDestination, Id(2));
     auto wizard = Open(kDestination, *record, false);
-    QCOMPARE(Find<QLabel>(*wizard, "label_Status")->text(), QStringLiteral("Signal is connected"));
+    QCOMPARE(Child<QLabel>(*wizard, "label_Status")->text(), QStringLiteral("Signal is connected"));
     for (const char* name : {"groupBox_type", "pageSignalWizWire", "pageSignalWizSilence",
                              "pageSignalWizLIO", "checkBox_SilenceDetect", "spinBox_ID"})
-        QVERIFY2(!Find<QWidget>(*wizard, name)->isEnabled(), name);
-    auto* tabs = Find<QTabWidget>(*wizard, "tabWidget");
+        QVERIFY2(!Child<QWidget>(*wizard, name)->isEnabled(), name);
+    auto* tabs = Child<QTabWidget>(*wizard, "tabWidget");
     QVERIFY(!tabs->widget(tabs->count() - 1)->isEnabled());
     for (const char* name :
          {"lineEdit_Name", "lineEdit_Location", "edit_UserInfo", "pushButton_Finish"})
-        QVERIFY2(Find<QWidget>(*wizard, name)->isEnabled(), name);
+        QVERIFY2(Child<QWidget>(*wizard, name)->isEnabled(), name);
 
-    Find<QLineEdit>(*wizard, "lineEdit_Name")->setText("Speaker");
+    Child<QLineEdit>(*wizard, "lineEdit_Name")->setText("Speaker");
     Finish(*wizard);
     QCOMPARE(wizard->result(), int(QDialog::Accepted));
     QCOMPARE(QString::fromStdString(record->GetName()), QStringLiteral("Speaker"));
@@ -549,14 +541,14 @@ void tst_tcSignalWizard::aliasWidths()
          {std::pair{"radioButton_51Surround", "Surround"},
           std::pair{"radioButton_Stereo", "Stereo"}, std::pair{"radioButton_Mono", "Mono"},
           std::pair{"radioButton_Lio", "LIO"}}) {
-        if (Find<QRadioButton>(*wizard, name)->isEnabled())
+        if (Child<QRadioButton>(*wizard, name)->isEnabled())
             on << QLatin1String(label);
     }
     QCOMPARE(on.join(QLatin1Char(' ')), enabled);
-    QVERIFY(!Find<QWidget>(*wizard, "groupBoxAliasBase")->isHidden());
-    QCOMPARE(Find<QLineEdit>(*wizard, "lineEdit_AliasBase")->text(), QStringLiteral("5.0.0.100"));
-    QCOMPARE(Find<QLineEdit>(*wizard, "lineEdit_BaseName")->text(), QStringLiteral("Base"));
-    QCOMPARE(Find<QLineEdit>(*wizard, "lineEdit_BaseLoc")->text(), QStringLiteral("Booth"));
+    QVERIFY(!Child<QWidget>(*wizard, "groupBoxAliasBase")->isHidden());
+    QCOMPARE(Child<QLineEdit>(*wizard, "lineEdit_AliasBase")->text(), QStringLiteral("5.0.0.100"));
+    QCOMPARE(Child<QLineEdit>(*wizard, "lineEdit_BaseName")->text(), QStringLiteral("Base"));
+    QCOMPARE(Child<QLineEdit>(*wizard, "lineEdit_BaseLoc")->text(), QStringLiteral("Booth"));
     QCOMPARE(wizard->windowTitle(),
              QStringLiteral("Unit 5 - Source Signal Wizard - Add Alias Signal"));
 }
@@ -598,7 +590,7 @@ void tst_tcSignalWizard::aes67Option()
     stream.samples = static_cast<uint16_t>(samples);
     record.SetStream(stream, 0);
     tcSignalWizard wizard(kSource, &record, role == 2, nullptr);
-    auto* box = Find<QCheckBox>(wizard, "checkBox_aes67Support");
+    auto* box = Child<QCheckBox>(wizard, "checkBox_aes67Support");
     QCOMPARE(!box->isHidden(), !text.isEmpty());
     if (text.isEmpty()) {
         QVERIFY(!record.translatorLatency);
@@ -617,7 +609,7 @@ void tst_tcSignalWizard::aes67SupportNeedsAFreeTranslator()
     record.width = 2;
     record.SetLocation("Studio");
     tcSignalWizard wizard(kSource, &record, true, nullptr);
-    auto* box = Find<QCheckBox>(wizard, "checkBox_aes67Support");
+    auto* box = Child<QCheckBox>(wizard, "checkBox_aes67Support");
     QCOMPARE(box->text(), QStringLiteral("AES67 1ms Support"));
     box->click();
     QCOMPARE(m_asker.m_boxes.size(), 1);
@@ -645,20 +637,20 @@ void tst_tcSignalWizard::lioOnlyDestinationDropsSilence()
     UpdateUnit();
     auto record = NewRecord(kDestination, Id(3), 2);
     auto wizard = Open(kDestination, *record, true);
-    auto* silence = Find<QCheckBox>(*wizard, "checkBox_SilenceDetect");
-    auto* tabs = Find<QTabWidget>(*wizard, "tabWidget");
-    const int silenceTab = tabs->indexOf(Find<QWidget>(*wizard, "pageSignalWizSilence"));
+    auto* silence = Child<QCheckBox>(*wizard, "checkBox_SilenceDetect");
+    auto* tabs = Child<QTabWidget>(*wizard, "tabWidget");
+    const int silenceTab = tabs->indexOf(Child<QWidget>(*wizard, "pageSignalWizSilence"));
     QCOMPARE(silenceTab, 2);
     QVERIFY(!silence->isHidden());
     QVERIFY(!tabs->isTabEnabled(silenceTab));
     silence->click();
     QVERIFY(tabs->isTabEnabled(silenceTab));
 
-    Find<QRadioButton>(*wizard, "radioButton_Lio")->click();
+    Child<QRadioButton>(*wizard, "radioButton_Lio")->click();
     QVERIFY(silence->isHidden());
     QVERIFY(!silence->isChecked());
     QVERIFY(!tabs->isTabEnabled(silenceTab));
-    QVERIFY(!Find<QWidget>(*wizard, "pageSignalWizSilence")->isEnabled());
+    QVERIFY(!Child<QWidget>(*wizard, "pageSignalWizSilence")->isEnabled());
 }
 
 void tst_tcSignalWizard::aesDetectionFollowsTheWireRow()
@@ -671,8 +663,8 @@ void tst_tcSignalWizard::aesDetectionFollowsTheWireRow()
     record.aesDetect = true;
     record.SetLocation("Studio");
     tcSignalWizard wizard(kSource, &record, true, nullptr);
-    auto* box = Find<QCheckBox>(wizard, "checkBox_enableAES");
-    auto* table = Find<QTableWidget>(wizard, "tableWidget_Wire");
+    auto* box = Child<QCheckBox>(wizard, "checkBox_enableAES");
+    auto* table = Child<QTableWidget>(wizard, "tableWidget_Wire");
     QCOMPARE(table->currentRow(), 0);
     QVERIFY(box->isHidden());
     QVERIFY(!record.aesDetect);
@@ -692,10 +684,10 @@ void tst_tcSignalWizard::editWithoutWirePageKeepsTheWires()
     QVERIFY(InsertSignal(kSource, Id(3, 5), "Proc", {4, 5}));
     auto record = Stored(kSource, Id(3, 5));
     auto wizard = Open(kSource, *record, false);
-    QCOMPARE(Find<QTabWidget>(*wizard, "tabWidget")
-                 ->indexOf(Find<QWidget>(*wizard, "pageSignalWizWire")),
+    QCOMPARE(Child<QTabWidget>(*wizard, "tabWidget")
+                 ->indexOf(Child<QWidget>(*wizard, "pageSignalWizWire")),
              -1);
-    Find<QLineEdit>(*wizard, "lineEdit_Name")->setText("Proc 2");
+    Child<QLineEdit>(*wizard, "lineEdit_Name")->setText("Proc 2");
     Finish(*wizard);
     QCOMPARE(wizard->result(), int(QDialog::Accepted));
     QCOMPARE(QString::fromStdString(record->GetName()), QStringLiteral("Proc 2"));
@@ -720,14 +712,14 @@ void tst_tcSignalWizard::silenceSettingsAndUserInfo()
     m_fixture.m_listener.m_dstUserInfo.insert(Id(2), "line 1<br>line 2");
     auto record = Stored(kDestination, Id(2));
     auto wizard = Open(kDestination, *record, false);
-    QCOMPARE(Find<QSpinBox>(*wizard, "spinBox_FailedThreshold")->value(), -30);
-    QCOMPARE(Find<QSpinBox>(*wizard, "spinBox_FailedThreshold")->minimum(), -60);
-    QCOMPARE(Find<QSpinBox>(*wizard, "spinBox_FailedDuration")->maximum(), 45);
-    auto* notes = Find<QPlainTextEdit>(*wizard, "edit_UserInfo");
+    QCOMPARE(Child<QSpinBox>(*wizard, "spinBox_FailedThreshold")->value(), -30);
+    QCOMPARE(Child<QSpinBox>(*wizard, "spinBox_FailedThreshold")->minimum(), -60);
+    QCOMPARE(Child<QSpinBox>(*wizard, "spinBox_FailedDuration")->maximum(), 45);
+    auto* notes = Child<QPlainTextEdit>(*wizard, "edit_UserInfo");
     QCOMPARE(notes->toPlainText(), QStringLiteral("line 1\nline 2"));
 
-    Find<QSpinBox>(*wizard, "spinBox_FailedThreshold")->setValue(-45);
-    Find<QCheckBox>(*wizard, "checkBox_AutoFailover")->setChecked(true);
+    Child<QSpinBox>(*wizard, "spinBox_FailedThreshold")->setValue(-45);
+    Child<QCheckBox>(*wizard, "checkBox_AutoFailover")->setChecked(true);
     notes->setPlainText("new text");
     Finish(*wizard);
     QCOMPARE(wizard->result(), int(QDialog::Accepted));
@@ -824,7 +816,7 @@ void tst_tcSignalWizard::wireConflict()
 
     auto record = NewRecord(kSource, Id(3), 2);
     auto wizard = Open(kSource, *record, true);
-    Find<QTableWidget>(*wizard, "tableWidget_Wire")->setCurrentCell(0, 1);
+    Child<QTableWidget>(*wizard, "tableWidget_Wire")->setCurrentCell(0, 1);
     Finish(*wizard);
     QCOMPARE(wizard->result(), int(QDialog::Rejected));
     QCOMPARE(m_asker.m_boxes.size(), 1);
@@ -888,8 +880,8 @@ void tst_tcSignalWizard::pageImages()
     QTest::ignoreMessage(QtWarningMsg, kNoSizeHints);
     wizard->show();
     QVERIFY(QTest::qWaitForWindowExposed(wizard.get()));
-    auto* tabs = Find<QTabWidget>(*wizard, "tabWidget");
-    Find<QCheckBox>(*wizard, "checkBox_SilenceDetect")->click();
+    auto* tabs = Child<QTabWidget>(*wizard, "tabWidget");
+    Child<QCheckBox>(*wizard, "checkBox_SilenceDetect")->click();
     const QDir folder(QCoreApplication::applicationDirPath());
     for (int tab = 0; tab < tabs->count(); ++tab) {
         tabs->setCurrentIndex(tab);
@@ -913,7 +905,7 @@ void tst_tcSignalWizard::pageImages()
     QTest::ignoreMessage(QtWarningMsg, kNoSizeHints);
     source.show();
     QVERIFY(QTest::qWaitForWindowExposed(&source));
-    QCOMPARE(Find<QLineEdit>(source, "lineEdit_multicastAddr")->text(),
+    QCOMPARE(Child<QLineEdit>(source, "lineEdit_multicastAddr")->text(),
              QStringLiteral("239.200.100.200"));
     QVERIFY(source.grab().save(folder.filePath(QStringLiteral("signal_wizard_source_alias.png"))));
 }
