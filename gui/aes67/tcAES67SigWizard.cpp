@@ -5,6 +5,7 @@
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/db/tcDbController.h"
 #include "gui/db/tcDbListener.h"
+#include "gui/widgets/SignalWizardRules.h"
 #include "gui/widgets/tcAES67StreamDlg.h"
 #include "gui/widgets/tcAsker.h"
 #include "gui/widgets/tcLioAssignTable.h"
@@ -31,22 +32,8 @@ constexpr uint8_t kSurround = 8;
 constexpr int kTypePage = 0;
 constexpr int kLioPageIndex = 1;
 constexpr int kStreamPageIndex = 3;
-// Samples per packet of a 0.25 ms stream, the only packet time a surround signal may use, and of
-// a 1 ms stream.
+// Samples per packet of a 0.25 ms stream, the only packet time a surround signal may use.
 constexpr uint16_t kQuarterMs = 12;
-constexpr uint16_t kOneMs = 48;
-// The translated destinations that serve each alternate latency, counted on every unit.
-constexpr uint32_t kQuarterMsTranslators = 0;
-constexpr uint32_t kOneMsTranslators = 1;
-constexpr uint32_t kAllUnits = 0;
-
-// Printable ASCII, and at least one character.
-bool IsPrintableText(const QString& text)
-{
-    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
-        return c.unicode() >= 0x20 && c.unicode() <= 0x7E;
-    });
-}
 
 tcSigCapGui MakeSigCap(int direction, const tcSignal& record)
 {
@@ -205,16 +192,17 @@ void tcAES67SigWizard::slot_spinId(int value)
     QSpinBox* offset = ui->spinBox_ID;
     const QSignalBlocker blocker(offset);
     const uint32_t base = m_record.id & ~kOffsetMask;
-    const int step = value > m_prevOffset ? 1 : -1;
-    while (m_db.IsSquareSignal(static_cast<uint32_t>(m_direction),
-                               static_cast<uint32_t>(m_hostTrellId),
-                               base | static_cast<uint32_t>(value))) {
-        value += step;
-        if (value < offset->minimum() || value > offset->maximum()) {
-            offset->setValue(m_prevOffset);
-            qDebug("Offset=%d PrevOff=%d", offset->value(), m_prevOffset);
-            return;
-        }
+    value = StepToFreeNumber(
+        [&](int number) {
+            return m_db.IsSquareSignal(static_cast<uint32_t>(m_direction),
+                                       static_cast<uint32_t>(m_hostTrellId),
+                                       base | static_cast<uint32_t>(number));
+        },
+        value, m_prevOffset, offset->minimum(), offset->maximum());
+    if (value < 0) {
+        offset->setValue(m_prevOffset);
+        qDebug("Offset=%d PrevOff=%d", offset->value(), m_prevOffset);
+        return;
     }
     offset->setValue(value);
     m_prevOffset = value;
@@ -250,33 +238,20 @@ void tcAES67SigWizard::slot_checkAes67SupportClick()
         source->translatorLatency = false;
         return;
     }
-    // A stream at 0.25 ms needs a translator to 1 ms, one at 1 ms a translator to 0.25 ms. Other
-    // packet times have no translator and are always refused, naming the 1/4 ms support that the
-    // box offers.
-    const uint16_t samples = m_streamPage->GetStreams().front().samples;
-    int available = 0;
-    int latency = kQuarterMs;
-    if (samples == kQuarterMs) {
-        available = m_db.GetTranslatedDstSigNumAvailable(kQuarterMsTranslators, kAllUnits);
-        latency = kOneMs;
-    } else if (samples == kOneMs) {
-        available = m_db.GetTranslatedDstSigNumAvailable(kOneMsTranslators, kAllUnits);
-    }
-    if (available != 0) {
+    // Devices' 5 ms streams have no translator: always refused.
+    const tcLatencyNeed need = LatencyNeed(m_db, m_streamPage->GetStreams().front().samples, false);
+    if (need.freeTranslators != 0) {
         source->translatorLatency = true;
         return;
     }
-    const tcAppGlobalBase* app = get_app_global();
-    static_cast<void>(Asker().Box(
-        tcAsker::teBox::Information, this, QStringLiteral("AES67 Latency Support"),
-        app != nullptr ? app->check_aes67_latency_resources(latency) : QString(), QMessageBox::Ok));
+    RefuseLatencySupport(this, need.wantedSamples);
     ui->checkBox_aes67Support->setChecked(false);
 }
 
 void tcAES67SigWizard::slot_pushButton_finish()
 {
     for (QLineEdit* field : {ui->lineEdit_name, ui->lineEdit_location}) {
-        if (!IsPrintableText(field->text())) {
+        if (!IsSignalText(field->text())) {
             ui->tabWidget_signal->setCurrentIndex(kTypePage);
             field->setFocus();
             return;

@@ -8,6 +8,7 @@
 #include "gui/comm/tcSquareManager.h"
 #include "gui/db/tcDbController.h"
 #include "gui/db/tcDbListener.h"
+#include "gui/widgets/SignalWizardRules.h"
 #include "gui/widgets/tcAES67StreamDlg.h"
 #include "gui/widgets/tcAsker.h"
 #include "gui/widgets/tcLioAssignTable.h"
@@ -46,18 +47,6 @@ constexpr uint32_t kOwnReferenceClock = 1;
 QString Tr(const char* text)
 {
     return QCoreApplication::translate("tcSignalWizard", text);
-}
-
-// Names and locations hold printable ASCII only, and never nothing.
-bool IsValidText(const QString& text)
-{
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text) {
-        if (c.unicode() < 32 || c.unicode() > 126)
-            return false;
-    }
-    return true;
 }
 
 std::string Bounded(const QString& text)
@@ -405,16 +394,17 @@ void tcSignalWizard::MakeDefaultName()
 void tcSignalWizard::onSpinId(int value)
 {
     QSpinBox* box = ui->spinBox_ID;
-    int candidate = value;
-    while (
-        m_db.IsSquareSignal(static_cast<uint32_t>(m_direction), m_unit, IdWithNumber(candidate))) {
-        candidate += candidate > m_previousNumber ? 1 : -1;
-        if (candidate < box->minimum() || candidate > box->maximum()) {
-            const QSignalBlocker block(box);
-            box->setValue(m_previousNumber);
-            qDebug("Offset=%d PrevOff=%d", box->value(), m_previousNumber);
-            return;
-        }
+    const int candidate = StepToFreeNumber(
+        [this](int number) {
+            return m_db.IsSquareSignal(static_cast<uint32_t>(m_direction), m_unit,
+                                       IdWithNumber(number));
+        },
+        value, m_previousNumber, box->minimum(), box->maximum());
+    if (candidate < 0) {
+        const QSignalBlocker block(box);
+        box->setValue(m_previousNumber);
+        qDebug("Offset=%d PrevOff=%d", box->value(), m_previousNumber);
+        return;
     }
     {
         const QSignalBlocker block(box);
@@ -462,7 +452,7 @@ void tcSignalWizard::slot_current_tab_changed(int index)
 {
     if (index == m_typeTab)
         return;
-    if (!IsValidText(ui->lineEdit_Name->text())) {
+    if (!IsSignalText(ui->lineEdit_Name->text())) {
         FocusField(ui->lineEdit_Name);
         return;
     }
@@ -552,26 +542,14 @@ void tcSignalWizard::onCheckAes67SupportClick()
         m_source->translatorLatency = false;
         return;
     }
-    const uint16_t samples = m_source->GetStream(0).samples;
-    // The latency a translator would give the source: 1 ms for a 1/4 ms stream, 1/4 ms for the
-    // others, so a packet size without translators is told as the 1/4 ms kind.
-    const int wanted = samples == kQuarterMsSamples ? kOneMsSamples : kQuarterMsSamples;
-    int free = 0;
-    if (samples == kQuarterMsSamples)
-        free = m_db.GetTranslatedDstSigNumAvailable(0, 0);
-    else if (samples == kOneMsSamples || samples == kFiveMsSamples)
-        free = m_db.GetTranslatedDstSigNumAvailable(1, 0);
-    if (free != 0) {
+    const tcLatencyNeed need = LatencyNeed(m_db, m_source->GetStream(0).samples, true);
+    if (need.freeTranslators != 0) {
         m_source->translatorLatency = true;
         return;
     }
     if (m_db.GetTransDstBySrc(m_record->id) != kNoSignal)
         return;
-    const QString text = get_app_global() != nullptr
-                             ? get_app_global()->check_aes67_latency_resources(wanted)
-                             : QString();
-    static_cast<void>(
-        Asker().Box(tcAsker::teBox::Information, this, Tr("AES67 Latency Support"), text));
+    RefuseLatencySupport(this, need.wantedSamples);
     ui->checkBox_aes67Support->setChecked(false);
 }
 
@@ -732,11 +710,11 @@ void tcSignalWizard::FillWireTable()
 
 void tcSignalWizard::onButtonFinish()
 {
-    if (!IsValidText(ui->lineEdit_Name->text())) {
+    if (!IsSignalText(ui->lineEdit_Name->text())) {
         FocusField(ui->lineEdit_Name);
         return;
     }
-    if (!IsValidText(ui->lineEdit_Location->text())) {
+    if (!IsSignalText(ui->lineEdit_Location->text())) {
         FocusField(ui->lineEdit_Location);
         return;
     }
