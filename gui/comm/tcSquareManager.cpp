@@ -146,61 +146,12 @@ tcSquare* tcSquareManager::GetSquareByName(const QString& name) const
     return nullptr;
 }
 
-QString tcSquareManager::GetSquareName(int trellId) const
-{
-    QMutexLocker lock(&m_squareListMutex);
-    const tcSquare* square = GetSquare(trellId);
-    if (square == nullptr || square->GetName().isEmpty())
-        return QStringLiteral("%1 <unknown>").arg(trellId);
-    return square->GetName();
-}
-
-std::string tcSquareManager::GetSquareNameStd(int trellId) const
-{
-    const tcSquare* square = GetSquare(trellId);
-    return square != nullptr ? square->GetName().toStdString() : std::string();
-}
-
-bool tcSquareManager::IsSquareConnected(int trellId) const
-{
-    const tcSquare* square = GetSquare(trellId);
-    return square != nullptr && square->ConnectionState() == tcQTcpClient::Connected;
-}
-
-bool tcSquareManager::IsSquareAccepted(int trellId) const
-{
-    return GetSquare(trellId) != nullptr;
-}
-
 QList<tcSquare*> tcSquareManager::GetSquareList() const
 {
     QList<tcSquare*> list;
     for (const auto& square : m_squares)
         list.append(square.get());
     return list;
-}
-
-std::string tcSquareManager::GetLioName(int trellId, int card, int circuit) const
-{
-    const tcSquare* square = GetSquare(trellId);
-    return square != nullptr ? square->GetLio(card, circuit).name : std::string();
-}
-
-int tcSquareManager::GetLioInput(int trellId, int card, int circuit) const
-{
-    const tcSquare* square = GetSquare(trellId);
-    // Element 24 of the wire: whether it is an input, an output or either.
-    return square != nullptr ? square->GetLio(card, circuit).direction : 0;
-}
-
-QString tcSquareManager::GetCurrentLioPinName(int card, int circuit, int sourceFlag) const
-{
-    const tcSquare* square = GetSquare(m_currentSquareId);
-    if (square == nullptr)
-        return {};
-    const tcTrellInfo info = square->TrellInfo();
-    return QString::fromStdString(FormatLioPinName(&info, static_cast<uint8_t>(card),
-                                                   static_cast<uint16_t>(circuit), sourceFlag));
 }
 
 // ---- spare processor ------------------------------------------------------------------------

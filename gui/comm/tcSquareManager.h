@@ -7,6 +7,7 @@
 #include "gui/comm/tcBadMessageReporter.h"
 #include "gui/comm/tcCommandSenders.h"
 #include "gui/comm/tcDeviceHandlers.h"
+#include "gui/comm/tcHubReader.h"
 #include "gui/comm/tcLioHandlers.h"
 #include "gui/comm/tcQTcpClient.h"
 #include "gui/comm/tcSignalListHandlers.h"
@@ -54,7 +55,7 @@ struct tcHubTimings
 //
 // The hub, its handlers and senders reach the system database through the hub, which takes it at
 // construction; the proxies reach neither the database nor the device locator.
-class tcSquareManager : public QObject, private tcBackupCpuLookup
+class tcSquareManager : public QObject, public tcHubReader, private tcBackupCpuLookup
 {
     Q_OBJECT
 
@@ -88,36 +89,28 @@ public:
     tcWizardRunners& Wizards() { return m_wizards; }
 
     tcSystemState& SystemState() { return m_systemState; }
-    const tcSystemState& SystemState() const { return m_systemState; }
+    const tcSystemState& SystemState() const override { return m_systemState; }
 
     // Asks the unit's spare processor to reboot through the device locator, when the unit has one
     // and knows its address; the unit's link plays no part.
     void RebootBackupCpu(const tcSquare& square);
 
-    // Look-ups by unit id; the pointers stay valid until the unit is removed.
-    tcSquare* GetSquare(int trellId) const;
+    // Look-ups by unit id; the pointers stay valid until the unit is removed. The names, wires and
+    // link states of units are answered by the read-only face.
+    tcSquare* GetSquare(int trellId) const override;
     tcSquare* GetSquareByName(const QString& name) const;
-    // "<id> <unknown>" when there is no proxy or its name is empty.
-    QString GetSquareName(int trellId) const;
-    std::string GetSquareNameStd(int trellId) const;
-    bool IsSquareConnected(int trellId) const;
-    bool IsSquareAccepted(int trellId) const;
     // In display order.
     QList<tcSquare*> GetSquareList() const;
-    // "N/A" when the unit has no such wire, empty when there is no such unit.
-    std::string GetLioName(int trellId, int card, int circuit) const;
-    int GetLioInput(int trellId, int card, int circuit) const;
-    QString GetCurrentLioPinName(int card, int circuit, int sourceFlag) const;
 
-    int CurrentSquareId() const { return m_currentSquareId; }
+    int CurrentSquareId() const override { return m_currentSquareId; }
     void SetCurrentSquareId(int trellId) { m_currentSquareId = trellId; }
-    int RouteMasterId() const { return m_routeMasterId; }
+    int RouteMasterId() const override { return m_routeMasterId; }
     void SetRouteMasterId(int trellId) { m_routeMasterId = trellId; }
-    int ClockMasterId() const { return m_clockMasterId; }
+    int ClockMasterId() const override { return m_clockMasterId; }
     void SetClockMasterId(int trellId) { m_clockMasterId = trellId; }
 
     // The start-up bookkeeping, in the orders described at the members.
-    const QList<int>& SquareIds() const { return m_squareIds; }
+    const QList<int>& SquareIds() const override { return m_squareIds; }
     const QList<int>& ConfiguredIds() const { return m_configuredIds; }
     const QList<int>& WaitingIds() const { return m_waitingIds; }
     const QList<int>& ConnectingIds() const { return m_connectingIds; }

@@ -1,0 +1,16 @@
+#include "gui/widgets/tcPageContext.h"
+
+#include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/comm/tcSquareManager.h"
+
+tcPageContext tcPageContext::ForProgram(tcAppGlobalBase& app, tcSquareManager& hub,
+                                        tcDbController& db)
+{
+    tcPageContext context{hub, db, app};
+    context.hub = &hub;
+    context.senders = &hub.Senders();
+    context.prefs = app.pref_manager();
+    context.icons = app.icon_manager();
+    context.meters = app.meter_mgr();
+    return context;
+}

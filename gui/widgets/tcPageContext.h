@@ -1,0 +1,35 @@
+#pragma once
+
+class tcAppGlobalBase;
+class tcCommandSenders;
+class tcDbController;
+class tcHubReader;
+class tcIconManager;
+class tcMeterMgr;
+class tcPrefManager;
+class tcSquareManager;
+
+// What the pages, dialogs and widgets of the windows take from the running program, handed down
+// once from start-up: through the main window to the page factory and the topic classes, and by
+// each page to the widgets it makes (a widget made from a form receives it after setupUi). Nothing
+// below start-up reaches these through a process-wide object.
+//
+// Everything outlives every window. The pointers may be null where a test leaves the service out:
+// a page that only reads units needs `units`, `db` and `app`; commands go through `senders`, and
+// the hub's own signals are connected by the tab sets' wiring, which alone uses `hub`.
+struct tcPageContext
+{
+    // The units as the hub knows them, read-only.
+    const tcHubReader& units;
+    tcDbController& db;
+    // Labels, the brand, the LIO catalogue, the salvo table and the settings of the program.
+    tcAppGlobalBase& app;
+    tcSquareManager* hub = nullptr;
+    tcCommandSenders* senders = nullptr;
+    tcPrefManager* prefs = nullptr;
+    tcIconManager* icons = nullptr;
+    tcMeterMgr* meters = nullptr;
+
+    // The program's context: the application's hub (its face, senders and signals) and managers.
+    static tcPageContext ForProgram(tcAppGlobalBase& app, tcSquareManager& hub, tcDbController& db);
+};
