@@ -12,7 +12,7 @@ bool tcConfigManagerDialogs::RunTransfer(QWidget* parent, std::unique_ptr<tcFile
 {
     tcFileTransferrer dialog(parent, transfer.release(), showResult, unitName, false);
     dialog.SetShownFile(shownFile);
-    return dialog.exec() == QDialog::Accepted;
+    return Asker().Exec(dialog) == QDialog::Accepted;
 }
 
 bool tcConfigManagerDialogs::AskText(const QString& title, const QString& label,

@@ -15,6 +15,13 @@
 namespace {
 
 constexpr int kUnit = 7;
+const QString kProgressDialog = QStringLiteral("tcFileTransferrer");
+
+// The progress dialog runs as on the screen: it ends itself when the transfer does.
+void RunProgress(tcScriptedAsker& asker)
+{
+    asker.m_dialogs[kProgressDialog] = [](QDialog& dialog) { return dialog.exec(); };
+}
 
 } // namespace
 
@@ -60,6 +67,7 @@ void tst_tcConfigManagerDialogs::backupAndRestoreInTheProgressDialog()
     const QString path =
         m_dir.filePath(QStringLiteral("cfg_x_BL")) + tcConfigManager::UnitFileSuffix(kUnit);
     tcScriptedAsker asker;
+    RunProgress(asker);
     QVERIFY(m_manager->BackupSquare(nullptr, kUnit, path, true));
     QCOMPARE(asker.BoxTexts(), QStringList{QStringLiteral("Backup Complete: ") + path});
     QCOMPARE(asker.m_boxes.value(0).title, QStringLiteral("Backup Success"));
@@ -70,12 +78,14 @@ void tst_tcConfigManagerDialogs::backupAndRestoreInTheProgressDialog()
     std::vector<uint8_t> stored;
     QVERIFY(m_fixture.m_emulator->File(kUnit, "%CFG%", "full_config.dat", stored));
     QCOMPARE(stored, content);
+    QCOMPARE(asker.m_dialogsRun, QStringList({kProgressDialog, kProgressDialog}));
 }
 
 void tst_tcConfigManagerDialogs::backupErrorIsShown()
 {
     const QString path = m_dir.filePath(QStringLiteral("missing.dat"));
     tcScriptedAsker asker;
+    RunProgress(asker);
     QVERIFY(!m_manager->BackupSquare(nullptr, kUnit, path, true));
     QCOMPARE(asker.m_boxes.value(0).title, QStringLiteral("Backup Error"));
     QCOMPARE(asker.BoxTexts(), QStringList{QStringLiteral("Error: File not found")});
