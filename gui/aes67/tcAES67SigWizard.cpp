@@ -1,11 +1,13 @@
 #include "gui/aes67/tcAES67SigWizard.h"
 
 #include "common/core/SignalId.h"
+#include "gui/appbase/LogCategories.h"
 #include "gui/appbase/PacketTimeText.h"
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/db/tcDbController.h"
 #include "gui/db/tcDbListener.h"
-#include "gui/widgets/SignalWizardRules.h"
+#include "gui/signals/SignalWizardRules.h"
+#include "gui/widgets/LatencyRefusal.h"
 #include "gui/widgets/tcAES67StreamDlg.h"
 #include "gui/widgets/tcAsker.h"
 #include "gui/widgets/tcLioAssignTable.h"
@@ -14,6 +16,7 @@
 #include "ui_tcAES67SigWizard.h"
 
 #include <QApplication>
+#include <QMetaObject>
 #include <QSignalBlocker>
 #include <QTextCursor>
 
@@ -52,15 +55,23 @@ std::vector<tcSrcStream> RecordStreams(const tcSignal& record)
 } // namespace
 
 tcAES67SigWizard::tcAES67SigWizard(int direction, tcSignal& record, bool add, int hostTrellId,
-                                   const tcIddK7Gui::tcAES67Info& device, QWidget* parent)
+                                   const tcIddK7Gui::tcAES67Info& device, QWidget* parent,
+                                   const tcPageContext* context)
     : QDialog(parent), ui(std::make_unique<Ui::tcAES67SigWizardClass>()),
-      m_db(tcDbController::GetInstance()), m_direction(direction), m_add(add),
+      m_context(context != nullptr ? std::optional<tcPageContext>(*context) : std::nullopt),
+      m_direction(direction), m_add(add),
       m_hostTrellId(add ? hostTrellId : static_cast<int>(record.id >> kUnitShift)),
       m_device(device), m_record(record), m_cap(MakeSigCap(direction, record))
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setWindowIcon(QApplication::windowIcon());
+    if (!m_context) {
+        qCWarning(lcApp, "AES67 Signal Wizard: no units and no database to check the signal "
+                         "against; it is left as it was");
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+        return;
+    }
     setWindowTitle(QString::fromStdString(m_device.name) + QStringLiteral(" - ") +
                    (IsSource() ? QStringLiteral("Source") : QStringLiteral("Destination")) +
                    QStringLiteral(" AES67 Signal Wizard - ") +
@@ -118,16 +129,18 @@ void tcAES67SigWizard::SetUpOffset()
 
 void tcAES67SigWizard::InsertPages()
 {
-    ui->tabWidget_signal->insertTab(kLioPageIndex,
-                                    new tcSigWizLIO(m_direction, &m_record, &m_cap, this),
-                                    QStringLiteral("LIO Info"));
-    ui->tabWidget_signal->setTabEnabled(kLioPageIndex, tcLioAssignTable::LioPageEnabled(m_cap));
+    ui->tabWidget_signal->insertTab(
+        kLioPageIndex, new tcSigWizLIO(m_direction, &m_record, &m_cap, *m_context, this),
+        QStringLiteral("LIO Info"));
+    ui->tabWidget_signal->setTabEnabled(kLioPageIndex,
+                                        tcLioAssignTable::LioPageEnabled(m_context->units, m_cap));
 
     ui->lineEdit_userInfo->clear();
     ui->lineEdit_userInfo->moveCursor(QTextCursor::Start);
     ui->lineEdit_userInfo->setPlainText(StoredUserInfo());
 
-    m_streamPage = new tcAES67StreamDlg(m_direction, m_record, RecordStreams(m_record), this);
+    m_streamPage =
+        new tcAES67StreamDlg(m_direction, m_record, RecordStreams(m_record), *m_context, this);
     ui->tabWidget_signal->insertTab(kStreamPageIndex, m_streamPage, QStringLiteral("Stream Info"));
 }
 
@@ -145,7 +158,7 @@ void tcAES67SigWizard::SetUpMode()
     }
     ui->spinBox_ID->setEnabled(false);
     const bool connected =
-        m_db.GetConnectedSignal(static_cast<uint32_t>(m_direction), m_record.id) != -1;
+        Db().GetConnectedSignal(static_cast<uint32_t>(m_direction), m_record.id) != -1;
     if (connected) {
         // A connected signal keeps what its peer relies on: only name and location may change.
         ui->label_status->setText(QStringLiteral("Signal is connected"));
@@ -194,7 +207,7 @@ void tcAES67SigWizard::slot_spinId(int value)
     const uint32_t base = m_record.id & ~kOffsetMask;
     value = StepToFreeNumber(
         [&](int number) {
-            return m_db.IsSquareSignal(static_cast<uint32_t>(m_direction),
+            return Db().IsSquareSignal(static_cast<uint32_t>(m_direction),
                                        static_cast<uint32_t>(m_hostTrellId),
                                        base | static_cast<uint32_t>(number));
         },
@@ -239,12 +252,12 @@ void tcAES67SigWizard::slot_checkAes67SupportClick()
         return;
     }
     // Devices' 5 ms streams have no translator: always refused.
-    const tcLatencyNeed need = LatencyNeed(m_db, m_streamPage->GetStreams().front().samples, false);
+    const tcLatencyNeed need = LatencyNeed(Db(), m_streamPage->GetStreams().front().samples, false);
     if (need.freeTranslators != 0) {
         source->translatorLatency = true;
         return;
     }
-    RefuseLatencySupport(this, need.wantedSamples);
+    RefuseLatencySupport(this, m_context->app, need.wantedSamples);
     ui->checkBox_aes67Support->setChecked(false);
 }
 
@@ -299,7 +312,7 @@ void tcAES67SigWizard::TakeStreams()
 
 QString tcAES67SigWizard::StoredUserInfo() const
 {
-    const tcDbListener* store = m_db.XpNotifier().Listener();
+    const tcDbListener* store = Db().XpNotifier().Listener();
     if (store == nullptr)
         return {};
     return IsSource() ? store->GetSrcUserInfo(m_record.id) : store->GetDstUserInfo(m_record.id);
@@ -307,7 +320,7 @@ QString tcAES67SigWizard::StoredUserInfo() const
 
 void tcAES67SigWizard::StoreUserInfo(const QString& text) const
 {
-    tcDbListener* store = m_db.XpNotifier().Listener();
+    tcDbListener* store = Db().XpNotifier().Listener();
     if (store == nullptr)
         return;
     if (IsSource())

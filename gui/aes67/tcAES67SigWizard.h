@@ -3,11 +3,13 @@
 #include "common/core/DeviceMessages.h"
 #include "common/core/SignalRecords.h"
 #include "common/core/tcSigCap.h"
+#include "gui/widgets/tcPageContext.h"
 
 #include <QDialog>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class tcAES67StreamDlg;
 class tcDbController;
@@ -21,7 +23,7 @@ class tcAES67SigWizardClass;
 // operator's note. The wizard writes its results into the caller's record, which must outlive it,
 // and sends nothing: the caller stores and sends the record when the wizard is accepted, which
 // only Finish does. A wizard that is rejected may leave partial changes in the record, which the
-// caller discards. GUI thread.
+// caller discards. The units, the database and the application come from the context. GUI thread.
 class tcAES67SigWizard : public QDialog
 {
     Q_OBJECT
@@ -29,9 +31,12 @@ class tcAES67SigWizard : public QDialog
 public:
     // Direction 1 is a source (`record` a tcSrcSignal), 0 a destination (a tcDstSignal). The host
     // unit and the device are those the main window shows when `add` is set, else the signal's
-    // own (the device record is empty when the device is no longer listed).
+    // own (the device record is empty when the device is no longer listed). Without a context the
+    // wizard has no units and no database to check the signal against: it shows its form, leaves
+    // the record as handed in and ends itself (Rejected) as soon as it runs.
     tcAES67SigWizard(int direction, tcSignal& record, bool add, int hostTrellId,
-                     const tcIddK7Gui::tcAES67Info& device, QWidget* parent = nullptr);
+                     const tcIddK7Gui::tcAES67Info& device, QWidget* parent = nullptr,
+                     const tcPageContext* context = nullptr);
     ~tcAES67SigWizard() override;
 
 private slots:
@@ -55,9 +60,11 @@ private:
     // The user information of the signal id as stored, and storing it.
     QString StoredUserInfo() const;
     void StoreUserInfo(const QString& text) const;
+    // Only with a context.
+    tcDbController& Db() const { return m_context->db; }
 
     std::unique_ptr<Ui::tcAES67SigWizardClass> ui;
-    tcDbController& m_db;
+    const std::optional<tcPageContext> m_context;
     int m_direction;
     bool m_add;
     int m_hostTrellId;

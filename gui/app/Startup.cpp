@@ -16,6 +16,7 @@
 #include "gui/db/tcDbController.h"
 #include "gui/mainwindow/tcK7AppWidget.h"
 #include "gui/widgets/tcAsker.h"
+#include "gui/widgets/tcPageContext.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -114,7 +115,9 @@ int RunHelmsview(int argc, char** argv)
                      [&splash](const QString& text, int) {
                          splash->showMessage(text, Qt::AlignRight, Qt::white);
                      });
-    auto window = std::make_unique<tcK7AppWidget>();
+    // The one context of the pages, handed down from the window to everything it builds.
+    const tcPageContext context = tcPageContext::ForProgram(*global, *global->hub(), db);
+    auto window = std::make_unique<tcK7AppWidget>(context);
     global->install_locator_callback();
     QObject::connect(&instance, &tcSingleInstance::sig_raise_requested, window.get(),
                      [&window] { Raise(*window); });

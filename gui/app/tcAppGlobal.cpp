@@ -126,6 +126,8 @@ void tcAppGlobal::create_managers()
                      m_trellUpdatesDir.absolutePath(), [this] { return m_hub->SquareIds(); }});
     if (!m_dataFolderOption.isEmpty())
         m_prefs->SetDataFolder(m_dataFolderOption);
+    // Connected before any page, so the pages told of the change see the new identifiers.
+    connect(m_prefs.get(), &tcPrefManager::sig_use_dotted, this, &tcAppGlobalBase::set_sig_dotted);
     m_icons = std::make_unique<tcIconManager>(m_iconsDir, m_surfaceIconsDir);
     m_meterUnits = std::make_unique<tcMeterHubUnits>(*m_hub, tcDbController::GetInstance());
     // The system id is the main window's to set, once it has read it.

@@ -1,6 +1,7 @@
 #include "gui/comm/tcSigCapHubLookup.h"
 
-#include "gui/comm/tcSquareManager.h"
+#include "gui/comm/tcHubReader.h"
+#include "gui/comm/tcSquare.h"
 #include "gui/db/tcDbController.h"
 
 bool tcSigCapHubLookup::GetTrellInfo(uint32_t unitId, tcTrellInfo& info) const

@@ -3,7 +3,7 @@
 #include "common/core/tcSigCap.h"
 
 class tcDbController;
-class tcSquareManager;
+class tcHubReader;
 
 // The capability rules' look-up in the running program: a unit's information is what its proxy on
 // the hub took from the unit's announcement, and signals are read back from the system database.
@@ -12,13 +12,13 @@ class tcSquareManager;
 class tcSigCapHubLookup : public tcSigCapLookup
 {
 public:
-    tcSigCapHubLookup(const tcSquareManager& hub, tcDbController& db) : m_hub(hub), m_db(db) {}
+    tcSigCapHubLookup(const tcHubReader& hub, tcDbController& db) : m_hub(hub), m_db(db) {}
 
     [[nodiscard]] bool GetTrellInfo(uint32_t unitId, tcTrellInfo& info) const override;
     [[nodiscard]] bool LookupSrc(uint32_t id, tcSrcSignal& out) const override;
     [[nodiscard]] bool LookupDst(uint32_t id, tcDstSignal& out) const override;
 
 private:
-    const tcSquareManager& m_hub;
+    const tcHubReader& m_hub;
     tcDbController& m_db;
 };

@@ -38,11 +38,12 @@ const QString kStreamingText = QStringLiteral("Streaming from Source...");
 
 } // namespace
 
-tcXpMonitor::tcXpMonitor(const tcXpMonitorServices& services, QWidget* parent)
+tcXpMonitor::tcXpMonitor(const tcXpMonitorServices& services, const tcPageContext& context,
+                         QWidget* parent)
     : QWidget(parent), m_services(services), m_device(QAudioDeviceInfo::defaultOutputDevice()),
       m_output(new tcListenOutput(this))
 {
-    BuildForm();
+    BuildForm(context);
     m_rerequest.setInterval(kRerequestMs);
     connect(&m_rerequest, &QTimer::timeout, this, &tcXpMonitor::slot_btn_listen);
     connect(m_close, &QToolButton::clicked, this, &tcXpMonitor::slot_btn_close);
@@ -59,7 +60,8 @@ tcXpMonitor::~tcXpMonitor()
     slot_btn_close();
 }
 
-tcXpMonitor::tcSignalGroup tcXpMonitor::BuildSignalGroup(const QString& kind, const QString& title)
+tcXpMonitor::tcSignalGroup tcXpMonitor::BuildSignalGroup(const QString& kind, const QString& title,
+                                                         const tcPageContext& context)
 {
     tcSignalGroup group;
     group.box = new QGroupBox(title, this);
@@ -70,10 +72,10 @@ tcXpMonitor::tcSignalGroup tcXpMonitor::BuildSignalGroup(const QString& kind, co
         kind == QLatin1String("source") ? QStringLiteral("src") : QStringLiteral("dst");
     group.meterNotAvail = new QLabel(QStringLiteral("Meter\nNot\nAvailable"), group.box);
     group.meterNotAvail->setObjectName(QStringLiteral("label_%1MeterNotAvail").arg(prefix));
-    group.stereo = new tcMeterOnlyWidget(group.box);
+    group.stereo = new tcMeterOnlyWidget(context, group.box);
     group.stereo->setObjectName(QStringLiteral("widget_%1Meter_Stereo").arg(prefix));
     group.stereo->setFixedSize(90, 128);
-    group.pins = new tcMeter8PinWidget(group.box);
+    group.pins = new tcMeter8PinWidget(context, group.box);
     group.pins->setObjectName(QStringLiteral("widget_%1Meter_8Pin").arg(prefix));
     group.pins->setFixedSize(378, 128);
     group.name = new QLabel(group.box);
@@ -93,14 +95,15 @@ tcXpMonitor::tcSignalGroup tcXpMonitor::BuildSignalGroup(const QString& kind, co
     return group;
 }
 
-void tcXpMonitor::BuildForm()
+void tcXpMonitor::BuildForm(const tcPageContext& context)
 {
     setObjectName(QStringLiteral("tcXpMonitor"));
     m_close = new QToolButton(this);
     m_close->setObjectName(QStringLiteral("toolButton_close"));
     m_close->setText(QStringLiteral("X"));
-    m_source = BuildSignalGroup(QStringLiteral("source"), QStringLiteral("Source"));
-    m_destination = BuildSignalGroup(QStringLiteral("destination"), QStringLiteral("Destination"));
+    m_source = BuildSignalGroup(QStringLiteral("source"), QStringLiteral("Source"), context);
+    m_destination =
+        BuildSignalGroup(QStringLiteral("destination"), QStringLiteral("Destination"), context);
 
     m_listenGroup = new QGroupBox(QStringLiteral("Listen"), this);
     m_listenGroup->setObjectName(QStringLiteral("groupBox_listen"));

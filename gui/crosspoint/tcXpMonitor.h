@@ -24,6 +24,7 @@ class tcMeter8PinWidget;
 class tcMeterOnlyWidget;
 class tcMulticastAudio;
 class tcSquareManager;
+struct tcPageContext;
 
 // What the listen monitor takes from the application; all outlive it.
 struct tcXpMonitorServices
@@ -46,7 +47,8 @@ class tcXpMonitor : public QWidget
 public:
     static constexpr int kRerequestMs = 10000;
 
-    tcXpMonitor(const tcXpMonitorServices& services, QWidget* parent);
+    // The meter strips get `context`.
+    tcXpMonitor(const tcXpMonitorServices& services, const tcPageContext& context, QWidget* parent);
     ~tcXpMonitor() override;
     tcXpMonitor(const tcXpMonitor&) = delete;
     tcXpMonitor& operator=(const tcXpMonitor&) = delete;
@@ -94,8 +96,9 @@ private:
         tcMeter8PinWidget* pins = nullptr;
     };
 
-    void BuildForm();
-    tcSignalGroup BuildSignalGroup(const QString& kind, const QString& title);
+    void BuildForm(const tcPageContext& context);
+    tcSignalGroup BuildSignalGroup(const QString& kind, const QString& title,
+                                   const tcPageContext& context);
     void FillDevices();
     // Shows the group of one signal; direction 1 source, 0 destination.
     void ShowSignal(tcSignalGroup& group, uint32_t id, int direction, uint8_t width, bool hasMeter);

@@ -111,8 +111,10 @@ private:
     tcDbListener* m_userInfo;
 };
 
-tcK7AppWidget::tcK7AppWidget(QWidget* parent, Qt::WindowFlags flags, tcMainWindowSeams seams)
-    : QMainWindow(parent, flags), m_app(App()), m_hub(*m_app.hub()), m_seams(seams)
+tcK7AppWidget::tcK7AppWidget(const tcPageContext& context, QWidget* parent, Qt::WindowFlags flags,
+                             tcMainWindowSeams seams)
+    : QMainWindow(parent, flags), m_context(context), m_app(App()), m_hub(*m_app.hub()),
+      m_seams(seams)
 {
     setObjectName(QStringLiteral("tcK7AppWidget"));
     setWindowTitle(QCoreApplication::applicationName());
@@ -167,7 +169,7 @@ tcK7AppWidget::tcK7AppWidget(QWidget* parent, Qt::WindowFlags flags, tcMainWindo
     wire_toolbar();
     wire_routing();
     m_signalWizards = std::make_unique<tcSignalWizards>(
-        *this, *m_tabs->set_widget(tcK7TabSets::kAes67Set), m_hub);
+        *this, *m_tabs->set_widget(tcK7TabSets::kAes67Set), m_hub, m_context);
     tcDbController& db = tcDbController::GetInstance();
     m_dbListener = std::make_unique<tcWindowDbListener>(*this, db.XpNotifier().Listener());
     db.SetListener(m_dbListener.get());
@@ -422,7 +424,7 @@ tcXpMonitor* tcK7AppWidget::start_xp_monitor(QWidget* parent, int src, int dst, 
 {
     if (!m_listenMonitors)
         m_listenMonitors = std::make_unique<tcListenMonitors>(
-            tcXpMonitorServices{tcDbController::GetInstance(), m_hub, m_app});
+            tcXpMonitorServices{tcDbController::GetInstance(), m_hub, m_app}, m_context);
     return m_listenMonitors->Start(parent, src, dst, x, y);
 }
 
@@ -862,7 +864,7 @@ void tcK7AppWidget::wire_routing()
     });
     connect(&m_errorPanel->errors(), &tcErrorWidget::sig_show_dst_status, this,
             &tcK7AppWidget::show_dst_status);
-    m_xpActions = new tcXpSignalActions(tcDbController::GetInstance(), m_hub, this);
+    m_xpActions = new tcXpSignalActions(tcDbController::GetInstance(), m_hub, m_context, this);
     for (int page : {tcK7TabSets::kCrosspointPage, tcK7TabSets::kSalvosPage}) {
         if (tcXPDlg* dialog = crosspoint_dialog(page))
             wire_crosspoint(*dialog);

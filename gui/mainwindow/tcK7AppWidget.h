@@ -9,6 +9,7 @@
 #include "gui/mainwindow/tcSystemTreeHost.h"
 #include "gui/mainwindow/tcTreeContextMenu.h"
 #include "gui/mainwindow/tcTreeNavigation.h"
+#include "gui/widgets/tcPageContext.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -77,7 +78,8 @@ struct tcMainWindowSeams
 // the Details pane); the window keeps the members and slots that other code calls by name.
 //
 // Built once by the start-up after the databases are open, with the application's managers
-// created; the hub and the application outlive it. GUI thread only.
+// created and the pages' context, which it hands down to what it builds; the hub, the application
+// and everything the context names outlive it. GUI thread only.
 class tcK7AppWidget : public QMainWindow,
                       public tcHubView,
                       private tcSystemTreeHost,
@@ -87,8 +89,8 @@ class tcK7AppWidget : public QMainWindow,
     Q_OBJECT
 
 public:
-    explicit tcK7AppWidget(QWidget* parent = nullptr, Qt::WindowFlags flags = {},
-                           tcMainWindowSeams seams = {});
+    explicit tcK7AppWidget(const tcPageContext& context, QWidget* parent = nullptr,
+                           Qt::WindowFlags flags = {}, tcMainWindowSeams seams = {});
     ~tcK7AppWidget() override;
     tcK7AppWidget(const tcK7AppWidget&) = delete;
     tcK7AppWidget& operator=(const tcK7AppWidget&) = delete;
@@ -283,6 +285,7 @@ private:
     std::vector<uint16_t> other_system_ids() const override;
     void use_system_id(int systemId) override;
 
+    const tcPageContext m_context;
     tcAppGlobalBase& m_app;
     tcSquareManager& m_hub;
     tcMainWindowSeams m_seams;

@@ -5,7 +5,7 @@
 tcXpMonitor* tcListenMonitors::Start(QWidget* parent, int srcId, int dstId, int x, int y)
 {
     Stop();
-    m_monitor = new tcXpMonitor(m_services, parent);
+    m_monitor = new tcXpMonitor(m_services, m_context, parent);
     m_request =
         QObject::connect(m_monitor.data(), &tcXpMonitor::sig_send_listen_request,
                          &m_services.hub.Senders(), &tcCommandSenders::slot_send_listen_request);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/crosspoint/tcXpMonitor.h"
+#include "gui/widgets/tcPageContext.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -9,11 +10,13 @@ class QWidget;
 
 // The main window's listen monitor: at most one open at a time, over the crosspoint dialog that
 // asked for it, linked to the hub for its listen requests and the units' answers. A monitor that
-// goes with its parent is forgotten. GUI thread only.
+// goes with its parent is forgotten. Its meters get the window's context. GUI thread only.
 class tcListenMonitors
 {
 public:
-    explicit tcListenMonitors(const tcXpMonitorServices& services) : m_services(services) {}
+    tcListenMonitors(const tcXpMonitorServices& services, const tcPageContext& context)
+        : m_services(services), m_context(context)
+    {}
     ~tcListenMonitors() { Stop(); }
     tcListenMonitors(const tcListenMonitors&) = delete;
     tcListenMonitors& operator=(const tcListenMonitors&) = delete;
@@ -27,6 +30,7 @@ public:
 
 private:
     const tcXpMonitorServices m_services;
+    const tcPageContext m_context;
     QPointer<tcXpMonitor> m_monitor;
     QMetaObject::Connection m_request;
     QMetaObject::Connection m_response;

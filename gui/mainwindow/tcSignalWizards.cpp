@@ -13,8 +13,9 @@
 
 #include <cstdint>
 
-tcSignalWizards::tcSignalWizards(QWidget& window, const QTabWidget& aes67Set, tcSquareManager& hub)
-    : m_window(window), m_aes67Set(aes67Set), m_hub(hub)
+tcSignalWizards::tcSignalWizards(QWidget& window, const QTabWidget& aes67Set, tcSquareManager& hub,
+                                 const tcPageContext& context)
+    : m_window(window), m_aes67Set(aes67Set), m_hub(hub), m_context(context)
 {
     m_hub.Wizards().SetHost(this);
 }
@@ -27,7 +28,7 @@ tcSignalWizards::~tcSignalWizards()
 int tcSignalWizards::ExecSignalWizard(int direction, tcSignal& record, bool isNew,
                                       tcIddK7Gui::tcSilenceEntry& silence)
 {
-    tcSignalWizard wizard(direction, &record, isNew, &m_window);
+    tcSignalWizard wizard(direction, &record, isNew, &m_window, &m_context);
     const int result = Asker().Exec(wizard);
     if (result == QDialog::Accepted)
         silence = wizard.GetSilenceConfig();
@@ -42,7 +43,7 @@ int tcSignalWizards::ExecAES67SigWizard(int direction, tcSignal& record, bool is
         current_aes67_device(hostTrell, device);
     else
         get_aes67_device(hostTrell, static_cast<int>(SigIdSet(record.id)), device);
-    tcAES67SigWizard wizard(direction, record, isNew, hostTrell, device, &m_window);
+    tcAES67SigWizard wizard(direction, record, isNew, hostTrell, device, &m_window, &m_context);
     return Asker().Exec(wizard);
 }
 

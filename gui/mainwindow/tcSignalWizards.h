@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/comm/tcSignalWizardHost.h"
+#include "gui/widgets/tcPageContext.h"
 
 class QTabWidget;
 class QWidget;
@@ -8,12 +9,14 @@ class tcSquareManager;
 
 // The main window's side of the hub's signal wizard runners: it runs the two wizard dialogs
 // modally over the window, shows the runners' warnings and names the AES67 device that the AES67
-// tab set shows. The window owns it and installs it in the hub while both live. GUI thread only.
+// tab set shows. The window owns it and installs it in the hub while both live; the wizards get the
+// window's context. GUI thread only.
 class tcSignalWizards : public tcSignalWizardHost
 {
 public:
     // `aes67Set` carries the device it shows as its properties "aes67_trid" and "aes67_devid".
-    tcSignalWizards(QWidget& window, const QTabWidget& aes67Set, tcSquareManager& hub);
+    tcSignalWizards(QWidget& window, const QTabWidget& aes67Set, tcSquareManager& hub,
+                    const tcPageContext& context);
     ~tcSignalWizards() override;
     tcSignalWizards(const tcSignalWizards&) = delete;
     tcSignalWizards& operator=(const tcSignalWizards&) = delete;
@@ -31,4 +34,5 @@ private:
     QWidget& m_window;
     const QTabWidget& m_aes67Set;
     tcSquareManager& m_hub;
+    const tcPageContext m_context;
 };

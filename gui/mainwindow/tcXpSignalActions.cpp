@@ -15,8 +15,9 @@
 #include <QClipboard>
 #include <QMimeData>
 
-tcXpSignalActions::tcXpSignalActions(tcDbController& db, tcSquareManager& hub, QObject* parent)
-    : QObject(parent), m_db(db), m_hub(hub)
+tcXpSignalActions::tcXpSignalActions(tcDbController& db, tcSquareManager& hub,
+                                     const tcPageContext& context, QObject* parent)
+    : QObject(parent), m_db(db), m_hub(hub), m_context(context)
 {}
 
 void tcXpSignalActions::Wire(tcXPDlg& dialog)
@@ -48,7 +49,7 @@ void tcXpSignalActions::slot_modify_signal(quint32 id, int direction)
 
 void tcXpSignalActions::slot_show_sdp(quint32 id)
 {
-    tcSigSDPDlg dialog(m_db, m_hub, id, QApplication::activeWindow());
+    tcSigSDPDlg dialog(m_context, id, QApplication::activeWindow());
     static_cast<void>(Asker().Exec(dialog));
 }
 

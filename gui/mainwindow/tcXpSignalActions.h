@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/widgets/tcPageContext.h"
+
 #include <QObject>
 
 #include <cstdint>
@@ -11,13 +13,15 @@ class tcXPDlg;
 // What the crosspoint's context menu asks of other areas for one signal: the signal wizard run by
 // the hub (the AES67 one for signals of AES67 devices), the SDP viewer of a source and the
 // signal's drag payload on the clipboard. The main window owns it and wires every crosspoint
-// page to it; the database and the hub outlive it. GUI thread only.
+// page to it; the database, the hub and what the context names outlive it. GUI thread only.
 class tcXpSignalActions : public QObject
 {
     Q_OBJECT
 
 public:
-    tcXpSignalActions(tcDbController& db, tcSquareManager& hub, QObject* parent = nullptr);
+    // The SDP viewer gets `context`.
+    tcXpSignalActions(tcDbController& db, tcSquareManager& hub, const tcPageContext& context,
+                      QObject* parent = nullptr);
 
     // The context menu's requests of the dialog, and its salvo and renaming traffic to the hub.
     void Wire(tcXPDlg& dialog);
@@ -32,4 +36,5 @@ public slots:
 private:
     tcDbController& m_db;
     tcSquareManager& m_hub;
+    const tcPageContext m_context;
 };

@@ -4,8 +4,9 @@
 #include "common/core/SignalRecords.h"
 #include "common/core/TextHelpers.h"
 #include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/comm/tcHubReader.h"
 #include "gui/comm/tcSquare.h"
-#include "gui/comm/tcSquareManager.h"
+#include "gui/comm/tcSystemState.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ QString tcSigSDP::PacketTime(int samples, int sampleRate)
     return QString::number(samples * 1000.0 / sampleRate, 'g', 6);
 }
 
-QString tcSigSDP::BuildSdp(const tcSquareManager& hub, tcSrcSignal signal, int streamIndex)
+QString tcSigSDP::BuildSdp(const tcHubReader& hub, tcSrcSignal signal, int streamIndex)
 {
     const tcSquare* owner = hub.GetSquare(static_cast<int>(SigIdUnit(signal.id) & 0x3FF));
     const tcSrcStream stream = streamIndex >= 0 && streamIndex <= 0xFF

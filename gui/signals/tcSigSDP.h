@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-class tcSquareManager;
+class tcHubReader;
 class tcSrcSignal;
 
 // The SDP text of one AES67 stream of a source signal, for another AES67 receiver to subscribe
@@ -20,7 +20,7 @@ public:
 
     // Every line ends with a line feed alone. A stream index outside the signal's list describes
     // the default stream; an owner the hub does not know gives the origin address "0.0.0.0".
-    [[nodiscard]] static QString BuildSdp(const tcSquareManager& hub, tcSrcSignal signal,
+    [[nodiscard]] static QString BuildSdp(const tcHubReader& hub, tcSrcSignal signal,
                                           int streamIndex);
     // The packet time in milliseconds for a stream's samples per packet: "0.25", "1" and "5" for
     // 12, 48 and 240 samples, otherwise computed from `sampleRate`; empty for no samples.

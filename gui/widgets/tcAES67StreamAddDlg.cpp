@@ -4,8 +4,10 @@
 #include "gui/appbase/PacketTimeText.h"
 #include "gui/appbase/StreamFieldText.h"
 #include "gui/appbase/tcAppGlobalBase.h"
-#include "gui/comm/tcSquareManager.h"
+#include "gui/comm/tcHubReader.h"
+#include "gui/comm/tcSystemState.h"
 #include "gui/widgets/tcAsker.h"
+#include "gui/widgets/tcPageContext.h"
 
 #include "ui_tcAES67StreamAddDlg.h"
 
@@ -31,9 +33,9 @@ bool IsOtherRow(int row)
 } // namespace
 
 tcAES67StreamAddDlg::tcAES67StreamAddDlg(int row, const tcSigCapGui& cap, tcSrcStream stream,
-                                         QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::tcAES67StreamAddDlgClass>()), m_stream(stream),
-      m_cap(cap), m_row(row)
+                                         const tcPageContext& context, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::tcAES67StreamAddDlgClass>()), m_units(context.units),
+      m_app(context.app), m_stream(stream), m_cap(cap), m_row(row)
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -105,11 +107,8 @@ uint32_t tcAES67StreamAddDlg::MulticastAddress() const
 void tcAES67StreamAddDlg::slot_ok()
 {
     if (m_cap.IsSource()) {
-        const tcAppGlobalBase* app = get_app_global();
-        const tcSquareManager* hub = app != nullptr ? app->hub() : nullptr;
-        const tcIddK7Gui::tcRouteMasterInfo range =
-            hub != nullptr ? hub->SystemState().routeMasterInfo : tcIddK7Gui::tcRouteMasterInfo();
-        const bool relaxed = app != nullptr && app->mcast_relaxed();
+        const tcIddK7Gui::tcRouteMasterInfo& range = m_units.SystemState().routeMasterInfo;
+        const bool relaxed = m_app.mcast_relaxed();
         const uint32_t address = MulticastAddress();
         if (!relaxed && !InRouteMasterRange(address, range)) {
             static_cast<void>(

@@ -7,13 +7,17 @@
 
 #include <memory>
 
+class tcAppGlobalBase;
+class tcHubReader;
+struct tcPageContext;
+
 namespace Ui {
 class tcAES67StreamAddDlgClass;
 }
 
 // The editor of one AES67 stream, run modally by the stream list. What may be changed depends on
 // the signal and on the row: only a device source's first stream names its multicast address, and
-// a source's address must lie in the route master's range. GUI thread.
+// a source's address must lie in the route master's range the units reported. GUI thread.
 class tcAES67StreamAddDlg : public QDialog
 {
     Q_OBJECT
@@ -21,7 +25,7 @@ class tcAES67StreamAddDlg : public QDialog
 public:
     // `row` is the row edited, 0 for the signal's first stream, -1 for a new stream.
     tcAES67StreamAddDlg(int row, const tcSigCapGui& cap, tcSrcStream stream,
-                        QWidget* parent = nullptr);
+                        const tcPageContext& context, QWidget* parent = nullptr);
     ~tcAES67StreamAddDlg() override;
 
     // The stream as the fields give it; read after an accepted run.
@@ -37,6 +41,8 @@ private:
     uint32_t MulticastAddress() const;
 
     std::unique_ptr<Ui::tcAES67StreamAddDlgClass> ui;
+    const tcHubReader& m_units;
+    const tcAppGlobalBase& m_app;
     tcSrcStream m_stream;
     tcSigCapGui m_cap;
     int m_row;

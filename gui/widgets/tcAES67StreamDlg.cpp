@@ -20,10 +20,11 @@ constexpr int kNewRow = -1;
 } // namespace
 
 tcAES67StreamDlg::tcAES67StreamDlg(int direction, const tcSignal& record,
-                                   std::vector<tcSrcStream> streams, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::tcAES67StreamDlgClass>()),
+                                   std::vector<tcSrcStream> streams, const tcPageContext& context,
+                                   QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::tcAES67StreamDlgClass>()), m_context(context),
       m_source(direction == kSourceDirection), m_record(record),
-      m_cap(m_source, record.id, record.width), m_model(new tcStreamModel(false, this))
+      m_cap(m_source, record.id, record.width), m_model(new tcStreamModel(false, context, this))
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -110,7 +111,7 @@ void tcAES67StreamDlg::slot_stream_add()
 {
     tcSrcStream stream;
     stream.refClock = kAddedStreamClock;
-    tcAES67StreamAddDlg editor(kNewRow, m_cap, stream, this);
+    tcAES67StreamAddDlg editor(kNewRow, m_cap, stream, m_context, this);
     if (Asker().Exec(editor) == QDialog::Accepted)
         m_model->AddRow(MakeRow(m_model->rowCount(), editor.GetStream()));
     ui->tableView_stream->resizeColumnsToContents();
@@ -122,7 +123,7 @@ void tcAES67StreamDlg::slot_stream_edit()
     if (!current.isValid() || current.row() >= m_model->rowCount())
         return;
     const int row = current.row();
-    tcAES67StreamAddDlg editor(row, m_cap, m_model->GetRow(row).stream, this);
+    tcAES67StreamAddDlg editor(row, m_cap, m_model->GetRow(row).stream, m_context, this);
     if (Asker().Exec(editor) != QDialog::Accepted)
         return;
     m_model->ReplaceRow(row, editor.GetStream());

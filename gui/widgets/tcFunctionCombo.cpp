@@ -4,34 +4,31 @@
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/widgets/tcAsker.h"
+#include "gui/widgets/tcPageContext.h"
 
 #include <QIcon>
 #include <QInputDialog>
 #include <QMenu>
 
-namespace {
-
-QString FunctionName(const tcAppGlobalBase* app, uint16_t code)
-{
-    return app != nullptr ? app->GetLioFunctionName(code)
-                          : QString::fromStdString(tcLioFuncCatalog::NameOf(code));
-}
-
-} // namespace
-
 tcFunctionCombo::tcFunctionCombo(QWidget* parent) : QComboBox(parent)
 {
-    FillFunctions();
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             &tcFunctionCombo::slot_customContextMenuRequested_functionName);
-    const tcAppGlobalBase* app = get_app_global();
-    if (tcSquareManager* hub = app != nullptr ? app->hub() : nullptr) {
-        connect(hub, &tcSquareManager::sig_square_lio_data, this,
-                &tcFunctionCombo::slot_square_lio_data);
-        connect(this, &tcFunctionCombo::sig_lio_function_change, &hub->Senders(),
-                &tcCommandSenders::slot_send_lio_function_change);
-    }
+}
+
+void tcFunctionCombo::Init(const tcPageContext& context)
+{
+    m_app = &context.app;
+    FillFunctions();
+    // The combo sits deep in the dialogs that own it, so it takes the hub's one signal it needs
+    // itself rather than through every owner; both connections go with the combo.
+    if (context.hub != nullptr)
+        connect(context.hub, &tcSquareManager::sig_square_lio_data, this,
+                &tcFunctionCombo::slot_square_lio_data, Qt::UniqueConnection);
+    if (context.senders != nullptr)
+        connect(this, &tcFunctionCombo::sig_lio_function_change, context.senders,
+                &tcCommandSenders::slot_send_lio_function_change, Qt::UniqueConnection);
 }
 
 int tcFunctionCombo::GetCurrentFunction() const
@@ -47,12 +44,13 @@ void tcFunctionCombo::SetCurrentFunction(int code)
 void tcFunctionCombo::FillFunctions()
 {
     clear();
-    const tcAppGlobalBase* app = get_app_global();
+    if (m_app == nullptr)
+        return;
     for (uint16_t code : tcLioFuncCatalog::BuiltInCodes())
-        addItem(QIcon(), FunctionName(app, code), int(code));
+        addItem(QIcon(), m_app->GetLioFunctionName(code), int(code));
     for (int code = tcLioFuncCatalog::kFirstUserCode; code <= tcLioFuncCatalog::kLastUserCode;
          ++code)
-        addItem(QIcon(), FunctionName(app, uint16_t(code)), code);
+        addItem(QIcon(), m_app->GetLioFunctionName(uint16_t(code)), code);
 }
 
 void tcFunctionCombo::slot_square_lio_data()
@@ -91,8 +89,7 @@ void tcFunctionCombo::RenameCurrentFunction()
     const QString name = ask.textValue();
     if (name.isEmpty())
         return;
-    tcAppGlobalBase* app = get_app_global();
-    if (app == nullptr || !app->rename_lio_function(uint16_t(code), name)) {
+    if (m_app == nullptr || !m_app->rename_lio_function(uint16_t(code), name)) {
         static_cast<void>(Asker().Box(tcAsker::teBox::Critical, this, tr("Rename Function"),
                                       tr("Unable to rename function")));
         return;

@@ -3,18 +3,24 @@
 #include <QComboBox>
 
 class QMenu;
+class tcAppGlobalBase;
+struct tcPageContext;
 
 // Lists the LIO functions by name, built-in ones first in the catalogue's listing order, then the
 // user functions 1000 to 1499, each entry carrying its code as user data. The names come from the
 // application's catalogue; a user function may be renamed from the context menu, which renames
-// it in the catalogue and sends it to the units. Rebuilt whenever a unit's LIO data arrive. GUI
-// thread only.
+// it in the catalogue and sends it to the units. Rebuilt whenever a unit's LIO data arrive. Made
+// from a form, it is empty until Init hands it its context. GUI thread only.
 class tcFunctionCombo : public QComboBox
 {
     Q_OBJECT
 
 public:
     explicit tcFunctionCombo(QWidget* parent = nullptr);
+
+    // Fills the list from the context's application. A rename goes to the context's senders and
+    // the hub's LIO data refill the list, each when the context has them.
+    void Init(const tcPageContext& context);
 
     // The code of the current entry; -1 when there is none.
     int GetCurrentFunction() const;
@@ -41,4 +47,7 @@ protected:
 
 private:
     void FillFunctions();
+
+    // Null before Init.
+    tcAppGlobalBase* m_app = nullptr;
 };

@@ -2,19 +2,19 @@
 
 #include "common/core/SignalId.h"
 #include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/comm/tcHubReader.h"
 #include "gui/comm/tcSquare.h"
-#include "gui/comm/tcSquareManager.h"
 #include "gui/db/tcDbColumn.h"
-#include "gui/db/tcDbCondition.h"
 #include "gui/db/tcDbController.h"
+#include "gui/signals/LioWireRules.h"
 #include "gui/widgets/tcAsker.h"
+#include "gui/widgets/tcPageContext.h"
 
 #include "ui_tcLIOSettingDlg.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QMetaObject>
-#include <QSet>
 
 #include <map>
 #include <set>
@@ -44,14 +44,16 @@ int IntRole(const QTreeWidgetItem* row, int role, int missing)
 
 } // namespace
 
-tcLIOSettingDlg::tcLIOSettingDlg(tcSignal* record, bool source, int entryIndex, QWidget* parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::tcLIOSettingDlgClass>()), m_record(*record),
-      m_source(source), m_ownUnit(SigIdUnit(record->id)), m_sigId(record->id),
-      m_alias(record->aliasBase != 0),
+tcLIOSettingDlg::tcLIOSettingDlg(tcSignal* record, bool source, int entryIndex,
+                                 const tcPageContext& context, QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::tcLIOSettingDlgClass>()), m_units(context.units),
+      m_db(context.db), m_app(context.app), m_record(*record), m_source(source),
+      m_ownUnit(SigIdUnit(record->id)), m_sigId(record->id), m_alias(record->aliasBase != 0),
       m_cap(std::make_unique<tcSigCapGui>(source, record->id, record->width)),
       m_addMode(entryIndex < 0)
 {
     m_ui->setupUi(this);
+    m_ui->comboBox_Function->Init(context);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setWindowIcon(QApplication::windowIcon());
 
@@ -122,12 +124,6 @@ void tcLIOSettingDlg::closeEvent(QCloseEvent* event)
     static_cast<void>(event);
 }
 
-tcSquareManager* tcLIOSettingDlg::Hub() const
-{
-    const tcAppGlobalBase* app = get_app_global();
-    return app != nullptr ? app->hub() : nullptr;
-}
-
 void tcLIOSettingDlg::Refuse(const QString& text)
 {
     static_cast<void>(Asker().Box(tcAsker::teBox::Information, this, tr("LIO"), text));
@@ -151,29 +147,12 @@ bool tcLIOSettingDlg::InAliasGroup() const
     return m_alias || m_sigId == m_record.aliasBase;
 }
 
-bool tcLIOSettingDlg::StoredAliasBase(bool source, uint32_t id, uint32_t& aliasBase)
-{
-    tcDbController& db = tcDbController::GetInstance();
-    std::unique_ptr<tcSignal> stored;
-    if (source)
-        stored = std::make_unique<tcSrcSignal>();
-    else
-        stored = std::make_unique<tcDstSignal>();
-    if (!db.GetSignal(source ? kDbDirSource : kDbDirDestination, id, *stored))
-        return false;
-    aliasBase = stored->aliasBase;
-    return true;
-}
-
 void tcLIOSettingDlg::FindFreeEntry()
 {
-    m_entry = nullptr;
-    for (tcSigLio& entry : m_record.lio) {
-        if (entry.inUse == 0) {
-            m_entry = &entry;
-            m_entry->remoteUnit = 0;
-            return;
-        }
+    m_entry = FirstFreeEntry(m_record);
+    if (m_entry != nullptr) {
+        m_entry->remoteUnit = 0;
+        return;
     }
     static_cast<void>(
         Asker().Box(tcAsker::teBox::Information, this, tr("LIO"),
@@ -208,35 +187,10 @@ QTreeWidgetItem* tcLIOSettingDlg::AddWireRow(QTreeWidgetItem* group, uint32_t un
     return row;
 }
 
-int tcLIOSettingDlg::CollectAliasGroupLios(uint32_t baseId, std::vector<tcAliasItem>& items) const
+int tcLIOSettingDlg::CollectAliasGroupLios(uint32_t baseId,
+                                           std::vector<tcAliasGroupWire>& items) const
 {
-    items.clear();
-    tcDbController& db = tcDbController::GetInstance();
-    const tcDbCondition members = tcDbCondition::Equals(teDbColumn::AliasBase, baseId);
-    QSet<QString> keys;
-    bool recordSeen = false;
-    const auto collect = [&](const tcSignal& member) {
-        const bool isRecord = member.id == m_sigId;
-        recordSeen = recordSeen || isRecord;
-        for (const tcSigLio& entry : (isRecord ? m_record : member).lio) {
-            if (entry.inUse == 0)
-                continue;
-            items.push_back(
-                {entry.remoteUnit, entry.card, entry.circuit, entry.function, member.id});
-            keys.insert(WireKey(entry.remoteUnit, entry.card, entry.circuit));
-        }
-    };
-    if (m_source) {
-        for (const tcSrcSignal& member : db.GetSrcSignalList(members))
-            collect(member);
-    } else {
-        for (const tcDstSignal& member : db.GetDstSignalList(members))
-            collect(member);
-    }
-    // A signal the wizard is still creating is not stored yet, but its wires count all the same.
-    if (!recordSeen && m_record.aliasBase == baseId)
-        collect(m_record);
-    return keys.size();
+    return CollectAliasGroupWires(m_db, m_record, m_source, baseId, items);
 }
 
 void tcLIOSettingDlg::FillTree()
@@ -244,10 +198,10 @@ void tcLIOSettingDlg::FillTree()
     std::vector<uint32_t> units;
     bool restricted = false;
     uint32_t baseAlias = 0;
-    if (m_alias && StoredAliasBase(m_source, m_record.aliasBase, baseAlias)) {
-        std::vector<tcAliasItem> items;
+    if (m_alias && StoredAliasBase(m_db, m_source, m_record.aliasBase, baseAlias)) {
+        std::vector<tcAliasGroupWire> items;
         m_aliasWireCount = CollectAliasGroupLios(m_record.aliasBase, items);
-        if (m_aliasWireCount >= int(tcSignal::kLioCount)) {
+        if (IsAliasGroupFull(m_aliasWireCount)) {
             units = FillRestrictedTree(items);
             restricted = true;
         }
@@ -258,17 +212,17 @@ void tcLIOSettingDlg::FillTree()
     SelectStartRow();
 }
 
-std::vector<uint32_t> tcLIOSettingDlg::FillRestrictedTree(const std::vector<tcAliasItem>& items)
+std::vector<uint32_t>
+tcLIOSettingDlg::FillRestrictedTree(const std::vector<tcAliasGroupWire>& items)
 {
-    const tcSquareManager* hub = Hub();
     // Per unit, per group text, the wires in the items' order.
     std::map<uint32_t, std::map<std::string, std::vector<tcWireEntry>>> wires;
     std::set<QString> seen;
-    for (const tcAliasItem& item : items) {
+    for (const tcAliasGroupWire& item : items) {
         if (!seen.insert(WireKey(item.remoteUnit, item.card, item.circuit)).second)
             continue;
         const uint32_t unit = item.remoteUnit != 0 ? item.remoteUnit : SigIdUnit(item.sigId);
-        const tcSquare* square = hub != nullptr ? hub->GetSquare(int(unit)) : nullptr;
+        const tcSquare* square = m_units.GetSquare(int(unit));
         tcWireEntry wire;
         if (square != nullptr) {
             wire = square->GetLio(item.card, item.circuit);
@@ -281,7 +235,7 @@ std::vector<uint32_t> tcLIOSettingDlg::FillRestrictedTree(const std::vector<tcAl
 
     std::vector<uint32_t> units;
     for (const auto& [unit, groups] : wires) {
-        const tcSquare* square = hub != nullptr ? hub->GetSquare(int(unit)) : nullptr;
+        const tcSquare* square = m_units.GetSquare(int(unit));
         auto* unitRow = new QTreeWidgetItem(
             m_ui->treeWidget, {square != nullptr ? square->GetName() : tr("Trell %1").arg(unit)});
         unitRow->setData(0, kRoleUnit, unit);
@@ -298,17 +252,14 @@ std::vector<uint32_t> tcLIOSettingDlg::FillRestrictedTree(const std::vector<tcAl
 std::vector<uint32_t> tcLIOSettingDlg::FillNormalTree()
 {
     std::vector<uint32_t> units;
-    const tcSquareManager* hub = Hub();
-    if (hub == nullptr)
-        return units;
-    for (int id : hub->SquareIds())
+    for (int id : m_units.SquareIds())
         units.push_back(uint32_t(id));
-    const tcSquare* own = hub->GetSquare(int(m_ownUnit));
+    const tcSquare* own = m_units.GetSquare(int(m_ownUnit));
     if (own == nullptr)
         return units;
     const tcTrellInfo& ownInfo = own->TrellInfo();
     for (uint32_t unit : units) {
-        const tcSquare* square = hub->GetSquare(int(unit));
+        const tcSquare* square = m_units.GetSquare(int(unit));
         if (square == nullptr || square->State().lioWires.empty())
             continue;
         const tcTrellInfo& info = square->TrellInfo();
@@ -317,7 +268,7 @@ std::vector<uint32_t> tcLIOSettingDlg::FillNormalTree()
                              info.IsSwAtLeast_1_7_4();
         if (!offered)
             continue;
-        auto* unitRow = new QTreeWidgetItem(m_ui->treeWidget, {hub->GetSquareName(int(unit))});
+        auto* unitRow = new QTreeWidgetItem(m_ui->treeWidget, {m_units.GetSquareName(int(unit))});
         unitRow->setData(0, kRoleUnit, unit);
         for (const auto& [group, groupWires] : square->GetLioGroups()) {
             auto* groupRow = new QTreeWidgetItem(unitRow, {QString::fromStdString(group)});
@@ -353,13 +304,12 @@ void tcLIOSettingDlg::MarkUses(const std::vector<uint32_t>& units)
         return groups;
     };
 
-    tcDbController& db = tcDbController::GetInstance();
     for (uint32_t unit : units) {
         QTreeWidgetItem* unitRow = FindUnitRow(unit);
         if (unitRow == nullptr)
             continue;
         const auto groups = wireRows(unitRow);
-        for (const tcLioDbRec& stored : db.GetRemoteLios(unit)) {
+        for (const tcLioDbRec& stored : m_db.GetRemoteLios(unit)) {
             if (stored.id == m_sigId && (stored.direction == kDbDirSource) == m_source)
                 continue;
             for (const auto& rows : groups) {
@@ -433,8 +383,7 @@ void tcLIOSettingDlg::SetWireRow(QTreeWidgetItem* row, const QString& names, uin
     row->setData(1, kRoleUseCount, count);
     row->setText(2, entry.invert ? tr("Yes") : tr("No"));
     row->setText(3, entry.input ? tr("Input") : tr("Output"));
-    const tcAppGlobalBase* app = get_app_global();
-    row->setText(4, app != nullptr ? app->GetLioFunctionName(entry.function) : QString());
+    row->setText(4, m_app.GetLioFunctionName(entry.function));
     for (int column = 1; column < kColumns; ++column)
         row->setTextAlignment(column, Qt::AlignCenter);
     row->setData(0, kRoleAssignment, sigId);
@@ -466,9 +415,7 @@ void tcLIOSettingDlg::FillEntryOnly()
 {
     if (m_entry == nullptr)
         return;
-    const tcSquareManager* hub = Hub();
-    const std::string wire =
-        hub != nullptr ? hub->GetLioName(int(m_ownUnit), m_entry->card, m_entry->circuit) : "";
+    const std::string wire = m_units.GetLioName(int(m_ownUnit), m_entry->card, m_entry->circuit);
     auto* row = new QTreeWidgetItem(m_ui->treeWidget, {QString::fromStdString(wire)});
     row->setData(0, kRoleUnit, m_ownUnit);
     row->setData(0, kRoleAssignment, m_sigId);
@@ -554,17 +501,6 @@ void tcLIOSettingDlg::slot_itemExpanded(QTreeWidgetItem* item)
     m_ui->treeWidget->resizeColumnToContents(0);
 }
 
-bool tcLIOSettingDlg::IsWireUsedBySignal(uint32_t unit, uint32_t card, uint32_t circuit) const
-{
-    if (unit != m_ownUnit)
-        return false;
-    for (const tcSigLio& entry : m_record.lio) {
-        if (entry.card == card && entry.circuit == circuit)
-            return true;
-    }
-    return false;
-}
-
 void tcLIOSettingDlg::slot_currentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous)
 {
     static_cast<void>(previous);
@@ -597,14 +533,14 @@ void tcLIOSettingDlg::slot_currentItemChanged(QTreeWidgetItem* current, QTreeWid
     LoadSettings(IntRole(current, kRoleFunction, -1), input, !input,
                  current->data(0, kRoleInvert).toBool());
     uint32_t userBase = 0;
-    const bool shares = StoredAliasBase(current->data(0, kRoleDirection).toInt() == 1,
+    const bool shares = StoredAliasBase(m_db, current->data(0, kRoleDirection).toInt() == 1,
                                         current->data(0, kRoleAssignment).toUInt(), userBase) &&
                         userBase == m_record.aliasBase;
     if (!m_addMode && entryWire) {
         EnableSettings(current->data(1, kRoleUseCount).toInt() == 1, true, capability, true, true);
     } else if (!shares) {
         DisableSettings();
-    } else if (IsWireUsedBySignal(current->data(0, kRoleUnit).toUInt(),
+    } else if (IsWireUsedBySignal(m_record, m_ownUnit, current->data(0, kRoleUnit).toUInt(),
                                   current->data(0, kRoleCard).toUInt(),
                                   current->data(0, kRoleCircuit).toUInt())) {
         DisableSettings();
@@ -635,15 +571,10 @@ bool tcLIOSettingDlg::CommitEntry()
         return false;
     }
     const bool input = m_ui->radioButton_Input->isChecked();
-    if (input) {
-        for (const tcSigLio& other : m_record.lio) {
-            if (&other != m_entry && other.inUse != 0 && other.input &&
-                other.function == function) {
-                Refuse(tr("Functions on input LIOs must be unique to the signal. Please change "
-                          "the direction or select a unique function."));
-                return false;
-            }
-        }
+    if (input && IsInputFunctionTaken(m_record, *m_entry, function)) {
+        Refuse(tr("Functions on input LIOs must be unique to the signal. Please change the "
+                  "direction or select a unique function."));
+        return false;
     }
     const uint32_t unit = row->data(0, kRoleUnit).toUInt();
     m_entry->inUse = 1;
@@ -690,9 +621,9 @@ void tcLIOSettingDlg::slot_Apply_clicked()
 
     bool rebuilt = false;
     if (m_record.aliasBase != 0) {
-        std::vector<tcAliasItem> items;
+        std::vector<tcAliasGroupWire> items;
         const int wires = CollectAliasGroupLios(m_record.aliasBase, items);
-        if (wires >= int(tcSignal::kLioCount) && m_aliasWireCount < int(tcSignal::kLioCount)) {
+        if (IsAliasGroupFull(wires) && !IsAliasGroupFull(m_aliasWireCount)) {
             m_aliasWireCount = wires;
             static_cast<void>(Asker().Box(
                 tcAsker::teBox::Information, this, tr("Maximum LIOs reached"),

@@ -12,7 +12,11 @@
 #include <vector>
 
 class QTreeWidgetItem;
-class tcSquareManager;
+class tcAppGlobalBase;
+class tcDbController;
+class tcHubReader;
+struct tcAliasGroupWire;
+struct tcPageContext;
 
 namespace Ui {
 class tcLIOSettingDlgClass;
@@ -22,7 +26,8 @@ class tcLIOSettingDlgClass;
 // function. Works on the caller's record in place: every accepted change is in the entry at once,
 // and nothing is sent to a unit (the signal wizard sends the whole signal later). Offers the LIO
 // wires the units reported and shows who uses each, from the system database and from the record
-// itself. Signals sharing an alias base may share wires, at most 12 distinct ones for the group.
+// itself. Signals sharing an alias base may share wires, at most 12 distinct ones for the group
+// (the rules of gui/signals/LioWireRules.h).
 //
 // With entry index -1 it fills free entries one after the other; with an index it edits that
 // entry. Boxes and the question on closing go through the asker. GUI thread only.
@@ -49,9 +54,11 @@ public:
     // Role of column 1: how many signals use the wire.
     static constexpr int kRoleUseCount = Qt::UserRole + 1;
 
-    // `record` must outlive the dialog. Without a free entry to add to, the dialog says so and
-    // ends itself with result 0 as soon as it runs.
-    tcLIOSettingDlg(tcSignal* record, bool source, int entryIndex, QWidget* parent = nullptr);
+    // `record` must outlive the dialog; the units, database and application come from `context`.
+    // Without a free entry to add to, the dialog says so and ends itself with result 0 as soon as
+    // it runs.
+    tcLIOSettingDlg(tcSignal* record, bool source, int entryIndex, const tcPageContext& context,
+                    QWidget* parent = nullptr);
     ~tcLIOSettingDlg() override;
 
 public slots:
@@ -77,16 +84,6 @@ private:
         QString name;
         tcSigLio entry;
     };
-    // One entry of a member of the alias group.
-    struct tcAliasItem
-    {
-        uint16_t remoteUnit;
-        uint16_t card;
-        uint16_t circuit;
-        uint16_t function;
-        uint32_t sigId;
-    };
-
     void FindFreeEntry();
     [[nodiscard]] bool CommitEntry();
     void UpdateApplyButton();
@@ -94,18 +91,16 @@ private:
     void EnableSettings(bool enable, bool functionAllowed, int capability, bool directionAllowed,
                         bool invertAllowed);
     void DisableSettings();
-    bool IsWireUsedBySignal(uint32_t unit, uint32_t card, uint32_t circuit) const;
     void ClearWireRow(QTreeWidgetItem* row);
     QTreeWidgetItem* FindUnitRow(uint32_t unit) const;
     void SetWireRow(QTreeWidgetItem* row, const QString& names, uint32_t sigId, bool source,
                     const tcSigLio& entry, int count);
     void FillEntryOnly();
-    // The entries in use of every signal of the group, the record's own in place of the stored
-    // ones; the number of distinct wires they name.
-    int CollectAliasGroupLios(uint32_t baseId, std::vector<tcAliasItem>& items) const;
+    // The number of distinct wires the record's alias group names (see CollectAliasGroupWires).
+    int CollectAliasGroupLios(uint32_t baseId, std::vector<tcAliasGroupWire>& items) const;
     void FillTree();
     // Unit rows of the group's wires only; the units that got a row.
-    std::vector<uint32_t> FillRestrictedTree(const std::vector<tcAliasItem>& items);
+    std::vector<uint32_t> FillRestrictedTree(const std::vector<tcAliasGroupWire>& items);
     std::vector<uint32_t> FillNormalTree();
     QTreeWidgetItem* AddWireRow(QTreeWidgetItem* group, uint32_t unit, const tcWireEntry& wire);
     void MarkUses(const std::vector<uint32_t>& units);
@@ -116,12 +111,12 @@ private:
     // The row is a wire row on that unit, card and circuit.
     static bool IsWire(const QTreeWidgetItem* row, uint32_t unit, uint32_t card, uint32_t circuit);
     bool InAliasGroup() const;
-    // The AliasBase of a stored signal; false when the database has no such signal.
-    static bool StoredAliasBase(bool source, uint32_t id, uint32_t& aliasBase);
     void Refuse(const QString& text);
-    tcSquareManager* Hub() const;
 
     std::unique_ptr<Ui::tcLIOSettingDlgClass> m_ui;
+    const tcHubReader& m_units;
+    tcDbController& m_db;
+    const tcAppGlobalBase& m_app;
     tcSignal& m_record;
     bool m_source;
     uint32_t m_ownUnit;

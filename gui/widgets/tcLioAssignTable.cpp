@@ -3,8 +3,8 @@
 #include "common/core/SignalId.h"
 #include "common/core/tcSigCap.h"
 #include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/comm/tcHubReader.h"
 #include "gui/comm/tcSquare.h"
-#include "gui/comm/tcSquareManager.h"
 #include "gui/widgets/DrawHelpers.h"
 #include "gui/widgets/tcAsker.h"
 #include "gui/widgets/tcLIOSettingDlg.h"
@@ -25,20 +25,15 @@ QString Tr(const char* text)
     return QCoreApplication::translate("tcLioAssignTable", text);
 }
 
-tcSquareManager* Hub()
-{
-    const tcAppGlobalBase* app = get_app_global();
-    return app != nullptr ? app->hub() : nullptr;
-}
-
 } // namespace
 
 tcLioAssignTable::tcLioAssignTable(QTableWidget& table, QPushButton& add, QPushButton& edit,
                                    QPushButton& remove, tcSignal& record, bool source,
                                    const tcSigCapGui& capability, const tcLioTableOptions& options,
+                                   const tcPageContext& context,
                                    std::function<QString()> signalName)
     : m_table(table), m_add(add), m_edit(edit), m_remove(remove), m_record(record),
-      m_source(source), m_capability(capability), m_options(options),
+      m_source(source), m_capability(capability), m_options(options), m_context(context),
       m_signalName(std::move(signalName)), m_ownUnit(SigIdUnit(record.id))
 {
     m_table.setSortingEnabled(false);
@@ -64,10 +59,9 @@ tcLioAssignTable::tcLioAssignTable(QTableWidget& table, QPushButton& add, QPushB
     UpdateButtons();
 }
 
-bool tcLioAssignTable::LioPageEnabled(const tcSigCapGui& capability)
+bool tcLioAssignTable::LioPageEnabled(const tcHubReader& units, const tcSigCapGui& capability)
 {
-    const tcSquareManager* hub = Hub();
-    const tcSquare* square = hub != nullptr ? hub->GetSquare(int(capability.GetUnit())) : nullptr;
+    const tcSquare* square = units.GetSquare(int(capability.GetUnit()));
     if (!capability.IsEditable() || square == nullptr)
         return false;
     const tcTrellInfo& info = square->TrellInfo();
@@ -98,10 +92,10 @@ void tcLioAssignTable::Refresh()
 
 QString tcLioAssignTable::UnitText(uint32_t unit, const tcSigLio& entry) const
 {
-    const tcSquareManager* hub = Hub();
+    const tcHubReader& units = m_context.units;
     if (!m_options.peripheralNames)
-        return hub != nullptr ? hub->GetSquareName(int(unit)) : QString();
-    const tcSquare* square = hub != nullptr ? hub->GetSquare(int(unit)) : nullptr;
+        return units.GetSquareName(int(unit));
+    const tcSquare* square = units.GetSquare(int(unit));
     if (entry.card >= kFirstDeviceCard && entry.card <= kLastDeviceCard) {
         const tcPeripheralInfo device =
             square != nullptr ? square->GetPeripheralDevice(entry.card - '0') : tcPeripheralInfo{};
@@ -109,22 +103,22 @@ QString tcLioAssignTable::UnitText(uint32_t unit, const tcSigLio& entry) const
             device.product.empty() ? Tr("Unknown product") : QString::fromStdString(device.product);
         return QStringLiteral("%1: %2").arg(product, QString::fromStdString(device.name));
     }
-    return square != nullptr ? QString::fromStdString(hub->GetSquareNameStd(int(unit))) : QString();
+    return square != nullptr ? QString::fromStdString(units.GetSquareNameStd(int(unit)))
+                             : QString();
 }
 
 void tcLioAssignTable::FillRow(int row, const tcSigLio& entry, size_t index)
 {
     const uint32_t unit = entry.remoteUnit != 0 ? entry.remoteUnit : m_ownUnit;
-    const tcSquareManager* hub = Hub();
-    const bool known = hub != nullptr && hub->GetSquare(int(unit)) != nullptr;
-    const tcAppGlobalBase* app = get_app_global();
+    const tcHubReader& units = m_context.units;
+    const bool known = units.GetSquare(int(unit)) != nullptr;
     const QString texts[kColumnCount] = {
         UnitText(unit, entry),
-        known ? QString::fromStdString(hub->GetLioName(int(unit), entry.card, entry.circuit))
+        known ? QString::fromStdString(units.GetLioName(int(unit), entry.card, entry.circuit))
               : Tr("Card: %1 Circuit: %2").arg(entry.card).arg(entry.circuit),
         entry.invert ? Tr("Yes") : Tr("No"),
         entry.input ? Tr("Input") : Tr("Output"),
-        app != nullptr ? app->GetLioFunctionName(entry.function) : QString(),
+        m_context.app.GetLioFunctionName(entry.function),
         QString::fromStdString(entry.GetHint())};
     for (int column = 0; column < kColumnCount; ++column) {
         auto* item = new QTableWidgetItem(texts[column]);
@@ -154,7 +148,7 @@ void tcLioAssignTable::UpdateButtons()
 
 void tcLioAssignTable::RunDialog(int index, const QString& verb)
 {
-    tcLIOSettingDlg dialog(&m_record, m_source, index, m_table.window());
+    tcLIOSettingDlg dialog(&m_record, m_source, index, m_context, m_table.window());
     QString title = Tr("%1 - Assign an LIO").arg(verb);
     if (m_signalName)
         title = Tr("%1 - Assign an LIO to %2").arg(verb, m_signalName());

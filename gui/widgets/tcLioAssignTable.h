@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/core/SignalRecords.h"
+#include "gui/widgets/tcPageContext.h"
 
 #include <QString>
 
@@ -9,6 +10,7 @@
 
 class QPushButton;
 class QTableWidget;
+class tcHubReader;
 class tcSigCapGui;
 
 // How the LIO table of one owner differs from the other's.
@@ -32,7 +34,8 @@ struct tcLioTableOptions
 // entries fill the rows from the top, column 0 carrying the entry index; the settings dialog edits
 // one entry in place and the table is rebuilt from the record afterwards. The owner connects the
 // buttons to Add, Edit and Delete. The widgets, the record and the capability record must outlive
-// it. Boxes and the dialog run through the asker. GUI thread only.
+// it; units, names and the settings dialog's services come from the context. Boxes and the dialog
+// run through the asker. GUI thread only.
 class tcLioAssignTable
 {
 public:
@@ -43,11 +46,13 @@ public:
     // the titles carry no name. Sets the table up, fills it and sets the buttons.
     tcLioAssignTable(QTableWidget& table, QPushButton& add, QPushButton& edit, QPushButton& remove,
                      tcSignal& record, bool source, const tcSigCapGui& capability,
-                     const tcLioTableOptions& options, std::function<QString()> signalName = {});
+                     const tcLioTableOptions& options, const tcPageContext& context,
+                     std::function<QString()> signalName = {});
 
     // Whether the LIO editing of the signal is open at all: the signal is editable and its unit,
     // known to the hub, has logic circuits.
-    [[nodiscard]] static bool LioPageEnabled(const tcSigCapGui& capability);
+    [[nodiscard]] static bool LioPageEnabled(const tcHubReader& units,
+                                             const tcSigCapGui& capability);
 
     void Add();
     void Edit();
@@ -76,6 +81,7 @@ private:
     bool m_source;
     const tcSigCapGui& m_capability;
     tcLioTableOptions m_options;
+    const tcPageContext m_context;
     std::function<QString()> m_signalName;
     uint32_t m_ownUnit;
 };

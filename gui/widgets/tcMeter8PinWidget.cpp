@@ -2,12 +2,13 @@
 
 #include "gui/widgets/MeterScale.h"
 #include "gui/widgets/tcMeterBar.h"
+#include "gui/widgets/tcPageContext.h"
 
 #include "ui_tcMeter8PinWidget.h"
 
-tcMeter8PinWidget::tcMeter8PinWidget(QWidget* parent)
+tcMeter8PinWidget::tcMeter8PinWidget(const tcPageContext& context, QWidget* parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::tcMeter8PinWidgetClass>()),
-      m_feed(this, &tcMeter8PinWidget::MeterCallback)
+      m_feed(this, &tcMeter8PinWidget::MeterCallback, context.meters, context.db)
 {
     m_ui->setupUi(this);
     m_bars = {m_ui->progressBar_0_lf,  m_ui->progressBar_1_rf, m_ui->progressBar_2_cen,

@@ -13,6 +13,7 @@ namespace Ui {
 class tcMeter8PinWidgetClass;
 }
 class tcMeterBar;
+struct tcPageContext;
 
 // A strip of eight bars with channel labels and a dBFS scale, for signals of up to eight
 // channels. Told a signal, it subscribes to the meter manager; else its owner feeds it. GUI thread
@@ -24,7 +25,8 @@ class tcMeter8PinWidget : public QWidget
 public:
     static constexpr int kBars = 8;
 
-    explicit tcMeter8PinWidget(QWidget* parent = nullptr);
+    // Subscribes through the context's meter manager and reads signals from its database.
+    explicit tcMeter8PinWidget(const tcPageContext& context, QWidget* parent = nullptr);
     ~tcMeter8PinWidget() override;
 
     // Direction 1 source, 0 destination.

@@ -1,6 +1,6 @@
 #include "gui/widgets/tcMeterGroupBox.h"
 
-#include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/widgets/tcPageContext.h"
 #include "gui/widgets/tcPrefManager.h"
 
 #include <QColor>
@@ -12,24 +12,22 @@ constexpr int kNarrowWidth = 126;
 constexpr int kWideWidth = 414;
 constexpr int kWideChannels = 8;
 
-// The operator's colour of a unit; black when none was chosen or there are no preferences.
-QColor UnitColor(int unitId)
-{
-    const tcAppGlobalBase* app = get_app_global();
-    const tcPrefManager* prefs = app != nullptr ? app->pref_manager() : nullptr;
-    const QColor color = prefs != nullptr ? prefs->m_trellColors.value(unitId) : QColor();
-    return color.isValid() ? color : QColor(Qt::black);
-}
-
 } // namespace
 
-tcMeterGroupBox::tcMeterGroupBox(QWidget* parent) : QGroupBox(parent)
+tcMeterGroupBox::tcMeterGroupBox(const tcPageContext& context, QWidget* parent)
+    : QGroupBox(parent), m_prefs(context.prefs)
 {
     setFixedSize(kNarrowWidth, kHeight);
     hide();
 }
 
 tcMeterGroupBox::~tcMeterGroupBox() = default;
+
+QColor tcMeterGroupBox::UnitColor(int unitId) const
+{
+    const QColor color = m_prefs != nullptr ? m_prefs->m_trellColors.value(unitId) : QColor();
+    return color.isValid() ? color : QColor(Qt::black);
+}
 
 void tcMeterGroupBox::SetSignal(int signalId, int direction, const QString& name, int channelCount)
 {

@@ -2,12 +2,13 @@
 
 #include "gui/widgets/MeterScale.h"
 #include "gui/widgets/tcMeterBar.h"
+#include "gui/widgets/tcPageContext.h"
 
 #include "ui_tcMeterOnlyWidget.h"
 
-tcMeterOnlyWidget::tcMeterOnlyWidget(QWidget* parent)
+tcMeterOnlyWidget::tcMeterOnlyWidget(const tcPageContext& context, QWidget* parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::tcMeterOnlyWidgetClass>()),
-      m_feed(this, &tcMeterOnlyWidget::MeterCallback)
+      m_feed(this, &tcMeterOnlyWidget::MeterCallback, context.meters, context.db)
 {
     m_ui->setupUi(this);
     DressMeterStrip(m_ui->groupBox_meter,

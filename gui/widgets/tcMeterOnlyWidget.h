@@ -11,6 +11,7 @@ namespace Ui {
 class tcMeterOnlyWidgetClass;
 }
 class tcMeterBar;
+struct tcPageContext;
 
 // A strip of two bars (left, right) with a dBFS scale, for mono and stereo signals. Told a signal,
 // it subscribes to the meter manager; else its owner feeds it. GUI thread only.
@@ -19,7 +20,8 @@ class tcMeterOnlyWidget : public QWidget
     Q_OBJECT
 
 public:
-    explicit tcMeterOnlyWidget(QWidget* parent = nullptr);
+    // Subscribes through the context's meter manager and reads signals from its database.
+    explicit tcMeterOnlyWidget(const tcPageContext& context, QWidget* parent = nullptr);
     ~tcMeterOnlyWidget() override;
 
     // Direction 1 source, 0 destination.

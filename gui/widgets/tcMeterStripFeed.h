@@ -6,14 +6,17 @@
 #include <vector>
 
 class QWidget;
+class tcDbController;
 
 // The meter subscriptions of one strip: the channel entries of the signal it shows, registered
-// with the application's meter manager under the strip and its callback. GUI thread only.
+// with the meter manager under the strip and its callback. GUI thread only.
 class tcMeterStripFeed
 {
 public:
-    tcMeterStripFeed(void* subscriber, tcMeterLevelCallback callback)
-        : m_subscriber(subscriber), m_callback(callback)
+    // `meters` null: nothing is ever subscribed. The manager and the database outlive the feed.
+    tcMeterStripFeed(void* subscriber, tcMeterLevelCallback callback, tcMeterMgr* meters,
+                     tcDbController& db)
+        : m_subscriber(subscriber), m_callback(callback), m_meters(meters), m_db(db)
     {}
     ~tcMeterStripFeed() { Clear(); }
     tcMeterStripFeed(const tcMeterStripFeed&) = delete;
@@ -21,7 +24,7 @@ public:
 
     // Clears, then subscribes the entries of the signal (direction 1 source, 0 destination) as
     // the system database holds it; nothing for another direction, a signal the database does
-    // not hold, or one without metered circuits.
+    // not hold, one without metered circuits, or without a meter manager.
     void SetSignal(int sigId, int direction);
     // Unregisters every held entry.
     void Clear();
@@ -30,7 +33,9 @@ public:
 private:
     void* const m_subscriber;
     const tcMeterLevelCallback m_callback;
-    tcMeterMgr* m_mgr = nullptr; // the one the entries were registered with
+    tcMeterMgr* const m_meters;
+    tcDbController& m_db;
+    // Registered with m_meters.
     std::vector<tcMeterChannel> m_entries;
 };
 

@@ -2,7 +2,6 @@
 
 #include "common/core/AppBrand.h"
 #include "common/core/SharedHelpers.h"
-#include "gui/appbase/tcAppGlobalBase.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -362,7 +361,5 @@ void tcPrefManager::SetPCDrvVersionCheck(int16_t major, int16_t minor, int16_t r
 
 void tcPrefManager::SetUseDotSigId(bool dotted)
 {
-    if (tcAppGlobalBase* app = get_app_global())
-        app->set_sig_dotted(dotted);
     emit sig_use_dotted(dotted);
 }

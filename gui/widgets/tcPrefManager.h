@@ -82,7 +82,7 @@ public:
     void SetTrellVersionCheck(int16_t major, int16_t minor, int16_t release);
     void SetPCDrvVersionCheck(int16_t major, int16_t minor, int16_t release);
 
-    // Hands the setting to the application singleton, then emits sig_use_dotted.
+    // Emits sig_use_dotted; the application, connected first, takes the setting before the pages.
     void SetUseDotSigId(bool dotted);
 
     QString GetDataFolder() const { return m_dataFolder; }

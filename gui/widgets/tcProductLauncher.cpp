@@ -1,7 +1,6 @@
 #include "gui/widgets/tcProductLauncher.h"
 
 #include "gui/appbase/LogCategories.h"
-#include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/widgets/tcAsker.h"
 #include "gui/widgets/tcIconManager.h"
 
@@ -19,8 +18,8 @@ const QString kLaunchTitle = QStringLiteral("Launch Product");
 } // namespace
 
 tcProductLauncher::tcProductLauncher(tcProductTemplates templates, tcLaunchCredentials credentials,
-                                     tfChoose choose)
-    : m_templates(std::move(templates)), m_credentials(std::move(credentials)),
+                                     const tcIconManager* icons, tfChoose choose)
+    : m_templates(std::move(templates)), m_credentials(std::move(credentials)), m_icons(icons),
       m_choose(std::move(choose))
 {
     if (!m_choose)
@@ -32,18 +31,16 @@ bool tcProductLauncher::choose_program(const tcProgramTable& table, const tcLaun
                                        tcProductProgram& chosen)
 {
     QMenu menu(parent);
-    const tcAppGlobalBase* app = get_app_global();
-    const tcIconManager* icons = app != nullptr ? app->icon_manager() : nullptr;
     std::vector<const tcProductProgram*> programs;
     for (const auto& [label, program] : table) {
         QAction* action = menu.addAction(label);
         action->setData(int(programs.size()));
         programs.push_back(&program);
-        if (icons == nullptr)
+        if (m_icons == nullptr)
             continue;
         action->setIcon(request.vendor().contains(QLatin1String("Surface"))
-                            ? icons->GetSurfaceIcon(request.product(), true, 0)
-                            : icons->GetProductIcon(request.vendor(), request.product(), true));
+                            ? m_icons->GetSurfaceIcon(request.product(), true, 0)
+                            : m_icons->GetProductIcon(request.vendor(), request.product(), true));
     }
     const QPoint at = parent != nullptr ? parent->mapToGlobal(position) : position;
     const QAction* action = m_choose(menu, at);

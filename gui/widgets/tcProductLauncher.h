@@ -9,6 +9,7 @@
 class QAction;
 class QMenu;
 class QWidget;
+class tcIconManager;
 
 // Starts the program of another maker for a device: the one the templates name, or the one the
 // operator picks from a menu when several do. The program is started detached, with an argument
@@ -19,9 +20,10 @@ public:
     // Opens the menu at a screen position; the chosen action, null when none was.
     using tfChoose = std::function<QAction*(QMenu& menu, const QPoint& globalPosition)>;
 
-    // `choose` empty: the menu runs modally.
+    // `icons` (null: a menu without icons) outlives the launcher. `choose` empty: the menu runs
+    // modally.
     tcProductLauncher(tcProductTemplates templates, tcLaunchCredentials credentials,
-                      tfChoose choose = {});
+                      const tcIconManager* icons, tfChoose choose = {});
 
     // `position` is in `parent`'s coordinates. True when the program was started.
     bool launch_product(const tcLaunchRequest& request, QWidget* parent, const QPoint& position);
@@ -33,5 +35,6 @@ private:
 
     tcProductTemplates m_templates;
     tcLaunchCredentials m_credentials;
+    const tcIconManager* m_icons;
     tfChoose m_choose;
 };

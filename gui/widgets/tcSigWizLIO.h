@@ -8,6 +8,7 @@
 
 class tcSigCapGui;
 class tcSignal;
+struct tcPageContext;
 
 namespace Ui {
 class tcSigWizLIOClass;
@@ -15,14 +16,16 @@ class tcSigWizLIOClass;
 
 // The "LIO Info" tab of the AES67 signal wizard: the signal's LIO entries with Add, Edit and
 // Delete, edited in place in the owner's record. The record and the capability record are the
-// owner's and must outlive the widget. GUI thread only.
+// owner's and must outlive the widget; the table's services come from the context. GUI thread
+// only.
 class tcSigWizLIO : public QWidget
 {
     Q_OBJECT
 
 public:
     // `source` 1 is a source signal, anything else a destination.
-    tcSigWizLIO(int source, tcSignal* record, tcSigCapGui* capability, QWidget* parent = nullptr);
+    tcSigWizLIO(int source, tcSignal* record, tcSigCapGui* capability, const tcPageContext& context,
+                QWidget* parent = nullptr);
     ~tcSigWizLIO() override;
 
 public slots:

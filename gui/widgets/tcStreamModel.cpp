@@ -3,7 +3,9 @@
 #include "common/core/TextHelpers.h"
 #include "gui/appbase/StreamFieldText.h"
 #include "gui/appbase/tcAppGlobalBase.h"
-#include "gui/comm/tcSquareManager.h"
+#include "gui/comm/tcHubReader.h"
+#include "gui/comm/tcSystemState.h"
+#include "gui/widgets/tcPageContext.h"
 #include "gui/widgets/tcPrefManager.h"
 
 #include <QBrush>
@@ -31,21 +33,20 @@ struct tcEffectiveClock
     uint32_t domain = 0;
 };
 
-tcEffectiveClock EffectiveClock(const tcSrcStream& stream, const tcSquareManager* hub)
+tcEffectiveClock EffectiveClock(const tcSrcStream& stream, const tcHubReader& units)
 {
     if (stream.refClock == kPtpClock)
         return {stream.refClock, stream.gmid, stream.domain};
-    if (hub == nullptr)
-        return {};
-    const tcSystemState& system = hub->SystemState();
+    const tcSystemState& system = units.SystemState();
     return {system.clockInfo.element260, system.clockMasterStatus.clockIdentity,
             system.clockInfo.element262};
 }
 
 } // namespace
 
-tcStreamModel::tcStreamModel(bool colorByUnit, QObject* parent)
-    : QAbstractTableModel(parent), m_app(get_app_global()), m_colorByUnit(colorByUnit)
+tcStreamModel::tcStreamModel(bool colorByUnit, const tcPageContext& context, QObject* parent)
+    : QAbstractTableModel(parent), m_app(context.app), m_units(context.units),
+      m_prefs(context.prefs), m_colorByUnit(colorByUnit)
 {}
 
 int tcStreamModel::rowCount(const QModelIndex& parent) const
@@ -84,7 +85,7 @@ QVariant tcStreamModel::DisplayText(const tcStreamRow& row, int column) const
     case kColType:
         return row.type == kSourceType ? QStringLiteral("SRC") : QStringLiteral("DST");
     case kColSigId:
-        return m_app != nullptr ? m_app->sig_id_text(row.id) : QVariant();
+        return m_app.sig_id_text(row.id);
     case kColName:
         return row.name;
     case kColLocation:
@@ -111,8 +112,7 @@ QVariant tcStreamModel::DisplayText(const tcStreamRow& row, int column) const
     default:
         break;
     }
-    const tcEffectiveClock clock =
-        EffectiveClock(stream, m_app != nullptr ? m_app->hub() : nullptr);
+    const tcEffectiveClock clock = EffectiveClock(stream, m_units);
     switch (column) {
     case kColClockType:
         return ClockTypeName(clock.type);
@@ -130,10 +130,9 @@ QVariant tcStreamModel::Foreground(const tcStreamRow& row) const
 {
     if (!m_colorByUnit)
         return QBrush(Qt::black);
-    const tcPrefManager* prefs = m_app != nullptr ? m_app->pref_manager() : nullptr;
-    if (prefs == nullptr)
+    if (m_prefs == nullptr)
         return {};
-    const QColor color = prefs->m_trellColors.value(static_cast<int>(row.id >> kUnitShift));
+    const QColor color = m_prefs->m_trellColors.value(static_cast<int>(row.id >> kUnitShift));
     return color.isValid() ? QVariant(QBrush(color)) : QVariant();
 }
 

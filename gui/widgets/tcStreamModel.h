@@ -7,6 +7,9 @@
 #include <vector>
 
 class tcAppGlobalBase;
+class tcHubReader;
+class tcPrefManager;
+struct tcPageContext;
 
 // The AES67 streams of one signal (the stream list of the wizards) or of every signal (the
 // System View), one row per stream, in the order given. A stream that follows the system clock
@@ -38,8 +41,8 @@ public:
     static constexpr int kRoleSigId = Qt::UserRole;
     static constexpr int kRoleMulticast = Qt::UserRole + 1;
 
-    // `colorByUnit` paints each row in the colour the preferences give its unit.
-    explicit tcStreamModel(bool colorByUnit, QObject* parent = nullptr);
+    // `colorByUnit` paints each row in the colour the context's preferences give its unit.
+    tcStreamModel(bool colorByUnit, const tcPageContext& context, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -60,7 +63,10 @@ private:
     QVariant DisplayText(const tcStreamRow& row, int column) const;
     QVariant Foreground(const tcStreamRow& row) const;
 
-    const tcAppGlobalBase* m_app;
+    const tcAppGlobalBase& m_app;
+    const tcHubReader& m_units;
+    // Null: rows have no unit colour.
+    const tcPrefManager* m_prefs;
     bool m_colorByUnit;
     std::vector<tcStreamRow> m_rows;
 };

@@ -5,6 +5,8 @@
 #include "gui/app/tcAppGlobal.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/db/tcDbController.h"
+#include "gui/mainwindow/tcK7AppWidget.h"
+#include "gui/widgets/tcPageContext.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/tcAppTestEnvironment.h"
 #include "tests/support/tcFakeAdapters.h"
@@ -54,6 +56,15 @@ public:
         app->create_managers();
         app->set_nic(QStringLiteral("127.0.0.1"), QStringLiteral("00:00:00:00:00:00"));
         return app;
+    }
+
+    // The main window of `app`, with the pages' context that start-up builds.
+    static std::unique_ptr<tcK7AppWidget> MakeWindow(tcAppGlobal& app,
+                                                     const tcMainWindowSeams& seams = {})
+    {
+        return std::make_unique<tcK7AppWidget>(
+            tcPageContext::ForProgram(app, *app.hub(), tcDbController::GetInstance()), nullptr,
+            Qt::WindowFlags(), seams);
     }
 
     // Runs the event loop until `done` holds or kWaitMs have passed; returns `done`.

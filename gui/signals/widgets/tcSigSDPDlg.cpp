@@ -6,6 +6,7 @@
 #include "gui/db/tcDbController.h"
 #include "gui/signals/tcSigSDP.h"
 #include "gui/widgets/tcAsker.h"
+#include "gui/widgets/tcPageContext.h"
 #include "gui/widgets/tcPrefManager.h"
 
 #include "ui_tcSigSDPDlg.h"
@@ -22,16 +23,15 @@ constexpr uint32_t kSourceDirection = 1;
 
 } // namespace
 
-tcSigSDPDlg::tcSigSDPDlg(tcDbController& db, const tcSquareManager& hub, uint32_t sourceId,
-                         QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::tcSigSDPDlgClass>()), m_db(db), m_hub(hub),
-      m_signalId(sourceId)
+tcSigSDPDlg::tcSigSDPDlg(const tcPageContext& context, uint32_t sourceId, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::tcSigSDPDlgClass>()), m_db(context.db),
+      m_units(context.units), m_prefs(context.prefs), m_signalId(sourceId)
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setWindowIcon(QApplication::windowIcon());
-    setWindowTitle(
-        QStringLiteral("SDP File for TLNX Source Signal: %1").arg(tcSigSDP::SigIdText(sourceId)));
+    setWindowTitle(QStringLiteral("SDP File for TLNX Source Signal: %1")
+                       .arg(context.app.sig_id_text(sourceId)));
     delete ui->tab;
     ui->tab = nullptr;
     connect(ui->pushButton_copy, &QPushButton::clicked, this, &tcSigSDPDlg::slot_pushButton_copy);
@@ -53,7 +53,7 @@ void tcSigSDPDlg::FillTabs()
         return;
     const std::vector<tcSrcStream> streams = m_signal.GetStreams();
     for (size_t i = 0; i < streams.size(); ++i) {
-        const QString text = tcSigSDP::BuildSdp(m_hub, m_signal, static_cast<int>(i));
+        const QString text = tcSigSDP::BuildSdp(m_units, m_signal, static_cast<int>(i));
         m_texts.append(text);
         auto* page = new QWidget;
         auto* layout = new QHBoxLayout(page);
@@ -85,11 +85,9 @@ void tcSigSDPDlg::slot_pushButton_save()
     QString text;
     if (!CurrentText(text))
         return;
-    const tcAppGlobalBase* app = get_app_global();
-    const tcPrefManager* prefs = app != nullptr ? app->pref_manager() : nullptr;
     const QString path =
         Asker().File(tcAsker::teFile::Save, this, QStringLiteral("Save SDP to File"),
-                     prefs != nullptr ? prefs->GetDataFolder() : QString(),
+                     m_prefs != nullptr ? m_prefs->GetDataFolder() : QString(),
                      QStringLiteral("Text files (*.txt);;All files (*.*)"));
     if (path.isEmpty())
         return;

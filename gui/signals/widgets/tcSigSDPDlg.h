@@ -11,7 +11,9 @@
 
 class QTabWidget;
 class tcDbController;
-class tcSquareManager;
+class tcHubReader;
+class tcPrefManager;
+struct tcPageContext;
 
 namespace Ui {
 class tcSigSDPDlgClass;
@@ -25,10 +27,10 @@ class tcSigSDPDlg : public QDialog
     Q_OBJECT
 
 public:
-    // Reads the signal from `db` and the units and clock from `hub`, both of which must outlive
-    // the dialog. A signal the database does not hold gives a dialog without tabs.
-    tcSigSDPDlg(tcDbController& db, const tcSquareManager& hub, uint32_t sourceId,
-                QWidget* parent = nullptr);
+    // Reads the signal from the context's database and the units and clock from its units; saves
+    // into the preferences' data folder. A signal the database does not hold gives a dialog
+    // without tabs.
+    tcSigSDPDlg(const tcPageContext& context, uint32_t sourceId, QWidget* parent = nullptr);
     ~tcSigSDPDlg() override;
 
     const QStringList& Texts() const { return m_texts; }
@@ -46,7 +48,9 @@ private:
 
     std::unique_ptr<Ui::tcSigSDPDlgClass> ui;
     tcDbController& m_db;
-    const tcSquareManager& m_hub;
+    const tcHubReader& m_units;
+    // Null: saving starts in no particular folder.
+    const tcPrefManager* m_prefs;
     tcSrcSignal m_signal;
     uint32_t m_signalId;
     QStringList m_texts;

@@ -3,8 +3,8 @@
 #include "common/core/CircuitNames.h"
 #include "common/core/tcSigCap.h"
 #include "common/core/tcTrellInfo.h"
+#include "gui/comm/tcHubReader.h"
 #include "gui/comm/tcSquare.h"
-#include "gui/comm/tcSquareManager.h"
 #include "gui/db/tcCircuitSigRec.h"
 #include "gui/db/tcDbController.h"
 #include "gui/widgets/DrawHelpers.h"
@@ -38,8 +38,8 @@ std::unique_ptr<tcSignal> NewRecord(int direction)
 } // namespace
 
 tcSigWizWireTable::tcSigWizWireTable(QTableWidget& table, int direction, uint32_t unit,
-                                     const tcSquareManager* hub, tcDbController& db)
-    : m_table(table), m_direction(direction), m_unit(unit), m_hub(hub), m_db(db)
+                                     const tcHubReader& units, tcDbController& db)
+    : m_table(table), m_direction(direction), m_unit(unit), m_units(units), m_db(db)
 {}
 
 void tcSigWizWireTable::Fill(const tcSignal& record, bool add, const tcSigCapGui& capabilities)
@@ -148,8 +148,7 @@ void tcSigWizWireTable::SelectRow(const tcSignal& record, bool add)
 
 QString tcSigWizWireTable::WireName(uint32_t card, uint32_t circuit) const
 {
-    const tcSquare* square =
-        m_hub != nullptr ? m_hub->GetSquare(static_cast<int>(m_unit)) : nullptr;
+    const tcSquare* square = m_units.GetSquare(static_cast<int>(m_unit));
     if (square == nullptr)
         return {};
     return QString::fromStdString(FormatLioPinName(&square->TrellInfo(), static_cast<uint8_t>(card),
@@ -173,7 +172,7 @@ bool tcSigWizWireTable::CheckConflict(uint32_t newId, QWidget* parent) const
         return true;
     if (!group->data(kAssignedRole).toBool())
         return false;
-    if (m_hub == nullptr || m_hub->GetSquare(static_cast<int>(m_unit)) == nullptr)
+    if (m_units.GetSquare(static_cast<int>(m_unit)) == nullptr)
         return true;
 
     std::vector<tcCircuitSigRec> used;

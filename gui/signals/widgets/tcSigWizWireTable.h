@@ -11,8 +11,8 @@
 class QTableWidget;
 class QWidget;
 class tcDbController;
+class tcHubReader;
 class tcSigCapGui;
-class tcSquareManager;
 
 // The wire page of the signal wizard: lists the unit's wires that can carry a signal, in groups of
 // the signal's width, with the signals already on each wire, and checks the chosen group against
@@ -26,8 +26,8 @@ public:
     static constexpr int kCardRole = Qt::UserRole + 1;
     static constexpr int kAssignedRole = Qt::UserRole + 2;
 
-    // `hub` may be null (no unit is then known); the table, hub and database must outlive this.
-    tcSigWizWireTable(QTableWidget& table, int direction, uint32_t unit, const tcSquareManager* hub,
+    // The table, units and database must outlive this.
+    tcSigWizWireTable(QTableWidget& table, int direction, uint32_t unit, const tcHubReader& units,
                       tcDbController& db);
 
     // Rebuilds the rows for `record` (an alias offers only its base's wires). Adding selects the
@@ -51,7 +51,7 @@ private:
     QTableWidget& m_table;
     int m_direction;
     uint32_t m_unit;
-    const tcSquareManager* m_hub;
+    const tcHubReader& m_units;
     tcDbController& m_db;
     // The width the rows were built for.
     int m_width = 0;

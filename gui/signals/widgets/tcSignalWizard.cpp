@@ -3,12 +3,14 @@
 #include "common/core/SignalId.h"
 #include "common/core/TextHelpers.h"
 #include "common/core/tcTrellInfo.h"
+#include "gui/appbase/LogCategories.h"
 #include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/comm/tcHubReader.h"
 #include "gui/comm/tcSquare.h"
-#include "gui/comm/tcSquareManager.h"
 #include "gui/db/tcDbController.h"
 #include "gui/db/tcDbListener.h"
-#include "gui/widgets/SignalWizardRules.h"
+#include "gui/signals/SignalWizardRules.h"
+#include "gui/widgets/LatencyRefusal.h"
 #include "gui/widgets/tcAES67StreamDlg.h"
 #include "gui/widgets/tcAsker.h"
 #include "gui/widgets/tcLioAssignTable.h"
@@ -17,6 +19,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QtDebug>
 
 namespace {
@@ -56,10 +59,11 @@ std::string Bounded(const QString& text)
 
 } // namespace
 
-tcSignalWizard::tcSignalWizard(int direction, tcSignal* record, bool add, QWidget* parent)
+tcSignalWizard::tcSignalWizard(int direction, tcSignal* record, bool add, QWidget* parent,
+                               const tcPageContext* context)
     : QDialog(parent), ui(std::make_unique<Ui::tcSignalWizardClass>()),
-      m_hub(get_app_global() != nullptr ? get_app_global()->hub() : nullptr),
-      m_db(tcDbController::GetInstance()), m_direction(direction), m_record(record),
+      m_context(context != nullptr ? std::optional<tcPageContext>(*context) : std::nullopt),
+      m_direction(direction), m_record(record),
       m_source(direction == kSource ? dynamic_cast<tcSrcSignal*>(record) : nullptr),
       m_destination(direction == kSource ? nullptr : dynamic_cast<tcDstSignal*>(record)),
       m_add(add), m_unit(SigIdUnit(record->id)),
@@ -71,14 +75,20 @@ tcSignalWizard::tcSignalWizard(int direction, tcSignal* record, bool add, QWidge
     ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setWindowIcon(QApplication::windowIcon());
+    if (!m_context) {
+        qCWarning(lcApp, "Signal Wizard: no units and no database to check the signal against; "
+                         "it is left as it was");
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+        return;
+    }
     InitTitle();
     ui->tabWidget->setDocumentMode(true);
     InitAliasBase();
 
     ui->tabWidget->setCurrentIndex(0);
     ui->radioButton_Stereo->setChecked(true);
-    m_wires = std::make_unique<tcSigWizWireTable>(*ui->tableWidget_Wire, m_direction, m_unit, m_hub,
-                                                  m_db);
+    m_wires = std::make_unique<tcSigWizWireTable>(*ui->tableWidget_Wire, m_direction, m_unit,
+                                                  Units(), Db());
     Connect();
     InitNumberBox();
     ui->radioButton_51Surround->setEnabled(false);
@@ -140,9 +150,7 @@ void tcSignalWizard::InitAliasBase()
         return;
     }
     ui->groupBoxAliasBase->show();
-    const QString id = get_app_global() != nullptr
-                           ? get_app_global()->sig_id_text(m_record->aliasBase)
-                           : QString::number(m_record->aliasBase, 16);
+    const QString id = m_context->app.sig_id_text(m_record->aliasBase);
     // The form's limit of 8 fits the hexadecimal id only; the dotted one is longer.
     ui->lineEdit_AliasBase->setMaxLength(
         std::max(ui->lineEdit_AliasBase->maxLength(), static_cast<int>(id.size())));
@@ -182,7 +190,7 @@ void tcSignalWizard::TakeFreeNumberInRange()
     // The hub hands in the lowest free number, which may lie beyond the box; the box could show
     // only a number another signal holds, so the lowest free one within it is taken instead.
     for (int number = kMinNumber; number <= kMaxNumber; ++number) {
-        if (!m_db.IsSquareSignal(static_cast<uint32_t>(m_direction), m_unit,
+        if (!Db().IsSquareSignal(static_cast<uint32_t>(m_direction), m_unit,
                                  IdWithNumber(number))) {
             m_previousNumber = number;
             m_record->id = IdWithNumber(number);
@@ -396,7 +404,7 @@ void tcSignalWizard::onSpinId(int value)
     QSpinBox* box = ui->spinBox_ID;
     const int candidate = StepToFreeNumber(
         [this](int number) {
-            return m_db.IsSquareSignal(static_cast<uint32_t>(m_direction), m_unit,
+            return Db().IsSquareSignal(static_cast<uint32_t>(m_direction), m_unit,
                                        IdWithNumber(number));
         },
         value, m_previousNumber, box->minimum(), box->maximum());
@@ -542,14 +550,14 @@ void tcSignalWizard::onCheckAes67SupportClick()
         m_source->translatorLatency = false;
         return;
     }
-    const tcLatencyNeed need = LatencyNeed(m_db, m_source->GetStream(0).samples, true);
+    const tcLatencyNeed need = LatencyNeed(Db(), m_source->GetStream(0).samples, true);
     if (need.freeTranslators != 0) {
         m_source->translatorLatency = true;
         return;
     }
-    if (m_db.GetTransDstBySrc(m_record->id) != kNoSignal)
+    if (Db().GetTransDstBySrc(m_record->id) != kNoSignal)
         return;
-    RefuseLatencySupport(this, need.wantedSamples);
+    RefuseLatencySupport(this, m_context->app, need.wantedSamples);
     ui->checkBox_aes67Support->setChecked(false);
 }
 
@@ -564,7 +572,7 @@ void tcSignalWizard::InitSilencePage()
     ui->spinBox_FailedDuration->setRange(kDurationMin, kDurationMax);
     tcIddK7Gui::tcSilenceEntry entry;
     if (!m_add && m_destination != nullptr && m_destination->silence != 0)
-        static_cast<void>(m_db.GetSilenceDetect(m_record->id, entry));
+        static_cast<void>(Db().GetSilenceDetect(m_record->id, entry));
     ui->spinBox_FailedThreshold->setValue(entry.threshold / kHundredths);
     ui->spinBox_FailedDuration->setValue(entry.failoverDuration);
     ui->spinBox_FailbackDuration->setValue(entry.failbackDuration);
@@ -602,8 +610,9 @@ void tcSignalWizard::InitLioPage()
     m_lioTable = std::make_unique<tcLioAssignTable>(
         *ui->tableWidget_LIO, *ui->pushButton_LIOAdd, *ui->pushButton_LIOEdit,
         *ui->pushButton_LIODelete, *m_record, m_direction == kSource, m_capabilities,
-        tcLioTableOptions::SignalWizardPage(), [this] { return ui->lineEdit_Name->text(); });
-    ui->pageSignalWizLIO->setEnabled(tcLioAssignTable::LioPageEnabled(m_capabilities));
+        tcLioTableOptions::SignalWizardPage(), *m_context,
+        [this] { return ui->lineEdit_Name->text(); });
+    ui->pageSignalWizLIO->setEnabled(tcLioAssignTable::LioPageEnabled(Units(), m_capabilities));
 }
 
 void tcSignalWizard::onLIOAdd()
@@ -623,7 +632,7 @@ void tcSignalWizard::onLIODelete()
 
 void tcSignalWizard::LoadUserInfo()
 {
-    const tcDbListener* notes = m_db.XpNotifier().Listener();
+    const tcDbListener* notes = Db().XpNotifier().Listener();
     if (notes == nullptr)
         return;
     QString text = m_direction == kSource ? notes->GetSrcUserInfo(m_record->id)
@@ -633,7 +642,11 @@ void tcSignalWizard::LoadUserInfo()
 
 void tcSignalWizard::accept()
 {
-    if (tcDbListener* notes = m_db.XpNotifier().Listener()) {
+    if (!m_context) {
+        reject();
+        return;
+    }
+    if (tcDbListener* notes = Db().XpNotifier().Listener()) {
         const QString text = ui->edit_UserInfo->toPlainText();
         if (m_direction == kSource)
             notes->SetSrcUserInfo(m_record->id, text);
@@ -670,7 +683,7 @@ void tcSignalWizard::AddStreamPage()
             streams.push_back(stream);
         }
     }
-    m_streamPage = new tcAES67StreamDlg(m_direction, *m_record, streams, this);
+    m_streamPage = new tcAES67StreamDlg(m_direction, *m_record, streams, *m_context, this);
     // A page of the tab widget, not a window of its own.
     m_streamPage->setWindowFlags(Qt::Widget);
     m_streamTab = ui->tabWidget->count();
@@ -684,7 +697,7 @@ void tcSignalWizard::ShowConnectedState()
         ui->label_sigName->setText(ui->lineEdit_Name->text());
         return;
     }
-    m_connected = m_db.GetConnectedSignal(static_cast<uint32_t>(m_direction), m_record->id) >= 0;
+    m_connected = Db().GetConnectedSignal(static_cast<uint32_t>(m_direction), m_record->id) >= 0;
     if (!m_connected) {
         ui->label_Status->setText(Tr("Signal is not connected"));
     } else {
@@ -791,7 +804,7 @@ void tcSignalWizard::onButtonFinish()
 
 const tcSquare* tcSignalWizard::Square() const
 {
-    return m_hub != nullptr ? m_hub->GetSquare(static_cast<int>(m_unit)) : nullptr;
+    return Units().GetSquare(static_cast<int>(m_unit));
 }
 
 std::unique_ptr<tcSignal> tcSignalWizard::ReadBase() const
@@ -801,7 +814,7 @@ std::unique_ptr<tcSignal> tcSignalWizard::ReadBase() const
         base = std::make_unique<tcSrcSignal>();
     else
         base = std::make_unique<tcDstSignal>();
-    if (!m_db.GetSignal(static_cast<uint32_t>(m_direction), m_record->aliasBase, *base))
+    if (!Db().GetSignal(static_cast<uint32_t>(m_direction), m_record->aliasBase, *base))
         return nullptr;
     return base;
 }

@@ -4,19 +4,21 @@
 #include "common/core/SignalRecords.h"
 #include "common/core/tcSigCap.h"
 #include "gui/signals/widgets/tcSigWizWireTable.h"
+#include "gui/widgets/tcPageContext.h"
 
 #include <QDialog>
 #include <QString>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QTableWidgetItem;
 class tcAES67StreamDlg;
 class tcDbController;
+class tcHubReader;
 class tcLioAssignTable;
 class tcSquare;
-class tcSquareManager;
 
 namespace Ui {
 class tcSignalWizardClass;
@@ -27,8 +29,8 @@ class tcSignalWizardClass;
 // source's packet, AES detection and AES67 latency options, the destination's silence detection
 // and a user information text. It edits the caller's record in place (pages write into it while the
 // dialog is open, so a rejected run leaves changes the caller must discard) and sends nothing; on
-// acceptance it stores only the user information text. The hub and the database come from the
-// application object; the unit's proxy is looked up anew whenever it is needed. GUI thread.
+// acceptance it stores only the user information text. The units, the database and the application
+// come from the context; the unit's proxy is looked up anew whenever it is needed. GUI thread.
 class tcSignalWizard : public QDialog
 {
     Q_OBJECT
@@ -38,15 +40,18 @@ public:
     static constexpr int kMaxNumber = 509;
 
     // `record` is a tcSrcSignal for direction 1 and a tcDstSignal for direction 0; it must outlive
-    // the dialog. `add`: a new signal (or alias) is being created.
-    tcSignalWizard(int direction, tcSignal* record, bool add, QWidget* parent);
+    // the dialog. `add`: a new signal (or alias) is being created. Without a context the wizard has
+    // no units and no database to check the signal against: it shows its form, leaves the record
+    // as handed in and ends itself (Rejected) as soon as it runs.
+    tcSignalWizard(int direction, tcSignal* record, bool add, QWidget* parent,
+                   const tcPageContext* context = nullptr);
     ~tcSignalWizard() override;
 
     // The silence detection settings entered, threshold in hundredths of a dBFS.
     tcIddK7Gui::tcSilenceEntry GetSilenceConfig() const;
 
 public slots:
-    // Stores the user information text, then accepts.
+    // Stores the user information text, then accepts; rejects without a context.
     void accept() override;
 
 private slots:
@@ -92,15 +97,17 @@ private:
     // A handed-in number outside the box's range is replaced by a free one inside it.
     void TakeFreeNumberInRange();
 
-    // Null when the hub holds no proxy of the unit (or there is no hub).
+    // Only with a context.
+    const tcHubReader& Units() const { return m_context->units; }
+    tcDbController& Db() const { return m_context->db; }
+    // Null when the hub holds no proxy of the unit.
     const tcSquare* Square() const;
     // The base of an alias, read from the database; null when it is not there.
     std::unique_ptr<tcSignal> ReadBase() const;
     uint32_t IdWithNumber(int number) const;
 
     std::unique_ptr<Ui::tcSignalWizardClass> ui;
-    tcSquareManager* m_hub;
-    tcDbController& m_db;
+    const std::optional<tcPageContext> m_context;
     int m_direction;
     tcSignal* m_record;
     // Exactly one of the two is set, by the direction.

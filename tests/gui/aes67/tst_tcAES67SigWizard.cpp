@@ -1,14 +1,15 @@
 #include "gui/aes67/tcAES67SigWizard.h"
 
 #include "common/core/SignalId.h"
-#include "gui/comm/tcSquareManager.h"
 #include "gui/signals/tcSigUserInfo.h"
 #include "gui/signals/tcSigUserInfoListener.h"
 #include "gui/widgets/tcAES67StreamDlg.h"
 #include "tests/support/DbTestFixture.h"
+#include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcFakeSigCapLookup.h"
 #include "tests/support/tcFindChild.h"
 #include "tests/support/tcScriptedAsker.h"
+#include "tests/support/tcTestPageContext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -90,7 +91,7 @@ private slots:
     void init()
     {
         m_fixture.Reset();
-        m_fixture.m_app.m_hub = &m_hub;
+        m_units.State() = {};
         m_lookup.Clear();
         tcTrellInfo& unit = m_lookup.units[kUnit];
         unit.swMajor = 3;
@@ -104,6 +105,7 @@ private slots:
 
     void addModeNamesTheSignal_data();
     void addModeNamesTheSignal();
+    void withoutContextTheRecordStays();
     void offsetStepsOverTakenOffsets_data();
     void offsetStepsOverTakenOffsets();
     void supportBoxIsOfferedToStereoSources_data();
@@ -117,7 +119,8 @@ private slots:
 
 private:
     tcDbFixture m_fixture;
-    tcSquareManager m_hub;
+    tcFakeHubReader m_units;
+    const tcPageContext m_context = TestPageContext(m_units, m_fixture.m_app);
     tcScriptedAsker m_asker;
     tcFakeSigCapLookup m_lookup;
 };
@@ -153,7 +156,7 @@ void tst_tcAES67SigWizard::addModeNamesTheSignal()
     auto destination = Prepared<tcDstSignal>(id);
     tcSignal& record = direction == 1 ? static_cast<tcSignal&>(source) : destination;
     tcAES67SigWizard wizard(direction, record, true, static_cast<int>(unit),
-                            Device(static_cast<uint8_t>(device)));
+                            Device(static_cast<uint8_t>(device)), nullptr, &m_context);
     QCOMPARE(wizard.windowTitle(), title);
     QCOMPARE(Child<QLineEdit>(wizard, "lineEdit_name")->text(), name);
     QCOMPARE(QString::fromStdString(record.GetName()), name);
@@ -191,6 +194,20 @@ void tst_tcAES67SigWizard::addModeNamesTheSignal()
     QCOMPARE(QString::fromStdString(record.GetLocation()), QStringLiteral("Hall B"));
 }
 
+void tst_tcAES67SigWizard::withoutContextTheRecordStays()
+{
+    auto record = Prepared<tcSrcSignal>(DeviceSignal(7));
+    QTest::ignoreMessage(QtWarningMsg, "AES67 Signal Wizard: no units and no database to check "
+                                       "the signal against; it is left as it was");
+    tcAES67SigWizard wizard(1, record, true, kUnit, Device());
+    QSignalSpy finished(&wizard, &QDialog::finished);
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(wizard.result(), int(QDialog::Rejected));
+    // Adding with a context names the signal "A5-3S07".
+    QCOMPARE(record.GetName(), std::string());
+    QCOMPARE(record.id, DeviceSignal(7));
+}
+
 void tst_tcAES67SigWizard::offsetStepsOverTakenOffsets_data()
 {
     QTest::addColumn<int>("start");
@@ -216,7 +233,7 @@ void tst_tcAES67SigWizard::offsetStepsOverTakenOffsets()
     // A destination with the offset sought does not count for a source.
     QVERIFY(InsertRow(kDestinations, SignalRow(DeviceSignal(uint32_t(expected)))));
     auto record = Prepared<tcSrcSignal>(DeviceSignal(uint32_t(start)));
-    tcAES67SigWizard wizard(1, record, true, kUnit, Device());
+    tcAES67SigWizard wizard(1, record, true, kUnit, Device(), nullptr, &m_context);
     Child<QSpinBox>(wizard, "spinBox_ID")->stepBy(step);
     QCOMPARE(Child<QSpinBox>(wizard, "spinBox_ID")->value(), expected);
     QCOMPARE(record.id, DeviceSignal(uint32_t(expected)));
@@ -254,7 +271,7 @@ void tst_tcAES67SigWizard::supportBoxIsOfferedToStereoSources()
     source.translatorLatency = true;
     auto destination = Prepared<tcDstSignal>(DeviceSignal(7), uint16_t(samples));
     tcSignal& record = direction == 1 ? static_cast<tcSignal&>(source) : destination;
-    tcAES67SigWizard wizard(direction, record, true, kUnit, Device());
+    tcAES67SigWizard wizard(direction, record, true, kUnit, Device(), nullptr, &m_context);
     auto* box = Child<QCheckBox>(wizard, "checkBox_aes67Support");
     QCOMPARE(box->text(), QStringLiteral("AES67 1/4ms Support"));
     if (surround)
@@ -268,7 +285,7 @@ void tst_tcAES67SigWizard::supportBoxIsOfferedToStereoSources()
 void tst_tcAES67SigWizard::supportNeedsLatencyResources()
 {
     auto record = Prepared<tcSrcSignal>(DeviceSignal(7), 48);
-    tcAES67SigWizard wizard(1, record, true, kUnit, Device());
+    tcAES67SigWizard wizard(1, record, true, kUnit, Device(), nullptr, &m_context);
     auto* box = Child<QCheckBox>(wizard, "checkBox_aes67Support");
     QVERIFY(!box->isHidden());
 
@@ -295,7 +312,7 @@ void tst_tcAES67SigWizard::supportNeedsLatencyResources()
 
     // A 5 ms stream has no translator: refused whatever is free, naming the support offered.
     auto slow = Prepared<tcSrcSignal>(DeviceSignal(8), 240);
-    tcAES67SigWizard slowWizard(1, slow, true, kUnit, Device());
+    tcAES67SigWizard slowWizard(1, slow, true, kUnit, Device(), nullptr, &m_context);
     Child<QCheckBox>(slowWizard, "checkBox_aes67Support")->click();
     QVERIFY(!slow.translatorLatency);
     QCOMPARE(m_asker.m_boxes.size(), 2);
@@ -305,7 +322,7 @@ void tst_tcAES67SigWizard::supportNeedsLatencyResources()
 void tst_tcAES67SigWizard::surroundNeedsQuarterMsStreams()
 {
     auto record = Prepared<tcSrcSignal>(DeviceSignal(7), 48);
-    tcAES67SigWizard wizard(1, record, true, kUnit, Device());
+    tcAES67SigWizard wizard(1, record, true, kUnit, Device(), nullptr, &m_context);
     Child<QRadioButton>(wizard, "radioButton_51Surround")->click();
     Finish(wizard)->click();
     QCOMPARE(wizard.result(), int(QDialog::Rejected));
@@ -321,9 +338,8 @@ void tst_tcAES67SigWizard::surroundNeedsQuarterMsStreams()
         Child<QPushButton>(editor, "pushButton_ok")->click();
         return editor.result();
     };
-    m_fixture.m_app.m_hub = &m_hub;
-    m_hub.SystemState().routeMasterInfo.element264 = 0xEFC00400;
-    m_hub.SystemState().routeMasterInfo.element266 = 2;
+    m_units.State().routeMasterInfo.element264 = 0xEFC00400;
+    m_units.State().routeMasterInfo.element266 = 2;
     Child<QPushButton>(*StreamPage(wizard), "pushButton_streamEdit")->click();
     auto* tabs = Child<QTabWidget>(wizard, "tabWidget_signal");
     tabs->setCurrentIndex(tabs->count() - 1);
@@ -365,7 +381,7 @@ void tst_tcAES67SigWizard::finishChecksNameAndLocation()
     QFETCH(QString, field);
 
     auto record = Prepared<tcSrcSignal>(DeviceSignal(7), 12);
-    tcAES67SigWizard wizard(1, record, true, kUnit, Device());
+    tcAES67SigWizard wizard(1, record, true, kUnit, Device(), nullptr, &m_context);
     auto* tabs = Child<QTabWidget>(wizard, "tabWidget_signal");
     tabs->setCurrentIndex(tabs->count() - 1);
     Child<QLineEdit>(wizard, "lineEdit_name")->setText(name);
@@ -392,7 +408,7 @@ void tst_tcAES67SigWizard::editOfConnectedSignalChangesOnlyTexts()
     auto record = Prepared<tcDstSignal>(id);
     record.SetName("Old");
     // The device is no longer listed: its record is empty, and the signal keeps its own set.
-    tcAES67SigWizard wizard(0, record, false, kUnit, {});
+    tcAES67SigWizard wizard(0, record, false, kUnit, {}, nullptr, &m_context);
     QCOMPARE(wizard.windowTitle(),
              QStringLiteral(" - Destination AES67 Signal Wizard - Edit Signal"));
     QCOMPARE(Child<QLabel>(wizard, "label_status")->text(), QStringLiteral("Signal is connected"));
@@ -414,7 +430,7 @@ void tst_tcAES67SigWizard::editOfConnectedSignalChangesOnlyTexts()
 
     // Not connected: the status says so and the pages stay open.
     auto other = Prepared<tcDstSignal>(DeviceSignal(8));
-    tcAES67SigWizard free(0, other, false, kUnit, Device());
+    tcAES67SigWizard free(0, other, false, kUnit, Device(), nullptr, &m_context);
     QCOMPARE(Child<QLabel>(free, "label_status")->text(),
              QStringLiteral("Signal is not connected"));
     QVERIFY(StreamPage(free)->isEnabled());
@@ -429,7 +445,7 @@ void tst_tcAES67SigWizard::userInfoKeepsItsLines()
     store.SetSrcText(id, "first\nsecond");
     auto record = Prepared<tcSrcSignal>(id);
     record.SetName("Mic 1");
-    tcAES67SigWizard wizard(1, record, false, kUnit, Device());
+    tcAES67SigWizard wizard(1, record, false, kUnit, Device(), nullptr, &m_context);
     auto* text = Child<QPlainTextEdit>(wizard, "lineEdit_userInfo");
     QCOMPARE(text->blockCount(), 2);
     QCOMPARE(text->toPlainText(), QStringLiteral("first\nsecond"));

@@ -51,6 +51,7 @@ private slots:
     void capabilityRulesAskTheRunningHub();
     void latencyMessageListsTheHubsCapableUnits();
     void preferencesAndIconsComeWithTheManagers();
+    void dottedIdsReachTheApplication();
     void iconFoldersOfAnInstalledProgram_data();
     void iconFoldersOfAnInstalledProgram();
     void userInfoComesWithTheManagers();
@@ -472,6 +473,25 @@ void tst_tcAppGlobal::preferencesAndIconsComeWithTheManagers()
     QString message;
     QVERIFY(!app->check_clock_master_info(message));
     QVERIFY(message.contains("No Trells have been seen"));
+}
+
+void tst_tcAppGlobal::dottedIdsReachTheApplication()
+{
+    const auto app = Start();
+    app->create_managers();
+    // Connected after the application, as every page is.
+    bool dottedWhenTold = true;
+    connect(app->pref_manager(), &tcPrefManager::sig_use_dotted, this,
+            [&] { dottedWhenTold = app->sig_dotted(); });
+    QSignalSpy used(app->pref_manager(), &tcPrefManager::sig_use_dotted);
+    QSignalSpy changed(app.get(), &tcAppGlobalBase::sig_sigdotted_changed);
+    const bool dotted = !app->sig_dotted();
+    app->pref_manager()->SetUseDotSigId(dotted);
+    QCOMPARE(app->sig_dotted(), dotted);
+    QCOMPARE(dottedWhenTold, dotted);
+    QCOMPARE(used.count(), 1);
+    QCOMPARE(used.at(0).at(0).toBool(), dotted);
+    QCOMPARE(changed.count(), 1);
 }
 
 void tst_tcAppGlobal::iconFoldersOfAnInstalledProgram_data()

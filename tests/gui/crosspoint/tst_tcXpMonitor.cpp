@@ -3,6 +3,7 @@
 #include "common/core/MessageCatalogue.h"
 #include "gui/crosspoint/tcListenOutput.h"
 #include "tests/support/HubTestFixture.h"
+#include "tests/support/tcTestPageContext.h"
 
 #include <QtTest>
 #include <QtWidgets>
@@ -122,7 +123,8 @@ void tst_tcXpMonitor::cleanup()
 std::unique_ptr<tcXpMonitor> tst_tcXpMonitor::Monitor()
 {
     auto monitor = std::make_unique<tcXpMonitor>(
-        tcXpMonitorServices{Db(), *m_fixture.m_hub, m_fixture.m_db.m_app}, &m_parent);
+        tcXpMonitorServices{Db(), *m_fixture.m_hub, m_fixture.m_db.m_app},
+        TestPageContext(*m_fixture.m_hub, m_fixture.m_db.m_app), &m_parent);
     monitor->show();
     return monitor;
 }

@@ -95,7 +95,7 @@ void tst_tcAlarmDock::init()
     tcMainWindowSeams seams;
     seams.locator = &m_locator;
     seams.bkgndTimerMs = kTickMs;
-    m_window = std::make_unique<tcK7AppWidget>(nullptr, Qt::WindowFlags(), seams);
+    m_window = tcWindowTestFixture::MakeWindow(*m_app, seams);
     QVERIFY(tcWindowTestFixture::WaitFor([&] { return Alarms().isVisible(); }));
 }
 

@@ -59,7 +59,7 @@ void tst_tcConsoleDlg::init()
     m_emulator = std::make_unique<tcUnitEmulator>();
     tcMainWindowSeams seams;
     seams.locator = &m_locator;
-    m_window = std::make_unique<tcK7AppWidget>(nullptr, Qt::WindowFlags(), seams);
+    m_window = tcWindowTestFixture::MakeWindow(*m_app, seams);
     QVERIFY(tcWindowTestFixture::WaitFor([&] { return m_window->isVisible(); }));
 }
 

@@ -129,7 +129,7 @@ private slots:
 private:
     std::unique_ptr<tcK7AppWidget> MakeWindow()
     {
-        return std::make_unique<tcK7AppWidget>(nullptr, Qt::WindowFlags(), m_seams);
+        return tcWindowTestFixture::MakeWindow(*m_app, m_seams);
     }
     [[nodiscard]] bool StartUnits(int count, uint16_t sources = 0, uint16_t destinations = 0);
 

@@ -145,7 +145,7 @@ void tst_tcListenMonitor::init()
 {
     m_app = m_fixture.MakeApp();
     m_emulator = std::make_unique<tcUnitEmulator>();
-    m_window = std::make_unique<tcK7AppWidget>();
+    m_window = tcWindowTestFixture::MakeWindow(*m_app);
     m_window->resize(1280, 800);
     m_window->show();
     tcEmulatedTrellConfig config;

@@ -79,7 +79,7 @@ void tst_tcMainToolbar::OpenWindow()
 {
     tcMainWindowSeams seams;
     seams.locator = &m_locator;
-    m_window = std::make_unique<tcK7AppWidget>(nullptr, Qt::WindowFlags(), seams);
+    m_window = tcWindowTestFixture::MakeWindow(*m_app, seams);
     QVERIFY(tcWindowTestFixture::WaitFor([&] { return m_window->isVisible(); }));
 }
 

@@ -100,7 +100,7 @@ void tst_tcSalvoRouting::Start()
     m_app = m_fixture.MakeApp();
     m_emulator = std::make_unique<tcUnitEmulator>();
     QVERIFY(m_emulator->StartRouteMaster());
-    m_window = std::make_unique<tcK7AppWidget>();
+    m_window = tcWindowTestFixture::MakeWindow(*m_app);
     tcEmulatedTrellConfig config;
     config.unitId = kUnit;
     config.name = "Master";

@@ -98,7 +98,7 @@ void tst_tcSignalWizards::init()
 {
     m_app = m_fixture.MakeApp();
     m_emulator = std::make_unique<tcUnitEmulator>();
-    m_window = std::make_unique<tcK7AppWidget>();
+    m_window = tcWindowTestFixture::MakeWindow(*m_app);
     // A unit that detects silence on its destinations.
     tcEmulatedTrellConfig config = tcWindowTestFixture::UnitConfig(kUnit, "Studio C");
     config.featureFlags = tcTrellInfo::kFeatureBit3;

@@ -140,7 +140,7 @@ void tst_tcSystemTree::init()
     tcMainWindowSeams windowSeams;
     windowSeams.locator = m_locator.get();
     windowSeams.driverWarnDelayMs = 20;
-    m_window = std::make_unique<tcK7AppWidget>(nullptr, Qt::WindowFlags(), windowSeams);
+    m_window = tcWindowTestFixture::MakeWindow(*m_app, windowSeams);
 }
 
 void tst_tcSystemTree::cleanup()

@@ -117,7 +117,7 @@ void tst_tcTreeNavigation::init()
     m_emulator = std::make_unique<tcUnitEmulator>();
     tcMainWindowSeams seams;
     seams.locator = &m_locator;
-    m_window = std::make_unique<tcK7AppWidget>(nullptr, Qt::WindowFlags(), seams);
+    m_window = tcWindowTestFixture::MakeWindow(*m_app, seams);
     QVERIFY(
         tcWindowTestFixture::WaitFor([&] { return m_window->system_tree().widget().isVisible(); }));
 }

@@ -118,7 +118,7 @@ void tst_tcUnitPresence::init()
     windowSeams.logEntries = &m_log;
     windowSeams.removeTrellsDelayMs = kRemoveDelayMs;
     windowSeams.locator = &m_locator;
-    m_window = std::make_unique<tcK7AppWidget>(nullptr, Qt::WindowFlags(), windowSeams);
+    m_window = tcWindowTestFixture::MakeWindow(*m_app, windowSeams);
     QVERIFY(
         tcWindowTestFixture::WaitFor([&] { return m_window->system_tree().widget().isVisible(); }));
 }

@@ -93,7 +93,7 @@ void tst_tcXpEditors::applyReachesTheMasterAndComesBack()
 {
     std::unique_ptr<tcAppGlobal> app = m_fixture.MakeApp();
     tcUnitEmulator emulator;
-    auto window = std::make_unique<tcK7AppWidget>(nullptr, Qt::WindowFlags(), tcMainWindowSeams{});
+    auto window = tcWindowTestFixture::MakeWindow(*app);
     tcXPDlg* crosspoint = window->crosspoint_dialog(tcK7TabSets::kCrosspointPage);
     QVERIFY(ShowUnit(emulator, *app, *crosspoint, "Master", 6, 4));
     app->hub()->SetRouteMasterId(kUnit);
@@ -190,7 +190,7 @@ void tst_tcXpEditors::viewsEditorFromTheWindow()
 {
     std::unique_ptr<tcAppGlobal> app = m_fixture.MakeApp();
     tcUnitEmulator emulator;
-    auto window = std::make_unique<tcK7AppWidget>(nullptr, Qt::WindowFlags(), tcMainWindowSeams{});
+    auto window = tcWindowTestFixture::MakeWindow(*app);
     tcXPDlg* crosspoint = window->crosspoint_dialog(tcK7TabSets::kCrosspointPage);
     QVERIFY(ShowUnit(emulator, *app, *crosspoint, "Studio 1", 4, 2));
 

@@ -111,7 +111,7 @@ void tst_tcXpRouting::clickRequestAnswerAndError()
                                         QNetworkInterface::interfaceFromName("lo")));
     tcMainWindowSeams seams;
     seams.logEntries = &m_log;
-    m_window = std::make_unique<tcK7AppWidget>(nullptr, Qt::WindowFlags(), seams);
+    m_window = tcWindowTestFixture::MakeWindow(*m_app, seams);
     // The window hands the database's notifications to its pages; the operators' texts stay with
     // the managers' store.
     const tcDbListener* notified = tcDbController::GetInstance().XpNotifier().Listener();

@@ -11,6 +11,8 @@
 #include "emulator/MeterDatagrams.h"
 #include "tests/support/DbTestFixture.h"
 #include "tests/support/HexBytes.h"
+#include "tests/support/tcFakeHubReader.h"
+#include "tests/support/tcTestPageContext.h"
 
 #include <QtTest>
 #include <QtWidgets>
@@ -89,8 +91,11 @@ private slots:
     void pinRangeAndNames();
 
 private:
+    tcPageContext Context() { return TestPageContext(m_units, m_app); }
+
     tcDbFixture m_db;
     MeterApp m_app;
+    tcFakeHubReader m_units;
     std::unique_ptr<tcMeterMgr> m_mgr;
 };
 
@@ -170,7 +175,7 @@ void tst_MeterStrips::barRepaintsOnChange()
 
 void tst_MeterStrips::twoBarCallback()
 {
-    tcMeterOnlyWidget strip;
+    tcMeterOnlyWidget strip(Context());
     tcMeterOnlyWidget::MeterCallback(&strip, {0x60FF, 0x7080});
     // Hidden: ignored.
     QCOMPARE(strip.LeftBar()->Level(), 0);
@@ -187,7 +192,7 @@ void tst_MeterStrips::twoBarCallback()
 
 void tst_MeterStrips::eightBarCallback()
 {
-    tcMeter8PinWidget strip;
+    tcMeter8PinWidget strip(Context());
     Show(strip);
     tcMeter8PinWidget::MeterCallback(&strip, {0x60FF, 0, 0, 0, 0, 0, 0, 0xFFE0});
     QCOMPARE(strip.Bar(0)->Level(), 96);
@@ -218,9 +223,9 @@ void tst_MeterStrips::subscribesThroughTheDatabase()
 
     QWidget window;
     auto* layout = new QHBoxLayout(&window);
-    auto* two = new tcMeterOnlyWidget(&window);
-    auto* eight = new tcMeter8PinWidget(&window);
-    auto* empty = new tcMeterOnlyWidget(&window);
+    auto* two = new tcMeterOnlyWidget(Context(), &window);
+    auto* eight = new tcMeter8PinWidget(Context(), &window);
+    auto* empty = new tcMeterOnlyWidget(Context(), &window);
     layout->addWidget(new tcMeterNameWidget(QStringLiteral("MIC"), QStringLiteral("MIC"), &window));
     layout->addWidget(two);
     layout->addWidget(eight);
@@ -253,7 +258,7 @@ void tst_MeterStrips::subscribesThroughTheDatabase()
 
 void tst_MeterStrips::pinRangeAndNames()
 {
-    tcMeter8PinWidget strip;
+    tcMeter8PinWidget strip(Context());
     SetMeterPinRange(&strip, 8, 15);
     QCOMPARE(strip.property("startPin").toInt(), 8);
     QCOMPARE(strip.property("endPin").toInt(), 15);

@@ -2,13 +2,14 @@
 
 #include "common/core/SignalId.h"
 #include "common/core/TextHelpers.h"
-#include "gui/comm/tcSquareManager.h"
 #include "gui/widgets/tcAES67StreamAddDlg.h"
 #include "gui/widgets/tcStreamModel.h"
+#include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcFakeSigCapLookup.h"
 #include "tests/support/tcFindChild.h"
 #include "tests/support/tcScriptedAsker.h"
 #include "tests/support/tcTestApp.h"
+#include "tests/support/tcTestPageContext.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
@@ -78,9 +79,8 @@ class tst_tcAES67StreamDlg : public QObject
 private slots:
     void init()
     {
-        m_app.m_hub = &m_hub;
         m_app.set_mcast_relaxed(false);
-        m_hub.SystemState() = {};
+        m_units.State() = {};
         m_asker.m_boxes.clear();
         m_asker.m_boxAnswers.clear();
         m_asker.m_dialogs.clear();
@@ -106,14 +106,15 @@ private slots:
 
 private:
     tcTestApp m_app;
-    tcSquareManager m_hub;
+    tcFakeHubReader m_units;
+    const tcPageContext m_context = TestPageContext(m_units, m_app);
     tcScriptedAsker m_asker;
     tcFakeSigCapLookup m_lookup;
 };
 
 void tst_tcAES67StreamDlg::modelPassesTheTester()
 {
-    tcStreamModel model(false);
+    tcStreamModel model(false, m_context);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     tcStreamRow row;
     row.id = DeviceSignal();
@@ -169,11 +170,11 @@ void tst_tcAES67StreamDlg::modelTexts()
     QFETCH(uint32_t, systemClock);
     QFETCH(QString, texts);
 
-    m_hub.SystemState().clockInfo.element260 = static_cast<uint8_t>(systemClock);
-    m_hub.SystemState().clockInfo.element262 = 12;
-    m_hub.SystemState().clockMasterStatus.clockIdentity = {0x00, 0x1d, 0xc1, 0xff,
-                                                           0xfe, 0x00, 0x00, 0x01};
-    tcStreamModel model(false);
+    m_units.State().clockInfo.element260 = static_cast<uint8_t>(systemClock);
+    m_units.State().clockInfo.element262 = 12;
+    m_units.State().clockMasterStatus.clockIdentity = {0x00, 0x1d, 0xc1, 0xff,
+                                                       0xfe, 0x00, 0x00, 0x01};
+    tcStreamModel model(false, m_context);
     tcStreamRow row;
     row.type = 1;
     row.id = DeviceSignal();
@@ -192,20 +193,20 @@ void tst_tcAES67StreamDlg::modelColoursRowsByUnit()
 {
     tcStreamRow row;
     row.id = DeviceSignal();
-    tcStreamModel plain(false);
+    tcStreamModel plain(false, m_context);
     plain.AddRow(row);
     QCOMPARE(plain.index(0, 0).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::black));
     // Without preferences the unit has no colour.
-    tcStreamModel coloured(true);
+    tcStreamModel coloured(true, m_context);
     coloured.AddRow(row);
     QVERIFY(!coloured.index(0, 0).data(Qt::ForegroundRole).isValid());
 }
 
 void tst_tcAES67StreamDlg::emptyListStartsWithOneDefaultStream()
 {
-    m_hub.SystemState().clockInfo.element260 = 3;
+    m_units.State().clockInfo.element260 = 3;
     const auto record = Record<tcDstSignal>(DeviceSignal());
-    tcAES67StreamDlg list(0, record, {});
+    tcAES67StreamDlg list(0, record, {}, m_context);
     const QAbstractItemModel& model = *list.Table()->model();
     QCOMPARE(model.rowCount(), 1);
     QCOMPARE(Cell(model, 0, tcStreamModel::kColPort), QStringLiteral("50100"));
@@ -248,7 +249,7 @@ void tst_tcAES67StreamDlg::buttonsAndColumnsFollowTheSignal()
     QFETCH(QString, columns);
 
     const auto record = Record<tcDstSignal>(id);
-    tcAES67StreamDlg list(direction, record, {Stream(5004, 48)});
+    tcAES67StreamDlg list(direction, record, {Stream(5004, 48)}, m_context);
     QCOMPARE(!Button(list, "pushButton_streamAdd")->isHidden(), addDelete);
     QCOMPARE(!Button(list, "pushButton_streamDelete")->isHidden(), addDelete);
     QCOMPARE(!Button(list, "pushButton_streamEdit")->isHidden(), edit);
@@ -265,7 +266,7 @@ void tst_tcAES67StreamDlg::buttonsAndColumnsFollowTheSignal()
 void tst_tcAES67StreamDlg::addedStreamStartsWithPtp()
 {
     const auto record = Record<tcDstSignal>(DeviceSignal());
-    tcAES67StreamDlg list(0, record, {Stream(5004, 48)});
+    tcAES67StreamDlg list(0, record, {Stream(5004, 48)}, m_context);
     QString clockShown;
     m_asker.m_dialogs[kEditor] = [&](QDialog& dialog) {
         clockShown = Child<QComboBox>(dialog, "comboBox_referenceClock")->currentText();
@@ -292,7 +293,7 @@ void tst_tcAES67StreamDlg::addedStreamStartsWithPtp()
 void tst_tcAES67StreamDlg::editReplacesTheCurrentRow()
 {
     const auto record = Record<tcDstSignal>(DeviceSignal());
-    tcAES67StreamDlg list(0, record, {Stream(5004, 48), Stream(5006, 240)});
+    tcAES67StreamDlg list(0, record, {Stream(5004, 48), Stream(5006, 240)}, m_context);
     int portShown = 0;
     m_asker.m_dialogs[kEditor] = [&](QDialog& dialog) {
         portShown = Child<QSpinBox>(dialog, "spinBox_port")->value();
@@ -319,12 +320,12 @@ void tst_tcAES67StreamDlg::editReplacesTheCurrentRow()
 void tst_tcAES67StreamDlg::deleteKeepsTheLastStream()
 {
     const auto record = Record<tcDstSignal>(DeviceSignal());
-    tcAES67StreamDlg one(0, record, {Stream(5004, 48)});
+    tcAES67StreamDlg one(0, record, {Stream(5004, 48)}, m_context);
     Button(one, "pushButton_streamDelete")->click();
     QVERIFY(m_asker.m_boxes.isEmpty());
     QCOMPARE(one.GetStreams().size(), size_t(1));
 
-    tcAES67StreamDlg two(0, record, {Stream(5004, 48), Stream(5006, 240)});
+    tcAES67StreamDlg two(0, record, {Stream(5004, 48), Stream(5006, 240)}, m_context);
     two.Table()->setCurrentIndex(two.Table()->model()->index(0, 8));
     m_asker.m_boxAnswers = {QMessageBox::No};
     Button(two, "pushButton_streamDelete")->click();
@@ -371,7 +372,7 @@ void tst_tcAES67StreamDlg::editorFieldsFollowSignalAndRow()
     QFETCH(int, row);
     QFETCH(QString, state);
 
-    tcAES67StreamAddDlg editor(row, tcSigCapGui(source, id, 2), tcSrcStream());
+    tcAES67StreamAddDlg editor(row, tcSigCapGui(source, id, 2), tcSrcStream(), m_context);
     const auto* address = Child<QLineEdit>(editor, "lineEdit_multicastAddr");
     const QString mc = address->isHidden()
                            ? QStringLiteral("mc hidden")
@@ -455,7 +456,7 @@ void tst_tcAES67StreamDlg::editorReadsBackTheFields()
     QFETCH(QStringList, edits);
     QFETCH(tcSrcStream, expected);
 
-    tcAES67StreamAddDlg editor(0, tcSigCapGui(source, DeviceSignal(), 2), stream);
+    tcAES67StreamAddDlg editor(0, tcSigCapGui(source, DeviceSignal(), 2), stream, m_context);
     if (source)
         QVERIFY(Child<QCheckBox>(editor, "checkBox_anyPort")->isHidden());
     for (const QString& edit : edits) {
@@ -490,12 +491,12 @@ void tst_tcAES67StreamDlg::editorChecksTheMulticastRange()
     QFETCH(bool, relaxed);
     QFETCH(bool, accepted);
 
-    m_hub.SystemState().routeMasterInfo.element264 = 0xEFC00400;
-    m_hub.SystemState().routeMasterInfo.element266 = 2;
+    m_units.State().routeMasterInfo.element264 = 0xEFC00400;
+    m_units.State().routeMasterInfo.element266 = 2;
     m_app.set_mcast_relaxed(relaxed);
     tcSrcStream stream;
     stream.streamAddress = ParseIpv4(address.toLatin1().constData());
-    tcAES67StreamAddDlg editor(0, tcSigCapGui(true, DeviceSignal(), 2), stream);
+    tcAES67StreamAddDlg editor(0, tcSigCapGui(true, DeviceSignal(), 2), stream, m_context);
     auto* field = Child<QLineEdit>(editor, "lineEdit_multicastAddr");
     Button(editor, "pushButton_ok")->click();
     QCOMPARE(editor.result() == QDialog::Accepted, accepted);

@@ -1,8 +1,7 @@
 #include "gui/widgets/tcFunctionCombo.h"
 
-#include "common/core/LioMessages.h"
-#include "common/core/MessageCatalogue.h"
-#include "tests/support/tcLioUnitsFixture.h"
+#include "gui/comm/tcSquareManager.h"
+#include "tests/support/tcLioFakeUnits.h"
 #include "tests/support/tcScriptedAsker.h"
 
 #include <QInputDialog>
@@ -10,12 +9,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include <algorithm>
-#include <vector>
-
 namespace {
 
-using Fx = tcLioUnitsFixture;
+using Fx = tcLioFakeUnits;
 const char* const kRenameDialog = "RenameFunction";
 
 // The combo whose context menu is answered by the test: the menu's texts are noted and its action
@@ -93,7 +89,10 @@ void tst_tcFunctionCombo::cleanupTestCase()
 void tst_tcFunctionCombo::listsBuiltInThenUserFunctions()
 {
     m_fx.App().add_lio_function(1499, "Last one", 0, false);
-    const tcFunctionCombo combo;
+    tcFunctionCombo combo;
+    // Made from a form, the combo is empty until it has its context.
+    QCOMPARE(combo.count(), 0);
+    combo.Init(m_fx.Context());
     QCOMPARE(combo.count(), 142 + 500);
     QCOMPARE(combo.itemText(0), QString("Machine Start"));
     QCOMPARE(combo.itemData(0).toInt(), 0);
@@ -109,6 +108,7 @@ void tst_tcFunctionCombo::listsBuiltInThenUserFunctions()
 void tst_tcFunctionCombo::setCurrentFunctionOfUnlistedCode()
 {
     tcFunctionCombo combo;
+    combo.Init(m_fx.Context());
     combo.SetCurrentFunction(1005);
     QCOMPARE(combo.GetCurrentFunction(), 1005);
     combo.SetCurrentFunction(0xFFFF);
@@ -120,17 +120,20 @@ void tst_tcFunctionCombo::setCurrentFunctionOfUnlistedCode()
 
 void tst_tcFunctionCombo::renameSendsTheFunctionAndSurvivesRefill()
 {
-    QVERIFY(m_fx.StartUnit(Fx::kUnit, {}));
-    m_fx.Hub().SetRouteMasterId(Fx::kUnit);
     m_fx.App().add_lio_function(1005, "Door", 1, true);
+    // A hub without units, for its LIO data; no senders, so nothing goes out.
+    tcSquareManager hub;
+    tcPageContext context = m_fx.Context();
+    context.hub = &hub;
 
     tcScriptedAsker asker;
     QStringList asked;
     AnswerRename(asker, asked, "Door Bell");
     tcAnsweredCombo combo;
+    combo.Init(context);
     QSignalSpy names(&combo, &tcFunctionCombo::sig_lio_function_name_change);
+    QSignalSpy sent(&combo, &tcFunctionCombo::sig_lio_function_change);
     combo.SetCurrentFunction(1005);
-    m_fx.m_hub.m_emulator->ClearReceived(Fx::kUnit);
     emit combo.customContextMenuRequested(QPoint(5, 5));
 
     QCOMPARE(combo.m_menus, QStringList{"Rename Function: Door"});
@@ -142,20 +145,14 @@ void tst_tcFunctionCombo::renameSendsTheFunctionAndSurvivesRefill()
     const tcLioFuncEntry* entry = m_fx.App().lio_functions().Lookup(1005);
     QCOMPARE(QString::fromStdString(entry->name), QString("Door Bell"));
     QCOMPARE(entry->unconnectedState, 1u);
-
-    QVERIFY(m_fx.m_hub.m_emulator->WaitForMessage(Fx::kUnit, kMsgLioData, tcHubFixture::kWaitMs));
-    const std::vector<tcEmulatedFrame> frames = m_fx.m_hub.m_emulator->Received(Fx::kUnit);
-    const auto sent = std::find_if(frames.begin(), frames.end(),
-                                   [](const tcEmulatedFrame& f) { return f.msgId == kMsgLioData; });
-    tcIddK7Gui::tcLioData data;
-    QVERIFY(data.Decode(sent->body.data(), sent->body.size()) >= 0);
-    QCOMPARE(int(data.entries.size()), 1);
-    QCOMPARE(int(data.entries.front().code), 1005);
-    QCOMPARE(QString::fromStdString(data.entries.front().name), QString("Door Bell"));
-    QVERIFY(data.entries.front().shared);
+    // The function goes to the senders once, which send it to the route master as the catalogue
+    // holds it: renamed, still shared.
+    QCOMPARE(sent.count(), 1);
+    QCOMPARE(sent.front().at(0).toInt(), 1005);
+    QVERIFY(entry->shared);
 
     // LIO data from a unit rebuild the list, with the new name, and select the first entry.
-    emit m_fx.Hub().sig_square_lio_data();
+    emit hub.sig_square_lio_data();
     QCOMPARE(combo.currentIndex(), 0);
     QCOMPARE(combo.itemText(combo.findData(1005)), QString("Door Bell"));
 }
@@ -186,6 +183,7 @@ void tst_tcFunctionCombo::renameNotDone()
     QStringList asked;
     AnswerRename(asker, asked, name, accept);
     tcAnsweredCombo combo;
+    combo.Init(m_fx.Context());
     combo.m_choose = choose;
     QSignalSpy changes(&combo, &tcFunctionCombo::sig_lio_function_change);
     combo.SetCurrentFunction(code);

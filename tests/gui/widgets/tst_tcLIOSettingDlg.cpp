@@ -1,7 +1,7 @@
 #include "gui/widgets/tcLIOSettingDlg.h"
 
 #include "gui/widgets/tcFunctionCombo.h"
-#include "tests/support/tcLioUnitsFixture.h"
+#include "tests/support/tcLioFakeUnits.h"
 #include "tests/support/tcScriptedAsker.h"
 
 #include <QCheckBox>
@@ -15,7 +15,7 @@
 
 namespace {
 
-using Fx = tcLioUnitsFixture;
+using Fx = tcLioFakeUnits;
 constexpr int kUnit = Fx::kUnit;
 constexpr uint32_t kAliasSet = 125;
 
@@ -179,7 +179,7 @@ void tst_tcLIOSettingDlg::addSelectsFirstFreeWireWithItsDefaults()
     const tcSigLio before = record.lio[size_t(taken)];
 
     tcScriptedAsker asker;
-    tcLIOSettingDlg dialog(&record, true, -1);
+    tcLIOSettingDlg dialog(&record, true, -1, m_fx.Context());
     const tcView view(dialog);
     QCOMPARE(view.Current(), wire);
     QVERIFY(view.settings->isEnabled());
@@ -216,7 +216,7 @@ void tst_tcLIOSettingDlg::addWithEveryEntryInUseEndsAtOnce()
         Fx::Use(record, n, uint16_t(n), uint16_t(1000 + n), false);
 
     tcScriptedAsker asker;
-    tcLIOSettingDlg dialog(&record, true, -1);
+    tcLIOSettingDlg dialog(&record, true, -1, m_fx.Context());
     QCOMPARE(asker.BoxTexts(), QStringList{kMaxSignal});
     QCOMPARE(asker.m_boxes.front().title, QString("LIO"));
     QVERIFY(!tcView(dialog).settings->isEnabled());
@@ -257,7 +257,7 @@ void tst_tcLIOSettingDlg::storingRefusals()
     record.lio[1].SetHint("kept");
 
     tcScriptedAsker asker;
-    tcLIOSettingDlg dialog(&record, false, -1);
+    tcLIOSettingDlg dialog(&record, false, -1, m_fx.Context());
     const tcView view(dialog);
     QCOMPARE(view.Current(), QString("LIO 2"));
     if (noWire)
@@ -299,7 +299,7 @@ void tst_tcLIOSettingDlg::wiresOfOtherSignals()
     auto record = Fx::Signal<tcSrcSignal>(kUnit, 4, "Alias", 0, kAliasSet);
     record.aliasBase = base.id;
     tcScriptedAsker asker;
-    tcLIOSettingDlg dialog(&record, true, -1);
+    tcLIOSettingDlg dialog(&record, true, -1, m_fx.Context());
     const tcView view(dialog);
     QCOMPARE(view.Current(), QString("LIO 1"));
     QCOMPARE(view.Wire("LIO 2")->text(1), QString("Member"));
@@ -355,7 +355,7 @@ void tst_tcLIOSettingDlg::aliasGroupsTwelfthWireRestrictsTheTree()
         QVERIFY(Fx::StoreSignal(false, record));
 
     tcScriptedAsker asker;
-    tcLIOSettingDlg dialog(&record, false, -1);
+    tcLIOSettingDlg dialog(&record, false, -1, m_fx.Context());
     const tcView view(dialog);
     QCOMPARE(view.WireRows().size(), 14);
     QCOMPARE(view.Current(), QString("LIO 12"));
@@ -398,7 +398,7 @@ void tst_tcLIOSettingDlg::fullAliasGroupOpensOnItsWiresOnly()
     auto record = Fx::Signal<tcSrcSignal>(kUnit, 3, "Alias", 0, kAliasSet);
     record.aliasBase = base.id;
     tcScriptedAsker asker;
-    tcLIOSettingDlg dialog(&record, true, -1);
+    tcLIOSettingDlg dialog(&record, true, -1, m_fx.Context());
     const tcView view(dialog);
     QVERIFY(asker.BoxTexts().isEmpty());
     QCOMPARE(view.tree->topLevelItemCount(), 2);
@@ -447,7 +447,7 @@ void tst_tcLIOSettingDlg::editMovesEntryToAnotherWire()
     }
 
     tcScriptedAsker asker;
-    tcLIOSettingDlg dialog(&record, true, 3);
+    tcLIOSettingDlg dialog(&record, true, 3, m_fx.Context());
     const tcView view(dialog);
     QCOMPARE(view.Current(), QString("LIO 1"));
     QCOMPARE(view.Wire("LIO 1")->text(1), before);
@@ -495,7 +495,7 @@ void tst_tcLIOSettingDlg::closeAsksOnlyAboutUnappliedChanges()
 
     tcScriptedAsker asker;
     asker.m_boxAnswers << QMessageBox::StandardButton(answer);
-    tcLIOSettingDlg dialog(&record, true, 0);
+    tcLIOSettingDlg dialog(&record, true, 0, m_fx.Context());
     const tcView view(dialog);
     if (action == "wire") {
         view.Select("LIO 2");
@@ -521,7 +521,7 @@ void tst_tcLIOSettingDlg::notEditableShowsOnlyTheEntry()
     Fx::Use(record, 0, 1, 12, true, 0, true);
 
     tcScriptedAsker asker;
-    tcLIOSettingDlg dialog(&record, true, 0);
+    tcLIOSettingDlg dialog(&record, true, 0, m_fx.Context());
     const tcView view(dialog);
     QVERIFY(!view.tree->isEnabled());
     QCOMPARE(view.tree->topLevelItemCount(), 1);
@@ -557,7 +557,7 @@ void tst_tcLIOSettingDlg::formFitsItsSize()
     Fx::Use(record, 0, 0, 4, true);
 
     tcScriptedAsker asker;
-    tcLIOSettingDlg dialog(&record, true, -1);
+    tcLIOSettingDlg dialog(&record, true, -1, m_fx.Context());
     dialog.setWindowTitle("Add - Assign an LIO to Mic");
     QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
     dialog.show();

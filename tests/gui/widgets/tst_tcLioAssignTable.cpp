@@ -2,7 +2,7 @@
 
 #include "common/core/tcSigCap.h"
 #include "gui/widgets/tcSigWizLIO.h"
-#include "tests/support/tcLioUnitsFixture.h"
+#include "tests/support/tcLioFakeUnits.h"
 #include "tests/support/tcScriptedAsker.h"
 
 #include <QCheckBox>
@@ -16,7 +16,7 @@
 
 namespace {
 
-using Fx = tcLioUnitsFixture;
+using Fx = tcLioFakeUnits;
 constexpr int kUnit = Fx::kUnit;
 const char* const kSettingsDialog = "tcLIOSettingDlg";
 
@@ -24,11 +24,12 @@ const char* const kSettingsDialog = "tcLIOSettingDlg";
 class tcWizardPage : public QWidget
 {
 public:
-    tcWizardPage(tcSignal& record, const tcSigCapGui& capability)
+    tcWizardPage(tcSignal& record, const tcSigCapGui& capability, const tcPageContext& context)
     {
         m_table = std::make_unique<tcLioAssignTable>(
             tableWidget_LIO, pushButton_LIOAdd, pushButton_LIOEdit, pushButton_LIODelete, record,
-            true, capability, tcLioTableOptions::SignalWizardPage(), [this] { return m_name; });
+            true, capability, tcLioTableOptions::SignalWizardPage(), context,
+            [this] { return m_name; });
     }
 
     QTableWidget tableWidget_LIO{this};
@@ -124,7 +125,7 @@ void tst_tcLioAssignTable::filledRowsActOnTheirEntries()
     tcScriptedAsker asker;
     QStringList titles;
     ApplyInDialog(asker, titles, true);
-    tcSigWizLIO tab(1, &record, &capability);
+    tcSigWizLIO tab(1, &record, &capability, m_fx.Context());
     auto& table = *tab.findChild<QTableWidget*>("tableWidget_LIO");
     QCOMPARE(table.rowCount(), 12);
     QCOMPARE(RowText(table, 0), QString("Unit 5|LIO 1|Yes|Input|Machine Start|"));
@@ -186,7 +187,7 @@ void tst_tcLioAssignTable::emptyRowAsksForASelection()
     tcSigCapGui capability(false, record.id, record.width);
 
     tcScriptedAsker asker;
-    tcSigWizLIO tab(0, &record, &capability);
+    tcSigWizLIO tab(0, &record, &capability, m_fx.Context());
     tab.findChild<QTableWidget*>("tableWidget_LIO")->setCurrentCell(3, 0);
     tab.findChild<QPushButton*>(button)->click();
     QCOMPARE(asker.BoxTexts(), QStringList{text});
@@ -204,7 +205,7 @@ void tst_tcLioAssignTable::fullSignalRefusesAdd()
     tcSigCapGui capability(true, record.id, record.width);
 
     tcScriptedAsker asker;
-    tcSigWizLIO tab(1, &record, &capability);
+    tcSigWizLIO tab(1, &record, &capability, m_fx.Context());
     QVERIFY(!tab.findChild<QPushButton*>("pushButton_LIOAdd")->isEnabled());
     QVERIFY(tab.findChild<QPushButton*>("pushButton_LIOEdit")->isEnabled());
     QVERIFY(tab.findChild<QPushButton*>("pushButton_LIODelete")->isEnabled());
@@ -268,11 +269,11 @@ void tst_tcLioAssignTable::unitAndWireTexts()
     std::unique_ptr<QWidget> owner;
     QTableWidget* table = nullptr;
     if (wizard) {
-        auto page = std::make_unique<tcWizardPage>(record, capability);
+        auto page = std::make_unique<tcWizardPage>(record, capability, m_fx.Context());
         table = &page->tableWidget_LIO;
         owner = std::move(page);
     } else {
-        owner = std::make_unique<tcSigWizLIO>(1, &record, &capability);
+        owner = std::make_unique<tcSigWizLIO>(1, &record, &capability, m_fx.Context());
         table = owner->findChild<QTableWidget*>("tableWidget_LIO");
     }
     QCOMPARE(RowText(*table, 0).section(QLatin1Char('|'), 0, 1), texts);
@@ -291,7 +292,7 @@ void tst_tcLioAssignTable::deletedEntryKeepsItsHint()
     tcScriptedAsker asker;
     QStringList titles;
     ApplyInDialog(asker, titles);
-    tcSigWizLIO tab(1, &record, &capability);
+    tcSigWizLIO tab(1, &record, &capability, m_fx.Context());
     auto& table = *tab.findChild<QTableWidget*>("tableWidget_LIO");
     QVERIFY(!table.isColumnHidden(tcLioAssignTable::kHintColumn));
     QCOMPARE(table.item(0, tcLioAssignTable::kHintColumn)->text(), QString("Door"));
@@ -317,7 +318,7 @@ void tst_tcLioAssignTable::notEditableLeavesOnlyEdit()
     tcSigCapGui capability(true, record.id, record.width);
 
     tcScriptedAsker asker;
-    tcSigWizLIO tab(1, &record, &capability);
+    tcSigWizLIO tab(1, &record, &capability, m_fx.Context());
     QVERIFY(!tab.findChild<QPushButton*>("pushButton_LIOAdd")->isEnabled());
     QVERIFY(tab.findChild<QPushButton*>("pushButton_LIOEdit")->isEnabled());
     QVERIFY(!tab.findChild<QPushButton*>("pushButton_LIODelete")->isEnabled());
@@ -332,7 +333,7 @@ void tst_tcLioAssignTable::wizardPageTitlesAndWidths()
     tcScriptedAsker asker;
     QStringList titles;
     ApplyInDialog(asker, titles);
-    tcWizardPage page(record, capability);
+    tcWizardPage page(record, capability, m_fx.Context());
     QCOMPARE(page.tableWidget_LIO.columnWidth(0), 90);
     QVERIFY(page.tableWidget_LIO.horizontalHeader()->stretchLastSection());
     QVERIFY(!page.pushButton_LIOEdit.isEnabled());
@@ -376,7 +377,7 @@ void tst_tcLioAssignTable::lioPageEnabled()
     info.softLioCount = uint16_t(softLioCount);
     square->SetTrellInfo(info);
     const tcSigCapGui capability(true, MakeSigId(uint32_t(unit), 0, set, 2), 0);
-    QCOMPARE(tcLioAssignTable::LioPageEnabled(capability), enabled);
+    QCOMPARE(tcLioAssignTable::LioPageEnabled(m_fx.Units(), capability), enabled);
 }
 
 void tst_tcLioAssignTable::tabWithTwoEntries()
@@ -389,7 +390,7 @@ void tst_tcLioAssignTable::tabWithTwoEntries()
     tcSigCapGui capability(true, record.id, record.width);
 
     tcScriptedAsker asker;
-    tcSigWizLIO tab(1, &record, &capability);
+    tcSigWizLIO tab(1, &record, &capability, m_fx.Context());
     tab.resize(694, 500);
     QVERIFY(tab.grab().save(QCoreApplication::applicationDirPath() + "/tcSigWizLIO.png"));
     QCOMPARE(tab.windowTitle(), QString("Signal Wizard - LIO tab"));

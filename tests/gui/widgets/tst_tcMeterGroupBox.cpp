@@ -2,7 +2,9 @@
 
 #include "common/core/SignalId.h"
 #include "gui/widgets/tcPrefManager.h"
+#include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcTestApp.h"
+#include "tests/support/tcTestPageContext.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -38,6 +40,7 @@ private:
     std::unique_ptr<QSettings> m_store;
     std::unique_ptr<tcPrefManager> m_prefs;
     PrefApp m_app;
+    tcFakeHubReader m_units;
 };
 
 void tst_tcMeterGroupBox::initTestCase()
@@ -54,7 +57,7 @@ void tst_tcMeterGroupBox::initTestCase()
 
 void tst_tcMeterGroupBox::startsHidden()
 {
-    tcMeterGroupBox box;
+    tcMeterGroupBox box(TestPageContext(m_units, m_app));
     QVERIFY(box.isHidden());
     QCOMPARE(box.size(), QSize(126, 158));
     QCOMPARE(box.signal_id(), 0xFFFF);
@@ -100,7 +103,7 @@ void tst_tcMeterGroupBox::setSignal()
     QFETCH(QSize, size);
 
     QWidget parent;
-    auto* box = new tcMeterGroupBox(&parent);
+    auto* box = new tcMeterGroupBox(TestPageContext(m_units, m_app), &parent);
     // A shown box is hidden again by a later signal of none.
     box->SetSignal(int(MakeSigId(3, 0, 0, 9)), 1, "OLD", 2);
     box->SetSignal(signalId, direction, name, channels);

@@ -1,7 +1,6 @@
 #include "gui/widgets/tcPrefManager.h"
 
 #include "common/core/AppBrand.h"
-#include "gui/appbase/tcAppGlobalBase.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -33,7 +32,7 @@ private slots:
     void secondBrandUsesItsImageKeys();
     void saveWritesStartedTrellsAndHiddenSurfaces();
     void versionChecks();
-    void dottedIdsReachTheApplication();
+    void dottedIdsAreAnnounced();
 
 private:
     std::unique_ptr<tcPrefManager> Load()
@@ -332,17 +331,14 @@ void tst_tcPrefManager::versionChecks()
     QCOMPARE(release, uint16_t(700));
 }
 
-void tst_tcPrefManager::dottedIdsReachTheApplication()
+// The application listens (tst_tcAppGlobal::dottedIdsReachTheApplication).
+void tst_tcPrefManager::dottedIdsAreAnnounced()
 {
-    tcAppGlobalBase app;
     auto prefs = Load();
     QSignalSpy used(prefs.get(), &tcPrefManager::sig_use_dotted);
-    QSignalSpy changed(&app, &tcAppGlobalBase::sig_sigdotted_changed);
     prefs->SetUseDotSigId(true);
-    QVERIFY(app.sig_dotted());
     QCOMPARE(used.count(), 1);
     QCOMPARE(used.at(0).at(0).toBool(), true);
-    QCOMPARE(changed.count(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_tcPrefManager)

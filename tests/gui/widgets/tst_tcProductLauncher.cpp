@@ -77,7 +77,7 @@ void tst_tcProductLauncher::init()
 void tst_tcProductLauncher::oneProgramStartsWithItsArguments()
 {
     QVERIFY(AddTemplate("Acme.Desk.ini", Program().toUtf8(), "-n %1 -ip %2 -id %6 %x"));
-    tcProductLauncher launcher(tcProductTemplates(Templates()), {"pass", "key"});
+    tcProductLauncher launcher(tcProductTemplates(Templates()), {"pass", "key"}, nullptr);
     QVERIFY(launcher.launch_product(Request(), nullptr, {}));
     QTRY_VERIFY(QFile::exists(ArgsFile()));
     QFile args(ArgsFile());
@@ -93,7 +93,7 @@ void tst_tcProductLauncher::menuChoiceUsesThatEntrysTemplate()
     QVERIFY(AddTemplate("Acme.Setup.ini", "/nonexistent/setup", "-s"));
     QVERIFY(AddTemplate("Acme.Console.Main.ini", Program().toUtf8(), "-c %4"));
     QStringList offered;
-    tcProductLauncher launcher(tcProductTemplates(Templates()), {},
+    tcProductLauncher launcher(tcProductTemplates(Templates()), {}, nullptr,
                                [&offered](QMenu& menu, const QPoint&) {
                                    for (QAction* action : menu.actions())
                                        offered << action->text();
@@ -112,7 +112,7 @@ void tst_tcProductLauncher::cancelledMenuStartsNothing()
 {
     QVERIFY(AddTemplate("Acme.One.ini", Program().toUtf8(), ""));
     QVERIFY(AddTemplate("Acme.Two.ini", Program().toUtf8(), ""));
-    tcProductLauncher launcher(tcProductTemplates(Templates()), {},
+    tcProductLauncher launcher(tcProductTemplates(Templates()), {}, nullptr,
                                [](QMenu&, const QPoint&) { return nullptr; });
     QVERIFY(!launcher.launch_product(Request(), nullptr, {}));
     QVERIFY(m_asker->m_boxes.isEmpty());
@@ -140,7 +140,7 @@ void tst_tcProductLauncher::missingTemplateOrProgramIsTold()
         QVERIFY(Write(Templates() + "/Acme.ini", "Vendor=Acme\nProduct=Desk\n", kOwnerFile));
     else if (!exe.isEmpty())
         QVERIFY(AddTemplate("Acme.ini", exe, "%1"));
-    tcProductLauncher launcher(tcProductTemplates(Templates()), {});
+    tcProductLauncher launcher(tcProductTemplates(Templates()), {}, nullptr);
     QVERIFY(!launcher.launch_product(Request(), nullptr, {}));
     QCOMPARE(m_asker->m_boxes.size(), 1);
     QCOMPARE(m_asker->m_boxes[0].title, QStringLiteral("Launch Product"));

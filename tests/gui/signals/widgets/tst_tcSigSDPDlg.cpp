@@ -7,6 +7,7 @@
 #include "gui/signals/widgets/tcMimeFieldMenu.h"
 #include "tests/support/DbTestFixture.h"
 #include "tests/support/tcScriptedAsker.h"
+#include "tests/support/tcTestPageContext.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -76,7 +77,7 @@ void tst_tcSigSDPDlg::aTabPerStreamCopiedAndSaved()
                                                 {"StreamWidth", 2}})));
         ++index;
     }
-    tcSigSDPDlg dialog(Db(), m_hub, kSource);
+    tcSigSDPDlg dialog(TestPageContext(m_hub, m_fixture.m_app), kSource);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("SDP File for TLNX Source Signal: 3.4.0.1"));
     QTabWidget* tabs = dialog.Tabs();
     QCOMPARE(tabs->count(), 3);
@@ -108,7 +109,7 @@ void tst_tcSigSDPDlg::aTabPerStreamCopiedAndSaved()
 void tst_tcSigSDPDlg::unknownSourceHasNoTabs()
 {
     QApplication::clipboard()->setText("before");
-    tcSigSDPDlg dialog(Db(), m_hub, kSource);
+    tcSigSDPDlg dialog(TestPageContext(m_hub, m_fixture.m_app), kSource);
     QCOMPARE(dialog.Tabs()->count(), 0);
     dialog.findChild<QPushButton*>("pushButton_copy")->click();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));

@@ -4,12 +4,13 @@
 #include "common/core/tcTrellInfo.h"
 #include "gui/comm/tcSigCapHubLookup.h"
 #include "gui/comm/tcSquare.h"
-#include "gui/comm/tcSquareManager.h"
 #include "tests/support/DbTestFixture.h"
 #include "tests/support/UnitRecords.h"
+#include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcFindChild.h"
 #include "tests/support/tcScopedSigCapLookup.h"
 #include "tests/support/tcScriptedAsker.h"
+#include "tests/support/tcTestPageContext.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -25,6 +26,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 using namespace DbTest;
 
@@ -121,6 +123,7 @@ private slots:
 
     void defaultName_data();
     void defaultName();
+    void withoutContextTheRecordStays();
     void numberSteppingSkipsTakenNumbers_data();
     void numberSteppingSkipsTakenNumbers();
     void handedInNumberOutsideTheBox_data();
@@ -163,19 +166,20 @@ private:
         announce.info.outputCircuits = outputs;
         announce.info.element120 = 4;
         m_announce = announce;
-        return m_hub->AddSquare(announce);
+        return &m_units->AddUnit(announce);
     }
     // Replaces the unit's information after a test changed `m_announce.info`.
-    void UpdateUnit() { m_hub->GetSquare(kUnit)->SetTrellInfo(m_announce.info); }
+    void UpdateUnit() { m_units->Square(kUnit)->SetTrellInfo(m_announce.info); }
 
     std::unique_ptr<tcSignalWizard> Open(int direction, tcSignal& record, bool add)
     {
-        return std::make_unique<tcSignalWizard>(direction, &record, add, nullptr);
+        return std::make_unique<tcSignalWizard>(direction, &record, add, nullptr, &*m_context);
     }
 
     tcDbFixture m_fixture;
     tcScriptedAsker m_asker;
-    std::unique_ptr<tcSquareManager> m_hub;
+    std::unique_ptr<tcFakeHubReader> m_units;
+    std::optional<tcPageContext> m_context;
     std::unique_ptr<tcSigCapHubLookup> m_lookup;
     std::unique_ptr<tcScopedSigCapLookup> m_installed;
     tcIddK7Gui::tcTrellAnnounce m_announce;
@@ -188,11 +192,9 @@ void tst_tcSignalWizard::init()
     m_asker.m_boxes.clear();
     m_asker.m_boxAnswers.clear();
     m_asker.m_dialogs.clear();
-    tcHubTimings quiet;
-    quiet.pacerRetryMs = 600000;
-    m_hub = std::make_unique<tcSquareManager>(quiet);
-    m_fixture.m_app.m_hub = m_hub.get();
-    m_lookup = std::make_unique<tcSigCapHubLookup>(*m_hub, Db());
+    m_units = std::make_unique<tcFakeHubReader>();
+    m_context.emplace(TestPageContext(*m_units, m_fixture.m_app));
+    m_lookup = std::make_unique<tcSigCapHubLookup>(*m_units, Db());
     m_installed = std::make_unique<tcScopedSigCapLookup>(*m_lookup);
 }
 
@@ -200,8 +202,8 @@ void tst_tcSignalWizard::cleanup()
 {
     m_installed.reset();
     m_lookup.reset();
-    m_fixture.m_app.m_hub = nullptr;
-    m_hub.reset();
+    m_context.reset();
+    m_units.reset();
 }
 
 // ---- type page
@@ -243,6 +245,22 @@ void tst_tcSignalWizard::defaultName()
     QCOMPARE(Child<QLabel>(*wizard, "label_sigName")->text(), name);
     QCOMPARE(Child<QLabel>(*wizard, "label_Status")->text(), QStringLiteral("Create a signal"));
     QCOMPARE(wizard->windowTitle(), title);
+}
+
+void tst_tcSignalWizard::withoutContextTheRecordStays()
+{
+    AddUnit(kRecentType, 8, 8);
+    auto record = NewRecord(kSource, Id(3), 2);
+    QTest::ignoreMessage(QtWarningMsg, "Signal Wizard: no units and no database to check the "
+                                       "signal against; it is left as it was");
+    tcSignalWizard wizard(kSource, record.get(), true, nullptr);
+    QSignalSpy finished(&wizard, &QDialog::finished);
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(wizard.result(), int(QDialog::Rejected));
+    // Adding with a context names the signal "TR05S03".
+    QCOMPARE(record->GetName(), std::string());
+    QCOMPARE(record->id, Id(3));
+    QCOMPARE(int(record->width), 2);
 }
 
 void tst_tcSignalWizard::numberSteppingSkipsTakenNumbers_data()
@@ -589,7 +607,7 @@ void tst_tcSignalWizard::aes67Option()
     tcSrcStream stream;
     stream.samples = static_cast<uint16_t>(samples);
     record.SetStream(stream, 0);
-    tcSignalWizard wizard(kSource, &record, role == 2, nullptr);
+    tcSignalWizard wizard(kSource, &record, role == 2, nullptr, &*m_context);
     auto* box = Child<QCheckBox>(wizard, "checkBox_aes67Support");
     QCOMPARE(!box->isHidden(), !text.isEmpty());
     if (text.isEmpty()) {
@@ -608,7 +626,7 @@ void tst_tcSignalWizard::aes67SupportNeedsAFreeTranslator()
     record.id = Id(3);
     record.width = 2;
     record.SetLocation("Studio");
-    tcSignalWizard wizard(kSource, &record, true, nullptr);
+    tcSignalWizard wizard(kSource, &record, true, nullptr, &*m_context);
     auto* box = Child<QCheckBox>(wizard, "checkBox_aes67Support");
     QCOMPARE(box->text(), QStringLiteral("AES67 1ms Support"));
     box->click();
@@ -662,7 +680,7 @@ void tst_tcSignalWizard::aesDetectionFollowsTheWireRow()
     record.width = 2;
     record.aesDetect = true;
     record.SetLocation("Studio");
-    tcSignalWizard wizard(kSource, &record, true, nullptr);
+    tcSignalWizard wizard(kSource, &record, true, nullptr, &*m_context);
     auto* box = Child<QCheckBox>(wizard, "checkBox_enableAES");
     auto* table = Child<QTableWidget>(wizard, "tableWidget_Wire");
     QCOMPARE(table->currentRow(), 0);
@@ -900,7 +918,7 @@ void tst_tcSignalWizard::pageImages()
     alias.aliasBase = Id(100);
     alias.width = 2;
     alias.SetLocation("Studio");
-    tcSignalWizard source(kSource, &alias, true, nullptr);
+    tcSignalWizard source(kSource, &alias, true, nullptr, &*m_context);
     source.resize(927, 628);
     QTest::ignoreMessage(QtWarningMsg, kNoSizeHints);
     source.show();

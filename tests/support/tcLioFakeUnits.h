@@ -5,15 +5,18 @@
 #include "common/core/SignalRecords.h"
 #include "gui/comm/tcSquare.h"
 #include "gui/db/tcDbColumn.h"
-#include "tests/support/HubTestFixture.h"
+#include "tests/support/DbTestFixture.h"
+#include "tests/support/tcFakeHubReader.h"
+#include "tests/support/tcTestPageContext.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
-// Emulated units whose proxies report LIO wires, with the system database and the application
-// object whose hub the LIO editing widgets reach, for the tests of those widgets. Signals are
-// made as records here and stored with StoreSignal once their units are started.
-class tcLioUnitsFixture
+// Units whose proxies report LIO wires, without a link or a network, with the system database and
+// the application object, for the tests of the LIO editing widgets: the widgets take them through
+// Context(). Signals are made as records here and stored with StoreSignal.
+class tcLioFakeUnits
 {
 public:
     static constexpr int kUnit = 5;
@@ -21,21 +24,20 @@ public:
     // A unit the hub does not know.
     static constexpr int kUnknownUnit = 40;
 
-    [[nodiscard]] bool Open() { return m_hub.Open(); }
-    void Close() { m_hub.Close(); }
+    [[nodiscard]] bool Open() { return m_db.Open(); }
+    void Close() { m_db.Close(); }
+    // Before each test: no units, empty tables.
     void Reset()
     {
-        m_hub.Reset();
-        App().m_hub = m_hub.m_hub.get();
+        m_db.Reset();
+        m_units = std::make_unique<tcFakeHubReader>();
     }
-    void Stop()
-    {
-        App().m_hub = nullptr;
-        m_hub.Stop();
-    }
+    // After each test: the units go.
+    void Stop() { m_units.reset(); }
 
-    tcTestApp& App() { return m_hub.m_db.m_app; }
-    tcSquareManager& Hub() { return *m_hub.m_hub; }
+    tcTestApp& App() { return m_db.m_app; }
+    tcFakeHubReader& Units() { return *m_units; }
+    tcPageContext Context() { return TestPageContext(*m_units, m_db.m_app); }
 
     static tcWireEntry Wire(uint16_t circuit, const char* name, const char* group,
                             uint16_t function, uint8_t direction)
@@ -60,19 +62,15 @@ public:
         return wires;
     }
 
-    // Starts the unit and puts the wires and LIO counts into its proxy; null when it failed.
+    // Adds the connected unit "Unit <id>" with the wires and LIO count in its proxy.
     tcSquare* StartUnit(int unitId, const std::vector<tcWireEntry>& wires, uint16_t lioCount = 8)
     {
-        if (!m_hub.StartUnit(unitId))
-            return nullptr;
-        tcSquare* square = Hub().GetSquare(unitId);
-        if (square == nullptr)
-            return nullptr;
-        square->State().lioWires = wires;
-        tcTrellInfo info = square->TrellInfo();
+        tcSquare& square = m_units->AddUnit(unitId);
+        square.State().lioWires = wires;
+        tcTrellInfo info = square.TrellInfo();
         info.element120 = lioCount;
-        square->SetTrellInfo(info);
-        return square;
+        square.SetTrellInfo(info);
+        return &square;
     }
 
     // A signal of set 0 of the unit's Trell signals, which may always be edited.
@@ -103,5 +101,7 @@ public:
         return DbTest::Db().AddSignal(source ? kDbDirSource : kDbDirDestination, record);
     }
 
-    tcHubFixture m_hub;
+private:
+    tcDbFixture m_db;
+    std::unique_ptr<tcFakeHubReader> m_units;
 };

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <functional>
 
-class QWidget;
 class tcDbController;
 
-// The rules that the signal wizard and the AES67 signal wizard share.
+// The rules that the signal wizard and the AES67 signal wizard share; no window takes part, so
+// they are tested on their own.
 
 // Names and locations hold printable ASCII only, and never nothing.
 bool IsSignalText(const QString& text);
@@ -28,6 +28,3 @@ struct tcLatencyNeed
     uint16_t wantedSamples = 0;
 };
 tcLatencyNeed LatencyNeed(tcDbController& db, uint16_t samples, bool fiveMsTranslated);
-
-// Tells the operator, over `parent`, which units could give the wanted latency, as none is free.
-void RefuseLatencySupport(QWidget* parent, uint16_t wantedSamples);

@@ -1,10 +1,6 @@
-#include "gui/widgets/SignalWizardRules.h"
+#include "gui/signals/SignalWizardRules.h"
 
-#include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/db/tcDbController.h"
-#include "gui/widgets/tcAsker.h"
-
-#include <QCoreApplication>
 
 #include <algorithm>
 
@@ -47,13 +43,4 @@ tcLatencyNeed LatencyNeed(tcDbController& db, uint16_t samples, bool fiveMsTrans
     if (samples == kOneMsSamples || (fiveMsTranslated && samples == kFiveMsSamples))
         return {db.GetTranslatedDstSigNumAvailable(kOtherSubGroup, kAllUnits), kQuarterMsSamples};
     return {0, kQuarterMsSamples};
-}
-
-void RefuseLatencySupport(QWidget* parent, uint16_t wantedSamples)
-{
-    const tcAppGlobalBase* app = get_app_global();
-    static_cast<void>(Asker().Box(
-        tcAsker::teBox::Information, parent,
-        QCoreApplication::translate("tcSignalWizard", "AES67 Latency Support"),
-        app != nullptr ? app->check_aes67_latency_resources(wantedSamples) : QString()));
 }
