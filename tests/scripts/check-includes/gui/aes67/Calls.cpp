@@ -1,0 +1,6 @@
+#include "gui/signals/widgets/tcSignalWizard.h"
+
+tcDbController& Database()
+{
+    return tcDbController::GetInstance();
+}

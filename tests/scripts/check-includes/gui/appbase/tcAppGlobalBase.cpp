@@ -1,0 +1,4 @@
+tcAppGlobalBase* get_app_global()
+{
+    return g_appGlobal;
+}

@@ -1,0 +1,6 @@
+#include "gui/signals/tcSigSDP.h"
+
+void Reach()
+{
+    static_cast<void>(get_app_global());
+}

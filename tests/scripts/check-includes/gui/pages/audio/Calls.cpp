@@ -1,0 +1,4 @@
+void Reach()
+{
+    static_cast<void>(get_app_global());
+}

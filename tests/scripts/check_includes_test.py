@@ -1,0 +1,21 @@
+#!/usr/bin/env python3
+"""Runs scripts/check-includes over the small tree beside this file (check-includes/) and compares
+what it refuses with check-includes.expected, line for line, and its failing exit status. The tree
+holds calls of get_app_global() and GetInstance() in every window area the rule covers, and what
+only looks like one (a declaration, a definition, a comment, a text)."""
+import difflib
+import pathlib
+import subprocess
+import sys
+
+here = pathlib.Path(__file__).resolve().parent
+script = here.parent.parent / "scripts" / "check-includes"
+run = subprocess.run([sys.executable, str(script), str(here / "check-includes")],
+                     capture_output=True, text=True, check=False)
+expected = (here / "check-includes.expected").read_text().splitlines()
+refused = run.stdout.splitlines()
+if run.returncode != 1 or refused != expected:
+    print(f"exit status {run.returncode}, expected 1")
+    print("\n".join(difflib.unified_diff(expected, refused, "expected", "refused", lineterm="")))
+    print(run.stderr, end="")
+    sys.exit(1)
