@@ -16,7 +16,8 @@ class tcSquareManager;
 //
 // Everything outlives every window. The pointers may be null where a test leaves the service out:
 // a page that only reads units needs `units`, `db` and `app`; commands go through `senders`, and
-// the hub's own signals are connected by the tab sets' wiring, which alone uses `hub`.
+// the hub's own signals are connected by the tab sets' wiring, which alone uses `hub`, apart from
+// a widget deep inside dialogs (the LIO function list) that takes the one signal it needs itself.
 struct tcPageContext
 {
     // The units as the hub knows them, read-only.
