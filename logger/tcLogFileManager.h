@@ -53,9 +53,9 @@ public:
 
     static constexpr int kMaxBufferedLines = 50000;
     static constexpr int kFlushLines = 2000;
-    // Lines that wait for the next tick at most: below it the disk sees a batch a tick, as before;
-    // the rest of the buffer gives the writer time to wake and write at the fastest rate a socket
-    // delivers.
+    // Past this many lines the writer is woken at once. Fewer wait for its tick, so ordinary
+    // traffic still reaches the disk in a batch a tick; the rest of the buffer gives the writer
+    // time to wake and write at the fastest rate a socket delivers.
     static constexpr int kHighWaterLines = 10000;
     static constexpr int kTicksPerFlush = 16;
     static constexpr int kTicksPerPurge = 16;
@@ -72,8 +72,8 @@ public:
     void set_log_dir(const QString& folder);
     // Where today's date comes from; by default the local date.
     void set_date_source(tfDateSource source);
-    // Set by the writer as the buffer passes kHighWaterLines; the manager keeps it, so a receive
-    // thread can never set one that is gone.
+    // The writer's wake, set as the buffer passes kHighWaterLines. The manager shares it, so a
+    // receive thread can never set one that is gone.
     void set_write_wake(std::shared_ptr<tcWakeEvent> wake);
 
     // Continues today's files after a restart: the next lines go to the highest-numbered file of
