@@ -77,6 +77,16 @@ void SetUpHeader(tcXPHdrTbl& header, int labelWidth)
 } // namespace
 
 tcXPDlg::tcXPDlg(int mode, const tcXpServices& services, QWidget* parent)
+    : tcXPDlg(mode, services, QList<uint32_t>(), parent)
+{}
+
+tcXPDlg::tcXPDlg(const tcXPDlg& mainCrosspoint, int mode, const tcXpServices& services,
+                 QWidget* parent)
+    : tcXPDlg(mode, services, mainCrosspoint.SrcHeader()->AesErrorIds(), parent)
+{}
+
+tcXPDlg::tcXPDlg(int mode, const tcXpServices& services, const QList<uint32_t>& srcAesErrors,
+                 QWidget* parent)
     : tcK7TabDialog(parent), m_mode(mode), m_services(services)
 {
     tcSigDbRec widest;
@@ -91,7 +101,7 @@ tcXPDlg::tcXPDlg(int mode, const tcXpServices& services, QWidget* parent)
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setWindowIcon(QApplication::windowIcon());
     ReadModeSettings();
-    BuildForm();
+    BuildForm(srcAesErrors);
 
     m_refreshTimer.setSingleShot(true);
     connect(&m_refreshTimer, &QTimer::timeout, this, &tcXPDlg::slot_internalUpdateXp);
@@ -139,7 +149,7 @@ void tcXPDlg::ReadModeSettings()
     m_viewName = settings.filter;
 }
 
-void tcXPDlg::BuildForm()
+void tcXPDlg::BuildForm(const QList<uint32_t>& srcAesErrors)
 {
     resize(823, 500);
     BuildSalvoBox();
@@ -151,7 +161,7 @@ void tcXPDlg::BuildForm()
 
     m_srcHeader = new tcXPHdrTbl(this);
     m_srcHeader->setObjectName(QStringLiteral("tableView_src"));
-    m_srcHeader->Init(tcXPHdrTbl::kSources, {}, m_services);
+    m_srcHeader->Init(tcXPHdrTbl::kSources, srcAesErrors, m_services);
     SetUpHeader(*m_srcHeader, m_labelWidth);
 
     m_dstHeader = new tcXPHdrTbl(this);

@@ -48,6 +48,10 @@ public:
     static constexpr int kAxesRefreshMs = 100;
 
     tcXPDlg(int mode, const tcXpServices& services, QWidget* parent = nullptr);
+    // A floating crosspoint beside the main one: its source header starts with the main one's
+    // sources in AES error, since the meter manager reports a source only when it changes.
+    tcXPDlg(const tcXPDlg& mainCrosspoint, int mode, const tcXpServices& services,
+            QWidget* parent = nullptr);
     ~tcXPDlg() override;
 
     int Mode() const { return m_mode; }
@@ -176,7 +180,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void BuildForm();
+    tcXPDlg(int mode, const tcXpServices& services, const QList<uint32_t>& srcAesErrors,
+            QWidget* parent);
+    void BuildForm(const QList<uint32_t>& srcAesErrors);
     void BuildSalvoBox();
     // The context menu, and in the salvo frame the salvo editing, with their wiring.
     void BuildMenuAndSalvos();

@@ -730,6 +730,22 @@ QMimeData* tcK7AppWidget::tree_mime_data() const
     return m_tree->tree_mime_data();
 }
 
+void tcK7AppWidget::sort_tree_item(int kind)
+{
+    m_tree->sort_tree_item(kind);
+}
+
+void tcK7AppWidget::slot_pref_trl_sortby_change()
+{
+    sort_tree_item(tcSystemTree::kAllGroups);
+}
+
+void tcK7AppWidget::slot_send_lio_function_change(int code)
+{
+    static_cast<void>(code);
+    // The LIO Info page is rebuilt here once its area is built; until then there is none.
+}
+
 void tcK7AppWidget::redraw_details()
 {
     // Units report in bursts (a start-up links them all at once); one redraw per burst will do.
@@ -846,13 +862,7 @@ void tcK7AppWidget::wire_routing()
 {
     m_xpEditors = new tcXpEditors(*m_tabs, m_hub, tcDbController::GetInstance(), m_app, this);
     m_routeStatus = new tcRouteStatus(
-        tcDbController::GetInstance(), m_app, *m_errorPanel,
-        [this] {
-            std::vector<tcXPDlg*> dialogs;
-            if (tcXPDlg* dialog = crosspoint_dialog(tcK7TabSets::kCrosspointPage))
-                dialogs.push_back(dialog);
-            return dialogs;
-        },
+        tcDbController::GetInstance(), m_app, *m_errorPanel, [this] { return failure_dialogs(); },
         [this] { return m_seams.logEntries; }, this);
     connect(m_routeStatus, &tcRouteStatus::sig_update_signal, this,
             &tcK7AppWidget::sig_update_signal);
@@ -868,7 +878,8 @@ void tcK7AppWidget::wire_routing()
             wire_crosspoint(*dialog);
     }
     m_floatingXp = new tcFloatingXp({tcDbController::GetInstance(), m_app, m_app.meter_mgr()},
-                                    *this, [this](tcXPDlg& dialog) { wire_crosspoint(dialog); });
+                                    *this, crosspoint_dialog(tcK7TabSets::kCrosspointPage),
+                                    [this](tcXPDlg& dialog) { wire_crosspoint(dialog); });
 }
 
 void tcK7AppWidget::wire_crosspoint(tcXPDlg& dialog)
@@ -918,16 +929,26 @@ tcDbXpDialog* tcK7AppWidget::xp_dialog(tcDbListener::teXpDialog which) const
     return nullptr;
 }
 
+std::vector<tcXPDlg*> tcK7AppWidget::failure_dialogs() const
+{
+    std::vector<tcXPDlg*> dialogs;
+    for (tcXPDlg* dialog :
+         {crosspoint_dialog(tcK7TabSets::kCrosspointPage), floating_crosspoint()}) {
+        if (dialog != nullptr)
+            dialogs.push_back(dialog);
+    }
+    return dialogs;
+}
+
 void tcK7AppWidget::show_dst_status(uint32_t dst, uint32_t src, const QString& text, bool failed)
 {
-    tcXPDlg* dialog = crosspoint_dialog(tcK7TabSets::kCrosspointPage);
-    if (dialog == nullptr)
-        return;
-    if (failed) {
+    tcXPDlg* page = crosspoint_dialog(tcK7TabSets::kCrosspointPage);
+    if (failed && page != nullptr) {
         m_tabs->stacked()->setCurrentIndex(tcK7TabSets::kSystemSet);
-        m_tabs->set_widget(tcK7TabSets::kSystemSet)->setCurrentWidget(dialog);
+        m_tabs->set_widget(tcK7TabSets::kSystemSet)->setCurrentWidget(page);
     }
-    dialog->SetDstStatus(dst, src, text, failed);
+    for (tcXPDlg* dialog : failure_dialogs())
+        dialog->SetDstStatus(dst, src, text, failed);
 }
 
 // ---- tool bar, docks, style sheets and console ------------------------------------------------

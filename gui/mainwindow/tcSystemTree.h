@@ -70,8 +70,15 @@ public:
     QMimeData* tree_mime_data() const;
     void recolour();
 
+    // Any kind outside the groups' range picks every group for sort_tree_item.
+    static constexpr int kAllGroups = -1;
+
     // Sorts a group by the "TrellsSortBy" preference: by zero-padded id, or by name.
     void sort_group(QTreeWidgetItem* group) const;
+    // Sorts the group of that kind by the preference, except "Detached Trells", which is always
+    // sorted by name. A kind below DetachedGroup or above InactiveGroup sorts every group by the
+    // preference, "Detached Trells" included; a kind with no group sorts nothing.
+    void sort_tree_item(int kind) const;
     // The colour preference of the unit, invalid when it has none.
     QColor unit_colour(int trellId) const;
     QIcon trell_icon(int type, bool online, bool clockMaster) const;

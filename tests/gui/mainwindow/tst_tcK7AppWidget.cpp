@@ -125,6 +125,7 @@ private slots:
     void detailsKeepScrollAndFollowAPagesEdit();
     void closeWithTwentyUnits();
     void backgroundTimerSavesUserInfoWhileActive();
+    void pagesReachTheirSlotsByName();
 
 private:
     std::unique_ptr<tcK7AppWidget> MakeWindow()
@@ -563,6 +564,18 @@ void tst_tcK7AppWidget::backgroundTimerSavesUserInfoWhileActive()
     QFile saved(m_fixture.m_env.Path("data") + "/userinfo/" + tcSigUserInfo::kFileName);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QVERIFY(saved.readAll().contains("info=\"Stage left\""));
+}
+
+// The slots that pages of later areas connect are slots of the window, reachable by their
+// signatures; with no LIO Info page, a changed LIO function rebuilds nothing.
+void tst_tcK7AppWidget::pagesReachTheirSlotsByName()
+{
+    const auto window = MakeWindow();
+    for (const char* slot : {"slot_pref_trl_sortby_change()", "slot_send_lio_function_change(int)"})
+        QVERIFY2(window->metaObject()->indexOfSlot(slot) >= 0, slot);
+    QVERIFY(
+        QMetaObject::invokeMethod(window.get(), "slot_send_lio_function_change", Q_ARG(int, 1005)));
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_pref_trl_sortby_change"));
 }
 
 QTEST_MAIN(tst_tcK7AppWidget)
