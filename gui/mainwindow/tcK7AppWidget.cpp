@@ -246,6 +246,8 @@ void tcK7AppWidget::wire_hub()
     connect(&m_hub, &tcSquareManager::sig_write_to_log, this, &tcK7AppWidget::slot_write_to_log);
     connect(&m_hub, &tcSquareManager::sig_update_assoc_connections, this,
             &tcK7AppWidget::slot_update_assoc_connections);
+    // A salvo the Details pane shows may have changed with the salvo table.
+    connect(&m_hub, &tcSquareManager::sig_square_salvo_data, this, &tcK7AppWidget::redraw_details);
     m_hub.SetView(this);
 }
 
