@@ -346,6 +346,7 @@ void tcK7AppWidget::RemoveSquareFromSystemTable(int trellId)
     // The pages of a unit that is gone give way to what the tree then has current.
     const bool shown = m_navigation->shows_trell(trellId);
     m_tree->remove_trell_items(trellId);
+    m_navigation->unit_removed(trellId);
     if (shown && !m_closing)
         m_navigation->click_current_item();
     emit sig_trell_alarms(trellId);

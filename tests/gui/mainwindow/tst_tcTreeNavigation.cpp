@@ -72,6 +72,7 @@ private slots:
     void itemKindsSelectTheirSets();
     void silencePageOpensTheUnit();
     void removedUnitGivesWay();
+    void deletedUnitLeavesNoNameOnItsTab();
     void salvoReportLeavesTheDetailsToTheSelection();
 
 private:
@@ -123,6 +124,7 @@ void tst_tcTreeNavigation::init()
     m_emulator = std::make_unique<tcUnitEmulator>();
     tcMainWindowSeams seams;
     seams.locator = &m_locator;
+    seams.removeTrellsDelayMs = 50;
     m_window = std::make_unique<tcK7AppWidget>(nullptr, Qt::WindowFlags(), seams);
     QVERIFY(
         tcWindowTestFixture::WaitFor([&] { return m_window->system_tree().widget().isVisible(); }));
@@ -422,6 +424,23 @@ void tst_tcTreeNavigation::removedUnitGivesWay()
     QVERIFY(m_window->system_tree().widget().currentItem() != nullptr);
     QCOMPARE(Stacked()->currentIndex(), int(Sets::kSystemSet));
     QCOMPARE(m_window->details_item().kind, int(tcDetailsHtml::kSystem));
+    QCOMPARE(Stacked()->tabText(Sets::kTrellSet), QString("7 <unknown>"));
+}
+
+// The unit whose pages the Trell set holds is deleted while the operator looks at the system: its
+// side tab no longer carries its name but the one the hub gives an id it does not hold.
+void tst_tcTreeNavigation::deletedUnitLeavesNoNameOnItsTab()
+{
+    QVERIFY(StartUnit());
+    Click(UnitItem());
+    Click(m_window->system_tree().find_top_item(SystemGroup));
+    QCOMPARE(Stacked()->tabText(Sets::kTrellSet), QString("Studio A"));
+    QVERIFY(m_emulator->SendTrellDelete(kUnit));
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return UnitItem() == nullptr; }));
+    QCOMPARE(Stacked()->tabText(Sets::kTrellSet), QString("7 <unknown>"));
+    QCOMPARE(Stacked()->currentIndex(), int(Sets::kSystemSet));
+    QVERIFY(m_window->grab().save(QCoreApplication::applicationDirPath() +
+                                  "/mainwindow-deleted-unit.png"));
 }
 
 QTEST_MAIN(tst_tcTreeNavigation)
@@ -473,4 +492,6 @@ void tst_tcTreeNavigation::salvoReportLeavesTheDetailsToTheSelection()
     QVERIFY(report("Evening"));
     QVERIFY(
         tcWindowTestFixture::WaitFor([&] { return browser->toPlainText().contains("Evening"); }));
+    QVERIFY(m_window->grab().save(QCoreApplication::applicationDirPath() +
+                                  "/mainwindow-salvo-details.png"));
 }
