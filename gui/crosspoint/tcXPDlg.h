@@ -140,7 +140,8 @@ signals:
     // Source kNoSignal disconnects.
     void sig_make_dst_connection_req(quint32 dst, quint32 src);
     void sig_make_dst_lock_req(quint32 dst, bool lock);
-    // A header click: kind 0 a source, 1 a destination, for the Details pane.
+    // For the Details pane: a header click (kind 0 a source, 1 a destination) or the salvo the
+    // operator chose (kind 4).
     void sig_show_details(int kind, quint32 id);
     void sig_find_status(const QString& text);
     void sig_fire_salvo(int salvo);

@@ -246,6 +246,8 @@ void tcK7AppWidget::wire_hub()
     connect(&m_hub, &tcSquareManager::sig_write_to_log, this, &tcK7AppWidget::slot_write_to_log);
     connect(&m_hub, &tcSquareManager::sig_update_assoc_connections, this,
             &tcK7AppWidget::slot_update_assoc_connections);
+    // A salvo the Details pane shows may have changed with the salvo table.
+    connect(&m_hub, &tcSquareManager::sig_square_salvo_data, this, &tcK7AppWidget::redraw_details);
     m_hub.SetView(this);
 }
 
@@ -344,6 +346,7 @@ void tcK7AppWidget::RemoveSquareFromSystemTable(int trellId)
     // The pages of a unit that is gone give way to what the tree then has current.
     const bool shown = m_navigation->shows_trell(trellId);
     m_tree->remove_trell_items(trellId);
+    m_navigation->unit_removed(trellId);
     if (shown && !m_closing)
         m_navigation->click_current_item();
     emit sig_trell_alarms(trellId);

@@ -224,10 +224,15 @@ void tcSystemTree::remove_trell_items(int trellId)
         return;
     delete item;
     QTreeWidgetItem* aes67 = find_top_item(Aes67Group);
-    for (int i = aes67 != nullptr ? aes67->childCount() - 1 : -1; i >= 0; --i) {
+    if (aes67 == nullptr)
+        return;
+    for (int i = aes67->childCount() - 1; i >= 0; --i) {
         if (item_id(aes67->child(i)) == trellId)
             delete aes67->takeChild(i);
     }
+    // As when its last device is deleted: an empty group is not shown.
+    if (aes67->childCount() == 0)
+        aes67->setHidden(true);
 }
 
 void tcSystemTree::add_inactive_item(const tcIddK7Gui::tcPingCall& call)

@@ -53,7 +53,8 @@ public:
 
     // The unit's item under "System", created last and the group sorted; null for no item.
     QTreeWidgetItem* add_trell_item(const tcSquare& square);
-    // Removes the unit's item under "System" and its AES67 devices.
+    // Removes the unit's item under "System" and its AES67 devices, and hides the "AES67 Devices"
+    // group when that leaves it empty.
     void remove_trell_items(int trellId);
     void add_inactive_item(const tcIddK7Gui::tcPingCall& call);
     // Removes the unit's item under "Inactive", and hides the group when it is left empty.

@@ -52,6 +52,7 @@ private slots:
     void cleanupTestCase() { m_db.Close(); }
 
     void reportFillsTheCombo();
+    void detailsShowOnlyTheOperatorsChoice();
     void clicksEditTheSalvo();
     void fullSalvoTakesNoNewDestination();
     void disconnectAndRemoveEntry();
@@ -170,6 +171,34 @@ void tst_tcXpSalvoEditor::reportFillsTheCombo()
     QCOMPARE(ComboTexts().filter("(empty)").size(), 0);
     Editor().slot_button_new_salvo();
     QCOMPARE(m_asker->BoxTexts().last(), QString("The maximum number of salvos has been reached."));
+}
+
+// The Details pane gets the salvo the operator chooses, in the combo box or with "New"; a report
+// that refills the combo box and a rebuilt grid choose nothing.
+void tst_tcXpSalvoEditor::detailsShowOnlyTheOperatorsChoice()
+{
+    Salvos().SetSalvo(0, Connections(1));
+    Salvos().SetSalvo(3, Connections(1));
+    QSignalSpy details(m_dialog.get(), &tcXPDlg::sig_show_details);
+    Editor().slot_recv_salvo_data();
+    m_dialog->RefreshSalvoView();
+    QCOMPARE(ComboTexts(), (QStringList{"Salvo  1", "Salvo  2 (empty)", "Salvo  4"}));
+    QCOMPARE(details.count(), 0);
+
+    QComboBox* combo = Editor().Combo();
+    // As once the route master is known.
+    combo->setEnabled(true);
+    QTest::keyClick(combo, Qt::Key_Down);
+    QTest::keyClick(combo, Qt::Key_End);
+    QCOMPARE(Editor().CurrentSalvo(), 3);
+    Editor().slot_button_new_salvo();
+    QCOMPARE(Editor().CurrentSalvo(), 1);
+    Editor().slot_recv_salvo_data();
+    m_dialog->RefreshSalvoView();
+    QStringList shown;
+    for (const QList<QVariant>& emission : details)
+        shown << QStringLiteral("%1:%2").arg(emission.at(0).toInt()).arg(emission.at(1).toUInt());
+    QCOMPARE(shown, (QStringList{"4:1", "4:3", "4:1"}));
 }
 
 // A click on a free row adds the connection, on the row's own cell removes it, on another cell

@@ -402,7 +402,7 @@ void tst_tcSystemTree::peripheralMessagesReuseItems()
 
 // Markers: a second PTP report adds no second marker and clearing removes it; a ready backup CPU
 // leaves none. Cards: an empty key removes every card. AES67: deleting the last device hides the
-// group; removing a unit takes its AES67 devices.
+// group; removing a unit takes its AES67 devices, and the group when they were the last.
 void tst_tcSystemTree::markersAndCardsComeAndGo()
 {
     BuildFixture();
@@ -431,8 +431,13 @@ void tst_tcSystemTree::markersAndCardsComeAndGo()
     Devices().slot_square_AES67_del(12, 3);
     QCOMPARE(aes67->childCount(), 1);
     QVERIFY(!aes67->isHidden());
+    Devices().slot_square_AES67_info(12, 3);
     m_app->hub()->RemoveSquare(3);
+    QCOMPARE(aes67->childCount(), 1);
+    QVERIFY(!aes67->isHidden());
+    m_app->hub()->RemoveSquare(12);
     QCOMPARE(aes67->childCount(), 0);
+    QVERIFY(aes67->isHidden());
     QVERIFY(tree.find_unit_item(3, SystemGroup) == nullptr);
     Devices().slot_square_AES67_del(12, 3);
 }
