@@ -4,6 +4,7 @@
 // transfer, the checks of unit configuration files, and the housekeeping of backup folders.
 #include "gui/config/tcConfigManager.h"
 
+#include "common/core/Crc.h"
 #include "common/core/MessageCatalogue.h"
 #include "common/core/SystemConfigFile.h"
 #include "gui/transfer/tcFileX.h"
@@ -143,6 +144,24 @@ tBytes UnitConfigFile(const tBytes& identity, const char* header = "QUILLFAIRE K
     file[30] = uint8_t(crc >> 8);
     file[31] = uint8_t(crc);
     return file;
+}
+
+// Cuts the file, or grows it with zeros, to `size` bytes and makes its CRC right again, reading it
+// a piece at a time so that a file of the size cap is never held whole. It uses the program's own
+// CRC, fast enough for that size; the files UnitConfigFile makes check it against Crc32 above.
+bool ResizeWithRightCrc(const QString& path, qint64 size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) || !file.resize(size) || !file.seek(32))
+        return false;
+    uint32_t crc = CrcInit(kCrcMode32);
+    while (!file.atEnd()) {
+        const QByteArray piece = file.read(1 << 20);
+        crc = CrcUpdate(crc, reinterpret_cast<const uint8_t*>(piece.constData()),
+                        size_t(piece.size()), kCrcMode32);
+    }
+    const tBytes stored = U32(CrcFinal(crc, kCrcMode32));
+    return file.seek(28) && file.write(reinterpret_cast<const char*>(stored.data()), 4) == 4;
 }
 
 tBytes Identity(const char* unitId, const char* unitType)
@@ -430,34 +449,47 @@ void tst_tcConfigManager::failedBackupKeepsThePrevious()
 void tst_tcConfigManager::unitConfigFileChecks_data()
 {
     QTest::addColumn<tBytes>("file");
+    // The file cut or grown to this size with its CRC made right; 0 leaves it as it is.
+    QTest::addColumn<qint64>("size");
     QTest::addColumn<int>("expectedId");
     QTest::addColumn<int>("trellId");
     QTest::addColumn<int>("trellType");
     const tBytes good = UnitConfigFile(Identity("00 07", "00 20"));
     tBytes badCrc = good;
     badCrc.back() ^= 1;
-    QTest::newRow("good") << good << -1 << 7 << 0x20;
-    QTest::newRow("good, its id expected") << good << 7 << 7 << 0x20;
-    QTest::newRow("another id expected") << good << 5 << -1 << 0x20;
-    QTest::newRow("no identity block") << UnitConfigFile({}) << -1 << 0 << 0;
+    const qint64 cap = tcConfigManager::kMaxUnitConfigSize;
+    QTest::newRow("good") << good << qint64(0) << -1 << 7 << 0x20;
+    QTest::newRow("good, its id expected") << good << qint64(0) << 7 << 7 << 0x20;
+    QTest::newRow("another id expected") << good << qint64(0) << 5 << -1 << 0x20;
+    QTest::newRow("no identity block") << UnitConfigFile({}) << qint64(0) << -1 << 0 << 0;
     QTest::newRow("malformed identity block")
-        << UnitConfigFile(HexBytes("00 03 00 09 00")) << -1 << 0 << 0;
+        << UnitConfigFile(HexBytes("00 03 00 09 00")) << qint64(0) << -1 << 0 << 0;
     QTest::newRow("CRC right, header wrong")
-        << UnitConfigFile(Identity("00 07", "00 20"), "QUILLFAIRE K7 CONFIG FILE 01") << -1 << -1
-        << -1;
-    QTest::newRow("CRC wrong") << badCrc << -1 << -1 << -1;
-    QTest::newRow("exactly 32 bytes") << tBytes(good.begin(), good.begin() + 32) << -1 << -1 << -1;
-    QTest::newRow("empty") << tBytes() << -1 << -1 << -1;
+        << UnitConfigFile(Identity("00 07", "00 20"), "QUILLFAIRE K7 CONFIG FILE 01") << qint64(0)
+        << -1 << -1 << -1;
+    QTest::newRow("CRC wrong") << badCrc << qint64(0) << -1 << -1 << -1;
+    QTest::newRow("exactly 32 bytes")
+        << tBytes(good.begin(), good.begin() + 32) << qint64(0) << -1 << -1 << -1;
+    QTest::newRow("exactly 32 bytes, the CRC of nothing right")
+        << UnitConfigFile({}) << qint64(32) << -1 << -1 << -1;
+    QTest::newRow("33 bytes, the CRC of the last one right")
+        << UnitConfigFile({}) << qint64(33) << -1 << 0 << 0;
+    QTest::newRow("exactly the size cap") << good << cap << -1 << 7 << 0x20;
+    QTest::newRow("one byte past the size cap, the CRC right") << good << cap + 1 << -1 << -1 << -1;
+    QTest::newRow("empty") << tBytes() << qint64(0) << -1 << -1 << -1;
 }
 
 void tst_tcConfigManager::unitConfigFileChecks()
 {
     QFETCH(tBytes, file);
+    QFETCH(qint64, size);
     QFETCH(int, expectedId);
     QFETCH(int, trellId);
     QFETCH(int, trellType);
     const QString path = m_dir->filePath(QStringLiteral("full_trell_config_0007.dat"));
     QVERIFY(WriteBytes(path, file));
+    if (size > 0)
+        QVERIFY(ResizeWithRightCrc(path, size));
     QCOMPARE(tcConfigManager::GetConfigFileTrellId(path, expectedId), trellId);
     QCOMPARE(tcConfigManager::CheckRestoreTarget(path), trellType);
 
