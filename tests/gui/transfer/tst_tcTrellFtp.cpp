@@ -338,6 +338,10 @@ void tst_tcTrellFtp::putFtpProgressChecks_data()
 
     QTest::newRow("progress that runs backwards")
         << QList<qint64>{100, 1000, 50, 1000} << "4 Device may be out of storage space.";
+    QTest::newRow("one byte backwards")
+        << QList<qint64>{100, 1000, 99, 1000} << "4 Device may be out of storage space.";
+    QTest::newRow("the same progress again")
+        << QList<qint64>{100, 1000, 100, 1000} << "progress 100/1000";
     QTest::newRow("a total that changes")
         << QList<qint64>{100, 1000, 200, 2000} << "4 Device may be out of storage space.";
     QTest::newRow("a first report of nothing, then anything")
