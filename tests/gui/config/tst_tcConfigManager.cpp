@@ -164,6 +164,20 @@ bool ResizeWithRightCrc(const QString& path, qint64 size)
     return file.seek(28) && file.write(reinterpret_cast<const char*>(stored.data()), 4) == 4;
 }
 
+// Appends to a whole-system file a record of an id no restore reads, its body of zeros filling the
+// file to `size` bytes.
+bool PadWithForeignRecord(const QString& path, qint64 size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) || !file.seek(file.size()))
+        return false;
+    const qint64 body = size - file.size() - 6;
+    const tBytes head = HexBytes("ff ff") + U32(uint32_t(body));
+    return body >= 0 &&
+           file.write(reinterpret_cast<const char*>(head.data()), qint64(head.size())) == 6 &&
+           file.resize(size);
+}
+
 tBytes Identity(const char* unitId, const char* unitType)
 {
     return El(2, "01") + El(3, unitId) + El(61, unitType);
@@ -301,24 +315,28 @@ void tst_tcConfigManager::saveWritesEveryPartInOrder()
 void tst_tcConfigManager::restoreSendsTheChosenParts_data()
 {
     QTest::addColumn<bool>("passcodeOnly");
+    // The file padded to this size with a record no restore reads; 0 leaves it as it is.
+    QTest::addColumn<qint64>("size");
     QTest::addColumn<QList<bool>>("flags");
     QTest::addColumn<QList<int>>("expected");
-    QTest::newRow("salvos") << false
+    const QList<bool> all{true, true, true, true, true, true, true, true};
+    QTest::newRow("salvos") << false << qint64(0)
                             << QList<bool>{false, true, false, false, false, false, false, false}
                             << QList<int>{8};
-    QTest::newRow("everything") << false
-                                << QList<bool>{true, true, true, true, true, true, true, true}
+    QTest::newRow("everything") << false << qint64(0) << all
                                 << QList<int>{7, 8, 62, 63, 11, 18, 43, 61, 20};
     QTest::newRow("SNMP and passcode")
-        << false << QList<bool>{false, false, false, false, false, true, false, true}
+        << false << qint64(0) << QList<bool>{false, false, false, false, false, true, false, true}
         << QList<int>{43, 20};
-    QTest::newRow("parts the file lacks are skipped")
-        << true << QList<bool>{true, true, true, true, true, true, true, true} << QList<int>{20};
+    QTest::newRow("parts the file lacks are skipped") << true << qint64(0) << all << QList<int>{20};
+    QTest::newRow("a file of exactly the size cap")
+        << true << qint64(kSystemConfigMaxSize) << all << QList<int>{20};
 }
 
 void tst_tcConfigManager::restoreSendsTheChosenParts()
 {
     QFETCH(bool, passcodeOnly);
+    QFETCH(qint64, size);
     QFETCH(QList<bool>, flags);
     QFETCH(QList<int>, expected);
 
@@ -328,6 +346,8 @@ void tst_tcConfigManager::restoreSendsTheChosenParts()
         QVERIFY(WriteBytes(path, HexBytes("ab 23 cd 45 00 14 00 00 00 05 00 83 00 01 04")));
     else
         QVERIFY(m_manager->SaveSystemConfig(path));
+    if (size > 0)
+        QVERIFY(PadWithForeignRecord(path, size));
     m_fixture.m_emulator->ClearReceived(kUnit);
     const tcSystemRestoreParts parts{flags[0], flags[1], flags[2], flags[3],
                                      flags[4], flags[5], flags[6], flags[7]};
@@ -356,6 +376,7 @@ void tst_tcConfigManager::damagedFileSendsNothing_data()
     QTest::newRow("other magic") << 2;
     QTest::newRow("missing") << 3;
     QTest::newRow("magic alone") << 4;
+    QTest::newRow("one byte past the size cap") << 5;
 }
 
 void tst_tcConfigManager::damagedFileSendsNothing()
@@ -386,6 +407,8 @@ void tst_tcConfigManager::damagedFileSendsNothing()
         QVERIFY(QFile::remove(path));
     else
         QVERIFY(WriteBytes(path, file));
+    if (damage == 5)
+        QVERIFY(PadWithForeignRecord(path, qint64(kSystemConfigMaxSize) + 1));
     m_fixture.m_emulator->ClearReceived(kUnit);
     tcDebugCapture capture;
     QVERIFY(
