@@ -160,6 +160,8 @@ class tst_tcFileX : public QObject
 
 private slots:
     void init();
+    // First of all: no engine was made before it in this process.
+    void firstEnginesAreOneAndTwo();
     void fetch_data();
     void fetch();
     void send_data();
@@ -175,6 +177,14 @@ void tst_tcFileX::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
+}
+
+void tst_tcFileX::firstEnginesAreOneAndTwo()
+{
+    const tcFileXGet first(nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 30);
+    const tcFileXGet second(nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 30);
+    QCOMPARE(first.transfer_id(), 1);
+    QCOMPARE(second.transfer_id(), 2);
 }
 
 void tst_tcFileX::fetch_data()
