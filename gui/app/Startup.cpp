@@ -75,6 +75,13 @@ int OpenDatabases(tcDbController& db, const QString& viewsFolder)
     return 0;
 }
 
+void HandOverFromSplash(QSplashScreen& splash, tcK7AppWidget& window)
+{
+    splash.close();
+    window.show();
+    window.announce_waiting_for_trells();
+}
+
 int RunHelmsview(int argc, char** argv)
 {
     tcK7App application(argc, argv);
@@ -101,6 +108,7 @@ int RunHelmsview(int argc, char** argv)
     splash->show();
     splash->repaint();
     QCoreApplication::processEvents(QEventLoop::AllEvents, kSplashSettleMs);
+    global->set_splash(splash.get());
 
     SettleNic(*global, global->adapter_lister());
 
@@ -110,16 +118,11 @@ int RunHelmsview(int argc, char** argv)
         return 1;
     CrcInitTables();
 
-    QObject::connect(global.get(), &tcAppGlobalBase::sig_progress_message, splash.get(),
-                     [&splash](const QString& text, int) {
-                         splash->showMessage(text, Qt::AlignRight, Qt::white);
-                     });
     auto window = std::make_unique<tcK7AppWidget>();
     global->install_locator_callback();
     QObject::connect(&instance, &tcSingleInstance::sig_raise_requested, window.get(),
                      [&window] { Raise(*window); });
-    splash->close();
-    window->show();
+    HandOverFromSplash(*splash, *window);
     // SIGINT and SIGTERM close the window as the operator would, so the close sequence saves the
     // program's state.
     tcStopSignals stops;

@@ -125,6 +125,7 @@ tcK7AppWidget::tcK7AppWidget(QWidget* parent, Qt::WindowFlags flags, tcMainWindo
     addToolBar(Qt::TopToolBarArea, m_banner);
     setContextMenuPolicy(Qt::NoContextMenu);
 
+    m_app.connect_splash_progress(*this);
     connect(this, &tcK7AppWidget::sig_splash_message, &m_app,
             &tcAppGlobalBase::slot_ShowProgressMsg);
     emit sig_splash_message(QStringLiteral("Creating windows..."), 0);
@@ -1011,6 +1012,11 @@ void tcK7AppWidget::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (m_dockStates != nullptr)
         m_dockStates->restore();
+    announce_waiting_for_trells();
+}
+
+void tcK7AppWidget::announce_waiting_for_trells()
+{
     if (m_hub.SquareIds().size() <= m_hub.WaitingIds().size())
         emit sig_splash_message(QStringLiteral("Waiting for trells..."), -1);
 }

@@ -95,6 +95,10 @@ public:
 
     // The close sequence; once, whether from the close event or the destructor.
     void CloseAppWidget();
+    // Tells the start-up progress "Waiting for trells..." (with no figure) while the hub has no
+    // unit under way: at each show, and once more when the splash has closed, since the first
+    // show comes while it still holds the progress.
+    void announce_waiting_for_trells();
 
     tcK7TabSets& tab_sets() { return *m_tabs; }
     int system_id() const { return m_systemId; }
