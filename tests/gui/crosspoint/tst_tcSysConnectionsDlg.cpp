@@ -290,8 +290,7 @@ void tst_tcSysConnectionsDlg::addTriggerAndDuplicate()
     m_page->slot_pushButton_addTrigger();
     QCOMPARE(triggers.rowCount(), 2);
     QCOMPARE(Cell(triggers, triggers.currentRow(), 0), QStringLiteral("PGM"));
-    QCOMPARE(m_asker->m_boxes.last().title,
-             QStringLiteral("Duplicate Associated Connection Trigger"));
+    QCOMPARE(m_asker->LastBox().title, QStringLiteral("Duplicate Associated Connection Trigger"));
     QCOMPARE(m_page->Connects()->rowCount(), 1);
 
     // A cancelled pick adds nothing; nothing is sent before Apply, and a trigger never applied is
@@ -393,11 +392,11 @@ void tst_tcSysConnectionsDlg::editTriggerAppliesAsOne()
         m_page->slot_pushButton_apply();
     } else if (how == "cancel") {
         m_page->slot_pushButton_cancel();
-        QCOMPARE(m_asker->m_boxes.last().title, QStringLiteral("Apply changes?"));
+        QCOMPARE(m_asker->LastBox().title, QStringLiteral("Apply changes?"));
     } else {
         m_asker->m_boxAnswers << (how == "yes" ? QMessageBox::Yes : QMessageBox::No);
         triggers.selectRow(triggers.currentRow() == 0 ? 1 : 0);
-        QCOMPARE(m_asker->m_boxes.last().title, QStringLiteral("Apply changes?"));
+        QCOMPARE(m_asker->LastBox().title, QStringLiteral("Apply changes?"));
     }
     QCOMPARE(m_sent, sent);
     QVERIFY(!m_page->HasUnsavedChanges());
@@ -411,7 +410,7 @@ void tst_tcSysConnectionsDlg::removingTheLastConnectionCanBeApplied()
     m_page->Connects()->selectRow(0);
     m_asker->m_boxAnswers << QMessageBox::Yes;
     m_page->slot_pushButton_removeConnect();
-    QCOMPARE(m_asker->m_boxes.last().title, QStringLiteral("Remove associated connection?"));
+    QCOMPARE(m_asker->LastBox().title, QStringLiteral("Remove associated connection?"));
     QCOMPARE(m_page->Connects()->rowCount(), 0);
     QVERIFY(m_page->HasUnsavedChanges());
     QCOMPARE(Cell(*m_page->Triggers(), 0, 2), QStringLiteral("0"));
@@ -440,7 +439,7 @@ void tst_tcSysConnectionsDlg::switchingAsksToApply()
     m_page->slot_pushButton_addConnect();
     m_asker->m_boxAnswers << (apply ? QMessageBox::Yes : QMessageBox::No);
     m_page->Triggers()->selectRow(1);
-    QCOMPARE(m_asker->m_boxes.last().text,
+    QCOMPARE(m_asker->LastBox().text,
              QStringLiteral("There are unsaved changes to the current trigger. Apply these "
                             "changes?"));
     const QString list = QStringLiteral("[%1>%2 %3>%4L]")
@@ -470,7 +469,7 @@ void tst_tcSysConnectionsDlg::removeTrigger()
     QCOMPARE(triggers.rowCount(), 2);
     m_asker->m_boxAnswers << QMessageBox::Yes;
     m_page->slot_pushButton_removeTrigger();
-    QCOMPARE(m_asker->m_boxes.last().title, QStringLiteral("Remove associated trigger?"));
+    QCOMPARE(m_asker->LastBox().title, QStringLiteral("Remove associated trigger?"));
     QCOMPARE(m_sent,
              QStringList{QStringLiteral("del %1/%2").arg(kDst[1], 0, 16).arg(kSrc[1], 0, 16)});
     // The row above is the current one now.

@@ -237,7 +237,7 @@ void tst_tcXPViewsDlg::renames()
     m_typedNames << "One"
                  << "";
     Child<QPushButton>("pushButton_RenameView")->click();
-    QCOMPARE(m_asker->m_boxes.last().text, QStringLiteral("A view with this name already exists."));
+    QCOMPARE(m_asker->LastBox().text, QStringLiteral("A view with this name already exists."));
     Child<QPushButton>("pushButton_RenameView")->click();
     QCOMPARE(renamed.count(), 0);
 
@@ -255,8 +255,7 @@ void tst_tcXPViewsDlg::renames()
     QCOMPARE(m_editor->CurrentFilter()->name, QStringLiteral("A"));
     m_typedNames << "B";
     Child<QPushButton>("pushButton_RenameFilter")->click();
-    QCOMPARE(m_asker->m_boxes.last().text,
-             QStringLiteral("A filter with this name already exists."));
+    QCOMPARE(m_asker->LastBox().text, QStringLiteral("A filter with this name already exists."));
     m_typedNames << "It's A";
     Child<QPushButton>("pushButton_RenameFilter")->click();
     stored = {};
@@ -282,7 +281,7 @@ void tst_tcXPViewsDlg::removeFilterSelectsTheOneAbove()
     // No keeps it; Yes removes it from the file and from the view.
     m_asker->m_boxAnswers << QMessageBox::No;
     Child<QPushButton>("pushButton_RemoveFilter")->click();
-    QCOMPARE(m_asker->m_boxes.last().text,
+    QCOMPARE(m_asker->LastBox().text,
              QStringLiteral("This filter is used in the following views:\n   V\n\nAre you sure "
                             "you wish to remove filter: B"));
     QCOMPARE(TopTexts(Filters()), (QStringList{"A", "B"}));
@@ -295,8 +294,7 @@ void tst_tcXPViewsDlg::removeFilterSelectsTheOneAbove()
 
     m_asker->m_boxAnswers << QMessageBox::Yes;
     Child<QPushButton>("pushButton_RemoveView")->click();
-    QCOMPARE(m_asker->m_boxes.last().text,
-             QStringLiteral("Are you sure you wish to remove view: V"));
+    QCOMPARE(m_asker->LastBox().text, QStringLiteral("Are you sure you wish to remove view: V"));
     QCOMPARE(Views().topLevelItemCount(), 0);
     QVERIFY(m_editor->CurrentView() == nullptr);
     QCOMPARE(Db().GetXPViewNames(), QStringList{});
@@ -304,8 +302,7 @@ void tst_tcXPViewsDlg::removeFilterSelectsTheOneAbove()
     // Removing the only filter selects none.
     m_asker->m_boxAnswers << QMessageBox::Yes;
     Child<QPushButton>("pushButton_RemoveFilter")->click();
-    QCOMPARE(m_asker->m_boxes.last().text,
-             QStringLiteral("Are you sure you wish to remove filter: A"));
+    QCOMPARE(m_asker->LastBox().text, QStringLiteral("Are you sure you wish to remove filter: A"));
     QCOMPARE(Filters().topLevelItemCount(), 0);
     QVERIFY(m_editor->CurrentFilter() == nullptr);
 }

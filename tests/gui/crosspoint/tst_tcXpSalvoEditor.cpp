@@ -169,7 +169,7 @@ void tst_tcXpSalvoEditor::reportFillsTheCombo()
     QCOMPARE(Editor().FirstEmptySalvo(), -1);
     QCOMPARE(ComboTexts().filter("(empty)").size(), 0);
     Editor().slot_button_new_salvo();
-    QCOMPARE(m_asker->BoxTexts().last(), QString("The maximum number of salvos has been reached."));
+    QCOMPARE(m_asker->LastBox().text, QString("The maximum number of salvos has been reached."));
 }
 
 // A click on a free row adds the connection, on the row's own cell removes it, on another cell
@@ -347,7 +347,7 @@ void tst_tcXpSalvoEditor::removeAndFire()
 
     // The empty salvo 0 is not removed.
     Editor().slot_button_remove_salvo();
-    QCOMPARE(m_asker->BoxTexts().last(), QString("Cannot remove an empty salvo."));
+    QCOMPARE(m_asker->LastBox().text, QString("Cannot remove an empty salvo."));
 
     Editor().Combo()->setCurrentIndex(Editor().Combo()->findData(4));
     Editor().slot_button_fire_salvo();
@@ -356,7 +356,7 @@ void tst_tcXpSalvoEditor::removeAndFire()
 
     m_asker->m_boxAnswers << QMessageBox::No << QMessageBox::Yes;
     Editor().slot_button_remove_salvo();
-    QCOMPARE(m_asker->BoxTexts().last(), QString("Are you sure you wish to remove Night?"));
+    QCOMPARE(m_asker->LastBox().text, QString("Are you sure you wish to remove Night?"));
     QCOMPARE(sent.count(), 0);
     Editor().slot_button_remove_salvo();
     QCOMPARE(sent.count(), 1);
