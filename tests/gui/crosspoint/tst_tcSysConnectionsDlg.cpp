@@ -4,6 +4,7 @@
 #include "gui/crosspoint/tcAssocConnDlg.h"
 #include "tests/support/AssocConnections.h"
 #include "tests/support/DbTestFixture.h"
+#include "tests/support/tcScreenChecks.h"
 #include "tests/support/tcScriptedAsker.h"
 
 #include <QCheckBox>
@@ -481,6 +482,9 @@ void tst_tcSysConnectionsDlg::removeTrigger()
     QVERIFY(!m_page->findChild<QGroupBox*>("groupBox_connects")->isEnabled());
 }
 
+// The page as the operator sees it at its size, with and without a system master: every control on
+// view, the mirror's rows, no text cut short and no blank strip beside a table's columns. The
+// pictures are saved for a person to look at.
 void tst_tcSysConnectionsDlg::grabPage()
 {
     tcSalvoTable& table = m_db.m_app.salvo_table();
@@ -491,10 +495,31 @@ void tst_tcSysConnectionsDlg::grabPage()
     QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
     m_page->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
-    QVERIFY(m_page->grab().save(QDir::currentPath() + "/assoc_connections_page.png"));
+    QStringList controls{
+        "groupBox_triggers",      "tableWidget_triggers",     "pushButton_addTrigger",
+        "pushButton_editTrigger", "pushButton_removeTrigger", "groupBox_connects",
+        "lineEdit_triggerDst",    "lineEdit_triggerSrc",      "tableWidget_connects",
+        "pushButton_addConnect",  "pushButton_editConnect",   "pushButton_removeConnect",
+        "pushButton_apply",       "pushButton_cancel"};
+    const auto looked = [&](const QString& picture) {
+        // A change of the layout settles over a few turns of the event loop.
+        QTRY_COMPARE(ScreenChecks::NotWhollyShown(*m_page, controls), QString());
+        QCOMPARE(Rows(*m_page->Triggers()), (QStringList{"PGM|Mic|2", "Phone|Talk|1"}));
+        QCOMPARE(Rows(*m_page->Connects()), (QStringList{"Phone|Talk|Yes", "Tally|Disconnect|No"}));
+        QCOMPARE(ScreenChecks::CutTexts(*m_page), QString());
+        QCOMPARE(ScreenChecks::UnfilledViews(*m_page), QString());
+        QVERIFY(m_page->grab().save(QDir::currentPath() + picture));
+    };
+    looked("/assoc_connections_page.png");
+    if (QTest::currentTestFailed())
+        return;
+
+    // The reason shows in red above the controls, which stay on view; the tables keep filling
+    // their width after the refresh.
     m_db.m_app.m_routeMaster = {};
     m_page->Refresh();
-    QVERIFY(m_page->grab().save(QDir::currentPath() + "/assoc_connections_no_master.png"));
+    controls << "label_routeMasterStatus";
+    looked("/assoc_connections_no_master.png");
 }
 
 QTEST_MAIN(tst_tcSysConnectionsDlg)
