@@ -76,6 +76,18 @@ public:
         return texts;
     }
 
+    // The last recorded box. When none was shown its title and text say so and its kind is none
+    // of the kinds, so that a test comparing them fails there instead of crashing on an empty
+    // list and losing the tests after it.
+    tcBoxCall LastBox() const
+    {
+        if (m_boxes.isEmpty()) {
+            const QString none = QStringLiteral("(no box was shown)");
+            return {static_cast<teBox>(-1), none, none};
+        }
+        return m_boxes.last();
+    }
+
     QList<QMessageBox::StandardButton> m_boxAnswers;
     std::map<QString, tfDialogHandler> m_dialogs;
     QStringList m_files;

@@ -153,6 +153,7 @@ void tst_tcSquareManager::unitComesUpConfigured()
     QVERIFY(WaitConfigured(kUnit));
 
     QCOMPARE(configured.count(), 1);
+    QVERIFY(status.count() >= 2);
     QCOMPARE(status.at(0), (QList<QVariant>{kUnit, int(tcQTcpClient::Connecting)}));
     QCOMPARE(status.at(1), (QList<QVariant>{kUnit, int(tcQTcpClient::Connected)}));
     QVERIFY(m_hub->IsSquareConnected(kUnit));

@@ -363,6 +363,7 @@ void tst_tcConfigManager::restoreSendsTheChosenParts()
         tcIddK7Gui::tcSalvoData first;
         static_cast<void>(first.Decode(frame.body.data(), frame.body.size()));
         QVERIFY(first.firstChunk);
+        QVERIFY(!first.salvos.empty());
         QCOMPARE(first.salvos.front().GetName(), std::string("Morning"));
         break;
     }

@@ -480,6 +480,7 @@ void tst_tcXPDlg::find()
     const QList<int> matches = m_dialog->SrcModel()->FindAll("M");
     QCOMPARE(matches.size(), 2);
     QCOMPARE(m_dialog->SrcModel()->FindPosition(), match < 0 ? -1 : matches.at(match));
+    QVERIFY(!reports.isEmpty());
     QCOMPARE(reports.last().at(0).toString(), status);
     QCOMPARE(m_dialog->FindBar()->status_label()->text(), status);
     QCOMPARE(m_dialog->DstModel()->FindPosition(), -1);

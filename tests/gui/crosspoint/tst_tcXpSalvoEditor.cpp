@@ -170,7 +170,7 @@ void tst_tcXpSalvoEditor::reportFillsTheCombo()
     QCOMPARE(Editor().FirstEmptySalvo(), -1);
     QCOMPARE(ComboTexts().filter("(empty)").size(), 0);
     Editor().slot_button_new_salvo();
-    QCOMPARE(m_asker->BoxTexts().last(), QString("The maximum number of salvos has been reached."));
+    QCOMPARE(m_asker->LastBox().text, QString("The maximum number of salvos has been reached."));
 }
 
 // The Details pane gets the salvo the operator chooses, in the combo box or with "New"; a report
@@ -376,7 +376,7 @@ void tst_tcXpSalvoEditor::removeAndFire()
 
     // The empty salvo 0 is not removed.
     Editor().slot_button_remove_salvo();
-    QCOMPARE(m_asker->BoxTexts().last(), QString("Cannot remove an empty salvo."));
+    QCOMPARE(m_asker->LastBox().text, QString("Cannot remove an empty salvo."));
 
     Editor().Combo()->setCurrentIndex(Editor().Combo()->findData(4));
     Editor().slot_button_fire_salvo();
@@ -385,7 +385,7 @@ void tst_tcXpSalvoEditor::removeAndFire()
 
     m_asker->m_boxAnswers << QMessageBox::No << QMessageBox::Yes;
     Editor().slot_button_remove_salvo();
-    QCOMPARE(m_asker->BoxTexts().last(), QString("Are you sure you wish to remove Night?"));
+    QCOMPARE(m_asker->LastBox().text, QString("Are you sure you wish to remove Night?"));
     QCOMPARE(sent.count(), 0);
     Editor().slot_button_remove_salvo();
     QCOMPARE(sent.count(), 1);

@@ -547,7 +547,7 @@ void tst_tcK7AppWidget::closeWithTwentyUnits()
         // Each unit's removal takes its tree item with it.
         const bool removal = line.startsWith("tcSquareManager::RemoveSquare") ||
                              line.startsWith("RemoveSquareFromSystemTable");
-        if (!removal || !steps.last().startsWith("tcSq"))
+        if (!removal || steps.isEmpty() || !steps.last().startsWith("tcSq"))
             steps << line.section(' ', 0, 0);
     }
     QCOMPARE(steps, (QStringList{"CloseEvent", "CloseAppWidget", "tcSquareManager::RemoveSquare",

@@ -17,11 +17,13 @@
 #include "gui/widgets/tcPrefManager.h"
 #include "tests/support/tcAppTestEnvironment.h"
 #include "tests/support/tcFakeAdapters.h"
+#include "tests/support/tcScreenChecks.h"
 #include "tests/support/tcScriptedAsker.h"
 #include "tests/support/tcWindowTestFixture.h"
 
 #include <QMimeData>
 #include <QTreeWidgetItem>
+#include <QTreeWidgetItemIterator>
 #include <QtTest>
 
 #include <memory>
@@ -48,6 +50,23 @@ QTreeWidgetItem* FindPath(QTreeWidget& tree, const QString& path)
         item = found;
     }
     return item;
+}
+
+// The texts of the rows wholly on view in the tree's viewport, from the top, each indented by two
+// spaces a level.
+QStringList RowsOnView(QTreeWidget& tree)
+{
+    QStringList rows;
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
+        const QRect row = tree.visualItemRect(*it);
+        if (row.isEmpty() || !tree.viewport()->rect().contains(row))
+            continue;
+        int depth = 0;
+        for (const QTreeWidgetItem* up = (*it)->parent(); up != nullptr; up = up->parent())
+            ++depth;
+        rows << QString(2 * depth, QLatin1Char(' ')) + (*it)->text(0);
+    }
+    return rows;
 }
 
 int IndexInParent(QTreeWidgetItem* item)
@@ -739,16 +758,32 @@ void tst_tcSystemTree::dragNeedsTheLeftButtonAndDistance()
     QCOMPARE(tree.m_drags, QStringList{"text/test"});
 }
 
+// The fixture's tree as the operator sees it at 360 x 520 with every item expanded: each shown
+// row wholly on view with its icon and its whole text, in the order of the sort preference, by id
+// and then by name. The pictures are saved for a person to look at.
 void tst_tcSystemTree::savesTreeImages()
 {
     BuildFixture();
     QTreeWidget& tree = Tree();
     tree.resize(360, 520);
     tree.expandAll();
-    QVERIFY(tree.grab().save(QCoreApplication::applicationDirPath() + "/system-tree.png"));
+    const QStringList masterRows{"  Studio C (Master)", "    Surf: 10.0.0.5", "    PTP Lock Lost!"};
+    const QStringList alphaRows{"  Alpha", "    Desk: 10.0.0.7", "    Spare", "    Mic"};
+    const QStringList midRows{"  Mid", "    Backup CPU is not ready!", "    Slot 1 : 10.0.1.1"};
+    const QStringList otherGroups{"AES67 Devices", "  Stage Box", "Inactive", "  007"};
+    const auto looked = [&](const QStringList& systemRows, const QString& picture) {
+        QCOMPARE(RowsOnView(tree), QStringList{"System"} + systemRows + otherGroups);
+        for (QTreeWidgetItemIterator it(&tree, QTreeWidgetItemIterator::NotHidden); *it; ++it) {
+            const QImage icon = (*it)->icon(0).pixmap(tree.iconSize()).toImage();
+            QVERIFY2(ScreenChecks::ShowsADrawing(icon), qPrintable((*it)->text(0)));
+        }
+        QCOMPARE(ScreenChecks::CutTexts(tree), QString());
+        QVERIFY(tree.grab().save(QCoreApplication::applicationDirPath() + picture));
+    };
+    looked(masterRows + alphaRows + midRows, "/system-tree.png");
     m_app->pref_manager()->m_trellsSortBy = 1;
     m_window->slot_pref_trl_sortby_change();
-    QVERIFY(tree.grab().save(QCoreApplication::applicationDirPath() + "/system-tree-by-name.png"));
+    looked(alphaRows + midRows + masterRows, "/system-tree-by-name.png");
 }
 
 QTEST_MAIN(tst_tcSystemTree)

@@ -215,6 +215,7 @@ void tst_tcXpRouting::clickRequestAnswerAndError()
     QCOMPARE(error.dst, dst);
     QCOMPARE(error.src, refused);
     QVERIFY(tcWindowTestFixture::WaitFor([&] { return grid->CellAt(1)->Column() == 2; }));
+    QVERIFY(!m_log.m_texts.isEmpty());
     QVERIFY(m_log.m_texts.last().startsWith("Received: Destination Status indicates failure"));
     QVERIFY(m_log.m_texts.last().endsWith("Error: Busy"));
 

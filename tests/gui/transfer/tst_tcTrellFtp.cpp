@@ -296,6 +296,7 @@ void tst_tcTrellFtp::putFtpSendsTheFile()
     send.start();
     QTRY_COMPARE_WITH_TIMEOUT(status.count(), 1, kWaitMs);
     QCOMPARE(status[0], (QList<QVariant>{2, QStringLiteral("transfer is complete")}));
+    QVERIFY(!progress.isEmpty());
     QCOMPARE(progress.last(), (QList<QVariant>{content.size(), content.size()}));
     QCOMPARE(Sha256(ReadFile(Served(QStringLiteral("update/release.tgz")))), Sha256(content));
     QVERIFY(timeout.isEmpty());
