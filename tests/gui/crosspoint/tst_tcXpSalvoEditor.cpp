@@ -54,6 +54,8 @@ private slots:
     void reportFillsTheCombo();
     void clicksEditTheSalvo();
     void fullSalvoTakesNoNewDestination();
+    void lastConnectionFits_data();
+    void lastConnectionFits();
     void disconnectAndRemoveEntry();
     void readOnlyRefusesEdits();
     void renameBoundsTheName_data();
@@ -235,6 +237,32 @@ void tst_tcXpSalvoEditor::fullSalvoTakesNoNewDestination()
     m_dialog->slot_xp_clicked(Row(kDst[0]), Column(kSrc[2]));
     QCOMPARE(Salvos().GetSalvo(0)->connections.size(), size_t(127));
     QCOMPARE(sent.count(), 2);
+}
+
+void tst_tcXpSalvoEditor::lastConnectionFits_data()
+{
+    QTest::addColumn<bool>("disconnect");
+    QTest::newRow("click on a free row") << false;
+    QTest::newRow("Disconnect Destination") << true;
+}
+
+// At 127 connections a new destination still goes in, as the 128th.
+void tst_tcXpSalvoEditor::lastConnectionFits()
+{
+    QFETCH(bool, disconnect);
+    Salvos().SetSalvo(0, Connections(127));
+    Editor().slot_recv_salvo_data();
+    Editor().EditableBox()->setChecked(true);
+    QSignalSpy sent(m_dialog.get(), &tcXPDlg::sig_send_salvo_data);
+    if (disconnect)
+        Editor().SalvoDisconnectDestination(kDst[1]);
+    else
+        m_dialog->slot_xp_clicked(Row(kDst[1]), Column(kSrc[1]));
+    QVERIFY(m_asker->m_boxes.isEmpty());
+    QCOMPARE(sent.count(), 1);
+    QCOMPARE(Salvos().GetSalvo(0)->connections.size(), size_t(128));
+    QCOMPARE(Salvos().GetSalvo(0)->connections.back().dstId, kDst[1]);
+    QCOMPARE(Salvos().GetSalvo(0)->connections.back().srcId, disconnect ? kNone : kSrc[1]);
 }
 
 // "Disconnect Destination" stores source 0xFFFF and shows the destination locked, "Remove
