@@ -52,6 +52,8 @@ private slots:
     void cleanupTestCase() { m_db.Close(); }
 
     void reportFillsTheCombo();
+    void onlyEmptySalvoIsOffered_data();
+    void onlyEmptySalvoIsOffered();
     void clicksEditTheSalvo();
     void fullSalvoTakesNoNewDestination();
     void lastConnectionFits_data();
@@ -172,6 +174,31 @@ void tst_tcXpSalvoEditor::reportFillsTheCombo()
     QCOMPARE(ComboTexts().filter("(empty)").size(), 0);
     Editor().slot_button_new_salvo();
     QCOMPARE(m_asker->BoxTexts().last(), QString("The maximum number of salvos has been reached."));
+}
+
+void tst_tcXpSalvoEditor::onlyEmptySalvoIsOffered_data()
+{
+    QTest::addColumn<int>("empty");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("the last") << 255 << "Salvo256 (empty)";
+}
+
+// Every salvo but the last in use: the report offers the last, and "New" takes it.
+void tst_tcXpSalvoEditor::onlyEmptySalvoIsOffered()
+{
+    QFETCH(int, empty);
+    QFETCH(QString, text);
+    for (uint16_t number = 0; number < tcSalvo::kTableSize; ++number) {
+        if (number != empty)
+            Salvos().SetSalvo(number, Connections(1));
+    }
+    Editor().slot_recv_salvo_data();
+    QCOMPARE(Editor().FirstEmptySalvo(), empty);
+    QCOMPARE(ComboTexts().filter("(empty)"), QStringList{text});
+    Editor().slot_button_new_salvo();
+    QVERIFY(m_asker->m_boxes.isEmpty());
+    QCOMPARE(Editor().CurrentSalvo(), empty);
+    QVERIFY(Editor().IsEditable());
 }
 
 // A click on a free row adds the connection, on the row's own cell removes it, on another cell
