@@ -141,6 +141,9 @@ void tst_tcAES67SigWizard::addModeNamesTheSignal_data()
                                  << "Stagebox - Destination AES67 Signal Wizard - Add Signal";
     QTest::newRow("cut to 8 characters") << 1 << kOtherUnit << 12 << 101u << "A112-12S"
                                          << "Stagebox - Source AES67 Signal Wizard - Add Signal";
+    // Device ids have seven bits in a signal id.
+    QTest::newRow("last device id") << 1 << kUnit << 127 << 7u << "A5-127S0"
+                                    << "Stagebox - Source AES67 Signal Wizard - Add Signal";
 }
 
 void tst_tcAES67SigWizard::addModeNamesTheSignal()
