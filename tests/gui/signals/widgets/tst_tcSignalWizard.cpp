@@ -129,6 +129,8 @@ private slots:
     void badNameOrLocationKeepsTheTypePage();
     void fieldsTakeEightCharacters_data();
     void fieldsTakeEightCharacters();
+    void audioNeedsACircuit_data();
+    void audioNeedsACircuit();
     void finishNeedsAWireGroup_data();
     void finishNeedsAWireGroup();
     void lioOnlyNeedsAnLio();
@@ -404,6 +406,36 @@ void tst_tcSignalWizard::fieldsTakeEightCharacters()
     const std::string stored =
         field == QLatin1String("lineEdit_Name") ? record->GetName() : record->GetLocation();
     QCOMPARE(QString::fromStdString(stored), kept);
+}
+
+void tst_tcSignalWizard::audioNeedsACircuit_data()
+{
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<int>("circuits");
+    QTest::addColumn<bool>("audio");
+
+    QTest::newRow("source, no circuit") << kSource << 0 << false;
+    QTest::newRow("source, one circuit") << kSource << 1 << true;
+    QTest::newRow("destination, no circuit") << kDestination << 0 << false;
+    QTest::newRow("destination, one circuit") << kDestination << 1 << true;
+}
+
+// A new signal on a unit without a circuit of its direction can only be LIO only; one circuit is
+// enough for audio.
+void tst_tcSignalWizard::audioNeedsACircuit()
+{
+    QFETCH(int, direction);
+    QFETCH(int, circuits);
+    QFETCH(bool, audio);
+    const auto count = static_cast<uint16_t>(circuits);
+    AddUnit(kRecentType, direction == kSource ? count : 8, direction == kSource ? 8 : count);
+    auto record = NewRecord(direction, Id(3), 2);
+    auto wizard = Open(direction, *record, true);
+    QCOMPARE(record->width, uint8_t(audio ? 2 : 0));
+    QCOMPARE(Child<QRadioButton>(*wizard, "radioButton_Lio")->isChecked(), !audio);
+    // The type page decides the buttons again from the unit's source circuits.
+    if (direction == kSource)
+        QCOMPARE(Child<QRadioButton>(*wizard, "radioButton_Stereo")->isEnabled(), audio);
 }
 
 void tst_tcSignalWizard::finishNeedsAWireGroup_data()
