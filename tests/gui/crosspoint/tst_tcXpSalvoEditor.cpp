@@ -53,8 +53,12 @@ private slots:
 
     void reportFillsTheCombo();
     void detailsShowOnlyTheOperatorsChoice();
+    void onlyEmptySalvoIsOffered_data();
+    void onlyEmptySalvoIsOffered();
     void clicksEditTheSalvo();
     void fullSalvoTakesNoNewDestination();
+    void lastConnectionFits_data();
+    void lastConnectionFits();
     void disconnectAndRemoveEntry();
     void readOnlyRefusesEdits();
     void renameBoundsTheName_data();
@@ -201,6 +205,31 @@ void tst_tcXpSalvoEditor::detailsShowOnlyTheOperatorsChoice()
     QCOMPARE(shown, (QStringList{"4:1", "4:3", "4:1"}));
 }
 
+void tst_tcXpSalvoEditor::onlyEmptySalvoIsOffered_data()
+{
+    QTest::addColumn<int>("empty");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("the last") << 255 << "Salvo256 (empty)";
+}
+
+// Every salvo but the last in use: the report offers the last, and "New" takes it.
+void tst_tcXpSalvoEditor::onlyEmptySalvoIsOffered()
+{
+    QFETCH(int, empty);
+    QFETCH(QString, text);
+    for (uint16_t number = 0; number < tcSalvo::kTableSize; ++number) {
+        if (number != empty)
+            Salvos().SetSalvo(number, Connections(1));
+    }
+    Editor().slot_recv_salvo_data();
+    QCOMPARE(Editor().FirstEmptySalvo(), empty);
+    QCOMPARE(ComboTexts().filter("(empty)"), QStringList{text});
+    Editor().slot_button_new_salvo();
+    QVERIFY(m_asker->m_boxes.isEmpty());
+    QCOMPARE(Editor().CurrentSalvo(), empty);
+    QVERIFY(Editor().IsEditable());
+}
+
 // A click on a free row adds the connection, on the row's own cell removes it, on another cell
 // moves it with the kind of the new source; every change is stored and sent; the cells carry no
 // source id, so they show no levels.
@@ -264,6 +293,32 @@ void tst_tcXpSalvoEditor::fullSalvoTakesNoNewDestination()
     m_dialog->slot_xp_clicked(Row(kDst[0]), Column(kSrc[2]));
     QCOMPARE(Salvos().GetSalvo(0)->connections.size(), size_t(127));
     QCOMPARE(sent.count(), 2);
+}
+
+void tst_tcXpSalvoEditor::lastConnectionFits_data()
+{
+    QTest::addColumn<bool>("disconnect");
+    QTest::newRow("click on a free row") << false;
+    QTest::newRow("Disconnect Destination") << true;
+}
+
+// At 127 connections a new destination still goes in, as the 128th.
+void tst_tcXpSalvoEditor::lastConnectionFits()
+{
+    QFETCH(bool, disconnect);
+    Salvos().SetSalvo(0, Connections(127));
+    Editor().slot_recv_salvo_data();
+    Editor().EditableBox()->setChecked(true);
+    QSignalSpy sent(m_dialog.get(), &tcXPDlg::sig_send_salvo_data);
+    if (disconnect)
+        Editor().SalvoDisconnectDestination(kDst[1]);
+    else
+        m_dialog->slot_xp_clicked(Row(kDst[1]), Column(kSrc[1]));
+    QVERIFY(m_asker->m_boxes.isEmpty());
+    QCOMPARE(sent.count(), 1);
+    QCOMPARE(Salvos().GetSalvo(0)->connections.size(), size_t(128));
+    QCOMPARE(Salvos().GetSalvo(0)->connections.back().dstId, kDst[1]);
+    QCOMPARE(Salvos().GetSalvo(0)->connections.back().srcId, disconnect ? kNone : kSrc[1]);
 }
 
 // "Disconnect Destination" stores source 0xFFFF and shows the destination locked, "Remove

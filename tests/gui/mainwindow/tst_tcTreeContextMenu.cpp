@@ -344,6 +344,7 @@ void tst_tcTreeContextMenu::rename_data()
 
     QTest::newRow("short") << "Booth" << true << "Booth" << false;
     QTest::newRow("eight") << "Control1" << true << "Control1" << false;
+    QTest::newRow("nine") << "Control12" << true << "Control1" << true;
     QTest::newRow("ten") << "Studio Ten" << true << "Studio T" << true;
     QTest::newRow("Latin-1") << QString::fromUtf8("R\xc3\xa9gie Nord") << true
                              << QString::fromUtf8("R\xc3\xa9gie No") << true;
