@@ -1,21 +1,23 @@
 // Log datagrams per second that a system-log receiver takes in and its file manager writes, with
 // no line lost, beside the rate at which a plain UDP socket joined to the same group and port
 // receives the very same datagrams in the same run. Each run multicasts a fixed number of
-// datagrams at a paced rate (0: as fast as the sender goes), with the file manager ticked once a
-// second as the service does, then counts the lines in the files.
+// datagrams at a paced rate (0: as fast as the sender goes), with the file manager driven by the
+// service's writer (a tick a second, and a write as soon as the buffer passes its high-water
+// mark), then counts the lines in the files.
 //
 // It multicasts on the real system-log port, so run it inside the private test network:
 //   scripts/in-test-network build/bench/bench_logger_intake
 // Time is the sending time. Counters: sent_per_s is the rate the sender reached, plain_per_s and
 // logger_per_s what each side took in over that time, plain_lost and logger_lost the datagrams
 // each side missed. The end of the output sets every run beside the plain socket and names the
-// highest paced rate the logger took without losing a line, as a share of the plain socket's
-// unpaced rate.
+// highest rate sent that the logger took without losing a line, as a share of the plain socket's
+// unpaced rate: the natural limit of reception on this machine at that moment.
 #include "bench/PlainCounter.h"
 #include "common/os/OsTime.h"
 #include "common/platform/McastSocket.h"
 #include "logger/tcCommLogger.h"
 #include "logger/tcLogFileManager.h"
+#include "logger/tcLogFileWriter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -70,21 +72,15 @@ std::vector<uint8_t> datagram(int number)
     return LogDatagram::Encode(header, text.c_str());
 }
 
-// Ticks a file manager once a second, as the service thread does.
-class tcTicker
+// Runs the writer on a thread of its own, as the service thread does.
+class tcWriterThread
 {
 public:
-    explicit tcTicker(tcLogFileManager& files)
-        : m_thread([this, &files] {
-              while (!m_stop.load()) {
-                  files.tick();
-                  for (int waited = 0; waited < kTickMs && !m_stop.load(); waited += 10)
-                      os_sleep(10);
-              }
-          })
+    explicit tcWriterThread(tcLogFileWriter& writer)
+        : m_thread([this, &writer] { writer.run([this] { return m_stop.load(); }); })
     {}
 
-    ~tcTicker()
+    ~tcWriterThread()
     {
         m_stop.store(true);
         m_thread.join();
@@ -135,6 +131,7 @@ void BM_LoggerIntake(benchmark::State& state)
         tcLogFileManager files(kMaxFiles, kMaxBytes);
         files.set_log_dir(logDir);
         files.init_sequence();
+        tcLogFileWriter writer({&files}, kTickMs); // before the first line
         tcMcastSocket relaySink; // takes the relayed datagrams and never reads them
         const bool sinkReady = relaySink.Open() && relaySink.Bind(kLoopback, 0);
         tcCommLogger logger(kLoopback, LogDatagram::kSystemPort, true, relaySink.LocalPort(),
@@ -153,7 +150,7 @@ void BM_LoggerIntake(benchmark::State& state)
 
         double seconds = 0;
         {
-            tcTicker ticker(files);
+            const tcWriterThread writing(writer);
             const Clock::time_point start = Clock::now();
             send_paced(sender, count, rate);
             seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -203,20 +200,28 @@ int main(int argc, char** argv)
     std::printf("\nDatagrams per second, the logger beside a plain socket in the same run:\n");
     std::printf("%10s %10s %10s %10s %10s %12s\n", "paced at", "sent/s", "plain/s", "logger/s",
                 "plain lost", "logger lost");
-    double plainRate = 0;
-    int lossless = 0;
+    double plainUnpaced = 0;
+    // The rate the sender reached, which a loaded machine may keep below the one asked for.
+    double lossless = 0;
     for (const tcIntakeRun& run : runs) {
+        const double sent = run.sent / run.seconds;
         std::printf("%10s %10.0f %10.0f %10.0f %10d %12d\n",
-                    run.rate > 0 ? std::to_string(run.rate).c_str() : "unpaced",
-                    run.sent / run.seconds, run.plain / run.seconds, run.logger / run.seconds,
-                    run.sent - run.plain, run.sent - run.logger);
-        plainRate = std::max(plainRate, run.plain / run.seconds);
-        if (run.rate > 0 && run.logger == run.sent)
-            lossless = std::max(lossless, run.rate);
+                    run.rate > 0 ? std::to_string(run.rate).c_str() : "unpaced", sent,
+                    run.plain / run.seconds, run.logger / run.seconds, run.sent - run.plain,
+                    run.sent - run.logger);
+        if (run.rate == 0)
+            plainUnpaced = run.plain / run.seconds;
+        if (run.logger == run.sent)
+            lossless = std::max(lossless, sent);
     }
-    std::printf(
-        "\nPlain socket: up to %.0f/s. Logger without a lost line: up to %d/s paced, %.0f%% "
-        "of the plain socket's rate (aim: 50%% or more).\n",
-        plainRate, lossless, plainRate > 0 ? 100.0 * lossless / plainRate : 0.0);
+    if (plainUnpaced == 0) {
+        std::printf("\nLogger without a lost line: up to %.0f/s sent (the unpaced run gives the "
+                    "plain socket's limit).\n",
+                    lossless);
+        return 0;
+    }
+    std::printf("\nPlain socket unpaced: %.0f/s. Logger without a lost line: up to %.0f/s sent, "
+                "%.0f%% of the plain socket's unpaced rate (aim: 50%% or more).\n",
+                plainUnpaced, lossless, 100.0 * lossless / plainUnpaced);
     return 0;
 }

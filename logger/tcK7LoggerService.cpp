@@ -8,6 +8,7 @@
 #include "logger/tcConsole.h"
 #include "logger/tcK7LoggerSettings.h"
 #include "logger/tcLogFileManager.h"
+#include "logger/tcLogFileWriter.h"
 #include "logger/tcLoggerObjects.h"
 #include "logger/tcShellSettings.h"
 #include "logger/tcTShell.h"
@@ -88,13 +89,7 @@ tcK7LoggerServiceThrd::tcK7LoggerServiceThrd(tcK7LoggerService& service)
 
 void tcK7LoggerServiceThrd::run()
 {
-    const uint32_t tickMs = m_service.m_options.tickMs;
-    while (!m_service.is_stopping() && !stop_requested()) {
-        m_service.tick_files();
-        for (uint32_t slept = 0; slept < tickMs && !m_service.is_stopping() && !stop_requested();
-             slept += kSleepMs)
-            os_sleep(std::min(kSleepMs, tickMs - slept));
-    }
+    m_service.m_filesWriter->run([this] { return m_service.is_stopping() || stop_requested(); });
 }
 
 tcK7LoggerService::tcK7LoggerService(const std::string& name, const tcK7LoggerOptions& options,
@@ -138,12 +133,6 @@ void tcK7LoggerService::start_console()
     if (m_shell->start() != 0)
         LogError(
             "tcK7LoggerService::XServiceInitialization() could not start the telnet console\n");
-}
-
-void tcK7LoggerService::tick_files()
-{
-    m_systemFiles->tick();
-    m_lioFiles->tick();
 }
 
 uint32_t tcK7LoggerService::find_interface(const std::string& macText)
@@ -192,6 +181,9 @@ int tcK7LoggerService::XServiceInitialization(int, char**)
     m_lioFiles = std::make_unique<tcLioLogFileManager>(settings.maxFilesLio, settings.maxBytesLio);
     m_systemFiles->init_sequence();
     m_lioFiles->init_sequence();
+    // Before the receivers: the managers take the writer's wake before their first line.
+    m_filesWriter = std::make_unique<tcLogFileWriter>(
+        std::vector<tcLogFileManager*>{m_systemFiles.get(), m_lioFiles.get()}, m_options.tickMs);
 
     m_systemComm = std::make_unique<tcCommLogger>(interface, LogDatagram::kSystemPort, true,
                                                   settings.loggerPort, *m_systemFiles);
@@ -252,6 +244,7 @@ void tcK7LoggerService::OnStop()
         }
         m_thread.reset();
     }
+    m_filesWriter.reset();
 
     // Waits until no console command holds the objects any more.
     tcLoggerObjects::Withdraw();

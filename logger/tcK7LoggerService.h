@@ -17,6 +17,7 @@ class tcCommLioLogger;
 class tcK7LoggerService;
 class tcLioLogFileManager;
 class tcLogFileManager;
+class tcLogFileWriter;
 class tcTShell;
 
 using tfListAdapters = std::function<std::vector<tcNetworkAdapter>()>;
@@ -31,8 +32,9 @@ using tfListAdapters = std::function<std::vector<tcNetworkAdapter>()>;
 [[nodiscard]] bool GetAdapterMacByIp(const std::string& ip, uint8_t* mac,
                                      const tfListAdapters& listAdapters = ListNetworkAdapters);
 
-// Ticks the two log file managers every tick of the service's options (about once a second) until
-// the service stops.
+// Runs the writer of the two log file managers until the service stops: it ticks them every tick
+// of the service's options (about once a second) and writes a buffer early when it passes its
+// high-water mark.
 class tcK7LoggerServiceThrd : public tcThread
 {
 public:
@@ -110,7 +112,6 @@ private:
     // Sleeps `ms`, returning early with false once the stop is asked for.
     bool sleep_unless_stopping(uint32_t ms) const;
     void start_console();
-    void tick_files();
 
     uint32_t m_dbgSvc;
     tcK7LoggerOptions m_options;
@@ -123,6 +124,7 @@ private:
     // Declared so that destruction deletes the receivers before the managers they write to.
     std::unique_ptr<tcLogFileManager> m_systemFiles;
     std::unique_ptr<tcLioLogFileManager> m_lioFiles;
+    std::unique_ptr<tcLogFileWriter> m_filesWriter; // used by the service thread alone
     std::unique_ptr<tcCommLogger> m_systemComm;
     std::unique_ptr<tcCommLioLogger> m_lioComm;
     std::unique_ptr<tcK7LoggerServiceThrd> m_thread;

@@ -75,6 +75,11 @@ void tcLogFileManager::set_date_source(tfDateSource source)
     m_dateSource = std::move(source);
 }
 
+void tcLogFileManager::set_write_wake(std::shared_ptr<tcWakeEvent> wake)
+{
+    m_writeWake = std::move(wake);
+}
+
 QString tcLogFileManager::get_log_dir()
 {
     tcScopedLock lock(m_fileMutex);
@@ -150,14 +155,22 @@ void tcLogFileManager::add_line(const char* text, const QDate& date)
     line.erase(std::remove(line.begin(), line.end(), '\n'), line.end());
     if (line.empty())
         return;
-    tcScopedLock lock(m_bufferMutex);
-    // The receive thread never waits for the disk: memory stays bounded while the disk is slow
-    // or unusable, and the count tells the operator what was lost.
-    if (m_buffer.size() >= static_cast<size_t>(kMaxBufferedLines)) {
-        ++m_droppedLines;
-        return;
+    bool passedHighWater = false;
+    {
+        tcScopedLock lock(m_bufferMutex);
+        // The receive thread never waits for the disk: memory stays bounded while the disk is
+        // slow or unusable, and the count tells the operator what was lost.
+        if (m_buffer.size() >= static_cast<size_t>(kMaxBufferedLines)) {
+            ++m_droppedLines;
+            return;
+        }
+        m_buffer.push_back(tcLine{std::move(line), date});
+        // Only the passing wakes: a buffer that stays high because the disk refuses it is left to
+        // the ticks, so a failing disk does not keep the writer busy.
+        passedHighWater = m_buffer.size() == static_cast<size_t>(kHighWaterLines) + 1;
     }
-    m_buffer.push_back(tcLine{std::move(line), date});
+    if (passedHighWater && m_writeWake)
+        m_writeWake->set();
 }
 
 void tcLogFileManager::tick()
@@ -165,16 +178,27 @@ void tcLogFileManager::tick()
     ++m_flushTicks;
     ++m_purgeTicks;
     if (m_flushTicks >= kTicksPerFlush || buffered_lines() >= kFlushLines) {
-        // A failure keeps the lines; the next tick tries again. Only a full buffer tries the
-        // overflow file, which may be writable where the ordinary one is not.
-        if (!flush(false) && buffered_lines() >= kMaxBufferedLines)
-            static_cast<void>(flush(true));
+        write_buffer();
         m_flushTicks = 0;
     }
     if (m_purgeTicks >= kTicksPerPurge) {
         purge();
         m_purgeTicks = 0;
     }
+}
+
+void tcLogFileManager::write_above_high_water()
+{
+    if (buffered_lines() > kHighWaterLines)
+        write_buffer();
+}
+
+void tcLogFileManager::write_buffer()
+{
+    // A failure keeps the lines; the next tick tries again. Only a full buffer tries the overflow
+    // file, which may be writable where the ordinary one is not.
+    if (!flush(false) && buffered_lines() >= kMaxBufferedLines)
+        static_cast<void>(flush(true));
 }
 
 bool tcLogFileManager::flush(bool overflow)

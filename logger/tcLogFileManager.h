@@ -2,6 +2,7 @@
 
 #include "common/core/tcRateLimiter.h"
 #include "common/os/tcMutex.h"
+#include "common/os/tcWakeEvent.h"
 
 #include <QDate>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 
 // Turns the log lines of one receiver into daily, numbered, size-limited text files in its folder
@@ -27,8 +29,9 @@
 // once. The first failure to write and the recovery are reported (LogError), as are lines dropped
 // because the buffer was full.
 //
-// Threads: add_line comes from the receive threads; tick from the service thread; flush, purge and
-// the accessors also from the console threads. The setters belong to set-up, before the first line.
+// Threads: add_line comes from the receive threads; tick and write_above_high_water from the
+// writer (the service thread); flush, purge and the accessors also from the console threads. The
+// setters belong to set-up, before the first line.
 //
 // Locks: the buffer lock guards the line buffer alone and is held only to append a line or to take
 // the whole buffer over, never during file work, so a receive thread does not wait for the disk
@@ -37,8 +40,12 @@
 // put back in front of the lines that came meanwhile), so batches reach the files one at a time and
 // in the order their lines came; purge holds it so that the file being written is known. Whoever
 // needs both takes the file lock first. add_line never waits for the file lock: with the buffer
-// full it drops the line and counts it, and the service thread's tick writes the buffer, to an
-// overflow file when the ordinary one cannot be written.
+// full it drops the line and counts it, and the writer writes the buffer, to an overflow file when
+// the ordinary one cannot be written.
+//
+// The writer is woken as the buffer passes kHighWaterLines, not at its next tick, so a burst
+// faster than kMaxBufferedLines a second is written while it comes in: lines are lost only when
+// the disk itself falls behind, or cannot be written.
 class tcLogFileManager
 {
 public:
@@ -46,6 +53,10 @@ public:
 
     static constexpr int kMaxBufferedLines = 50000;
     static constexpr int kFlushLines = 2000;
+    // Past this many lines the writer is woken at once. Fewer wait for its tick, so ordinary
+    // traffic still reaches the disk in a batch a tick; the rest of the buffer gives the writer
+    // time to wake and write at the fastest rate a socket delivers.
+    static constexpr int kHighWaterLines = 10000;
     static constexpr int kTicksPerFlush = 16;
     static constexpr int kTicksPerPurge = 16;
 
@@ -61,6 +72,9 @@ public:
     void set_log_dir(const QString& folder);
     // Where today's date comes from; by default the local date.
     void set_date_source(tfDateSource source);
+    // The writer's wake, set as the buffer passes kHighWaterLines. The manager shares it, so a
+    // receive thread can never set one that is gone.
+    void set_write_wake(std::shared_ptr<tcWakeEvent> wake);
 
     // Continues today's files after a restart: the next lines go to the highest-numbered file of
     // the day (and of the overflow files), which is rolled over when full. Call once, before the
@@ -68,7 +82,8 @@ public:
     void init_sequence();
 
     // Buffers one line for the file of `date`; line feeds are removed, and a line left empty is
-    // dropped. With kMaxBufferedLines waiting, the line is dropped and counted.
+    // dropped. With kMaxBufferedLines waiting, the line is dropped and counted. The line that
+    // brings the buffer past kHighWaterLines wakes the writer, once for each time it passes.
     void add_line(const char* text, const QDate& date);
     // As above, dated by the date source now.
     void add_line(const char* text);
@@ -77,6 +92,9 @@ public:
     // wait, and purges every kTicksPerPurge ticks. A full buffer that cannot be written to the
     // ordinary file goes to an overflow file.
     void tick();
+    // The writer's answer to the wake: writes the buffer as a due tick does, if more than
+    // kHighWaterLines lines wait. A buffer that cannot be written stays for the ticks to retry.
+    void write_above_high_water();
 
     // Writes every buffered line. True when the buffer was empty or all of it was written; false
     // when a file could not be opened or written: the lines not written stay buffered, in order.
@@ -111,12 +129,18 @@ protected:
                                     bool overflow);
 
 private:
+    static_assert(kFlushLines <= kHighWaterLines && kHighWaterLines < kMaxBufferedLines,
+                  "the writer is woken before the buffer is full, after a tick's batch");
+
     struct tcLine
     {
         std::string text;
         QDate date;
     };
     using tcLines = std::deque<tcLine>;
+
+    // Writes the buffer, to an overflow file when the ordinary one fails and the buffer is full.
+    void write_buffer();
 
     // All below run under the file lock.
     // Makes `date` the date of the names; a new date continues that day's highest numbers on disk.
@@ -161,6 +185,7 @@ private:
     QString m_openName;
     QFile m_file;
     tfDateSource m_dateSource;
+    std::shared_ptr<tcWakeEvent> m_writeWake; // null: no writer to wake, only the ticks write
     bool m_failing = false;
     QString m_failure; // what went wrong last, for the report
     tcRateLimiter m_dropReports;

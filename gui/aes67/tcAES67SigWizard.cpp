@@ -119,12 +119,36 @@ bool tcAES67SigWizard::IsSource() const
 void tcAES67SigWizard::SetUpOffset()
 {
     QSpinBox* offset = ui->spinBox_ID;
+    if (m_add)
+        TakeFreeOffsetInRange();
     offset->setValue(static_cast<int>(m_record.id & kOffsetMask));
     m_prevOffset = offset->value();
     offset->setMinimum(kMinOffset);
     offset->setMaximum(kMaxOffset);
     offset->setKeyboardTracking(false);
     offset->setWrapping(false);
+}
+
+void tcAES67SigWizard::TakeFreeOffsetInRange()
+{
+    const auto handedIn = static_cast<int>(m_record.id & kOffsetMask);
+    if (handedIn >= kMinOffset && handedIn <= kMaxOffset)
+        return;
+    const int offset = LowestFreeNumber([this](int number) { return IsOffsetTaken(number); },
+                                        kMinOffset, kMaxOffset);
+    if (offset < 0) {
+        m_noFreeOffset = true;
+        ui->spinBox_ID->setEnabled(false);
+        return;
+    }
+    m_record.id = (m_record.id & ~kOffsetMask) | static_cast<uint32_t>(offset);
+}
+
+bool tcAES67SigWizard::IsOffsetTaken(int offset) const
+{
+    return Db().IsSquareSignal(static_cast<uint32_t>(m_direction),
+                               static_cast<uint32_t>(m_hostTrellId),
+                               (m_record.id & ~kOffsetMask) | static_cast<uint32_t>(offset));
 }
 
 void tcAES67SigWizard::InsertPages()
@@ -205,13 +229,8 @@ void tcAES67SigWizard::slot_spinId(int value)
     QSpinBox* offset = ui->spinBox_ID;
     const QSignalBlocker blocker(offset);
     const uint32_t base = m_record.id & ~kOffsetMask;
-    value = StepToFreeNumber(
-        [&](int number) {
-            return Db().IsSquareSignal(static_cast<uint32_t>(m_direction),
-                                       static_cast<uint32_t>(m_hostTrellId),
-                                       base | static_cast<uint32_t>(number));
-        },
-        value, m_prevOffset, offset->minimum(), offset->maximum());
+    value = StepToFreeNumber([this](int number) { return IsOffsetTaken(number); }, value,
+                             m_prevOffset, offset->minimum(), offset->maximum());
     if (value < 0) {
         offset->setValue(m_prevOffset);
         qDebug("Offset=%d PrevOff=%d", offset->value(), m_prevOffset);
@@ -286,6 +305,11 @@ void tcAES67SigWizard::slot_pushButton_finish()
                             QMessageBox::Ok));
             return;
         }
+    }
+
+    if (m_add && m_noFreeOffset) {
+        RefuseNoFreeNumber(this, QStringLiteral("AES67 Signal Wizard"));
+        return;
     }
 
     // An edited signal keeps its own number and set, also when its device is no longer listed.

@@ -52,6 +52,10 @@ private:
     void UpdateAes67SupportBox();
     void GenerateName();
     void SetUpOffset();
+    // A handed-in offset outside the field's range is replaced by a free one inside it.
+    void TakeFreeOffsetInRange();
+    // Another signal of the device holds the offset in the wizard's direction.
+    bool IsOffsetTaken(int offset) const;
     void InsertPages();
     void SetUpMode();
     bool IsSource() const;
@@ -73,5 +77,7 @@ private:
     // Rebuilt in place, since the LIO page keeps a reference to it.
     tcSigCapGui m_cap;
     int m_prevOffset = 0;
+    // Adding, and every offset of the field is taken: Finish refuses.
+    bool m_noFreeOffset = false;
     tcAES67StreamDlg* m_streamPage = nullptr;
 };

@@ -76,6 +76,13 @@ int OpenDatabases(tcDbController& db, const QString& viewsFolder)
     return 0;
 }
 
+void HandOverFromSplash(QSplashScreen& splash, tcK7AppWidget& window)
+{
+    splash.close();
+    window.show();
+    window.announce_waiting_for_trells();
+}
+
 int RunHelmsview(int argc, char** argv)
 {
     tcK7App application(argc, argv);
@@ -102,6 +109,7 @@ int RunHelmsview(int argc, char** argv)
     splash->show();
     splash->repaint();
     QCoreApplication::processEvents(QEventLoop::AllEvents, kSplashSettleMs);
+    global->set_splash(splash.get());
 
     SettleNic(*global, global->adapter_lister());
 
@@ -111,18 +119,13 @@ int RunHelmsview(int argc, char** argv)
         return 1;
     CrcInitTables();
 
-    QObject::connect(global.get(), &tcAppGlobalBase::sig_progress_message, splash.get(),
-                     [&splash](const QString& text, int) {
-                         splash->showMessage(text, Qt::AlignRight, Qt::white);
-                     });
     // The one context of the pages, handed down from the window to everything it builds.
     const tcPageContext context = tcPageContext::ForProgram(*global, *global->hub(), db);
     auto window = std::make_unique<tcK7AppWidget>(context);
     global->install_locator_callback();
     QObject::connect(&instance, &tcSingleInstance::sig_raise_requested, window.get(),
                      [&window] { Raise(*window); });
-    splash->close();
-    window->show();
+    HandOverFromSplash(*splash, *window);
     // SIGINT and SIGTERM close the window as the operator would, so the close sequence saves the
     // program's state.
     tcStopSignals stops;

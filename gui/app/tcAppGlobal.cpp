@@ -1,5 +1,6 @@
 #include "gui/app/tcAppGlobal.h"
 
+#include "common/core/SharedHelpers.h"
 #include "common/core/tcSigCap.h"
 #include "common/platform/AppDataFolder.h"
 #include "gui/app/NicValidation.h"
@@ -19,7 +20,9 @@
 #include "gui/widgets/tcPrefManager.h"
 
 #include <QApplication>
+#include <QProgressDialog>
 #include <QSettings>
+#include <QSplashScreen>
 #include <QStandardPaths>
 
 #include <pwd.h>
@@ -118,6 +121,9 @@ tcAppGlobal::~tcAppGlobal()
 void tcAppGlobal::create_managers()
 {
     m_hub = std::make_unique<tcSquareManager>(m_seams.hubTimings);
+    // Units added and configured are the rest of the start-up's progress.
+    connect(m_hub.get(), &tcSquareManager::sig_splash_message, this,
+            &tcAppGlobal::slot_ShowProgressMsg);
     m_sigCapLookup = std::make_unique<tcSigCapHubLookup>(*m_hub, tcDbController::GetInstance());
     tcSigCapGui::SetLookup(m_sigCapLookup.get());
     m_prefs = std::make_unique<tcPrefManager>(
@@ -142,6 +148,74 @@ void tcAppGlobal::create_managers()
     tcDbController::GetInstance().SetListener(m_sigUserInfoListener.get());
     m_configDialogs = std::make_unique<tcConfigManagerDialogs>();
     m_configManager = std::make_unique<tcConfigManager>(*m_hub, *this, *m_configDialogs);
+}
+
+void tcAppGlobal::set_splash(QSplashScreen* splash)
+{
+    m_splash = splash;
+}
+
+QProgressDialog* tcAppGlobal::progress_dialog() const
+{
+    return mpProgressDlg;
+}
+
+void tcAppGlobal::connect_splash_progress(QWidget& mainWindow)
+{
+    m_mainWindow = &mainWindow;
+    mpProgressDlg = new QProgressDialog(tr("Waiting for trells..."), tr("OK"), 0, 100, &mainWindow);
+    mpProgressDlg->setObjectName(QStringLiteral("mpProgressDlg"));
+    m_progressComplete = false;
+    mpProgressDlg->setWindowFlags(mpProgressDlg->windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    mpProgressDlg->setWindowIcon(
+        QIcon(ResourcePath(QStringLiteral("small_icon.png"), QStringLiteral(":/Resources"))));
+    mpProgressDlg->setWindowTitle(QCoreApplication::applicationName());
+    mpProgressDlg->setMinimumDuration(1500);
+    mpProgressDlg->setMinimumWidth(400);
+    // A progress dialog starts its clock when it is made and shows itself once its time has
+    // passed; the splash holds the progress until it closes, so the clock starts with the
+    // dialog's first progress instead.
+    mpProgressDlg->reset();
+    Asker().Progress(*mpProgressDlg);
+}
+
+void tcAppGlobal::slot_ShowProgressMsg(const QString& text, int percent)
+{
+    qCDebug(lcApp).noquote() << QStringLiteral("tcK7AppWidget::slot_ShowProgressMsg(%1%2): %3")
+                                    .arg(percent)
+                                    .arg(QLatin1Char('%'))
+                                    .arg(text);
+    if (m_splash && m_splash->isVisible()) {
+        m_splash->showMessage(text, Qt::AlignRight, Qt::white);
+        return;
+    }
+    if (!mpProgressDlg) {
+        qCDebug(lcApp) << "mpProgressDlg is NULL";
+        return;
+    }
+    mpProgressDlg->setLabelText(text);
+    const int value = percent == -1 ? 0 : percent;
+    // Done before the dialog showed: given its last value, a dialog that has waited past its
+    // minimum duration would show for the moment before it closes itself.
+    if (value == mpProgressDlg->maximum() && !mpProgressDlg->isVisible())
+        mpProgressDlg->reset();
+    else
+        mpProgressDlg->setValue(value);
+    if (m_mainWindow->isMinimized() || !m_applicationActive)
+        return;
+    if (percent == -1) {
+        // Centred once shown: showing settles the dialog's size to its style.
+        mpProgressDlg->show();
+        QRect place = mpProgressDlg->geometry();
+        place.moveCenter(m_mainWindow->geometry().center());
+        // move() places the frame, which lies around the geometry.
+        const QPoint frame = mpProgressDlg->geometry().topLeft() - mpProgressDlg->pos();
+        mpProgressDlg->move(place.topLeft() - frame);
+    }
+    if (!m_progressComplete)
+        mpProgressDlg->repaint();
+    if (percent == 100)
+        m_progressComplete = true;
 }
 
 tcAppGlobalBase::tcUnitFtpLogin tcAppGlobal::unit_ftp_login() const

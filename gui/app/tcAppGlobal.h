@@ -8,6 +8,7 @@
 #include "gui/config/tcConfigManagerHost.h"
 #include "gui/widgets/NicAdapters.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,8 @@
 #include <memory>
 #include <utility>
 
+class QProgressDialog;
+class QSplashScreen;
 class tcConfigManager;
 class tcDbController;
 class tcIconManager;
@@ -94,6 +97,15 @@ public:
     [[nodiscard]] bool set_logger_max_files_lio(uint32_t count);
     [[nodiscard]] bool set_logger_max_filesize_lio(uint32_t size);
 
+    // The splash of the start-up, which shows the progress while it is visible; it may go first.
+    void set_splash(QSplashScreen* splash);
+    // Makes `mpProgressDlg`, "Waiting for trells..." over the main window, and hands it to the
+    // asker. It shows nothing until progress reaches it once the splash has closed, and closes
+    // when the progress reaches 100.
+    void connect_splash_progress(QWidget& mainWindow) override;
+    // Null before connect_splash_progress and once the main window has gone.
+    QProgressDialog* progress_dialog() const;
+
     // The locator client's log blocks go to the system log, one line each ("loc: 0", ...). The
     // main window removes the hook before its announce channel goes.
     void install_locator_callback();
@@ -134,6 +146,12 @@ public:
     const QDir& icons_dir() const { return m_iconsDir; }
     const QDir& surface_icons_dir() const { return m_surfaceIconsDir; }
     const QDir& trell_updates_dir() const { return m_trellUpdatesDir; }
+
+public slots:
+    // On the splash while it is visible, else in the progress dialog: at -1 centred over the main
+    // window and shown, unless the window is minimised or the program not the active one. The
+    // dialog is repainted at once only until the progress has once reached 100.
+    void slot_ShowProgressMsg(const QString& text, int percent) override;
 
 protected:
     [[nodiscard]] bool find_sig_item(bool source, uint32_t id, tcSigDbRec& item) const override;
@@ -176,6 +194,12 @@ private:
     uint32_t m_loggerMaxFilesLio = kDefaultLoggerMaxFiles;
     uint32_t m_loggerMaxFilesizeLio = kDefaultLoggerMaxFilesize;
     QString m_loggerFolder;
+
+    // Guarded: the splash and the main window, the dialog's parent, go before this object.
+    QPointer<QSplashScreen> m_splash;
+    QPointer<QWidget> m_mainWindow;
+    QPointer<QProgressDialog> mpProgressDlg;
+    bool m_progressComplete = false;
 
     std::unique_ptr<tcSquareManager> m_hub;
     std::unique_ptr<tcSigCapHubLookup> m_sigCapLookup;

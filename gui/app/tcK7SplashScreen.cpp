@@ -49,7 +49,10 @@ void tcK7SplashScreen::showEvent(QShowEvent* event)
 {
     QSplashScreen::showEvent(event);
     raise();
-    m_fadeTimer = startTimer(kFadeStepMs, Qt::CoarseTimer);
+    if (m_fadeStep < kFadeSteps && m_fadeTimer == 0) {
+        m_fadeClock.start();
+        m_fadeTimer = startTimer(kFadeStepMs, Qt::CoarseTimer);
+    }
     QCoreApplication::processEvents();
 }
 
@@ -59,12 +62,17 @@ void tcK7SplashScreen::timerEvent(QTimerEvent* event)
         QSplashScreen::timerEvent(event);
         return;
     }
-    if (!m_painting && windowOpacity() < 1.0) {
-        setWindowOpacity(windowOpacity() + kFadeStep);
-        repaint();
-    } else {
+    // A step during a draw is skipped, as repainting from inside a paint would draw over a
+    // half-drawn splash; the next step catches up on the time.
+    if (m_painting)
+        return;
+    const int due = int(m_fadeClock.elapsed() / kFadeStepMs);
+    m_fadeStep = qBound(m_fadeStep + 1, due, kFadeSteps);
+    setWindowOpacity(double(m_fadeStep) / kFadeSteps);
+    if (m_fadeStep == kFadeSteps) {
         killTimer(m_fadeTimer);
         m_fadeTimer = 0;
     }
+    repaint();
     QCoreApplication::processEvents();
 }

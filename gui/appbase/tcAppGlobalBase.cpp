@@ -41,6 +41,17 @@ void tcAppGlobalBase::DebugTrace(const QString& text)
         QTime::currentTime().toString(QStringLiteral("hh::mm::ss:zzz")), text);
 }
 
+void tcAppGlobalBase::connect_splash_progress(QWidget& mainWindow)
+{
+    static_cast<void>(mainWindow);
+}
+
+void tcAppGlobalBase::slot_ShowProgressMsg(const QString& text, int percent)
+{
+    static_cast<void>(text);
+    static_cast<void>(percent);
+}
+
 void tcAppGlobalBase::set_nic(const QString& address, const QString& mac)
 {
     if (address == m_nicAddress && mac == m_nicMac) {

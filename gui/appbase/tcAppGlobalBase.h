@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+class QWidget;
 class tcIconManager;
 class tcMeterMgr;
 class tcSigUserInfo;
@@ -193,18 +194,20 @@ public:
     void del_assoc_connection(uint32_t triggerDstId, uint32_t triggerSrcId);
     void set_assoc_connections(const std::list<tcAssociatedConnections>& records);
 
+    // The main window's constructor calls it before it tells any progress: the widget half makes
+    // the progress dialog over `mainWindow` that shows the progress once the splash has closed.
+    // Nothing here.
+    virtual void connect_splash_progress(QWidget& mainWindow);
+
 public slots:
-    // The start-up's progress as the main window tells it while it is built and closed; handed on
-    // as sig_progress_message to whatever shows it (the splash).
-    void slot_ShowProgressMsg(const QString& text, int percent)
-    {
-        emit sig_progress_message(text, percent);
-    }
+    // One step of the start-up's progress, as the main window tells it while it is built, shown
+    // and closed, and the hub as it adds units; `percent` is 0 to 100, or -1 for a wait of no
+    // known length. The widget half shows it; nothing here.
+    virtual void slot_ShowProgressMsg(const QString& text, int percent);
 
 signals:
     void sig_nic_changed();
     void sig_sigdotted_changed();
-    void sig_progress_message(const QString& text, int percent);
     // A line for the log window: source 0 is the program itself.
     void sig_write_to_log(int source, int unit, const QString& text);
 

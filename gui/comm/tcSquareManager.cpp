@@ -458,10 +458,14 @@ void tcSquareManager::ProcessMsg(uint16_t msgId, const uint8_t* payload, int len
     square->ResetTimers();
     if (!IsQuietReceive(msgId))
         Log(trellId, QStringLiteral("Received: %1").arg(MessageName(msgId).toQString()));
-    if (!ElementsFit(msgId, payload, length))
+    if (!ElementsFit(msgId, payload, length)) {
+        // Nothing of such a body is taken: its handler would fill what is missing with defaults
+        // (a device without number or name, a list cut short).
         ReportBadMessage(trellId, msgId,
-                         QStringLiteral("an element runs past the end of the %1-byte body")
+                         QStringLiteral("an element runs past the end of the %1-byte body: dropped")
                              .arg(std::max(length, 0)));
+        return;
+    }
     CallHandler(msgId, payload, length, trellId);
 }
 

@@ -136,7 +136,7 @@ public:
     // Frames the body and writes it on the unit's link. A unit without proxy, link or connection,
     // and a body longer than a frame carries, are refused with a trace.
     void SendMsg(uint16_t trellId, const std::vector<uint8_t>& body, uint16_t msgId, uint16_t tag);
-    // A body whose elements run past its end is reported, and what fitted is still handled.
+    // A body whose elements run past its end is reported and dropped: it changes nothing.
     void ProcessMsg(uint16_t msgId, const uint8_t* payload, int length, int trellId);
     // Warns that a unit's message could not be taken as sent, and why; rate-limited per unit and
     // message id.

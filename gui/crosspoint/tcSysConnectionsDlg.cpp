@@ -218,8 +218,8 @@ void tcSysConnectionsDlg::slot_trigger_selectionChanged()
         SetRow(connects, row, connection.dstId, connection.srcId, YesNo(connection.lockOverride));
     }
     connects.setSortingEnabled(true);
-    triggers.resizeColumnsToContents();
-    connects.resizeColumnsToContents();
+    FitColumns(triggers);
+    FitColumns(connects);
     UpdateAddConnect();
 }
 
@@ -254,7 +254,7 @@ void tcSysConnectionsDlg::slot_pushButton_addTrigger()
         SelectQuietly(triggers, FindRow(triggers, {dstId, srcId}));
     }
     slot_trigger_selectionChanged();
-    triggers.resizeColumnsToContents();
+    FitColumns(triggers);
 }
 
 // The edited trigger reaches the unit only with Apply, which first removes the old one there:
@@ -346,7 +346,7 @@ void tcSysConnectionsDlg::slot_pushButton_addConnect()
     UpdateTriggerCount();
     MarkUnsaved();
     connects.selectRow(FindRow(connects, {dstId, srcId}));
-    connects.resizeColumnsToContents();
+    FitColumns(connects);
     UpdateAddConnect();
 }
 
@@ -365,7 +365,7 @@ void tcSysConnectionsDlg::slot_pushButton_editConnect()
     connects.setSortingEnabled(false);
     SetRow(connects, row, dstId, srcId, YesNo(lockOverride));
     connects.setSortingEnabled(true);
-    connects.resizeColumnsToContents();
+    FitColumns(connects);
     UpdateTriggerCount();
     MarkUnsaved();
 }
@@ -430,6 +430,12 @@ void tcSysConnectionsDlg::slot_pushButton_cancel()
     slot_trigger_selectionChanged();
 }
 
+void tcSysConnectionsDlg::FitColumns(QTableWidget& table)
+{
+    for (int column = 0; column + 1 < table.columnCount(); ++column)
+        table.resizeColumnToContents(column);
+}
+
 void tcSysConnectionsDlg::Refresh()
 {
     QString message;
@@ -465,5 +471,5 @@ void tcSysConnectionsDlg::Refresh()
         triggers.selectRow(row);
     else
         slot_trigger_selectionChanged();
-    triggers.resizeColumnsToContents();
+    FitColumns(triggers);
 }

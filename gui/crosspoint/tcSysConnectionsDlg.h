@@ -84,6 +84,9 @@ private:
     static int FindRow(const QTableWidget& table, const tcTrigger& trigger);
     // Selects the row without running the trigger-selection handling.
     static void SelectQuietly(QTableWidget& table, int row);
+    // Fits every column but the last to its contents; the last keeps filling the table's width,
+    // which resizeColumnsToContents would leave short of it until the table's next resize.
+    static void FitColumns(QTableWidget& table);
     void UpdateTriggerCount();
     void ApplyChanges();
     void MarkUnsaved();

@@ -34,6 +34,9 @@
 
 namespace {
 
+// Pixels between the grid (or the find bar under it) and the status line.
+constexpr int kStatusGap = 8;
+
 const char* const kTitles[] = {"Crosspoint", "Floating Crosspoint", "Salvos"};
 
 // The routed source of a destination record; records not yet filled have none.
@@ -77,6 +80,16 @@ void SetUpHeader(tcXPHdrTbl& header, int labelWidth)
 } // namespace
 
 tcXPDlg::tcXPDlg(int mode, const tcXpServices& services, QWidget* parent)
+    : tcXPDlg(mode, services, QList<uint32_t>(), parent)
+{}
+
+tcXPDlg::tcXPDlg(const tcXPDlg& mainCrosspoint, int mode, const tcXpServices& services,
+                 QWidget* parent)
+    : tcXPDlg(mode, services, mainCrosspoint.SrcHeader()->AesErrorIds(), parent)
+{}
+
+tcXPDlg::tcXPDlg(int mode, const tcXpServices& services, const QList<uint32_t>& srcAesErrors,
+                 QWidget* parent)
     : tcK7TabDialog(parent), m_mode(mode), m_services(services)
 {
     tcSigDbRec widest;
@@ -91,7 +104,7 @@ tcXPDlg::tcXPDlg(int mode, const tcXpServices& services, QWidget* parent)
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setWindowIcon(QApplication::windowIcon());
     ReadModeSettings();
-    BuildForm();
+    BuildForm(srcAesErrors);
 
     m_refreshTimer.setSingleShot(true);
     connect(&m_refreshTimer, &QTimer::timeout, this, &tcXPDlg::slot_internalUpdateXp);
@@ -139,7 +152,7 @@ void tcXPDlg::ReadModeSettings()
     m_viewName = settings.filter;
 }
 
-void tcXPDlg::BuildForm()
+void tcXPDlg::BuildForm(const QList<uint32_t>& srcAesErrors)
 {
     resize(823, 500);
     BuildSalvoBox();
@@ -151,7 +164,7 @@ void tcXPDlg::BuildForm()
 
     m_srcHeader = new tcXPHdrTbl(this);
     m_srcHeader->setObjectName(QStringLiteral("tableView_src"));
-    m_srcHeader->Init(tcXPHdrTbl::kSources, {}, m_services);
+    m_srcHeader->Init(tcXPHdrTbl::kSources, srcAesErrors, m_services);
     SetUpHeader(*m_srcHeader, m_labelWidth);
 
     m_dstHeader = new tcXPHdrTbl(this);
@@ -468,22 +481,26 @@ void tcXPDlg::Relayout()
     const int s = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const int columns = m_grid->columnCount();
     const int rows = m_grid->rowCount();
-    const int srcHeaderHeight = m_labelWidth;
     const int dstHeaderWidth = m_labelWidth;
+    const bool findShown = !m_findBar->isHidden();
 
     const int fitColumns = qMax(0, (width() - dstHeaderWidth - s - 20) / w);
     const int shownColumns = qMin(fitColumns, columns);
     const int fitWidth = fitColumns * w;
-    const int salvoHeight = m_mode == tcXpTable::kModeSalvo ? m_salvoBox->height() : 0;
-    const int fitRows =
-        qMax(0, (height() - srcHeaderHeight - s - m_statusLabel->height() - salvoHeight - 20) / h);
+    const bool horizontalBar = fitWidth < columns * w;
+    // The rows take the whole height from the headers down to the find bar and the status line at
+    // the page's bottom; a horizontal bar takes its part of it only when there is one. The status
+    // line starts kStatusGap pixels below the last line of the grid or the find bar.
+    const int gridTop = m_corner->geometry().bottom() + 1;
+    const int below = (findShown ? m_findBar->height() : 0) + kStatusGap - 1 +
+                      m_statusLabel->height() + (horizontalBar ? s : 0);
+    const int fitRows = qMax(0, (height() - gridTop - below) / h);
     const int fitHeight = fitRows * h;
     const int shownRows = qMin(fitRows, rows);
     m_grid->SetVisibleCounts(shownRows, shownColumns);
     m_shownRows = shownRows;
     m_shownColumns = shownColumns;
 
-    const bool horizontalBar = fitWidth < columns * w;
     const bool verticalBar = fitHeight < rows * h;
     m_grid->setHorizontalScrollBarPolicy(horizontalBar ? Qt::ScrollBarAlwaysOn
                                                        : Qt::ScrollBarAlwaysOff);
@@ -500,11 +517,11 @@ void tcXPDlg::Relayout()
     m_grid->setGeometry(m_dstHeader->geometry().right() + 1, m_srcHeader->geometry().bottom() + 1,
                         gridWidth, gridHeight);
     int bottom = m_grid->geometry().bottom();
-    if (m_findBar->isVisible()) {
+    if (findShown) {
         m_findBar->move(m_findBar->x(), bottom + 1);
         bottom = m_findBar->geometry().bottom();
     }
-    m_statusLabel->move(m_statusLabel->x(), bottom + 8);
+    m_statusLabel->move(m_statusLabel->x(), bottom + kStatusGap);
     update();
 }
 

@@ -48,6 +48,10 @@ public:
     static constexpr int kAxesRefreshMs = 100;
 
     tcXPDlg(int mode, const tcXpServices& services, QWidget* parent = nullptr);
+    // A floating crosspoint beside the main one: its source header starts with the main one's
+    // sources in AES error, since the meter manager reports a source only when it changes.
+    tcXPDlg(const tcXPDlg& mainCrosspoint, int mode, const tcXpServices& services,
+            QWidget* parent = nullptr);
     ~tcXPDlg() override;
 
     int Mode() const { return m_mode; }
@@ -136,7 +140,8 @@ signals:
     // Source kNoSignal disconnects.
     void sig_make_dst_connection_req(quint32 dst, quint32 src);
     void sig_make_dst_lock_req(quint32 dst, bool lock);
-    // A header click: kind 0 a source, 1 a destination, for the Details pane.
+    // For the Details pane: a header click (kind 0 a source, 1 a destination) or the salvo the
+    // operator chose (kind 4).
     void sig_show_details(int kind, quint32 id);
     void sig_find_status(const QString& text);
     void sig_fire_salvo(int salvo);
@@ -176,7 +181,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void BuildForm();
+    tcXPDlg(int mode, const tcXpServices& services, const QList<uint32_t>& srcAesErrors,
+            QWidget* parent);
+    void BuildForm(const QList<uint32_t>& srcAesErrors);
     void BuildSalvoBox();
     // The context menu, and in the salvo frame the salvo editing, with their wiring.
     void BuildMenuAndSalvos();

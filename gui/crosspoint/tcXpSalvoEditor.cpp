@@ -33,6 +33,11 @@ tcXpSalvoEditor::tcXpSalvoEditor(tcXPDlg& dialog, QGroupBox& box, tcSalvoTable& 
 {
     connect(m_combo, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &tcXpSalvoEditor::slot_salvo_combo_changed);
+    // Only the operator's choice goes to the Details pane, which follows what is selected: the
+    // combo box also changes when a report refills it or the grid is rebuilt, while the operator
+    // may be looking at anything else.
+    connect(m_combo, qOverload<int>(&QComboBox::activated), this,
+            &tcXpSalvoEditor::ShowChosenSalvo);
     const auto button = [&box](const char* name) {
         return box.findChild<QAbstractButton*>(QLatin1String(name));
     };
@@ -139,7 +144,6 @@ void tcXpSalvoEditor::slot_salvo_combo_changed(int index)
     if (index >= 0 && index < m_combo->count())
         m_current = m_combo->itemData(index).toInt();
     ShowSalvo();
-    emit sig_show_details(4, quint32(m_current));
     const bool empty = ConnectionCount() == 0;
     m_editableBox->setChecked(empty);
     m_editable = empty;
@@ -231,6 +235,13 @@ void tcXpSalvoEditor::slot_button_new_salvo()
     }
     m_combo->setCurrentIndex(index);
     m_editableBox->setChecked(true);
+    ShowChosenSalvo(index);
+}
+
+void tcXpSalvoEditor::ShowChosenSalvo(int index)
+{
+    if (index >= 0 && index < m_combo->count())
+        emit sig_show_details(4, m_combo->itemData(index).toUInt());
 }
 
 void tcXpSalvoEditor::slot_button_rename_salvo()

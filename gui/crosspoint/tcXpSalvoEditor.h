@@ -52,7 +52,7 @@ public:
 signals:
     void sig_send_salvo_data(int number);
     void sig_fire_salvo(int number);
-    // Kind 4: a salvo, for the Details pane.
+    // Kind 4: the salvo the operator chose, for the Details pane.
     void sig_show_details(int kind, quint32 id);
 
 public slots:
@@ -78,6 +78,8 @@ private:
     void SetSalvoConnection(uint32_t dst, uint32_t src);
     void RemoveSalvoConnection(uint32_t dst);
     void StoreAndSend(const std::list<tcConnection>& connections);
+    // The salvo of the combo box's item, chosen by the operator, into the Details pane.
+    void ShowChosenSalvo(int index);
 
     tcXPDlg& m_dialog;
     tcSalvoTable& m_salvos;

@@ -27,12 +27,16 @@ teRtpVerdict CheckRtpPacket(const uint8_t* data, size_t length, uint16_t expecte
 
 uint16_t tcRtpSequence::Next(uint16_t sequence)
 {
+    constexpr uint16_t kHalfRange = 0x8000;
     const bool started = m_started;
-    const uint16_t step = static_cast<uint16_t>(sequence - m_last);
+    const uint16_t last = m_last;
+    const uint16_t step = static_cast<uint16_t>(sequence - last);
     m_started = true;
     m_last = sequence;
-    // Steps of half the number range or more are late datagrams, not gaps.
-    if (!started || step == 0 || step >= 0x8000)
+    // A step of half the number range or more is a late datagram, not a gap; but exactly half,
+    // reached without wrapping, is a jump ahead, as plain subtraction says.
+    const bool late = sequence > last ? step > kHalfRange : step >= kHalfRange;
+    if (!started || step == 0 || late)
         return 0;
     return static_cast<uint16_t>(step - 1);
 }

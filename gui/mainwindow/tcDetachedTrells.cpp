@@ -78,7 +78,7 @@ void tcDetachedTrells::add_detached_item(const IddTlnxLocator::tcDevInfo& record
     data.subId = id;
     data.macText = macText;
     set_tree_item(new QTreeWidgetItem(group), data);
-    group->sortChildren(0, Qt::AscendingOrder);
+    m_tree.sort_tree_item(DetachedGroup);
     m_tree.widget().setColumnWidth(0, tcSystemTree::kNameColumnWidth);
 }
 

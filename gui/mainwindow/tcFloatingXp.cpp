@@ -10,8 +10,10 @@ constexpr int kFloatingMode = 1;
 
 } // namespace
 
-tcFloatingXp::tcFloatingXp(const tcXpServices& services, QWidget& window, tfWire wire)
-    : m_services(services), m_window(window), m_wire(std::move(wire))
+tcFloatingXp::tcFloatingXp(const tcXpServices& services, QWidget& window,
+                           const tcXPDlg* mainCrosspoint, tfWire wire)
+    : m_services(services), m_window(window), m_mainCrosspoint(mainCrosspoint),
+      m_wire(std::move(wire))
 {}
 
 tcFloatingXp::~tcFloatingXp()
@@ -21,7 +23,9 @@ tcFloatingXp::~tcFloatingXp()
 
 void tcFloatingXp::open()
 {
-    m_dialog = new tcXPDlg(kFloatingMode, m_services, &m_window);
+    m_dialog = m_mainCrosspoint != nullptr
+                   ? new tcXPDlg(*m_mainCrosspoint, kFloatingMode, m_services, &m_window)
+                   : new tcXPDlg(kFloatingMode, m_services, &m_window);
     m_dialog->setObjectName(QStringLiteral("floatingCrosspoint"));
     m_dialog->setWindowFlag(Qt::Window);
     m_dialog->installEventFilter(this);

@@ -22,7 +22,10 @@ public:
     // Wires a new floating crosspoint as the window's other crosspoint pages are wired.
     using tfWire = std::function<void(tcXPDlg&)>;
 
-    tcFloatingXp(const tcXpServices& services, QWidget& window, tfWire wire);
+    // `mainCrosspoint` (the Crosspoint page; null when there is none) hands each new floating
+    // crosspoint the sources it knows in AES error.
+    tcFloatingXp(const tcXpServices& services, QWidget& window, const tcXPDlg* mainCrosspoint,
+                 tfWire wire);
     ~tcFloatingXp() override;
     tcFloatingXp(const tcFloatingXp&) = delete;
     tcFloatingXp& operator=(const tcFloatingXp&) = delete;
@@ -44,6 +47,7 @@ private:
 
     tcXpServices m_services;
     QWidget& m_window;
+    QPointer<const tcXPDlg> m_mainCrosspoint;
     tfWire m_wire;
     QPointer<tcXPDlg> m_dialog;
 };

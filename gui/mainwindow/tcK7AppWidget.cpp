@@ -127,6 +127,7 @@ tcK7AppWidget::tcK7AppWidget(const tcPageContext& context, QWidget* parent, Qt::
     addToolBar(Qt::TopToolBarArea, m_banner);
     setContextMenuPolicy(Qt::NoContextMenu);
 
+    m_app.connect_splash_progress(*this);
     connect(this, &tcK7AppWidget::sig_splash_message, &m_app,
             &tcAppGlobalBase::slot_ShowProgressMsg);
     emit sig_splash_message(QStringLiteral("Creating windows..."), 0);
@@ -248,6 +249,8 @@ void tcK7AppWidget::wire_hub()
     connect(&m_hub, &tcSquareManager::sig_write_to_log, this, &tcK7AppWidget::slot_write_to_log);
     connect(&m_hub, &tcSquareManager::sig_update_assoc_connections, this,
             &tcK7AppWidget::slot_update_assoc_connections);
+    // A salvo the Details pane shows may have changed with the salvo table.
+    connect(&m_hub, &tcSquareManager::sig_square_salvo_data, this, &tcK7AppWidget::redraw_details);
     m_hub.SetView(this);
 }
 
@@ -346,6 +349,7 @@ void tcK7AppWidget::RemoveSquareFromSystemTable(int trellId)
     // The pages of a unit that is gone give way to what the tree then has current.
     const bool shown = m_navigation->shows_trell(trellId);
     m_tree->remove_trell_items(trellId);
+    m_navigation->unit_removed(trellId);
     if (shown && !m_closing)
         m_navigation->click_current_item();
     emit sig_trell_alarms(trellId);
@@ -732,6 +736,22 @@ QMimeData* tcK7AppWidget::tree_mime_data() const
     return m_tree->tree_mime_data();
 }
 
+void tcK7AppWidget::sort_tree_item(int kind)
+{
+    m_tree->sort_tree_item(kind);
+}
+
+void tcK7AppWidget::slot_pref_trl_sortby_change()
+{
+    sort_tree_item(tcSystemTree::kAllGroups);
+}
+
+void tcK7AppWidget::slot_send_lio_function_change(int code)
+{
+    static_cast<void>(code);
+    // The LIO Info page is rebuilt here once its area is built; until then there is none.
+}
+
 void tcK7AppWidget::redraw_details()
 {
     // Units report in bursts (a start-up links them all at once); one redraw per burst will do.
@@ -848,13 +868,7 @@ void tcK7AppWidget::wire_routing()
 {
     m_xpEditors = new tcXpEditors(*m_tabs, m_hub, tcDbController::GetInstance(), m_app, this);
     m_routeStatus = new tcRouteStatus(
-        tcDbController::GetInstance(), m_app, *m_errorPanel,
-        [this] {
-            std::vector<tcXPDlg*> dialogs;
-            if (tcXPDlg* dialog = crosspoint_dialog(tcK7TabSets::kCrosspointPage))
-                dialogs.push_back(dialog);
-            return dialogs;
-        },
+        tcDbController::GetInstance(), m_app, *m_errorPanel, [this] { return failure_dialogs(); },
         [this] { return m_seams.logEntries; }, this);
     connect(m_routeStatus, &tcRouteStatus::sig_update_signal, this,
             &tcK7AppWidget::sig_update_signal);
@@ -870,7 +884,8 @@ void tcK7AppWidget::wire_routing()
             wire_crosspoint(*dialog);
     }
     m_floatingXp = new tcFloatingXp({tcDbController::GetInstance(), m_app, m_app.meter_mgr()},
-                                    *this, [this](tcXPDlg& dialog) { wire_crosspoint(dialog); });
+                                    *this, crosspoint_dialog(tcK7TabSets::kCrosspointPage),
+                                    [this](tcXPDlg& dialog) { wire_crosspoint(dialog); });
 }
 
 void tcK7AppWidget::wire_crosspoint(tcXPDlg& dialog)
@@ -920,16 +935,26 @@ tcDbXpDialog* tcK7AppWidget::xp_dialog(tcDbListener::teXpDialog which) const
     return nullptr;
 }
 
+std::vector<tcXPDlg*> tcK7AppWidget::failure_dialogs() const
+{
+    std::vector<tcXPDlg*> dialogs;
+    for (tcXPDlg* dialog :
+         {crosspoint_dialog(tcK7TabSets::kCrosspointPage), floating_crosspoint()}) {
+        if (dialog != nullptr)
+            dialogs.push_back(dialog);
+    }
+    return dialogs;
+}
+
 void tcK7AppWidget::show_dst_status(uint32_t dst, uint32_t src, const QString& text, bool failed)
 {
-    tcXPDlg* dialog = crosspoint_dialog(tcK7TabSets::kCrosspointPage);
-    if (dialog == nullptr)
-        return;
-    if (failed) {
+    tcXPDlg* page = crosspoint_dialog(tcK7TabSets::kCrosspointPage);
+    if (failed && page != nullptr) {
         m_tabs->stacked()->setCurrentIndex(tcK7TabSets::kSystemSet);
-        m_tabs->set_widget(tcK7TabSets::kSystemSet)->setCurrentWidget(dialog);
+        m_tabs->set_widget(tcK7TabSets::kSystemSet)->setCurrentWidget(page);
     }
-    dialog->SetDstStatus(dst, src, text, failed);
+    for (tcXPDlg* dialog : failure_dialogs())
+        dialog->SetDstStatus(dst, src, text, failed);
 }
 
 // ---- tool bar, docks, style sheets and console ------------------------------------------------
@@ -989,6 +1014,11 @@ void tcK7AppWidget::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (m_dockStates != nullptr)
         m_dockStates->restore();
+    announce_waiting_for_trells();
+}
+
+void tcK7AppWidget::announce_waiting_for_trells()
+{
     if (m_hub.SquareIds().size() <= m_hub.WaitingIds().size())
         emit sig_splash_message(QStringLiteral("Waiting for trells..."), -1);
 }

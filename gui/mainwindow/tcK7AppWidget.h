@@ -97,6 +97,10 @@ public:
 
     // The close sequence; once, whether from the close event or the destructor.
     void CloseAppWidget();
+    // Tells the start-up progress "Waiting for trells..." (with no figure) while the hub has no
+    // unit under way: at each show, and once more when the splash has closed, since the first
+    // show comes while it still holds the progress.
+    void announce_waiting_for_trells();
 
     tcK7TabSets& tab_sets() { return *m_tabs; }
     int system_id() const { return m_systemId; }
@@ -148,6 +152,8 @@ public:
     void export_trell_map(QList<int>& ids) const;
     // The drag and copy payload of the tree's current item (owned by the caller), or null.
     QMimeData* tree_mime_data() const;
+    // Sorts the tree's group of that kind; see tcSystemTree::sort_tree_item.
+    void sort_tree_item(int kind);
 
     // ---- routing: the crosspoint pages, the status announcements and the error panel ----
     // The Crosspoint page (kCrosspointPage) or the salvo frame (kSalvosPage); null before the
@@ -248,6 +254,11 @@ public slots:
     void slot_systemTree_itemClicked(QTreeWidgetItem* item, int column);
     void slot_customContextMenuRequested_system(const QPoint& pos);
     void slot_pref_color_changed();
+    // The preferences page changed "TrellsSortBy": every group of the tree is sorted anew.
+    void slot_pref_trl_sortby_change();
+    // The properties of a LIO function changed; the LIO Info page is rebuilt whole, whatever the
+    // function.
+    void slot_send_lio_function_change(int code);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -275,6 +286,9 @@ private:
     void check_trell_version(QTreeWidgetItem* item) override;
     void system_master_set() override;
     void wire_routing();
+    // The dialogs that mark failed routes: the Crosspoint page and the floating crosspoint, each
+    // while it exists.
+    std::vector<tcXPDlg*> failure_dialogs() const;
     void build_tree_commands();
 
     // tcTreeNavigationHost.

@@ -18,6 +18,9 @@
 namespace {
 
 const QSize kIconSize(120, 24);
+constexpr int kNameColumn = 0;
+// The hidden column of zero-padded ids, which sort as numbers as text.
+constexpr int kIdColumn = 1;
 constexpr uint8_t kBackupCpuReady = 1;
 constexpr int kMarkerSubId = 1;
 
@@ -62,7 +65,7 @@ void tcSystemTree::build_tree_groups()
     m_tree.setContextMenuPolicy(Qt::CustomContextMenu);
     m_tree.setColumnCount(2);
     m_tree.setHeaderHidden(true);
-    m_tree.setColumnHidden(1, true);
+    m_tree.setColumnHidden(kIdColumn, true);
     m_tree.setIconSize(kIconSize);
     m_tree.setSelectionMode(QAbstractItemView::SingleSelection);
     m_tree.setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -164,7 +167,24 @@ void tcSystemTree::remove_card_items(QTreeWidgetItem* item)
 void tcSystemTree::sort_group(QTreeWidgetItem* group) const
 {
     if (group != nullptr)
-        group->sortChildren(m_app.trells_sort_by() == 0 ? 1 : 0, Qt::AscendingOrder);
+        group->sortChildren(m_app.trells_sort_by() == 0 ? kIdColumn : kNameColumn,
+                            Qt::AscendingOrder);
+}
+
+void tcSystemTree::sort_tree_item(int kind) const
+{
+    if (kind < DetachedGroup || kind > InactiveGroup) {
+        for (const int each : {SystemGroup, Aes67Group, InactiveGroup, DetachedGroup})
+            sort_group(find_top_item(each));
+        return;
+    }
+    // Detached units are listed by product and MAC whatever the preference; only a sort of all
+    // groups orders them by id.
+    QTreeWidgetItem* group = find_top_item(kind);
+    if (kind != DetachedGroup)
+        sort_group(group);
+    else if (group != nullptr)
+        group->sortChildren(kNameColumn, Qt::AscendingOrder);
 }
 
 // ---- units --------------------------------------------------------------------------------------
@@ -204,10 +224,15 @@ void tcSystemTree::remove_trell_items(int trellId)
         return;
     delete item;
     QTreeWidgetItem* aes67 = find_top_item(Aes67Group);
-    for (int i = aes67 != nullptr ? aes67->childCount() - 1 : -1; i >= 0; --i) {
+    if (aes67 == nullptr)
+        return;
+    for (int i = aes67->childCount() - 1; i >= 0; --i) {
         if (item_id(aes67->child(i)) == trellId)
             delete aes67->takeChild(i);
     }
+    // As when its last device is deleted: an empty group is not shown.
+    if (aes67->childCount() == 0)
+        aes67->setHidden(true);
 }
 
 void tcSystemTree::add_inactive_item(const tcIddK7Gui::tcPingCall& call)

@@ -53,7 +53,8 @@ public:
 
     // The unit's item under "System", created last and the group sorted; null for no item.
     QTreeWidgetItem* add_trell_item(const tcSquare& square);
-    // Removes the unit's item under "System" and its AES67 devices.
+    // Removes the unit's item under "System" and its AES67 devices, and hides the "AES67 Devices"
+    // group when that leaves it empty.
     void remove_trell_items(int trellId);
     void add_inactive_item(const tcIddK7Gui::tcPingCall& call);
     // Removes the unit's item under "Inactive", and hides the group when it is left empty.
@@ -70,8 +71,15 @@ public:
     QMimeData* tree_mime_data() const;
     void recolour();
 
+    // Any kind outside the groups' range picks every group for sort_tree_item.
+    static constexpr int kAllGroups = -1;
+
     // Sorts a group by the "TrellsSortBy" preference: by zero-padded id, or by name.
     void sort_group(QTreeWidgetItem* group) const;
+    // Sorts the group of that kind by the preference, except "Detached Trells", which is always
+    // sorted by name. A kind below DetachedGroup or above InactiveGroup sorts every group by the
+    // preference, "Detached Trells" included; a kind with no group sorts nothing.
+    void sort_tree_item(int kind) const;
     // The colour preference of the unit, invalid when it has none.
     QColor unit_colour(int trellId) const;
     QIcon trell_icon(int type, bool online, bool clockMaster) const;

@@ -269,8 +269,7 @@ void tcTreeContextMenu::sort_groups(int sortBy)
     if (tcPrefManager* prefs = m_app.pref_manager())
         prefs->m_trellsSortBy = sortBy;
     m_navigation.refresh_system_tab();
-    for (int kind : {SystemGroup, Aes67Group, InactiveGroup, DetachedGroup})
-        m_tree.sort_group(m_tree.find_top_item(kind));
+    m_tree.sort_tree_item(tcSystemTree::kAllGroups);
 }
 
 void tcTreeContextMenu::go_to_crosspoint()

@@ -284,6 +284,13 @@ void tcTreeNavigation::click_current_item()
     slot_systemTree_itemClicked(m_tree.widget().currentItem(), 0);
 }
 
+void tcTreeNavigation::unit_removed(int trellId)
+{
+    QTabWidget* stacked = m_tabs.stacked();
+    if (stacked->property("squid").toInt() == trellId)
+        stacked->setTabText(Sets::kTrellSet, m_hub.GetSquareName(trellId));
+}
+
 void tcTreeNavigation::show_trell_silence_page(int trellId, int dstId)
 {
     // The Silence Detect page selects the destination here once its area is built.

@@ -53,6 +53,9 @@ public:
     bool shows_trell(int trellId) const;
     // The tree's current item handled as a click: after the shown unit's item went.
     void click_current_item();
+    // A unit was removed. The Trell set may still hold its pages; its side tab then names the
+    // unit as the hub names an id it does not hold.
+    void unit_removed(int trellId);
 
     // Shows the Trell's Silence Detect page with the destination, as a click on the unit would
     // show the unit; nothing for a unit without an item under "System".

@@ -46,6 +46,11 @@ QString tcWidgetAsker::File(teFile kind, QWidget* parent, const QString& caption
     return QString();
 }
 
+void tcWidgetAsker::Progress(QProgressDialog& dialog)
+{
+    static_cast<void>(dialog);
+}
+
 tcAsker& Asker()
 {
     static tcWidgetAsker screen;

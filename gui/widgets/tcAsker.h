@@ -4,11 +4,12 @@
 #include <QString>
 
 class QDialog;
+class QProgressDialog;
 class QWidget;
 
-// The one road of every message box, question, file dialog and modal dialog of the program, so
-// that tests answer them and nothing blocks a run without a screen. The program uses the asker
-// that shows the real boxes; a test installs its own with SetAsker. GUI thread only.
+// The one road of every message box, question, file dialog, modal dialog and progress dialog of
+// the program, so that tests answer them and nothing blocks a run without a screen. The program
+// uses the asker that shows the real boxes; a test installs its own with SetAsker. GUI thread only.
 class tcAsker
 {
 public:
@@ -38,6 +39,11 @@ public:
     // A file or folder the operator chose; empty when cancelled. `filter` is ignored for folders.
     [[nodiscard]] virtual QString File(teFile kind, QWidget* parent, const QString& caption,
                                        const QString& folder, const QString& filter) = 0;
+
+    // Takes `dialog`, a progress that stays open beside the program's work, once it is made: it
+    // shows itself (after its minimum duration, or when the program shows it) and closes when its
+    // work is done or its button is pressed. Every showing is the asker's to see and answer.
+    virtual void Progress(QProgressDialog& dialog) = 0;
 };
 
 // The asker that shows the boxes and dialogs on the screen.
@@ -50,6 +56,8 @@ public:
     [[nodiscard]] int Exec(QDialog& dialog) override;
     [[nodiscard]] QString File(teFile kind, QWidget* parent, const QString& caption,
                                const QString& folder, const QString& filter) override;
+    // The operator answers it on the screen.
+    void Progress(QProgressDialog& dialog) override;
 };
 
 // The installed asker, the screen's one when none is installed.

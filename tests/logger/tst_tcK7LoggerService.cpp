@@ -119,6 +119,7 @@ private slots:
 
     void findsTheCard_data();
     void findsTheCard();
+    void serviceThreadWritesFullBuffers_data();
     void serviceThreadWritesFullBuffers();
     void stopWritesBufferedLinesToTheirOwnFiles();
     void stopDuringCardSearchBuildsNothing();
@@ -145,7 +146,8 @@ private:
     // A service with short waits, a free telnet port and the given cards.
     std::unique_ptr<tcK7LoggerService>
     makeService(const tcAdapters& adapters,
-                tcK7LoggerService::tfEndProcess endProcess = tcK7LoggerService::EndProcess);
+                tcK7LoggerService::tfEndProcess endProcess = tcK7LoggerService::EndProcess,
+                uint32_t tickMs = tcK7LoggerOptions().tickMs);
     // Starts it on the loopback card and waits until both receivers listen.
     void startOnLoopback(tcK7LoggerService& service);
 
@@ -207,10 +209,11 @@ QString tst_tcK7LoggerService::reports()
 
 std::unique_ptr<tcK7LoggerService>
 tst_tcK7LoggerService::makeService(const tcAdapters& adapters,
-                                   tcK7LoggerService::tfEndProcess endProcess)
+                                   tcK7LoggerService::tfEndProcess endProcess, uint32_t tickMs)
 {
     tcK7LoggerOptions options;
     options.telnetPort = 0;
+    options.tickMs = tickMs;
     options.nicAttempts = 3;
     options.nicRetryMs = 10;
     options.threadStopMs = 200;
@@ -503,26 +506,39 @@ void tst_tcK7LoggerService::findsTheCard()
         QVERIFY2(text.contains(line), qPrintable(text));
 }
 
-// The service thread ticks both managers; with a full batch waiting, the next tick writes it.
-// Other tests may multicast to the same ports meanwhile, so only lines with this run's marker
-// count.
+void tst_tcK7LoggerService::serviceThreadWritesFullBuffers_data()
+{
+    QTest::addColumn<uint32_t>("tickMs");
+    QTest::addColumn<int>("lines");
+
+    QTest::newRow("a full batch on the next tick")
+        << tcK7LoggerOptions().tickMs << tcLogFileManager::kFlushLines;
+    // The first tick comes as the thread starts, the next only after an hour.
+    QTest::newRow("past the high-water mark at once")
+        << 3600u * 1000u << tcLogFileManager::kHighWaterLines + 1;
+}
+
+// The service thread drives both managers: it writes a full batch on the tick, and a buffer past
+// its high-water mark without waiting for the tick. Other tests may multicast to the same ports
+// meanwhile, so only lines with this run's marker count.
 void tst_tcK7LoggerService::serviceThreadWritesFullBuffers()
 {
-    const std::unique_ptr<tcK7LoggerService> service = makeService({kLoopback});
+    QFETCH(uint32_t, tickMs);
+    QFETCH(int, lines);
+    const std::unique_ptr<tcK7LoggerService> service =
+        makeService({kLoopback}, tcK7LoggerService::EndProcess, tickMs);
     startOnLoopback(*service);
     const QByteArray line = marker() + "\n";
     {
         const tcLoggerObjectsHold hold;
         for (tcLogFileManager* files : {hold.get().sysFiles, hold.get().lioFiles}) {
             QVERIFY(files);
-            for (int i = 0; i < tcLogFileManager::kFlushLines; ++i)
+            for (int i = 0; i < lines; ++i)
                 files->add_line(line.constData());
         }
     }
-    QTRY_COMPARE_WITH_TIMEOUT(ReadFile(logs("System/") + Today("logger")).count(line),
-                              tcLogFileManager::kFlushLines, 3000);
-    QTRY_COMPARE_WITH_TIMEOUT(ReadFile(logs("Lio/") + Today("lio")).count(line),
-                              tcLogFileManager::kFlushLines, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(ReadFile(logs("System/") + Today("logger")).count(line), lines, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(ReadFile(logs("Lio/") + Today("lio")).count(line), lines, 3000);
 }
 
 void tst_tcK7LoggerService::stopWritesBufferedLinesToTheirOwnFiles()

@@ -51,6 +51,8 @@ private slots:
     void failedOpenKeepsLines();
     void failedRolloverKeepsUnwrittenLines();
     void tickSchedule();
+    void highWaterMarkWakesTheWriter_data();
+    void highWaterMarkWakesTheWriter();
     void purgeKeepsNewestOwnFiles();
     void purgeNeverDeletesOpenFile();
     void concurrentAddsWithFlush();
@@ -375,6 +377,44 @@ void tst_tcLogFileManager::tickSchedule()
     manager->add_line("batch");
     manager->tick();
     QCOMPARE(manager->buffered_lines(), 0);
+}
+
+void tst_tcLogFileManager::highWaterMarkWakesTheWriter_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("past");
+
+    QTest::newRow("at the mark") << tcLogFileManager::kHighWaterLines << false;
+    QTest::newRow("one past the mark") << tcLogFileManager::kHighWaterLines + 1 << true;
+}
+
+// The line that passes the mark wakes the writer, once, and the writer then writes the buffer
+// without waiting for a tick.
+void tst_tcLogFileManager::highWaterMarkWakesTheWriter()
+{
+    QFETCH(int, lines);
+    QFETCH(bool, past);
+    auto manager = make(30, 1u << 20);
+    const auto wake = std::make_shared<tcWakeEvent>();
+    manager->set_write_wake(wake);
+
+    for (int n = 0; n < lines; ++n)
+        manager->add_line(QByteArray::number(n).constData());
+    QCOMPARE(wake->wait(0), past);
+    manager->write_above_high_water();
+    QCOMPARE(manager->buffered_lines(), past ? 0 : lines);
+    QCOMPARE(all_lines().size(), past ? lines : 0);
+
+    // The wake is for the passing, not for every line above the mark.
+    int wakes = 0;
+    for (int n = 0; n < tcLogFileManager::kHighWaterLines + 2; ++n) {
+        manager->add_line("again");
+        if (wake->wait(0)) {
+            ++wakes;
+            QCOMPARE(manager->buffered_lines(), tcLogFileManager::kHighWaterLines + 1);
+        }
+    }
+    QCOMPARE(wakes, 1);
 }
 
 void tst_tcLogFileManager::purgeKeepsNewestOwnFiles()

@@ -509,6 +509,7 @@ void tst_tcTelnetd::idleSessionCloses()
     QVERIFY(client.expect("\r\nIdle Time Exceeded. Exiting...\r\n"));
     QVERIFY(client.wait_closed());
     QVERIFY(sinceInput.elapsed() >= limits.idleMs - kClockSlackMs);
+    QVERIFY(!reports.Lines().isEmpty());
     QCOMPARE(
         reports.Lines().last(),
         QString("Telnet session of \"user\" from 127.0.0.1 closed after 800 ms without input\n"));

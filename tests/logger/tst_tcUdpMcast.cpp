@@ -296,8 +296,12 @@ private slots:
                                                    static_cast<size_t>(flood.size())));
         receiver.hold(false);
         QTRY_VERIFY(receiver.packets().size() > 1);
-        sender.send(kGroup, m_port, "last");
-        QTRY_COMPARE(receiver.packets().back().bytes, QByteArray("last"));
+        // The system gives the buffer's room back only after a share of it has been read, so a
+        // datagram sent while the flood drains may be dropped as well: keep sending until one
+        // arrives, which shows reception went on.
+        QTRY_VERIFY_WITH_TIMEOUT((sender.send(kGroup, m_port, "last"),
+                                  receiver.packets().back().bytes == QByteArray("last")),
+                                 20000);
         const QStringList drops = reports().filter(QRegularExpression(
             "^TestRx: [1-9]\\d* datagrams dropped by the system: the receive buffer was full\\n$"));
         QCOMPARE(drops.size(), 1);

@@ -3,8 +3,11 @@
 #include "gui/widgets/tcAsker.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QList>
+#include <QProgressDialog>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <map>
@@ -13,7 +16,10 @@
 // answers them as the test said, so nothing waits for a person. A box is answered by the next of
 // the queued buttons, else by its default button, else by OK. A dialog is run by the handler given
 // for its object name, which may fill and click it; one without a handler is rejected and
-// recorded as unanswered. Header only, as the test support library has no widgets.
+// recorded as unanswered. A progress dialog is watched from the moment it is handed over: each of
+// its showings is recorded by the label it shows, and the progress handler given for its object
+// name answers it once control is back in the event loop, as a person would. Header only, as the
+// test support library has no widgets.
 class tcScriptedAsker : public tcAsker
 {
 public:
@@ -24,6 +30,7 @@ public:
         QString text;
     };
     using tfDialogHandler = std::function<int(QDialog&)>;
+    using tfProgressHandler = std::function<void(QProgressDialog&)>;
 
     tcScriptedAsker() { SetAsker(this); }
     ~tcScriptedAsker() override { SetAsker(nullptr); }
@@ -58,6 +65,8 @@ public:
         return m_files.isEmpty() ? QString() : m_files.takeFirst();
     }
 
+    void Progress(QProgressDialog& dialog) override { dialog.installEventFilter(&m_showWatch); }
+
     // The texts of the recorded boxes, in order.
     QStringList BoxTexts() const
     {
@@ -67,12 +76,60 @@ public:
         return texts;
     }
 
+    // The last recorded box. When none was shown its title and text say so and its kind is none
+    // of the kinds, so that a test comparing them fails there instead of crashing on an empty
+    // list and losing the tests after it.
+    tcBoxCall LastBox() const
+    {
+        if (m_boxes.isEmpty()) {
+            const QString none = QStringLiteral("(no box was shown)");
+            return {static_cast<teBox>(-1), none, none};
+        }
+        return m_boxes.last();
+    }
+
     QList<QMessageBox::StandardButton> m_boxAnswers;
     std::map<QString, tfDialogHandler> m_dialogs;
     QStringList m_files;
+    std::map<QString, tfProgressHandler> m_progressAnswers;
 
     QList<tcBoxCall> m_boxes;
     QStringList m_dialogsRun;
     QStringList m_unanswered;
     QStringList m_fileCaptions;
+    // The label of each showing of a progress dialog, in order.
+    QStringList m_progressShown;
+
+private:
+    // Sees the showings of the progress dialogs handed over; Qt drops it from the dialogs that
+    // outlive the asker.
+    class tcShowWatch : public QObject
+    {
+    public:
+        explicit tcShowWatch(tcScriptedAsker& asker) : m_asker(asker) {}
+
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            auto* dialog = qobject_cast<QProgressDialog*>(watched);
+            if (event->type() == QEvent::Show && dialog != nullptr)
+                m_asker.Shown(*dialog);
+            return false;
+        }
+
+    private:
+        tcScriptedAsker& m_asker;
+    };
+
+    // The answer waits for the event loop: the dialog is still in the middle of showing.
+    void Shown(QProgressDialog& dialog)
+    {
+        m_progressShown.append(dialog.labelText());
+        const auto handler = m_progressAnswers.find(dialog.objectName());
+        if (handler == m_progressAnswers.end())
+            return;
+        // Dropped with the dialog when it goes first.
+        QTimer::singleShot(0, &dialog, [answer = handler->second, &dialog] { answer(dialog); });
+    }
+
+    tcShowWatch m_showWatch{*this};
 };

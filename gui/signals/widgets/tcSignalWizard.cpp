@@ -187,18 +187,15 @@ void tcSignalWizard::TakeFreeNumberInRange()
 {
     if (m_previousNumber >= kMinNumber && m_previousNumber <= kMaxNumber)
         return;
-    // The hub hands in the lowest free number, which may lie beyond the box; the box could show
-    // only a number another signal holds, so the lowest free one within it is taken instead.
-    for (int number = kMinNumber; number <= kMaxNumber; ++number) {
-        if (!Db().IsSquareSignal(static_cast<uint32_t>(m_direction), m_unit,
-                                 IdWithNumber(number))) {
-            m_previousNumber = number;
-            m_record->id = IdWithNumber(number);
-            return;
-        }
+    const int number =
+        LowestFreeNumber([this](int n) { return IsNumberTaken(n); }, kMinNumber, kMaxNumber);
+    if (number < 0) {
+        m_noFreeNumber = true;
+        ui->spinBox_ID->setEnabled(false);
+        return;
     }
-    m_noFreeNumber = true;
-    ui->spinBox_ID->setEnabled(false);
+    m_previousNumber = number;
+    m_record->id = IdWithNumber(number);
 }
 
 void tcSignalWizard::RefuseAudioWithoutWires()
@@ -402,12 +399,8 @@ void tcSignalWizard::MakeDefaultName()
 void tcSignalWizard::onSpinId(int value)
 {
     QSpinBox* box = ui->spinBox_ID;
-    const int candidate = StepToFreeNumber(
-        [this](int number) {
-            return Db().IsSquareSignal(static_cast<uint32_t>(m_direction), m_unit,
-                                       IdWithNumber(number));
-        },
-        value, m_previousNumber, box->minimum(), box->maximum());
+    const int candidate = StepToFreeNumber([this](int number) { return IsNumberTaken(number); },
+                                           value, m_previousNumber, box->minimum(), box->maximum());
     if (candidate < 0) {
         const QSignalBlocker block(box);
         box->setValue(m_previousNumber);
@@ -746,8 +739,7 @@ void tcSignalWizard::onButtonFinish()
         return;
     }
     if (m_add && m_noFreeNumber) {
-        static_cast<void>(Asker().Box(tcAsker::teBox::Warning, this, Tr("Signal Wizard"),
-                                      Tr("The maximum number of signals has been reached.")));
+        RefuseNoFreeNumber(this, Tr("Signal Wizard"));
         return;
     }
 
@@ -823,6 +815,11 @@ uint32_t tcSignalWizard::IdWithNumber(int number) const
 {
     return MakeSigId(m_unit, SigIdDeviceType(m_record->id), SigIdSet(m_record->id),
                      static_cast<uint32_t>(number));
+}
+
+bool tcSignalWizard::IsNumberTaken(int number) const
+{
+    return Db().IsSquareSignal(static_cast<uint32_t>(m_direction), m_unit, IdWithNumber(number));
 }
 
 void tcSignalWizard::RecreateCapabilities()

@@ -105,6 +105,8 @@ private:
     // The base of an alias, read from the database; null when it is not there.
     std::unique_ptr<tcSignal> ReadBase() const;
     uint32_t IdWithNumber(int number) const;
+    // Another signal of the unit's device type and set holds the number.
+    bool IsNumberTaken(int number) const;
 
     std::unique_ptr<Ui::tcSignalWizardClass> ui;
     const std::optional<tcPageContext> m_context;

@@ -224,6 +224,7 @@ void tst_SignalListMessages::sourceStreamsAndPairs()
     QCOMPARE(pairs, 1);
 
     const auto back = DecodeBody<tlSrcPList>(out);
+    QCOMPARE(back.list.size(), size_t(1));
     const auto got = back.list.front()->GetStreams();
     QCOMPARE(int(got.size()), streams);
     for (int i = 0; i < streams; ++i)
@@ -328,6 +329,7 @@ void tst_SignalListMessages::streamsBeyondTheLastIndexAreIgnored()
         pairs = pairs + El(370, Bytes(32, uint8_t(i)));
     const auto list =
         DecodeBody<tlSrcPList>(El(12, El(16, "00000001") + El(336, more) + El(371, pairs)));
+    QCOMPARE(list.list.size(), size_t(1));
     const auto streams = list.list.front()->GetStreams();
     QCOMPARE(streams.size(), size_t(256));
     QCOMPARE(streams[1].port, uint16_t(1));

@@ -108,12 +108,16 @@ private slots:
     void withoutContextTheRecordStays();
     void offsetStepsOverTakenOffsets_data();
     void offsetStepsOverTakenOffsets();
+    void handedInOffsetOutsideTheField_data();
+    void handedInOffsetOutsideTheField();
     void supportBoxIsOfferedToStereoSources_data();
     void supportBoxIsOfferedToStereoSources();
     void supportNeedsLatencyResources();
     void surroundNeedsQuarterMsStreams();
     void finishChecksNameAndLocation_data();
     void finishChecksNameAndLocation();
+    void fieldsTakeEightCharacters_data();
+    void fieldsTakeEightCharacters();
     void editOfConnectedSignalChangesOnlyTexts();
     void userInfoKeepsItsLines();
 
@@ -140,6 +144,9 @@ void tst_tcAES67SigWizard::addModeNamesTheSignal_data()
                                  << "Stagebox - Destination AES67 Signal Wizard - Add Signal";
     QTest::newRow("cut to 8 characters") << 1 << kOtherUnit << 12 << 101u << "A112-12S"
                                          << "Stagebox - Source AES67 Signal Wizard - Add Signal";
+    // Device ids have seven bits in a signal id.
+    QTest::newRow("last device id") << 1 << kUnit << 127 << 7u << "A5-127S0"
+                                    << "Stagebox - Source AES67 Signal Wizard - Add Signal";
 }
 
 void tst_tcAES67SigWizard::addModeNamesTheSignal()
@@ -219,6 +226,8 @@ void tst_tcAES67SigWizard::offsetStepsOverTakenOffsets_data()
     QTest::newRow("down onto a taken first offset") << 2 << QList<int>{1} << -1 << 2;
     QTest::newRow("up to the taken last offset") << 508 << QList<int>{509} << 1 << 508;
     QTest::newRow("down over one taken") << 7 << QList<int>{6} << -1 << 5;
+    QTest::newRow("up onto the free last offset") << 508 << QList<int>{} << 1 << 509;
+    QTest::newRow("down onto the free first offset") << 2 << QList<int>{} << -1 << 1;
 }
 
 void tst_tcAES67SigWizard::offsetStepsOverTakenOffsets()
@@ -239,6 +248,47 @@ void tst_tcAES67SigWizard::offsetStepsOverTakenOffsets()
     QCOMPARE(record.id, DeviceSignal(uint32_t(expected)));
     QCOMPARE(Child<QLineEdit>(wizard, "lineEdit_name")->text(),
              QStringLiteral("A5-3S%1").arg(expected, 2, 10, QLatin1Char('0')).left(8));
+}
+
+void tst_tcAES67SigWizard::handedInOffsetOutsideTheField_data()
+{
+    QTest::addColumn<int>("handedIn");
+    QTest::addColumn<int>("takenUpTo");
+    // -1: no offset of the field is free.
+    QTest::addColumn<int>("offset");
+
+    QTest::newRow("510, all taken") << 510 << 509 << -1;
+    QTest::newRow("510, one free") << 510 << 6 << 7;
+    QTest::newRow("509") << 509 << 6 << 509;
+}
+
+// The hub hands in the lowest free offset, which may lie past the field's 509: the wizard never
+// gives the new signal an offset that another signal of the device holds.
+void tst_tcAES67SigWizard::handedInOffsetOutsideTheField()
+{
+    QFETCH(int, handedIn);
+    QFETCH(int, takenUpTo);
+    QFETCH(int, offset);
+
+    for (int used = 1; used <= takenUpTo; ++used)
+        QVERIFY(InsertRow(kSources, SignalRow(DeviceSignal(uint32_t(used)))));
+    auto record = Prepared<tcSrcSignal>(DeviceSignal(uint32_t(handedIn)));
+    tcAES67SigWizard wizard(1, record, true, kUnit, Device());
+    auto* field = Child<QSpinBox>(wizard, "spinBox_ID");
+    Finish(wizard)->click();
+    if (offset < 0) {
+        QCOMPARE(wizard.result(), int(QDialog::Rejected));
+        QCOMPARE(m_asker.BoxTexts(),
+                 QStringList{"The maximum number of signals has been reached."});
+        QVERIFY(!field->isEnabled());
+        QVERIFY(!Db().IsSquareSignal(1, kUnit, record.id));
+        return;
+    }
+    QCOMPARE(field->value(), offset);
+    QCOMPARE(wizard.result(), int(QDialog::Accepted));
+    QCOMPARE(record.id, DeviceSignal(uint32_t(offset)));
+    QCOMPARE(QString::fromStdString(record.GetName()),
+             QStringLiteral("A5-3S%1").arg(offset, 2, 10, QLatin1Char('0')));
 }
 
 void tst_tcAES67SigWizard::supportBoxIsOfferedToStereoSources_data()
@@ -372,6 +422,16 @@ void tst_tcAES67SigWizard::finishChecksNameAndLocation_data()
     QTest::newRow("control character in location") << "Mic 1"
                                                    << "Ha\tll"
                                                    << "lineEdit_location";
+    // The edges of printable ASCII: a blank and a tilde pass, 0x1F and DEL do not.
+    QTest::newRow("0x20 and 0x7E") << "~ ~"
+                                   << " "
+                                   << "";
+    QTest::newRow("DEL in name") << "Mic\x7f"
+                                 << "Hall"
+                                 << "lineEdit_name";
+    QTest::newRow("0x1F in location") << "Mic 1"
+                                      << "Ha\x1fll"
+                                      << "lineEdit_location";
 }
 
 void tst_tcAES67SigWizard::finishChecksNameAndLocation()
@@ -398,6 +458,46 @@ void tst_tcAES67SigWizard::finishChecksNameAndLocation()
     QCOMPARE(tabs->currentIndex(), 0);
     QCOMPARE(wizard.focusWidget(), Child<QWidget>(wizard, qPrintable(field)));
     QCOMPARE(QString::fromStdString(record.GetName()), QStringLiteral("A5-3S07"));
+}
+
+void tst_tcAES67SigWizard::fieldsTakeEightCharacters_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+
+    QTest::newRow("name of 8") << "lineEdit_name"
+                               << "Mic 1234"
+                               << "Mic 1234";
+    QTest::newRow("name of 9") << "lineEdit_name"
+                               << "Mic 12345"
+                               << "Mic 1234";
+    QTest::newRow("location of 8") << "lineEdit_location"
+                                   << "Stage BL"
+                                   << "Stage BL";
+    QTest::newRow("location of 9") << "lineEdit_location"
+                                   << "Stage BL2"
+                                   << "Stage BL";
+}
+
+// The operator types into the field, which refuses a ninth character; Finish stores what it holds.
+void tst_tcAES67SigWizard::fieldsTakeEightCharacters()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+
+    auto record = Prepared<tcSrcSignal>(DeviceSignal(7));
+    tcAES67SigWizard wizard(1, record, true, kUnit, Device());
+    auto* edit = Child<QLineEdit>(wizard, qPrintable(field));
+    edit->clear();
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(edit->text(), kept);
+    Finish(wizard)->click();
+    QCOMPARE(wizard.result(), int(QDialog::Accepted));
+    const std::string stored =
+        field == QLatin1String("lineEdit_name") ? record.GetName() : record.GetLocation();
+    QCOMPARE(QString::fromStdString(stored), kept);
 }
 
 void tst_tcAES67SigWizard::editOfConnectedSignalChangesOnlyTexts()

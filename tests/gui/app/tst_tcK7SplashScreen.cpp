@@ -3,6 +3,7 @@
 #include "common/core/AppBrand.h"
 #include "tests/support/tcDebugCapture.h"
 
+#include <QThread>
 #include <QtTest>
 
 class tst_tcK7SplashScreen : public QObject
@@ -12,6 +13,7 @@ class tst_tcK7SplashScreen : public QObject
 private slots:
     void versionLine_data();
     void versionLine();
+    void fadesIn_data();
     void fadesIn();
     void pictureOfEachBrand_data();
     void pictureOfEachBrand();
@@ -34,13 +36,52 @@ void tst_tcK7SplashScreen::versionLine()
     QCOMPARE(tcK7SplashScreen::VersionLine(name), line);
 }
 
-// Starts invisible and fades in to full opacity, then stops its fade timer. The picture is saved
-// beside the test for a person to look at.
+namespace {
+
+const QString kNotice = QStringLiteral("Copyright Quillfaire. All rights reserved.");
+
+// The splash whose every draw takes `drawMs` more, as the first one does on a loaded machine, so
+// that fade steps fall due while it draws; it counts its draws.
+class tcSlowSplash : public tcK7SplashScreen
+{
+public:
+    explicit tcSlowSplash(int drawMs)
+        : tcK7SplashScreen(VersionLine("Telvinet-IP Helmsview"), kNotice, Picture()),
+          m_drawMs(drawMs)
+    {}
+
+    int m_draws = 0;
+
+protected:
+    void drawContents(QPainter* painter) override
+    {
+        ++m_draws;
+        // The work of a slow draw, not a wait for anything.
+        QThread::msleep(ulong(m_drawMs));
+        tcK7SplashScreen::drawContents(painter);
+    }
+
+private:
+    const int m_drawMs;
+};
+
+} // namespace
+
+void tst_tcK7SplashScreen::fadesIn_data()
+{
+    QTest::addColumn<int>("drawMs");
+    QTest::newRow("quick draws") << 0;
+    // Three fade steps fall due during each draw.
+    QTest::newRow("slow draws") << 3 * tcK7SplashScreen::kFadeStepMs;
+}
+
+// Starts invisible and fades in to full opacity, then stops its fade timer; steps that fall due
+// while it draws neither end the fade nor stretch it to a draw each. Once faded, what it shows is
+// its picture. The picture is saved beside the test for a person to look at.
 void tst_tcK7SplashScreen::fadesIn()
 {
-    tcK7SplashScreen splash(tcK7SplashScreen::VersionLine("Telvinet-IP Helmsview"),
-                            "Copyright Quillfaire. All rights reserved.",
-                            tcK7SplashScreen::Picture());
+    QFETCH(int, drawMs);
+    tcSlowSplash splash(drawMs);
     QCOMPARE(splash.windowOpacity(), 0.0);
     // The screenless platform of the tests says that it raises nothing and, at each step, that it
     // shows no opacity; it still keeps the value.
@@ -50,12 +91,26 @@ void tst_tcK7SplashScreen::fadesIn()
     splash.show();
     QTRY_VERIFY_WITH_TIMEOUT(!splash.IsFading(), 5000);
     QCOMPARE(splash.windowOpacity(), 1.0);
+    if (drawMs > 0)
+        QVERIFY2(splash.m_draws < tcK7SplashScreen::kFadeSteps,
+                 qPrintable(QString::number(splash.m_draws)));
     const QStringList platformNotes{"This plugin does not support raise()",
                                     "This plugin does not support setting window opacity"};
     for (const QString& line : platform.Take())
         QVERIFY2(platformNotes.contains(line), qPrintable(line));
+
+    // Above the two lines at its foot, the splash shows its picture pixel for pixel.
+    const QImage picture =
+        tcK7SplashScreen::Picture().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = splash.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), picture.size());
+    const QRect above(0, 0, picture.width(), picture.height() - 50);
+    QCOMPARE(shown.copy(above), picture.copy(above));
+    QVERIFY(shown != picture);
+
     splash.showMessage("Opening Database...", Qt::AlignRight, Qt::white);
-    QVERIFY(splash.grab().save(QCoreApplication::applicationDirPath() + "/splash.png"));
+    QVERIFY(splash.grab().save(QCoreApplication::applicationDirPath() +
+                               QStringLiteral("/splash-%1ms.png").arg(drawMs)));
 }
 
 void tst_tcK7SplashScreen::pictureOfEachBrand_data()
@@ -81,8 +136,7 @@ void tst_tcK7SplashScreen::pictureOfEachBrand()
     QCOMPARE(other.size(), picture.size());
     QVERIFY(other != picture.toImage());
 
-    tcK7SplashScreen splash(tcK7SplashScreen::VersionLine(name),
-                            "Copyright Quillfaire. All rights reserved.", picture);
+    tcK7SplashScreen splash(tcK7SplashScreen::VersionLine(name), kNotice, picture);
     splash.showMessage("Opening Database...", Qt::AlignRight, Qt::white);
     QVERIFY(splash.grab().save(QCoreApplication::applicationDirPath() +
                                QString("/splash-%1.png").arg(secondBrand ? "second" : "first")));

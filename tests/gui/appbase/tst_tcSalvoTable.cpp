@@ -97,6 +97,7 @@ void tst_tcSalvoTable::salvoDataWithAndWithoutStartMarker()
     table.CopyFrom({Received(7, "Later", {{5, 6, false}})});
     QCOMPARE(table.GetSalvoName(0), std::string("Morning"));
     QCOMPARE(table.GetSalvoName(7), std::string("Later"));
+    QCOMPARE(table.GetSalvo(7)->connections.size(), size_t(1));
     QCOMPARE(table.GetSalvo(7)->connections.front().dstId, 5u);
 }
 

@@ -1060,8 +1060,9 @@ void tst_tcCommandSenders::proxyStateChangesBeforeSending()
     QVERIFY(phantom[2].on);
 
     QVERIFY(FlushLinks());
-    QCOMPARE(FieldsOf<K7::tcGainLevel>(Frames(kUnitA, kMsgInputGainLevel).front().body),
-             QStringLiteral("95{22=1 23=2 96=500}"));
+    const std::vector<tcEmulatedFrame> gains = Frames(kUnitA, kMsgInputGainLevel);
+    QVERIFY(!gains.empty());
+    QCOMPARE(FieldsOf<K7::tcGainLevel>(gains.front().body), QStringLiteral("95{22=1 23=2 96=500}"));
     QCOMPARE(Commands(kUnitA).size(), 8);
 }
 

@@ -153,6 +153,7 @@ void tst_tcSquareManager::unitComesUpConfigured()
     QVERIFY(WaitConfigured(kUnit));
 
     QCOMPARE(configured.count(), 1);
+    QVERIFY(status.count() >= 2);
     QCOMPARE(status.at(0), (QList<QVariant>{kUnit, int(tcQTcpClient::Connecting)}));
     QCOMPARE(status.at(1), (QList<QVariant>{kUnit, int(tcQTcpClient::Connected)}));
     QVERIFY(m_hub->IsSquareConnected(kUnit));
@@ -369,18 +370,16 @@ void tst_tcSquareManager::receiving()
     QSignalSpy log(m_hub.get(), &tcSquareManager::sig_write_to_log);
 
     QVERIFY(m_emulator->Send(kUnit, kMsgHeartbeat, {}));
-    // One byte is no element; the handler still gets it.
-    QTest::ignoreMessage(QtWarningMsg,
-                         "Bad message 12 \"Input Gain Info\" from trell 5: an element "
-                         "runs past the end of the 1-byte body");
-    QVERIFY(m_emulator->Send(kUnit, kMsgInputGainInfo, {42}));
-    QTRY_COMPARE_WITH_TIMEOUT(handled, (QList<int>{kUnit, 1, 42}), kWaitMs);
+    QVERIFY(m_emulator->Send(kUnit, kMsgInputGainInfo, {0, 1, 0, 1, 42}));
+    QTRY_COMPARE_WITH_TIMEOUT(handled, (QList<int>{kUnit, 5, 0}), kWaitMs);
     // Only the message with a name worth logging is logged; the heartbeat came first.
     QCOMPARE(LogTexts(log), QStringList{"Received: " + MessageName(kMsgInputGainInfo).toQString()});
 }
 
-// A body whose elements run past its end is reported once per unit and message id in the interval,
-// and what fitted is still handled; the console text is no element sequence and never reported.
+// A body whose elements run past its end is reported once per unit and message id in the interval
+// and dropped whole: neither what fitted nor the defaults of what is missing reach a handler (an
+// AES67 Info of 0xFF bytes would be a device without number or name). The console text is no
+// element sequence and never reported.
 void tst_tcSquareManager::badBodiesAreReported()
 {
     QVERIFY(m_emulator->AddUnit(Unit(kUnit)));
@@ -390,15 +389,23 @@ void tst_tcSquareManager::badBodiesAreReported()
     int consoles = 0;
     m_hub->SetHandler(kMsgNetInfo, [&](int, const uint8_t*, int) { ++handled; });
     m_hub->SetHandler(kMsgConsoleString, [&](int, const uint8_t*, int) { ++consoles; });
+    QSignalSpy devices(m_hub.get(), &tcSquareManager::sig_square_AES67_info);
     // A whole element, then the head of one whose value is missing.
     const std::vector<uint8_t> cut{0x00, 0x05, 0x00, 0x01, 0x07, 0x00, 0x06, 0x00, 0x04, 0x01};
     QTest::ignoreMessage(QtWarningMsg, "Bad message 9 \"Net Info\" from trell 5: an element runs "
-                                       "past the end of the 10-byte body");
+                                       "past the end of the 10-byte body: dropped");
     for (int i = 0; i < 3; ++i)
         QVERIFY(m_emulator->Send(kUnit, kMsgNetInfo, cut));
+    QTest::ignoreMessage(QtWarningMsg, "Bad message 57 \"AES67 Info\" from trell 5: an element "
+                                       "runs past the end of the 64-byte body: dropped");
+    QVERIFY(m_emulator->Send(kUnit, kMsgAes67Info, std::vector<uint8_t>(64, 0xFF)));
+    // The body is its last element, whole.
+    QVERIFY(m_emulator->Send(kUnit, kMsgNetInfo, {cut.begin(), cut.begin() + 5}));
     QVERIFY(m_emulator->Send(kUnit, kMsgConsoleString, {'o', 'k', 0}));
     QTRY_COMPARE_WITH_TIMEOUT(consoles, 1, kWaitMs);
-    QCOMPARE(handled, 3);
+    QCOMPARE(handled, 1);
+    QCOMPARE(devices.count(), 0);
+    QVERIFY(m_hub->GetSquare(kUnit)->State().aes67Devices.empty());
 }
 
 // The proxies name their spare processor's MAC address from the locator's list, through the hub.

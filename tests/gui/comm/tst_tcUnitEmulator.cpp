@@ -333,6 +333,7 @@ private slots:
         static_cast<void>(list.Decode(listBody.data(), listBody.size()));
         QVERIFY(list.firstChunk && list.lastChunk);
         QCOMPARE(list.sets.size(), size_t(1));
+        QCOMPARE(list.sets.front().connections.size(), size_t(2));
         QCOMPARE(list.sets.front().connections.back().srcId, 0xFFFFu);
 
         // An emptied set is kept by the unit but no longer reported.

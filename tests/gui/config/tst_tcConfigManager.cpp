@@ -4,6 +4,7 @@
 // transfer, the checks of unit configuration files, and the housekeeping of backup folders.
 #include "gui/config/tcConfigManager.h"
 
+#include "common/core/Crc.h"
 #include "common/core/MessageCatalogue.h"
 #include "common/core/SystemConfigFile.h"
 #include "gui/transfer/tcFileX.h"
@@ -145,6 +146,38 @@ tBytes UnitConfigFile(const tBytes& identity, const char* header = "QUILLFAIRE K
     return file;
 }
 
+// Cuts the file, or grows it with zeros, to `size` bytes and makes its CRC right again, reading it
+// a piece at a time so that a file of the size cap is never held whole. It uses the program's own
+// CRC, fast enough for that size; the files UnitConfigFile makes check it against Crc32 above.
+bool ResizeWithRightCrc(const QString& path, qint64 size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) || !file.resize(size) || !file.seek(32))
+        return false;
+    uint32_t crc = CrcInit(kCrcMode32);
+    while (!file.atEnd()) {
+        const QByteArray piece = file.read(1 << 20);
+        crc = CrcUpdate(crc, reinterpret_cast<const uint8_t*>(piece.constData()),
+                        size_t(piece.size()), kCrcMode32);
+    }
+    const tBytes stored = U32(CrcFinal(crc, kCrcMode32));
+    return file.seek(28) && file.write(reinterpret_cast<const char*>(stored.data()), 4) == 4;
+}
+
+// Appends to a whole-system file a record of an id no restore reads, its body of zeros filling the
+// file to `size` bytes.
+bool PadWithForeignRecord(const QString& path, qint64 size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) || !file.seek(file.size()))
+        return false;
+    const qint64 body = size - file.size() - 6;
+    const tBytes head = HexBytes("ff ff") + U32(uint32_t(body));
+    return body >= 0 &&
+           file.write(reinterpret_cast<const char*>(head.data()), qint64(head.size())) == 6 &&
+           file.resize(size);
+}
+
 tBytes Identity(const char* unitId, const char* unitType)
 {
     return El(2, "01") + El(3, unitId) + El(61, unitType);
@@ -282,24 +315,28 @@ void tst_tcConfigManager::saveWritesEveryPartInOrder()
 void tst_tcConfigManager::restoreSendsTheChosenParts_data()
 {
     QTest::addColumn<bool>("passcodeOnly");
+    // The file padded to this size with a record no restore reads; 0 leaves it as it is.
+    QTest::addColumn<qint64>("size");
     QTest::addColumn<QList<bool>>("flags");
     QTest::addColumn<QList<int>>("expected");
-    QTest::newRow("salvos") << false
+    const QList<bool> all{true, true, true, true, true, true, true, true};
+    QTest::newRow("salvos") << false << qint64(0)
                             << QList<bool>{false, true, false, false, false, false, false, false}
                             << QList<int>{8};
-    QTest::newRow("everything") << false
-                                << QList<bool>{true, true, true, true, true, true, true, true}
+    QTest::newRow("everything") << false << qint64(0) << all
                                 << QList<int>{7, 8, 62, 63, 11, 18, 43, 61, 20};
     QTest::newRow("SNMP and passcode")
-        << false << QList<bool>{false, false, false, false, false, true, false, true}
+        << false << qint64(0) << QList<bool>{false, false, false, false, false, true, false, true}
         << QList<int>{43, 20};
-    QTest::newRow("parts the file lacks are skipped")
-        << true << QList<bool>{true, true, true, true, true, true, true, true} << QList<int>{20};
+    QTest::newRow("parts the file lacks are skipped") << true << qint64(0) << all << QList<int>{20};
+    QTest::newRow("a file of exactly the size cap")
+        << true << qint64(kSystemConfigMaxSize) << all << QList<int>{20};
 }
 
 void tst_tcConfigManager::restoreSendsTheChosenParts()
 {
     QFETCH(bool, passcodeOnly);
+    QFETCH(qint64, size);
     QFETCH(QList<bool>, flags);
     QFETCH(QList<int>, expected);
 
@@ -309,6 +346,8 @@ void tst_tcConfigManager::restoreSendsTheChosenParts()
         QVERIFY(WriteBytes(path, HexBytes("ab 23 cd 45 00 14 00 00 00 05 00 83 00 01 04")));
     else
         QVERIFY(m_manager->SaveSystemConfig(path));
+    if (size > 0)
+        QVERIFY(PadWithForeignRecord(path, size));
     m_fixture.m_emulator->ClearReceived(kUnit);
     const tcSystemRestoreParts parts{flags[0], flags[1], flags[2], flags[3],
                                      flags[4], flags[5], flags[6], flags[7]};
@@ -324,6 +363,7 @@ void tst_tcConfigManager::restoreSendsTheChosenParts()
         tcIddK7Gui::tcSalvoData first;
         static_cast<void>(first.Decode(frame.body.data(), frame.body.size()));
         QVERIFY(first.firstChunk);
+        QVERIFY(!first.salvos.empty());
         QCOMPARE(first.salvos.front().GetName(), std::string("Morning"));
         break;
     }
@@ -337,6 +377,7 @@ void tst_tcConfigManager::damagedFileSendsNothing_data()
     QTest::newRow("other magic") << 2;
     QTest::newRow("missing") << 3;
     QTest::newRow("magic alone") << 4;
+    QTest::newRow("one byte past the size cap") << 5;
 }
 
 void tst_tcConfigManager::damagedFileSendsNothing()
@@ -367,6 +408,8 @@ void tst_tcConfigManager::damagedFileSendsNothing()
         QVERIFY(QFile::remove(path));
     else
         QVERIFY(WriteBytes(path, file));
+    if (damage == 5)
+        QVERIFY(PadWithForeignRecord(path, qint64(kSystemConfigMaxSize) + 1));
     m_fixture.m_emulator->ClearReceived(kUnit);
     tcDebugCapture capture;
     QVERIFY(
@@ -430,34 +473,47 @@ void tst_tcConfigManager::failedBackupKeepsThePrevious()
 void tst_tcConfigManager::unitConfigFileChecks_data()
 {
     QTest::addColumn<tBytes>("file");
+    // The file cut or grown to this size with its CRC made right; 0 leaves it as it is.
+    QTest::addColumn<qint64>("size");
     QTest::addColumn<int>("expectedId");
     QTest::addColumn<int>("trellId");
     QTest::addColumn<int>("trellType");
     const tBytes good = UnitConfigFile(Identity("00 07", "00 20"));
     tBytes badCrc = good;
     badCrc.back() ^= 1;
-    QTest::newRow("good") << good << -1 << 7 << 0x20;
-    QTest::newRow("good, its id expected") << good << 7 << 7 << 0x20;
-    QTest::newRow("another id expected") << good << 5 << -1 << 0x20;
-    QTest::newRow("no identity block") << UnitConfigFile({}) << -1 << 0 << 0;
+    const qint64 cap = tcConfigManager::kMaxUnitConfigSize;
+    QTest::newRow("good") << good << qint64(0) << -1 << 7 << 0x20;
+    QTest::newRow("good, its id expected") << good << qint64(0) << 7 << 7 << 0x20;
+    QTest::newRow("another id expected") << good << qint64(0) << 5 << -1 << 0x20;
+    QTest::newRow("no identity block") << UnitConfigFile({}) << qint64(0) << -1 << 0 << 0;
     QTest::newRow("malformed identity block")
-        << UnitConfigFile(HexBytes("00 03 00 09 00")) << -1 << 0 << 0;
+        << UnitConfigFile(HexBytes("00 03 00 09 00")) << qint64(0) << -1 << 0 << 0;
     QTest::newRow("CRC right, header wrong")
-        << UnitConfigFile(Identity("00 07", "00 20"), "QUILLFAIRE K7 CONFIG FILE 01") << -1 << -1
-        << -1;
-    QTest::newRow("CRC wrong") << badCrc << -1 << -1 << -1;
-    QTest::newRow("exactly 32 bytes") << tBytes(good.begin(), good.begin() + 32) << -1 << -1 << -1;
-    QTest::newRow("empty") << tBytes() << -1 << -1 << -1;
+        << UnitConfigFile(Identity("00 07", "00 20"), "QUILLFAIRE K7 CONFIG FILE 01") << qint64(0)
+        << -1 << -1 << -1;
+    QTest::newRow("CRC wrong") << badCrc << qint64(0) << -1 << -1 << -1;
+    QTest::newRow("exactly 32 bytes")
+        << tBytes(good.begin(), good.begin() + 32) << qint64(0) << -1 << -1 << -1;
+    QTest::newRow("exactly 32 bytes, the CRC of nothing right")
+        << UnitConfigFile({}) << qint64(32) << -1 << -1 << -1;
+    QTest::newRow("33 bytes, the CRC of the last one right")
+        << UnitConfigFile({}) << qint64(33) << -1 << 0 << 0;
+    QTest::newRow("exactly the size cap") << good << cap << -1 << 7 << 0x20;
+    QTest::newRow("one byte past the size cap, the CRC right") << good << cap + 1 << -1 << -1 << -1;
+    QTest::newRow("empty") << tBytes() << qint64(0) << -1 << -1 << -1;
 }
 
 void tst_tcConfigManager::unitConfigFileChecks()
 {
     QFETCH(tBytes, file);
+    QFETCH(qint64, size);
     QFETCH(int, expectedId);
     QFETCH(int, trellId);
     QFETCH(int, trellType);
     const QString path = m_dir->filePath(QStringLiteral("full_trell_config_0007.dat"));
     QVERIFY(WriteBytes(path, file));
+    if (size > 0)
+        QVERIFY(ResizeWithRightCrc(path, size));
     QCOMPARE(tcConfigManager::GetConfigFileTrellId(path, expectedId), trellId);
     QCOMPARE(tcConfigManager::CheckRestoreTarget(path), trellType);
 

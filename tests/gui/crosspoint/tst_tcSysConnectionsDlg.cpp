@@ -4,6 +4,7 @@
 #include "gui/crosspoint/tcAssocConnDlg.h"
 #include "tests/support/AssocConnections.h"
 #include "tests/support/DbTestFixture.h"
+#include "tests/support/tcScreenChecks.h"
 #include "tests/support/tcScriptedAsker.h"
 
 #include <QCheckBox>
@@ -290,8 +291,7 @@ void tst_tcSysConnectionsDlg::addTriggerAndDuplicate()
     m_page->slot_pushButton_addTrigger();
     QCOMPARE(triggers.rowCount(), 2);
     QCOMPARE(Cell(triggers, triggers.currentRow(), 0), QStringLiteral("PGM"));
-    QCOMPARE(m_asker->m_boxes.last().title,
-             QStringLiteral("Duplicate Associated Connection Trigger"));
+    QCOMPARE(m_asker->LastBox().title, QStringLiteral("Duplicate Associated Connection Trigger"));
     QCOMPARE(m_page->Connects()->rowCount(), 1);
 
     // A cancelled pick adds nothing; nothing is sent before Apply, and a trigger never applied is
@@ -393,11 +393,11 @@ void tst_tcSysConnectionsDlg::editTriggerAppliesAsOne()
         m_page->slot_pushButton_apply();
     } else if (how == "cancel") {
         m_page->slot_pushButton_cancel();
-        QCOMPARE(m_asker->m_boxes.last().title, QStringLiteral("Apply changes?"));
+        QCOMPARE(m_asker->LastBox().title, QStringLiteral("Apply changes?"));
     } else {
         m_asker->m_boxAnswers << (how == "yes" ? QMessageBox::Yes : QMessageBox::No);
         triggers.selectRow(triggers.currentRow() == 0 ? 1 : 0);
-        QCOMPARE(m_asker->m_boxes.last().title, QStringLiteral("Apply changes?"));
+        QCOMPARE(m_asker->LastBox().title, QStringLiteral("Apply changes?"));
     }
     QCOMPARE(m_sent, sent);
     QVERIFY(!m_page->HasUnsavedChanges());
@@ -411,7 +411,7 @@ void tst_tcSysConnectionsDlg::removingTheLastConnectionCanBeApplied()
     m_page->Connects()->selectRow(0);
     m_asker->m_boxAnswers << QMessageBox::Yes;
     m_page->slot_pushButton_removeConnect();
-    QCOMPARE(m_asker->m_boxes.last().title, QStringLiteral("Remove associated connection?"));
+    QCOMPARE(m_asker->LastBox().title, QStringLiteral("Remove associated connection?"));
     QCOMPARE(m_page->Connects()->rowCount(), 0);
     QVERIFY(m_page->HasUnsavedChanges());
     QCOMPARE(Cell(*m_page->Triggers(), 0, 2), QStringLiteral("0"));
@@ -440,7 +440,7 @@ void tst_tcSysConnectionsDlg::switchingAsksToApply()
     m_page->slot_pushButton_addConnect();
     m_asker->m_boxAnswers << (apply ? QMessageBox::Yes : QMessageBox::No);
     m_page->Triggers()->selectRow(1);
-    QCOMPARE(m_asker->m_boxes.last().text,
+    QCOMPARE(m_asker->LastBox().text,
              QStringLiteral("There are unsaved changes to the current trigger. Apply these "
                             "changes?"));
     const QString list = QStringLiteral("[%1>%2 %3>%4L]")
@@ -470,7 +470,7 @@ void tst_tcSysConnectionsDlg::removeTrigger()
     QCOMPARE(triggers.rowCount(), 2);
     m_asker->m_boxAnswers << QMessageBox::Yes;
     m_page->slot_pushButton_removeTrigger();
-    QCOMPARE(m_asker->m_boxes.last().title, QStringLiteral("Remove associated trigger?"));
+    QCOMPARE(m_asker->LastBox().title, QStringLiteral("Remove associated trigger?"));
     QCOMPARE(m_sent,
              QStringList{QStringLiteral("del %1/%2").arg(kDst[1], 0, 16).arg(kSrc[1], 0, 16)});
     // The row above is the current one now.
@@ -482,6 +482,9 @@ void tst_tcSysConnectionsDlg::removeTrigger()
     QVERIFY(!m_page->findChild<QGroupBox*>("groupBox_connects")->isEnabled());
 }
 
+// The page as the operator sees it at its size, with and without a system master: every control on
+// view, the mirror's rows, no text cut short and no blank strip beside a table's columns. The
+// pictures are saved for a person to look at.
 void tst_tcSysConnectionsDlg::grabPage()
 {
     tcSalvoTable& table = m_db.m_app.salvo_table();
@@ -492,10 +495,31 @@ void tst_tcSysConnectionsDlg::grabPage()
     QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
     m_page->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
-    QVERIFY(m_page->grab().save(QDir::currentPath() + "/assoc_connections_page.png"));
+    QStringList controls{
+        "groupBox_triggers",      "tableWidget_triggers",     "pushButton_addTrigger",
+        "pushButton_editTrigger", "pushButton_removeTrigger", "groupBox_connects",
+        "lineEdit_triggerDst",    "lineEdit_triggerSrc",      "tableWidget_connects",
+        "pushButton_addConnect",  "pushButton_editConnect",   "pushButton_removeConnect",
+        "pushButton_apply",       "pushButton_cancel"};
+    const auto looked = [&](const QString& picture) {
+        // A change of the layout settles over a few turns of the event loop.
+        QTRY_COMPARE(ScreenChecks::NotWhollyShown(*m_page, controls), QString());
+        QCOMPARE(Rows(*m_page->Triggers()), (QStringList{"PGM|Mic|2", "Phone|Talk|1"}));
+        QCOMPARE(Rows(*m_page->Connects()), (QStringList{"Phone|Talk|Yes", "Tally|Disconnect|No"}));
+        QCOMPARE(ScreenChecks::CutTexts(*m_page), QString());
+        QCOMPARE(ScreenChecks::UnfilledViews(*m_page), QString());
+        QVERIFY(m_page->grab().save(QDir::currentPath() + picture));
+    };
+    looked("/assoc_connections_page.png");
+    if (QTest::currentTestFailed())
+        return;
+
+    // The reason shows in red above the controls, which stay on view; the tables keep filling
+    // their width after the refresh.
     m_db.m_app.m_routeMaster = {};
     m_page->Refresh();
-    QVERIFY(m_page->grab().save(QDir::currentPath() + "/assoc_connections_no_master.png"));
+    controls << "label_routeMasterStatus";
+    looked("/assoc_connections_no_master.png");
 }
 
 QTEST_MAIN(tst_tcSysConnectionsDlg)

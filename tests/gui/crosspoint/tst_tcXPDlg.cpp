@@ -62,6 +62,8 @@ private slots:
     void find_data();
     void find();
     void scrollsAndEscapeKeepTheCorner();
+    void gridTakesTheHeightItHas_data();
+    void gridTakesTheHeightItHas();
     void associatedConnectionTriggers();
     void salvoFrameWithoutRouteMaster();
     void headerClicksShowDetails();
@@ -478,6 +480,7 @@ void tst_tcXPDlg::find()
     const QList<int> matches = m_dialog->SrcModel()->FindAll("M");
     QCOMPARE(matches.size(), 2);
     QCOMPARE(m_dialog->SrcModel()->FindPosition(), match < 0 ? -1 : matches.at(match));
+    QVERIFY(!reports.isEmpty());
     QCOMPARE(reports.last().at(0).toString(), status);
     QCOMPARE(m_dialog->FindBar()->status_label()->text(), status);
     QCOMPARE(m_dialog->DstModel()->FindPosition(), -1);
@@ -536,6 +539,60 @@ void tst_tcXPDlg::scrollsAndEscapeKeepTheCorner()
     QVERIFY(column >= columns->value() && column < columns->value() + m_dialog->ShownColumns());
     QVERIFY(
         m_dialog->grab().save(QCoreApplication::applicationDirPath() + "/xp_dialog_scrolled.png"));
+}
+
+void tst_tcXPDlg::gridTakesTheHeightItHas_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("findBar");
+
+    QTest::newRow("all columns") << 700 << false;
+    QTest::newRow("with the find bar") << 700 << true;
+    QTest::newRow("with a horizontal bar") << 240 << false;
+}
+
+// 24 destinations over every page height from too small to more than enough: the rows take the
+// height down to the status line, so that while rows are left out what is left below it is less
+// than a row, and the vertical bar shows exactly while rows are left out. The first height that
+// shows every row leaves no bar; one pixel less shows one row fewer.
+void tst_tcXPDlg::gridTakesTheHeightItHas()
+{
+    QFETCH(int, width);
+    QFETCH(bool, findBar);
+    std::vector<tcSharedPtr<tcDstSignal>> destinations;
+    for (uint32_t number = 1; number <= 20; ++number)
+        destinations.push_back(SignalRecord<tcDstSignal>(MakeSigId(2, 0, 0, number), "Out", 2));
+    QVERIFY(Db().UpdateDstSignalList(DstChunk(destinations, true, true)));
+    QTRY_COMPARE(m_dialog->Grid()->rowCount(), 24);
+    m_dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+    if (findBar)
+        m_dialog->ShowFindBar(0);
+    const int rows = m_dialog->Grid()->rowCount();
+    const int rowHeight = m_dialog->CellSize().height();
+    QScrollBar* bar = m_dialog->Grid()->verticalScrollBar();
+
+    int allRowsHeight = -1;
+    for (int height = 400; height <= 800; ++height) {
+        m_dialog->resize(width, height);
+        const QString at = QStringLiteral("at height %1").arg(height);
+        // Below the status line: nothing or less than a row while rows are left out.
+        const int spare = height - (m_dialog->StatusLabel()->geometry().bottom() + 1);
+        const int shown = m_dialog->ShownRows();
+        QVERIFY2(spare >= 0 && (shown == rows || spare < rowHeight), qPrintable(at));
+        QVERIFY2(bar->isVisible() == (shown < rows), qPrintable(at));
+        QVERIFY2(m_dialog->Grid()->geometry().height() >= shown * rowHeight, qPrintable(at));
+        if (shown == rows && allRowsHeight < 0) {
+            allRowsHeight = height;
+            const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_');
+            QVERIFY(m_dialog->grab().save(QCoreApplication::applicationDirPath() + "/xp_all_rows_" +
+                                          name + ".png"));
+        }
+    }
+    QVERIFY(allRowsHeight > 400 && allRowsHeight < 800);
+    m_dialog->resize(width, allRowsHeight - 1);
+    QCOMPARE(m_dialog->ShownRows(), rows - 1);
+    QVERIFY(bar->isVisible());
 }
 
 // The trigger cells of the salvo table's associated connections: a trigger source on the axis

@@ -4,6 +4,7 @@
 #include "gui/db/tcXpFilter.h"
 #include "gui/db/tcXpView.h"
 #include "tests/support/DbTestFixture.h"
+#include "tests/support/tcScreenChecks.h"
 #include "tests/support/tcScriptedAsker.h"
 
 #include <QCheckBox>
@@ -237,7 +238,7 @@ void tst_tcXPViewsDlg::renames()
     m_typedNames << "One"
                  << "";
     Child<QPushButton>("pushButton_RenameView")->click();
-    QCOMPARE(m_asker->m_boxes.last().text, QStringLiteral("A view with this name already exists."));
+    QCOMPARE(m_asker->LastBox().text, QStringLiteral("A view with this name already exists."));
     Child<QPushButton>("pushButton_RenameView")->click();
     QCOMPARE(renamed.count(), 0);
 
@@ -255,8 +256,7 @@ void tst_tcXPViewsDlg::renames()
     QCOMPARE(m_editor->CurrentFilter()->name, QStringLiteral("A"));
     m_typedNames << "B";
     Child<QPushButton>("pushButton_RenameFilter")->click();
-    QCOMPARE(m_asker->m_boxes.last().text,
-             QStringLiteral("A filter with this name already exists."));
+    QCOMPARE(m_asker->LastBox().text, QStringLiteral("A filter with this name already exists."));
     m_typedNames << "It's A";
     Child<QPushButton>("pushButton_RenameFilter")->click();
     stored = {};
@@ -282,7 +282,7 @@ void tst_tcXPViewsDlg::removeFilterSelectsTheOneAbove()
     // No keeps it; Yes removes it from the file and from the view.
     m_asker->m_boxAnswers << QMessageBox::No;
     Child<QPushButton>("pushButton_RemoveFilter")->click();
-    QCOMPARE(m_asker->m_boxes.last().text,
+    QCOMPARE(m_asker->LastBox().text,
              QStringLiteral("This filter is used in the following views:\n   V\n\nAre you sure "
                             "you wish to remove filter: B"));
     QCOMPARE(TopTexts(Filters()), (QStringList{"A", "B"}));
@@ -295,8 +295,7 @@ void tst_tcXPViewsDlg::removeFilterSelectsTheOneAbove()
 
     m_asker->m_boxAnswers << QMessageBox::Yes;
     Child<QPushButton>("pushButton_RemoveView")->click();
-    QCOMPARE(m_asker->m_boxes.last().text,
-             QStringLiteral("Are you sure you wish to remove view: V"));
+    QCOMPARE(m_asker->LastBox().text, QStringLiteral("Are you sure you wish to remove view: V"));
     QCOMPARE(Views().topLevelItemCount(), 0);
     QVERIFY(m_editor->CurrentView() == nullptr);
     QCOMPARE(Db().GetXPViewNames(), QStringList{});
@@ -304,8 +303,7 @@ void tst_tcXPViewsDlg::removeFilterSelectsTheOneAbove()
     // Removing the only filter selects none.
     m_asker->m_boxAnswers << QMessageBox::Yes;
     Child<QPushButton>("pushButton_RemoveFilter")->click();
-    QCOMPARE(m_asker->m_boxes.last().text,
-             QStringLiteral("Are you sure you wish to remove filter: A"));
+    QCOMPARE(m_asker->LastBox().text, QStringLiteral("Are you sure you wish to remove filter: A"));
     QCOMPARE(Filters().topLevelItemCount(), 0);
     QVERIFY(m_editor->CurrentFilter() == nullptr);
 }
@@ -386,6 +384,9 @@ void tst_tcXPViewsDlg::previews()
     QCOMPARE(dst.topLevelItemCount(), 0);
 }
 
+// The editor as the operator sees it at the form's size: every control of the form on view, the
+// stored view and filters with the view's filter ticked, its preview with the yields, and no text
+// cut short. The picture is saved for a person to look at.
 void tst_tcXPViewsDlg::grabEditor()
 {
     SaveFilter("Loc A", [](tcXpFilter& f) {
@@ -398,6 +399,48 @@ void tst_tcXPViewsDlg::grabEditor()
     QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
     m_editor->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_editor.get()));
+    QCOMPARE(m_editor->size(), QSize(1421, 605));
+    QCOMPARE(ScreenChecks::NotWhollyShown(*m_editor, {"groupBox_Views",
+                                                      "treeWidget_Views",
+                                                      "pushButton_NewView",
+                                                      "pushButton_RemoveView",
+                                                      "pushButton_RenameView",
+                                                      "groupBox_Filters",
+                                                      "treeWidget_Filters",
+                                                      "pushButton_NewFilter",
+                                                      "pushButton_RemoveFilter",
+                                                      "pushButton_RenameFilter",
+                                                      "groupBox_Criteria",
+                                                      "checkBox_Loc",
+                                                      "lineEdit_Loc",
+                                                      "checkBox_Type",
+                                                      "comboBox_Type",
+                                                      "checkBox_Square",
+                                                      "comboBox_Square",
+                                                      "checkBox_AlphaName",
+                                                      "lineEdit_Name",
+                                                      "checkBox_Dir",
+                                                      "comboBox_Dir",
+                                                      "pushButton_EditFilter",
+                                                      "groupBox_SelectedView",
+                                                      "treeWidget_Dst",
+                                                      "label_DstYield",
+                                                      "treeWidget_Src",
+                                                      "label_SrcYield",
+                                                      "radioButton_ViewByXPOrder",
+                                                      "radioButton_ViewByFilter",
+                                                      "radioButton_ViewBySquare"}),
+             QString());
+    QCOMPARE(TopTexts(Views()), QStringList{"Studio A"});
+    QCOMPARE(TopTexts(Filters()), (QStringList{"Loc A", "Talkback"}));
+    QCOMPARE(Filters().topLevelItem(0)->checkState(0), Qt::Checked);
+    QCOMPARE(Filters().topLevelItem(1)->checkState(0), Qt::Unchecked);
+    QCOMPARE(TopTexts(*Child<QTreeWidget>("treeWidget_Dst")), QStringList{"PGM"});
+    QCOMPARE(TopTexts(*Child<QTreeWidget>("treeWidget_Src")), (QStringList{"Mic", "Music"}));
+    QCOMPARE(Child<QLabel>("label_DstYield")->text(), QStringLiteral("Yields: 1 of 2"));
+    QCOMPARE(Child<QLabel>("label_SrcYield")->text(), QStringLiteral("Yields: 2 of 3"));
+    QCOMPARE(ScreenChecks::CutTexts(*m_editor), QString());
+    QCOMPARE(ScreenChecks::UnfilledViews(*m_editor), QString());
     QVERIFY(m_editor->grab().save(QDir::currentPath() + "/xp_views_editor.png"));
 }
 

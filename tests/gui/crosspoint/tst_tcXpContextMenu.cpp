@@ -390,6 +390,7 @@ void tst_tcXpContextMenu::actions()
         QCOMPARE(locks.at(0).at(1).toBool(), true);
         break;
     case M::kDisconnectDestination:
+        QVERIFY(!salvos.GetSalvo(0)->connections.empty());
         QCOMPARE(salvos.GetSalvo(0)->connections.back().dstId, kPhone);
         QCOMPARE(salvos.GetSalvo(0)->connections.back().srcId, kNone);
         QVERIFY(dialog->IsDstLocked(dialog->DstModel()->PositionOf(kPhone)));

@@ -54,6 +54,10 @@ private slots:
     void answers();
     void ignoredAnswers();
     void dragStaysInsideTheParent();
+    void dragBand_data();
+    void dragBand();
+    void placedInsideTheParent_data();
+    void placedInsideTheParent();
     void outputFormats_data();
     void outputFormats();
 
@@ -269,6 +273,60 @@ void tst_tcXpMonitor::dragStaysInsideTheParent()
     // A move from elsewhere is brought back inside as well.
     monitor->move(-50, 99999);
     QCOMPARE(monitor->pos(), QPoint(0, m_parent.height() - monitor->height()));
+}
+
+void tst_tcXpMonitor::dragBand_data()
+{
+    QTest::addColumn<int>("y");
+    QTest::addColumn<bool>("drags");
+    QTest::newRow("the band's last row") << 29 << true;
+    QTest::newRow("the row below the band") << 30 << false;
+}
+
+void tst_tcXpMonitor::dragBand()
+{
+    QFETCH(int, y);
+    QFETCH(bool, drags);
+    const auto monitor = Monitor();
+    monitor->SetSource(int(Src(kNewUnit, 1)), -1, m_parent.mapToGlobal(QPoint(20, 20)));
+    QTest::mousePress(monitor.get(), Qt::LeftButton, {}, QPoint(5, y));
+    QMouseEvent move(QEvent::MouseMove, QPoint(45, y + 40), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(monitor.get(), &move);
+    QTest::mouseRelease(monitor.get(), Qt::LeftButton, {}, QPoint(45, y + 40));
+    QCOMPARE(monitor->pos(), drags ? QPoint(60, 60) : QPoint(20, 20));
+}
+
+void tst_tcXpMonitor::placedInsideTheParent_data()
+{
+    // How far the asked place lies beyond the one where the panel just reaches the parent's right
+    // and bottom edges.
+    QTest::addColumn<int>("pastRight");
+    QTest::addColumn<int>("pastBottom");
+    QTest::newRow("reaching both edges") << 0 << 0;
+    QTest::newRow("one past the right edge") << 1 << 0;
+    QTest::newRow("one past the bottom edge") << 0 << 1;
+}
+
+// A panel that would reach past the right or bottom edge opens to the left of or above the place.
+// Each placement is a new panel, placed before it is shown, as the main window makes them.
+void tst_tcXpMonitor::placedInsideTheParent()
+{
+    QFETCH(int, pastRight);
+    QFETCH(int, pastBottom);
+    const auto placed = [this](const QPoint& at) {
+        auto monitor = std::make_unique<tcXpMonitor>(
+            tcXpMonitorServices{Db(), *m_fixture.m_hub, m_fixture.m_db.m_app}, &m_parent);
+        monitor->SetSource(int(Src(kNewUnit, 1)), -1, m_parent.mapToGlobal(at));
+        monitor->show();
+        return monitor;
+    };
+    const QSize size = placed(QPoint(0, 0))->size();
+    const QPoint fits(m_parent.width() - size.width(), m_parent.height() - size.height());
+    QVERIFY(fits.x() > 0 && fits.y() > 0);
+    const QPoint asked = fits + QPoint(pastRight, pastBottom);
+    const QPoint expected(pastRight != 0 ? std::max(0, asked.x() - size.width()) : asked.x(),
+                          pastBottom != 0 ? std::max(0, asked.y() - size.height()) : asked.y());
+    QCOMPARE(placed(asked)->pos(), expected);
 }
 
 void tst_tcXpMonitor::outputFormats_data()

@@ -52,8 +52,13 @@ private slots:
     void cleanupTestCase() { m_db.Close(); }
 
     void reportFillsTheCombo();
+    void detailsShowOnlyTheOperatorsChoice();
+    void onlyEmptySalvoIsOffered_data();
+    void onlyEmptySalvoIsOffered();
     void clicksEditTheSalvo();
     void fullSalvoTakesNoNewDestination();
+    void lastConnectionFits_data();
+    void lastConnectionFits();
     void disconnectAndRemoveEntry();
     void readOnlyRefusesEdits();
     void renameBoundsTheName_data();
@@ -169,7 +174,60 @@ void tst_tcXpSalvoEditor::reportFillsTheCombo()
     QCOMPARE(Editor().FirstEmptySalvo(), -1);
     QCOMPARE(ComboTexts().filter("(empty)").size(), 0);
     Editor().slot_button_new_salvo();
-    QCOMPARE(m_asker->BoxTexts().last(), QString("The maximum number of salvos has been reached."));
+    QCOMPARE(m_asker->LastBox().text, QString("The maximum number of salvos has been reached."));
+}
+
+// The Details pane gets the salvo the operator chooses, in the combo box or with "New"; a report
+// that refills the combo box and a rebuilt grid choose nothing.
+void tst_tcXpSalvoEditor::detailsShowOnlyTheOperatorsChoice()
+{
+    Salvos().SetSalvo(0, Connections(1));
+    Salvos().SetSalvo(3, Connections(1));
+    QSignalSpy details(m_dialog.get(), &tcXPDlg::sig_show_details);
+    Editor().slot_recv_salvo_data();
+    m_dialog->RefreshSalvoView();
+    QCOMPARE(ComboTexts(), (QStringList{"Salvo  1", "Salvo  2 (empty)", "Salvo  4"}));
+    QCOMPARE(details.count(), 0);
+
+    QComboBox* combo = Editor().Combo();
+    // As once the route master is known.
+    combo->setEnabled(true);
+    QTest::keyClick(combo, Qt::Key_Down);
+    QTest::keyClick(combo, Qt::Key_End);
+    QCOMPARE(Editor().CurrentSalvo(), 3);
+    Editor().slot_button_new_salvo();
+    QCOMPARE(Editor().CurrentSalvo(), 1);
+    Editor().slot_recv_salvo_data();
+    m_dialog->RefreshSalvoView();
+    QStringList shown;
+    for (const QList<QVariant>& emission : details)
+        shown << QStringLiteral("%1:%2").arg(emission.at(0).toInt()).arg(emission.at(1).toUInt());
+    QCOMPARE(shown, (QStringList{"4:1", "4:3", "4:1"}));
+}
+
+void tst_tcXpSalvoEditor::onlyEmptySalvoIsOffered_data()
+{
+    QTest::addColumn<int>("empty");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("the last") << 255 << "Salvo256 (empty)";
+}
+
+// Every salvo but the last in use: the report offers the last, and "New" takes it.
+void tst_tcXpSalvoEditor::onlyEmptySalvoIsOffered()
+{
+    QFETCH(int, empty);
+    QFETCH(QString, text);
+    for (uint16_t number = 0; number < tcSalvo::kTableSize; ++number) {
+        if (number != empty)
+            Salvos().SetSalvo(number, Connections(1));
+    }
+    Editor().slot_recv_salvo_data();
+    QCOMPARE(Editor().FirstEmptySalvo(), empty);
+    QCOMPARE(ComboTexts().filter("(empty)"), QStringList{text});
+    Editor().slot_button_new_salvo();
+    QVERIFY(m_asker->m_boxes.isEmpty());
+    QCOMPARE(Editor().CurrentSalvo(), empty);
+    QVERIFY(Editor().IsEditable());
 }
 
 // A click on a free row adds the connection, on the row's own cell removes it, on another cell
@@ -235,6 +293,32 @@ void tst_tcXpSalvoEditor::fullSalvoTakesNoNewDestination()
     m_dialog->slot_xp_clicked(Row(kDst[0]), Column(kSrc[2]));
     QCOMPARE(Salvos().GetSalvo(0)->connections.size(), size_t(127));
     QCOMPARE(sent.count(), 2);
+}
+
+void tst_tcXpSalvoEditor::lastConnectionFits_data()
+{
+    QTest::addColumn<bool>("disconnect");
+    QTest::newRow("click on a free row") << false;
+    QTest::newRow("Disconnect Destination") << true;
+}
+
+// At 127 connections a new destination still goes in, as the 128th.
+void tst_tcXpSalvoEditor::lastConnectionFits()
+{
+    QFETCH(bool, disconnect);
+    Salvos().SetSalvo(0, Connections(127));
+    Editor().slot_recv_salvo_data();
+    Editor().EditableBox()->setChecked(true);
+    QSignalSpy sent(m_dialog.get(), &tcXPDlg::sig_send_salvo_data);
+    if (disconnect)
+        Editor().SalvoDisconnectDestination(kDst[1]);
+    else
+        m_dialog->slot_xp_clicked(Row(kDst[1]), Column(kSrc[1]));
+    QVERIFY(m_asker->m_boxes.isEmpty());
+    QCOMPARE(sent.count(), 1);
+    QCOMPARE(Salvos().GetSalvo(0)->connections.size(), size_t(128));
+    QCOMPARE(Salvos().GetSalvo(0)->connections.back().dstId, kDst[1]);
+    QCOMPARE(Salvos().GetSalvo(0)->connections.back().srcId, disconnect ? kNone : kSrc[1]);
 }
 
 // "Disconnect Destination" stores source 0xFFFF and shows the destination locked, "Remove
@@ -347,7 +431,7 @@ void tst_tcXpSalvoEditor::removeAndFire()
 
     // The empty salvo 0 is not removed.
     Editor().slot_button_remove_salvo();
-    QCOMPARE(m_asker->BoxTexts().last(), QString("Cannot remove an empty salvo."));
+    QCOMPARE(m_asker->LastBox().text, QString("Cannot remove an empty salvo."));
 
     Editor().Combo()->setCurrentIndex(Editor().Combo()->findData(4));
     Editor().slot_button_fire_salvo();
@@ -356,7 +440,7 @@ void tst_tcXpSalvoEditor::removeAndFire()
 
     m_asker->m_boxAnswers << QMessageBox::No << QMessageBox::Yes;
     Editor().slot_button_remove_salvo();
-    QCOMPARE(m_asker->BoxTexts().last(), QString("Are you sure you wish to remove Night?"));
+    QCOMPARE(m_asker->LastBox().text, QString("Are you sure you wish to remove Night?"));
     QCOMPARE(sent.count(), 0);
     Editor().slot_button_remove_salvo();
     QCOMPARE(sent.count(), 1);

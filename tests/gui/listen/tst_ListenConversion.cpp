@@ -90,6 +90,8 @@ void tst_ListenConversion::convert_data()
         << 2 << 1 << 1 << Samples({a, b, c, 7}) << Frames({b, b, 7, 7}, 3);
     QTest::newRow("odd size: a cut frame is left")
         << 2 << 2 << 0 << Samples({a, b, c}).append('\x01') << Frames({a, b}, 3);
+    QTest::newRow("a second frame one byte short")
+        << 2 << 2 << 0 << Samples({a, b, c, a}).chopped(1) << Frames({a, b}, 3);
     QTest::newRow("cut sample") << 2 << 1 << 0 << Samples({a}).left(2) << QByteArray();
     QTest::newRow("payload shorter than the offset")
         << 8 << 1 << 5 << Samples({a, b, c, a}) << QByteArray();

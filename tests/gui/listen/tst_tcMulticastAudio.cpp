@@ -52,6 +52,8 @@ private slots:
     void passesAudioAndDropsTheRest();
     void refusesAGroupThatIsNoMulticastAddress();
     void sequenceGaps();
+    void sequenceSteps_data();
+    void sequenceSteps();
     void receivesARealSender();
 
 private:
@@ -149,6 +151,28 @@ void tst_tcMulticastAudio::sequenceGaps()
     QCOMPARE(m_receiver->Counts().missing, uint64_t(8 + 2 + 1));
     // One trace for the first jump; the next ones within the second are held back.
     QCOMPARE(traces.Take().filter(QStringLiteral("skipped sequence")).size(), 1);
+}
+
+void tst_tcMulticastAudio::sequenceSteps_data()
+{
+    QTest::addColumn<int>("last");
+    QTest::addColumn<int>("next");
+    QTest::addColumn<int>("missing");
+    // Around half the number range, where a jump ahead and a late datagram meet: a step of
+    // exactly half counts as a gap when the number went up, as a late datagram when it wrapped.
+    QTest::newRow("half, the number up: a gap") << 1 << 0x8001 << 0x7FFF;
+    QTest::newRow("one past half, the number up: late") << 1 << 0x8002 << 0;
+    QTest::newRow("half, the number wrapped: late") << 0x8001 << 1 << 0;
+    QTest::newRow("one short of half, the number wrapped: a gap") << 0x8002 << 1 << 0x7FFE;
+}
+
+void tst_tcMulticastAudio::sequenceSteps()
+{
+    QFETCH(int, last);
+    QFETCH(int, next);
+    tcRtpSequence sequence;
+    QCOMPARE(sequence.Next(uint16_t(last)), uint16_t(0));
+    QTEST(int(sequence.Next(uint16_t(next))), "missing");
 }
 
 void tst_tcMulticastAudio::receivesARealSender()

@@ -72,12 +72,14 @@ private slots:
 
     void trellAlarmsAndTheirCount();
     void silenceAlarmsFollowTheMask();
+    void silenceWalkEndsAtTheCircuitCount_data();
+    void silenceWalkEndsAtTheCircuitCount();
     void aesErrorsAppearOnce();
 
 private:
     tcAlarmWidget& Alarms() const { return m_window->alarm_widget(); }
     QTreeWidgetItem* Entry(int row) const { return Alarms().topLevelItem(row); }
-    [[nodiscard]] bool StartUnit(uint32_t featureFlags);
+    [[nodiscard]] bool StartUnit(uint32_t featureFlags, uint16_t signalCount = 4);
     // Until the unit's proxy holds what the announcement said.
     [[nodiscard]] bool AnnounceCircuits(uint16_t circuits);
 
@@ -106,9 +108,9 @@ void tst_tcAlarmDock::cleanup()
     m_emulator.reset();
 }
 
-bool tst_tcAlarmDock::StartUnit(uint32_t featureFlags)
+bool tst_tcAlarmDock::StartUnit(uint32_t featureFlags, uint16_t signalCount)
 {
-    tcEmulatedTrellConfig config = tcWindowTestFixture::UnitConfig(kUnit, "Studio A");
+    tcEmulatedTrellConfig config = tcWindowTestFixture::UnitConfig(kUnit, "Studio A", signalCount);
     config.featureFlags = featureFlags;
     return tcWindowTestFixture::StartUnit(*m_emulator, *m_app->hub(), config);
 }
@@ -229,6 +231,33 @@ void tst_tcAlarmDock::silenceAlarmsFollowTheMask()
     QCOMPARE(Entry(0)->data(0, tcAlarmWidget::RoleSignalId).toUInt(), stereo);
     QVERIFY(m_emulator->SendMeters(kUnit, 0, Silence(0, 0)));
     QVERIFY(tcWindowTestFixture::WaitFor([&] { return Alarms().topLevelItemCount() == 0; }));
+}
+
+void tst_tcAlarmDock::silenceWalkEndsAtTheCircuitCount_data()
+{
+    QTest::addColumn<int>("circuits");
+    QTest::addColumn<int>("entries");
+    QTest::newRow("16 circuits: the mask's last bit counts") << 16 << 2;
+    QTest::newRow("15 circuits: circuit 15 is past them") << 15 << 1;
+}
+
+// Eight destinations, the last a stereo one on circuits 14 and 15. Circuits 0 and 15 fail: the
+// pass walks the circuits the unit announces, up to the mask's sixteen, and no further.
+void tst_tcAlarmDock::silenceWalkEndsAtTheCircuitCount()
+{
+    QFETCH(int, circuits);
+    QFETCH(int, entries);
+    QVERIFY(StartUnit(tcTrellInfo::kFeatureBit3, 8));
+    QVERIFY(AnnounceCircuits(uint16_t(circuits)));
+    const std::vector<uint32_t> destinations = m_emulator->DestinationIds(kUnit);
+    QCOMPARE(destinations.size(), size_t(8));
+    QVERIFY(m_emulator->SendMeters(kUnit, 0, Silence(0, 0x8001)));
+    // One pass looks at every circuit: the first entry comes with all of them.
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return Alarms().topLevelItemCount() > 0; }));
+    QCOMPARE(Alarms().topLevelItemCount(), entries);
+    QCOMPARE(Entry(0)->data(0, tcAlarmWidget::RoleSignalId).toUInt(), destinations.front());
+    if (entries == 2)
+        QCOMPARE(Entry(1)->data(0, tcAlarmWidget::RoleSignalId).toUInt(), destinations.back());
 }
 
 // Two error reports for one source give one entry, which the clearing report takes away; a click

@@ -40,6 +40,8 @@ private slots:
 
     void sameFailureListedOnce();
     void listIsCapped();
+    void capHoldsAThousand_data();
+    void capHoldsAThousand();
     void clearButtonsAndLabel();
     void collapseAndOpen();
 
@@ -84,6 +86,28 @@ void tst_tcErrorSplitter::listIsCapped()
     QCOMPARE(model.rowCount(), tcErrorModel::kMaxRows);
     QCOMPARE(model.Record(model.rowCount() - 2).text, QString("0"));
     QCOMPARE(model.Record(model.rowCount() - 1).text, QString("500"));
+}
+
+void tst_tcErrorSplitter::capHoldsAThousand_data()
+{
+    QTest::addColumn<int>("added");
+    QTest::addColumn<QString>("oldest");
+    QTest::newRow("1000 failures") << 1000 << "0";
+    QTest::newRow("1001 failures") << 1001 << "1";
+}
+
+// The thousandth failure still joins the list; the next one pushes out the oldest.
+void tst_tcErrorSplitter::capHoldsAThousand()
+{
+    QFETCH(int, added);
+    QFETCH(QString, oldest);
+    tcErrorSplitter panel(new QWidget, m_db.m_app);
+    tcErrorModel& model = panel.errors().model();
+    for (int i = 0; i < added; ++i)
+        panel.AddError(kDst, kSrc, QString::number(i));
+    QCOMPARE(model.rowCount(), 1000);
+    QCOMPARE(model.Record(0).text, oldest);
+    QCOMPARE(model.Record(999).text, QString::number(added - 1));
 }
 
 void tst_tcErrorSplitter::clearButtonsAndLabel()

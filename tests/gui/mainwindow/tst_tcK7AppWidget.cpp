@@ -101,6 +101,29 @@ const QStringList kFactorySplash = {
     "Building AES67 Info Window...",
 };
 
+// The start-up progress as the application object traces each step it is told.
+const QString kProgressTrace = QStringLiteral("tcK7AppWidget::slot_ShowProgressMsg(");
+
+struct tcProgress
+{
+    int percent;
+    QString text;
+};
+
+// The progress steps among the debug lines, in order.
+QList<tcProgress> Progress(const QStringList& lines)
+{
+    static const QRegularExpression step(
+        QStringLiteral("^tcK7AppWidget::slot_ShowProgressMsg\\((-?\\d+)%\\): (.*)$"));
+    QList<tcProgress> steps;
+    for (const QString& line : lines) {
+        const QRegularExpressionMatch match = step.match(line);
+        if (match.hasMatch())
+            steps.append({match.captured(1).toInt(), match.captured(2)});
+    }
+    return steps;
+}
+
 } // namespace
 
 // The main window over the program's own application object and databases in private folders,
@@ -125,6 +148,7 @@ private slots:
     void detailsKeepScrollAndFollowAPagesEdit();
     void closeWithTwentyUnits();
     void backgroundTimerSavesUserInfoWhileActive();
+    void pagesReachTheirSlotsByName();
 
 private:
     std::unique_ptr<tcK7AppWidget> MakeWindow()
@@ -192,15 +216,16 @@ void tst_tcK7AppWidget::startUpBuildsEverySetAndPings()
                           QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint));
     QVERIFY(listener.joinMulticastGroup(QHostAddress(QStringLiteral("238.38.38.38")),
                                         QNetworkInterface::interfaceFromName("lo")));
-    QSignalSpy splash(m_app.get(), &tcAppGlobalBase::sig_progress_message);
-
+    auto debug = std::make_unique<tcDebugCapture>();
     const auto window = MakeWindow();
+    const QList<tcProgress> progress = Progress(debug->Take());
+    debug.reset();
 
     QStringList texts;
-    for (const QList<QVariant>& call : splash) {
-        texts << call.at(0).toString();
+    for (const tcProgress& step : progress) {
+        texts << step.text;
         // The first show, with no unit under way, asks the splash to wait without a figure.
-        QCOMPARE(call.at(1).toInt(), texts.last() == "Waiting for trells..." ? -1 : 0);
+        QCOMPARE(step.percent, step.text == "Waiting for trells..." ? -1 : 0);
     }
     const QStringList expected = QStringList{"Creating windows...", "Waiting for trells...",
                                              "Initializing application database..."} +
@@ -491,7 +516,6 @@ void tst_tcK7AppWidget::closeWithTwentyUnits()
     QVERIFY(StartUnits(20));
     QSettings(QStringLiteral("Quillfaire"), QStringLiteral("K7")).remove("mainwindowstate");
     auto window = MakeWindow();
-    QSignalSpy splash(m_app.get(), &tcAppGlobalBase::sig_progress_message);
     window->tab_sets().stacked()->setCurrentIndex(tcK7TabSets::kDevicesSet);
     window->tab_sets().stacked()->setCurrentIndex(tcK7TabSets::kSystemSet);
     QVERIFY(window->grab().save(QCoreApplication::applicationDirPath() + "/mainwindow.png"));
@@ -514,18 +538,18 @@ void tst_tcK7AppWidget::closeWithTwentyUnits()
     const qint64 took = clock.elapsed();
 
     QStringList steps;
-    for (const QString& line : debug->Take()) {
+    const QStringList lines = debug->Take();
+    for (const QString& line : lines) {
         // The offscreen platform says so whenever the window's size limits change, as they do
         // when the pages go.
-        if (line.startsWith("This plugin does not support"))
+        if (line.startsWith("This plugin does not support") || line.startsWith(kProgressTrace))
             continue;
         // Each unit's removal takes its tree item with it.
         const bool removal = line.startsWith("tcSquareManager::RemoveSquare") ||
                              line.startsWith("RemoveSquareFromSystemTable");
-        if (!removal || !steps.last().startsWith("tcSq"))
+        if (!removal || steps.isEmpty() || !steps.last().startsWith("tcSq"))
             steps << line.section(' ', 0, 0);
     }
-    debug.reset();
     QCOMPARE(steps, (QStringList{"CloseEvent", "CloseAppWidget", "tcSquareManager::RemoveSquare",
                                  "Closing", "ProcessEvents", "Closing"}));
     QVERIFY(relayPort.bind(QHostAddress::LocalHost, m_app->logger_udp_port(),
@@ -537,13 +561,14 @@ void tst_tcK7AppWidget::closeWithTwentyUnits()
     const QSettings registry(QStringLiteral("Quillfaire"), QStringLiteral("K7"));
     for (const char* key : {"mainwindowstate", "geometry", "system_id"})
         QVERIFY2(registry.contains(key), key);
-    QVERIFY(!splash.isEmpty());
-    QCOMPARE(splash.last().at(0).toString(), QString("Exiting..."));
-    QCOMPARE(splash.last().at(1).toInt(), 100);
+    const QList<tcProgress> progress = Progress(lines);
+    QCOMPARE(progress.size(), 1);
+    QCOMPARE(progress.first().text, QString("Exiting..."));
+    QCOMPARE(progress.first().percent, 100);
     QVERIFY(window->tab_sets().system_page(tcK7TabSets::kCrosspointPage) == nullptr);
     // Once only: the destructor does not close again.
     window.reset();
-    QCOMPARE(splash.count(), 1);
+    QVERIFY(Progress(debug->Take()).isEmpty());
 }
 
 // The operators' signal texts reach their file within a background period, but only while the
@@ -563,6 +588,18 @@ void tst_tcK7AppWidget::backgroundTimerSavesUserInfoWhileActive()
     QFile saved(m_fixture.m_env.Path("data") + "/userinfo/" + tcSigUserInfo::kFileName);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QVERIFY(saved.readAll().contains("info=\"Stage left\""));
+}
+
+// The slots that pages of later areas connect are slots of the window, reachable by their
+// signatures; with no LIO Info page, a changed LIO function rebuilds nothing.
+void tst_tcK7AppWidget::pagesReachTheirSlotsByName()
+{
+    const auto window = MakeWindow();
+    for (const char* slot : {"slot_pref_trl_sortby_change()", "slot_send_lio_function_change(int)"})
+        QVERIFY2(window->metaObject()->indexOfSlot(slot) >= 0, slot);
+    QVERIFY(
+        QMetaObject::invokeMethod(window.get(), "slot_send_lio_function_change", Q_ARG(int, 1005)));
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_pref_trl_sortby_change"));
 }
 
 QTEST_MAIN(tst_tcK7AppWidget)

@@ -174,7 +174,7 @@ void tst_tcSalvoRouting::editReportAndFire()
         full.push_back({MakeSigId(9, 0, 0, number), MakeSigId(9, 0, 0, 1), false});
     m_app->salvo_table().SetSalvo(0, full);
     Click(grid->viewport(), CellCentre(2, 0));
-    QCOMPARE(m_fixture.m_asker->BoxTexts().last(),
+    QCOMPARE(m_fixture.m_asker->LastBox().text,
              QString("The maximum number of 128  salvo connections has been reached."));
     QCOMPARE(grid->CellAt(2)->Kind(), 0);
     Click(grid->viewport(), CellCentre(1, 4));

@@ -17,11 +17,13 @@
 #include "gui/widgets/tcPrefManager.h"
 #include "tests/support/tcAppTestEnvironment.h"
 #include "tests/support/tcFakeAdapters.h"
+#include "tests/support/tcScreenChecks.h"
 #include "tests/support/tcScriptedAsker.h"
 #include "tests/support/tcWindowTestFixture.h"
 
 #include <QMimeData>
 #include <QTreeWidgetItem>
+#include <QTreeWidgetItemIterator>
 #include <QtTest>
 
 #include <memory>
@@ -48,6 +50,23 @@ QTreeWidgetItem* FindPath(QTreeWidget& tree, const QString& path)
         item = found;
     }
     return item;
+}
+
+// The texts of the rows wholly on view in the tree's viewport, from the top, each indented by two
+// spaces a level.
+QStringList RowsOnView(QTreeWidget& tree)
+{
+    QStringList rows;
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
+        const QRect row = tree.visualItemRect(*it);
+        if (row.isEmpty() || !tree.viewport()->rect().contains(row))
+            continue;
+        int depth = 0;
+        for (const QTreeWidgetItem* up = (*it)->parent(); up != nullptr; up = up->parent())
+            ++depth;
+        rows << QString(2 * depth, QLatin1Char(' ')) + (*it)->text(0);
+    }
+    return rows;
 }
 
 int IndexInParent(QTreeWidgetItem* item)
@@ -89,6 +108,9 @@ private slots:
     void itemsRolesAndKinds();
     void sortsByPreference_data();
     void sortsByPreference();
+    void sortTreeItemByKind_data();
+    void sortTreeItemByKind();
+    void preferenceChangeSortsEveryGroup();
     void hideOfflineAndDuplicatePeripherals();
     void peripheralMessagesReuseItems();
     void markersAndCardsComeAndGo();
@@ -106,6 +128,10 @@ private:
                   bool routeMaster = false);
     void PingCall(uint16_t id);
     void BuildFixture();
+    // The fixture with three items in each group whose ids and names sort differently (the
+    // inactive units' names are their ids).
+    void BuildSortFixture();
+    QList<int> GroupIds(int groupKind) const;
     tcSquare& Unit(int id) const { return *m_app->hub()->GetSquare(id); }
     QTreeWidget& Tree() const { return m_window->system_tree().widget(); }
     tcTreeDeviceItems& Devices() const { return m_window->device_items(); }
@@ -337,20 +363,13 @@ void tst_tcSystemTree::sortsByPreference()
         PingCall(80);
         PingCall(9);
     }
-    const auto ids = [&](int groupKind) {
-        QList<int> list;
-        const QTreeWidgetItem* group = m_window->system_tree().find_top_item(groupKind);
-        for (int i = 0; i < group->childCount(); ++i)
-            list << group->child(i)->data(0, RoleId).toInt();
-        return list;
-    };
-    QCOMPARE(ids(SystemGroup), order);
-    QCOMPARE(ids(InactiveGroup), inactiveOrder);
+    QCOMPARE(GroupIds(SystemGroup), order);
+    QCOMPARE(GroupIds(InactiveGroup), inactiveOrder);
 
     m_window->slot_square_name_change(3, QStringLiteral("Aa"));
     QCOMPARE(m_window->system_tree().find_unit_item(3, SystemGroup)->text(0),
              QString("Aa (Master)"));
-    QCOMPARE(ids(SystemGroup), sortBy == 0 ? order : (QList<int>{3, 12, 100}));
+    QCOMPARE(GroupIds(SystemGroup), sortBy == 0 ? order : (QList<int>{3, 12, 100}));
 }
 
 // Clearing the hide-offline preference shows the offline surface and every other child again;
@@ -402,7 +421,7 @@ void tst_tcSystemTree::peripheralMessagesReuseItems()
 
 // Markers: a second PTP report adds no second marker and clearing removes it; a ready backup CPU
 // leaves none. Cards: an empty key removes every card. AES67: deleting the last device hides the
-// group; removing a unit takes its AES67 devices.
+// group; removing a unit takes its AES67 devices, and the group when they were the last.
 void tst_tcSystemTree::markersAndCardsComeAndGo()
 {
     BuildFixture();
@@ -431,8 +450,13 @@ void tst_tcSystemTree::markersAndCardsComeAndGo()
     Devices().slot_square_AES67_del(12, 3);
     QCOMPARE(aes67->childCount(), 1);
     QVERIFY(!aes67->isHidden());
+    Devices().slot_square_AES67_info(12, 3);
     m_app->hub()->RemoveSquare(3);
+    QCOMPARE(aes67->childCount(), 1);
+    QVERIFY(!aes67->isHidden());
+    m_app->hub()->RemoveSquare(12);
     QCOMPARE(aes67->childCount(), 0);
+    QVERIFY(aes67->isHidden());
     QVERIFY(tree.find_unit_item(3, SystemGroup) == nullptr);
     Devices().slot_square_AES67_del(12, 3);
 }
@@ -479,6 +503,105 @@ IddTlnxLocator::tcDevInfo LocatorRecord(const char* vendor, int trellId, const c
 }
 
 } // namespace
+
+QList<int> tst_tcSystemTree::GroupIds(int groupKind) const
+{
+    QList<int> ids;
+    const QTreeWidgetItem* group = m_window->system_tree().find_top_item(groupKind);
+    for (int i = 0; i < group->childCount(); ++i)
+        ids << group->child(i)->data(0, RoleId).toInt();
+    return ids;
+}
+
+void tst_tcSystemTree::BuildSortFixture()
+{
+    BuildFixture();
+    for (const auto& [trellId, name] : {std::pair<int, const char*>{3, "Mu"}, {100, "Alto"}}) {
+        tcIddK7Gui::tcAES67Info device;
+        device.deviceNumber = 1;
+        device.name = name;
+        Unit(trellId).State().aes67Devices[1] = device;
+        Devices().slot_square_AES67_info(trellId, 1);
+    }
+    for (int i = 0; i < 5; ++i) {
+        PingCall(80);
+        PingCall(9);
+    }
+    // Named by product and MAC: the MACs run against the ids.
+    for (const auto& [trellId, macByte] :
+         {std::pair<int, uint8_t>{20, 0x30}, {5, 0x10}, {300, 0x20}})
+        m_window->detached_trells().add_detached_item(
+            LocatorRecord("Quillfaire", trellId, "Idle", macByte, ""));
+}
+
+namespace {
+
+const int kSortedGroups[] = {SystemGroup, Aes67Group, InactiveGroup, DetachedGroup};
+// The sort fixture's groups by id and by name, in the order of kSortedGroups.
+const QList<int> kById[] = {{3, 12, 100}, {3, 12, 100}, {7, 9, 80}, {5, 20, 300}};
+const QList<int> kByName[] = {{12, 100, 3}, {100, 3, 12}, {7, 9, 80}, {5, 300, 20}};
+
+} // namespace
+
+// A kind sorts its group by the preference, "Detached Trells" by name whatever it is; any kind
+// outside 0..4 sorts every group by the preference; 3 names no group and sorts nothing.
+void tst_tcSystemTree::sortTreeItemByKind_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("sortBy");
+    // Per group of kSortedGroups: "id", "name", or "-" when left as it was.
+    QTest::addColumn<QStringList>("orders");
+
+    const QStringList allByName{"name", "name", "name", "name"};
+    const QStringList allById{"id", "id", "id", "id"};
+    QTest::newRow("-1 all by name") << -1 << 1 << allByName;
+    QTest::newRow("-1 all by id, detached too") << -1 << 0 << allById;
+    QTest::newRow("0 detached by name") << 0 << 0 << QStringList{"-", "-", "-", "name"};
+    QTest::newRow("1 system by id") << 1 << 0 << QStringList{"id", "-", "-", "-"};
+    QTest::newRow("1 system by name") << 1 << 1 << QStringList{"name", "-", "-", "-"};
+    QTest::newRow("2 aes67 by name") << 2 << 1 << QStringList{"-", "name", "-", "-"};
+    QTest::newRow("3 no group") << 3 << 1 << QStringList{"-", "-", "-", "-"};
+    QTest::newRow("4 inactive") << 4 << 1 << QStringList{"-", "-", "name", "-"};
+    QTest::newRow("5 all by name") << 5 << 1 << allByName;
+    QTest::newRow("5 all by id") << 5 << 0 << allById;
+}
+
+void tst_tcSystemTree::sortTreeItemByKind()
+{
+    QFETCH(int, kind);
+    QFETCH(int, sortBy);
+    QFETCH(QStringList, orders);
+    BuildSortFixture();
+    // Every group backwards, which is neither order, so that any sort shows.
+    QList<QList<int>> before;
+    for (const int groupKind : kSortedGroups) {
+        QTreeWidgetItem* group = m_window->system_tree().find_top_item(groupKind);
+        const QList<QTreeWidgetItem*> children = group->takeChildren();
+        for (QTreeWidgetItem* child : children)
+            group->insertChild(0, child);
+        before << GroupIds(groupKind);
+    }
+    m_app->pref_manager()->m_trellsSortBy = sortBy;
+    m_window->sort_tree_item(kind);
+    for (int i = 0; i < orders.size(); ++i) {
+        const QList<int> expected = orders[i] == "id"     ? kById[i]
+                                    : orders[i] == "name" ? kByName[i]
+                                                          : before[i];
+        QCOMPARE(GroupIds(kSortedGroups[i]), expected);
+    }
+}
+
+// The preferences page changing "TrellsSortBy" sorts every group in the new order, and back.
+void tst_tcSystemTree::preferenceChangeSortsEveryGroup()
+{
+    BuildSortFixture();
+    for (const int sortBy : {1, 0}) {
+        m_app->pref_manager()->m_trellsSortBy = sortBy;
+        m_window->slot_pref_trl_sortby_change();
+        for (size_t i = 0; i < std::size(kSortedGroups); ++i)
+            QCOMPARE(GroupIds(kSortedGroups[i]), sortBy == 0 ? kById[i] : kByName[i]);
+    }
+}
 
 // Units the locator reports: ours that are not announced as connected, or connected but not the
 // managed unit of that id and MAC, are listed under "Detached Trells" by product, MAC and name; a
@@ -635,16 +758,32 @@ void tst_tcSystemTree::dragNeedsTheLeftButtonAndDistance()
     QCOMPARE(tree.m_drags, QStringList{"text/test"});
 }
 
+// The fixture's tree as the operator sees it at 360 x 520 with every item expanded: each shown
+// row wholly on view with its icon and its whole text, in the order of the sort preference, by id
+// and then by name. The pictures are saved for a person to look at.
 void tst_tcSystemTree::savesTreeImages()
 {
     BuildFixture();
     QTreeWidget& tree = Tree();
     tree.resize(360, 520);
     tree.expandAll();
-    QVERIFY(tree.grab().save(QCoreApplication::applicationDirPath() + "/system-tree.png"));
+    const QStringList masterRows{"  Studio C (Master)", "    Surf: 10.0.0.5", "    PTP Lock Lost!"};
+    const QStringList alphaRows{"  Alpha", "    Desk: 10.0.0.7", "    Spare", "    Mic"};
+    const QStringList midRows{"  Mid", "    Backup CPU is not ready!", "    Slot 1 : 10.0.1.1"};
+    const QStringList otherGroups{"AES67 Devices", "  Stage Box", "Inactive", "  007"};
+    const auto looked = [&](const QStringList& systemRows, const QString& picture) {
+        QCOMPARE(RowsOnView(tree), QStringList{"System"} + systemRows + otherGroups);
+        for (QTreeWidgetItemIterator it(&tree, QTreeWidgetItemIterator::NotHidden); *it; ++it) {
+            const QImage icon = (*it)->icon(0).pixmap(tree.iconSize()).toImage();
+            QVERIFY2(ScreenChecks::ShowsADrawing(icon), qPrintable((*it)->text(0)));
+        }
+        QCOMPARE(ScreenChecks::CutTexts(tree), QString());
+        QVERIFY(tree.grab().save(QCoreApplication::applicationDirPath() + picture));
+    };
+    looked(masterRows + alphaRows + midRows, "/system-tree.png");
     m_app->pref_manager()->m_trellsSortBy = 1;
-    m_window->system_tree().sort_group(m_window->system_tree().find_top_item(SystemGroup));
-    QVERIFY(tree.grab().save(QCoreApplication::applicationDirPath() + "/system-tree-by-name.png"));
+    m_window->slot_pref_trl_sortby_change();
+    looked(alphaRows + midRows + masterRows, "/system-tree-by-name.png");
 }
 
 QTEST_MAIN(tst_tcSystemTree)

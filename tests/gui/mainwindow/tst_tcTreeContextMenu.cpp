@@ -291,6 +291,7 @@ void tst_tcTreeContextMenu::rebootAnsweredYesReachesTheUnit()
     Menu().confirm_reboot(kUnit, 2);
     Menu().confirm_reboot(kUnit + 1, 0);
     const QStringList texts = Asker().BoxTexts().mid(2);
+    QCOMPARE(texts.size(), 4);
     QVERIFY(texts.at(0).endsWith("reboot both CPUs of this Trell?"));
     QVERIFY(texts.at(1).endsWith("reboot the Active CPU of this Trell?"));
     QVERIFY(texts.at(2).endsWith("reboot the Spare CPU of this Trell?"));
@@ -343,6 +344,7 @@ void tst_tcTreeContextMenu::rename_data()
 
     QTest::newRow("short") << "Booth" << true << "Booth" << false;
     QTest::newRow("eight") << "Control1" << true << "Control1" << false;
+    QTest::newRow("nine") << "Control12" << true << "Control1" << true;
     QTest::newRow("ten") << "Studio Ten" << true << "Studio T" << true;
     QTest::newRow("Latin-1") << QString::fromUtf8("R\xc3\xa9gie Nord") << true
                              << QString::fromUtf8("R\xc3\xa9gie No") << true;
@@ -453,6 +455,7 @@ void tst_tcTreeContextMenu::otherSystemId()
     }));
     Asker().m_boxAnswers = {QMessageBox::No, QMessageBox::Yes};
     Choose(system, "Use System Id: 5");
+    QCOMPARE(Asker().m_boxes.size(), 1);
     QCOMPARE(Asker().m_boxes.at(0).title, QString("System Id"));
     QCOMPARE(Asker().m_boxes.at(0).text,
              QString("Do you wish to use system id 5?\n\nHelmsview will be shut down and must be "

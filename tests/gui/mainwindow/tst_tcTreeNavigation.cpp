@@ -1,10 +1,14 @@
 #include "gui/mainwindow/tcTreeNavigation.h"
 
 #include "common/core/AppBrand.h"
+#include "common/core/LioMessages.h"
+#include "common/core/MessageCatalogue.h"
 #include "common/core/tcTrellInfo.h"
 #include "emulator/tcUnitEmulator.h"
 #include "gui/app/tcAppGlobal.h"
 #include "gui/comm/tcSquareManager.h"
+#include "gui/crosspoint/tcXPDlg.h"
+#include "gui/crosspoint/tcXpTable.h"
 #include "gui/details/tcDetailsHtml.h"
 #include "gui/discovery/tcK7LocatorClient.h"
 #include "gui/mainwindow/tcK7AppWidget.h"
@@ -16,6 +20,7 @@
 #include "tests/support/tcWindowTestFixture.h"
 
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QTreeWidgetItem>
 #include <QtTest>
 
@@ -67,6 +72,8 @@ private slots:
     void itemKindsSelectTheirSets();
     void silencePageOpensTheUnit();
     void removedUnitGivesWay();
+    void deletedUnitLeavesNoNameOnItsTab();
+    void salvoReportLeavesTheDetailsToTheSelection();
 
 private:
     QTreeWidgetItem* UnitItem() const
@@ -117,6 +124,7 @@ void tst_tcTreeNavigation::init()
     m_emulator = std::make_unique<tcUnitEmulator>();
     tcMainWindowSeams seams;
     seams.locator = &m_locator;
+    seams.removeTrellsDelayMs = 50;
     m_window = tcWindowTestFixture::MakeWindow(*m_app, seams);
     QVERIFY(
         tcWindowTestFixture::WaitFor([&] { return m_window->system_tree().widget().isVisible(); }));
@@ -416,7 +424,74 @@ void tst_tcTreeNavigation::removedUnitGivesWay()
     QVERIFY(m_window->system_tree().widget().currentItem() != nullptr);
     QCOMPARE(Stacked()->currentIndex(), int(Sets::kSystemSet));
     QCOMPARE(m_window->details_item().kind, int(tcDetailsHtml::kSystem));
+    QCOMPARE(Stacked()->tabText(Sets::kTrellSet), QString("7 <unknown>"));
+}
+
+// The unit whose pages the Trell set holds is deleted while the operator looks at the system: its
+// side tab no longer carries its name but the one the hub gives an id it does not hold.
+void tst_tcTreeNavigation::deletedUnitLeavesNoNameOnItsTab()
+{
+    QVERIFY(StartUnit());
+    Click(UnitItem());
+    Click(m_window->system_tree().find_top_item(SystemGroup));
+    QCOMPARE(Stacked()->tabText(Sets::kTrellSet), QString("Studio A"));
+    QVERIFY(m_emulator->SendTrellDelete(kUnit));
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return UnitItem() == nullptr; }));
+    QCOMPARE(Stacked()->tabText(Sets::kTrellSet), QString("7 <unknown>"));
+    QCOMPARE(Stacked()->currentIndex(), int(Sets::kSystemSet));
+    QVERIFY(m_window->grab().save(QCoreApplication::applicationDirPath() +
+                                  "/mainwindow-deleted-unit.png"));
 }
 
 QTEST_MAIN(tst_tcTreeNavigation)
 #include "tst_tcTreeNavigation.moc"
+
+// Salvo Data of a unit refills the salvo page behind the scenes and its grid is rebuilt now and
+// then: the Details pane keeps what the tree's selection shows, here the system of the "System"
+// row. A salvo the pane shows is drawn again with the new report.
+void tst_tcTreeNavigation::salvoReportLeavesTheDetailsToTheSelection()
+{
+    QVERIFY(StartUnit());
+    tcXPDlg* salvos = m_window->crosspoint_dialog(Sets::kSalvosPage);
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return salvos->Grid()->rowCount() > 0; }));
+    const auto* browser = m_window->findChild<QTextBrowser*>("detailsBrowser");
+    QVERIFY(browser != nullptr);
+    QSignalSpy reports(m_app->hub(), &tcSquareManager::sig_square_salvo_data);
+    const auto report = [&](const char* name) {
+        tcIddK7Gui::tcSalvoData data;
+        data.firstChunk = true;
+        data.lastChunk = true;
+        tcSalvo salvo;
+        salvo.SetName(name);
+        salvo.connections.push_back({MakeSigId(kUnit, 0, 0, 1), MakeSigId(kUnit, 0, 0, 2), false});
+        data.salvos.push_back(salvo);
+        std::vector<uint8_t> body;
+        data.Encode(body);
+        const int before = reports.count();
+        return m_emulator->Send(kUnit, kMsgSalvoData, body) &&
+               tcWindowTestFixture::WaitFor([&] { return reports.count() > before; }) &&
+               tcWindowTestFixture::WaitFor([&] { return !salvos->RefreshPending(); });
+    };
+    const auto showsSystem = [&] {
+        return m_window->details_item().kind == tcDetailsHtml::kSystem &&
+               browser->toPlainText().startsWith("System:");
+    };
+    QTreeWidgetItem* system = m_window->system_tree().find_top_item(SystemGroup);
+    Click(system);
+    QVERIFY(showsSystem());
+
+    QVERIFY(report("Morning"));
+    QVERIFY2(showsSystem(), qPrintable(browser->toPlainText()));
+    Click(system);
+    salvos->RefreshHeaders();
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return !salvos->RefreshPending(); }));
+    QVERIFY2(showsSystem(), qPrintable(browser->toPlainText()));
+
+    m_window->update_details(tcDetailsHtml::kSalvo, 0, -1);
+    QVERIFY(browser->toPlainText().contains("Morning"));
+    QVERIFY(report("Evening"));
+    QVERIFY(
+        tcWindowTestFixture::WaitFor([&] { return browser->toPlainText().contains("Evening"); }));
+    QVERIFY(m_window->grab().save(QCoreApplication::applicationDirPath() +
+                                  "/mainwindow-salvo-details.png"));
+}

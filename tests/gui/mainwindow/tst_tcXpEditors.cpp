@@ -114,6 +114,9 @@ void tst_tcXpEditors::applyReachesTheMasterAndComesBack()
     };
     QList<tcPick> picks{{Dst(2), Src(1), false}, {Dst(3), Src(4), false}, {Dst(4), 0xFFFF, true}};
     m_fixture.m_asker->m_dialogs["tcAssocConnDlg"] = [&](QDialog& dialog) {
+        // A run beyond the picks is cancelled.
+        if (picks.isEmpty())
+            return int(QDialog::Rejected);
         const tcPick pick = picks.takeFirst();
         auto* dst = dialog.findChild<QComboBox*>("comboBox_DstId");
         auto* src = dialog.findChild<QComboBox*>("comboBox_SrcId");

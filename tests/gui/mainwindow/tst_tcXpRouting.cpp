@@ -10,8 +10,10 @@
 #include "gui/crosspoint/tcXpTable.h"
 #include "gui/db/tcDbController.h"
 #include "gui/mainwindow/tcErrorSplitter.h"
+#include "gui/meters/tcMeterMgr.h"
 #include "gui/signals/tcSigUserInfo.h"
 #include "gui/widgets/tcLogEntrySink.h"
+#include "tests/support/DbTestFixture.h"
 #include "tests/support/tcAppTestEnvironment.h"
 #include "tests/support/tcFakeAdapters.h"
 #include "tests/support/tcScriptedAsker.h"
@@ -54,9 +56,10 @@ void Click(QWidget* widget, const QPoint& point)
 } // namespace
 
 // The main window with one emulated unit and the emulator's route master on the announcement
-// group, inside the test network: a click on the Crosspoint page's grid goes out as a request,
-// the master's answers move, fail and lock the marks, and the error panel lists and clears the
-// failures.
+// group, inside the test network: a click on a crosspoint's grid goes out as a request, the
+// master's answers move, fail and lock the marks, and the error panel lists and clears the
+// failures. The Crosspoint page and the floating crosspoint beside it both show the failures and
+// the sources in AES error.
 class tst_tcXpRouting : public QObject
 {
     Q_OBJECT
@@ -67,9 +70,19 @@ private slots:
     void init();
     void cleanup();
 
+    void clickRequestAnswerAndError_data() { AddDialogRows(); }
     void clickRequestAnswerAndError();
+    void aesErrorsMarkTheSourceColumns_data() { AddDialogRows(); }
+    void aesErrorsMarkTheSourceColumns();
 
 private:
+    // Whether the crosspoint under test is the floating one, opened beside the Crosspoint page.
+    static void AddDialogRows();
+    // The floating crosspoint when `floating` is set (opened now), else the Crosspoint page.
+    tcXPDlg* OpenDialog(bool floating) const;
+    // The Crosspoint page, and the floating crosspoint while it is open.
+    std::vector<tcXPDlg*> OpenDialogs() const;
+
     tcWindowTestFixture m_fixture;
     std::unique_ptr<tcAppGlobal> m_app;
     std::unique_ptr<tcUnitEmulator> m_emulator;
@@ -101,8 +114,32 @@ void tst_tcXpRouting::cleanup()
     m_emulator.reset();
 }
 
+void tst_tcXpRouting::AddDialogRows()
+{
+    QTest::addColumn<bool>("floating");
+    QTest::newRow("Crosspoint page") << false;
+    QTest::newRow("floating crosspoint") << true;
+}
+
+tcXPDlg* tst_tcXpRouting::OpenDialog(bool floating) const
+{
+    if (!floating)
+        return m_window->crosspoint_dialog(tcK7TabSets::kCrosspointPage);
+    m_window->slot_showCrosspoint();
+    return m_window->floating_crosspoint();
+}
+
+std::vector<tcXPDlg*> tst_tcXpRouting::OpenDialogs() const
+{
+    std::vector<tcXPDlg*> dialogs{m_window->crosspoint_dialog(tcK7TabSets::kCrosspointPage)};
+    if (tcXPDlg* floating = m_window->floating_crosspoint())
+        dialogs.push_back(floating);
+    return dialogs;
+}
+
 void tst_tcXpRouting::clickRequestAnswerAndError()
 {
+    QFETCH(bool, floating);
     QVERIFY(m_emulator->StartRouteMaster());
     QUdpSocket listener;
     QVERIFY(listener.bind(QHostAddress::AnyIPv4, 52000,
@@ -130,7 +167,11 @@ void tst_tcXpRouting::clickRequestAnswerAndError()
     config.destinationCount = 4;
     QVERIFY(m_emulator->AddUnit(config));
     m_app->hub()->AddSquare(m_emulator->Announcement(kUnit));
-    tcXPDlg* dialog = m_window->crosspoint_dialog(tcK7TabSets::kCrosspointPage);
+    tcXPDlg* page = m_window->crosspoint_dialog(tcK7TabSets::kCrosspointPage);
+    QVERIFY(page != nullptr);
+    QVERIFY(tcWindowTestFixture::WaitFor(
+        [&] { return page->Grid()->rowCount() == 4 && page->Grid()->columnCount() == 6; }));
+    tcXPDlg* dialog = OpenDialog(floating);
     QVERIFY(dialog != nullptr);
     QVERIFY(tcWindowTestFixture::WaitFor(
         [&] { return dialog->Grid()->rowCount() == 4 && dialog->Grid()->columnCount() == 6; }));
@@ -156,19 +197,25 @@ void tst_tcXpRouting::clickRequestAnswerAndError()
     QCOMPARE(grid->CellAt(1)->Column(), 2);
     QCOMPARE(grid->CellAt(1)->SrcId(), src);
 
-    // A refused request: the red circle and the error row; the mark stays on the old source.
+    // A refused request: the red circle on every open crosspoint and the error row; the mark
+    // stays on the old source.
     m_emulator->FailNextConnect("Busy");
     const uint32_t refused = dialog->SrcModel()->IdAt(4);
     Click(grid->viewport(), cellCentre(1, 4));
     tcErrorSplitter& panel = m_window->error_panel();
     QVERIFY(tcWindowTestFixture::WaitFor([&] { return panel.errors().model().rowCount() == 1; }));
-    QCOMPARE(dialog->FailedCells(), (std::vector<std::pair<int, int>>{{1, 4}}));
-    QCOMPARE(dialog->CellErrorText(1, 4), QString("Busy"));
+    const std::vector<std::pair<int, int>> failed{{1, 4}};
+    QCOMPARE(OpenDialogs().size(), size_t(floating ? 2 : 1));
+    for (tcXPDlg* open : OpenDialogs()) {
+        QCOMPARE(open->FailedCells(), failed);
+        QCOMPARE(open->CellErrorText(1, 4), QString("Busy"));
+    }
     QCOMPARE(panel.status_label()->text(), QString("Busy"));
     const tcErrorRecord& error = panel.errors().model().Record(0);
     QCOMPARE(error.dst, dst);
     QCOMPARE(error.src, refused);
     QVERIFY(tcWindowTestFixture::WaitFor([&] { return grid->CellAt(1)->Column() == 2; }));
+    QVERIFY(!m_log.m_texts.isEmpty());
     QVERIFY(m_log.m_texts.last().startsWith("Received: Destination Status indicates failure"));
     QVERIFY(m_log.m_texts.last().endsWith("Error: Busy"));
 
@@ -181,20 +228,24 @@ void tst_tcXpRouting::clickRequestAnswerAndError()
     QCOMPARE(grid->CellAt(3)->Kind(), 0);
 
     const QString folder = QCoreApplication::applicationDirPath();
-    QVERIFY(dialog->grab().save(folder + "/xp_dialog_routing.png"));
+    QVERIFY(dialog->grab().save(
+        folder + (floating ? "/xp_floating_routing.png" : "/xp_dialog_routing.png")));
     panel.slot_splitter_up();
     QVERIFY(m_window->grab().save(folder + "/xp_window_error_panel.png"));
 
     // A double click on the row shows the failure on the Crosspoint page again, wherever the
-    // operator was.
-    dialog->SetDstStatus(dst, refused, QString(), false);
-    QVERIFY(dialog->FailedCells().empty());
+    // operator was, and on the floating crosspoint.
+    for (tcXPDlg* open : OpenDialogs()) {
+        open->SetDstStatus(dst, refused, QString(), false);
+        QVERIFY(open->FailedCells().empty());
+    }
     m_window->tab_sets().stacked()->setCurrentIndex(tcK7TabSets::kDevicesSet);
     panel.errors().slot_doubleClicked(panel.errors().model().index(0, 2));
     QCOMPARE(m_window->tab_sets().stacked()->currentIndex(), int(tcK7TabSets::kSystemSet));
     QCOMPARE(m_window->tab_sets().set_widget(tcK7TabSets::kSystemSet)->currentWidget(),
-             static_cast<QWidget*>(dialog));
-    QCOMPARE(dialog->FailedCells(), (std::vector<std::pair<int, int>>{{1, 4}}));
+             static_cast<QWidget*>(page));
+    for (tcXPDlg* open : OpenDialogs())
+        QCOMPARE(open->FailedCells(), failed);
 
     // Clear: the row goes on the next turn of the event loop, the red circle with it.
     QTableView* view = panel.errors().view();
@@ -203,9 +254,53 @@ void tst_tcXpRouting::clickRequestAnswerAndError()
     Click(view->viewport(), view->visualRect(view->model()->index(0, 0)).center());
     QCOMPARE(panel.errors().model().rowCount(), 1);
     QVERIFY(tcWindowTestFixture::WaitFor([&] { return panel.errors().model().rowCount() == 0; }));
-    QVERIFY(dialog->FailedCells().empty());
+    for (tcXPDlg* open : OpenDialogs())
+        QVERIFY(open->FailedCells().empty());
     QCOMPARE(panel.status_label()->text(), QString("No Errors: System in good health"));
     QCOMPARE(requests().size(), size_t(3));
+}
+
+// Sources that watch their AES input are marked while the meter manager reports them in error:
+// one reported before the crosspoint opened, one after, and one cleared; a source that does not
+// watch its input never is.
+void tst_tcXpRouting::aesErrorsMarkTheSourceColumns()
+{
+    QFETCH(bool, floating);
+    m_window = std::make_unique<tcK7AppWidget>();
+    const uint32_t early = MakeSigId(kUnit, 0, 0, 1);
+    const uint32_t late = MakeSigId(kUnit, 0, 0, 2);
+    const uint32_t unwatched = MakeSigId(kUnit, 0, 0, 3);
+    const auto watching = [](uint32_t id) {
+        tcSharedPtr<tcSrcSignal> source = DbTest::Source(id);
+        source->aesDetect = true;
+        return source;
+    };
+    tcDbController& db = tcDbController::GetInstance();
+    QVERIFY(db.UpdateSignalList(DbTest::SrcChunk(
+        {watching(early), watching(late), DbTest::Source(unwatched)}, true, true)));
+    QVERIFY(db.UpdateDstSignalList(
+        DbTest::DstChunk({DbTest::Destination(MakeSigId(kUnit, 0, 0, 1))}, true, true)));
+    tcXPDlg* page = m_window->crosspoint_dialog(tcK7TabSets::kCrosspointPage);
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return page->Grid()->columnCount() == 3; }));
+
+    tcMeterMgr& meters = *m_app->meter_mgr();
+    meters.SetSrcAesError(true, early);
+    meters.SetSrcAesError(true, unwatched);
+    tcXPDlg* dialog = OpenDialog(floating);
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return dialog->Grid()->columnCount() == 3; }));
+    meters.SetSrcAesError(true, late);
+    const auto marked = [&](uint32_t id) {
+        return dialog->IsSrcAesError(dialog->SrcModel()->PositionOf(id));
+    };
+    QVERIFY(marked(early));
+    QVERIFY(marked(late));
+    QVERIFY(!marked(unwatched));
+    QVERIFY(dialog->grab().save(QCoreApplication::applicationDirPath() + "/xp_aes_errors_" +
+                                (floating ? "floating" : "page") + ".png"));
+
+    meters.ClearSrcAesError(early);
+    QVERIFY(!marked(early));
+    QVERIFY(marked(late));
 }
 
 QTEST_MAIN(tst_tcXpRouting)

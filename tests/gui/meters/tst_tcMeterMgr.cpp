@@ -3,6 +3,7 @@
 
 #include "emulator/MeterDatagrams.h"
 #include "tests/support/HexBytes.h"
+#include "tests/support/tcDebugCapture.h"
 
 #include <QLocale>
 #include <QtTest>
@@ -264,9 +265,10 @@ void tst_tcMeterMgr::headerFaults()
     QFETCH(QString, debug);
 
     tcMeterMgr mgr(kSystem);
-    if (!debug.isEmpty())
-        QTest::ignoreMessage(QtDebugMsg, debug.toLatin1().constData());
+    tcDebugCapture capture;
     mgr.ProcessMeterPacket(reinterpret_cast<const uint8_t*>(datagram.constData()), datagram.size());
+    // The one line the row names, or none: a datagram of just its head is not small.
+    QCOMPARE(capture.Take(), debug.isEmpty() ? QStringList() : QStringList{debug});
 
     tcTrellMeterRec rec;
     rec.temperature = 77;

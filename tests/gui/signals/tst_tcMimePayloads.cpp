@@ -117,6 +117,7 @@ void tst_tcMimePayloads::destinationKeepsItsSilenceOnlyWhenBuilt()
     record.silence = 1;
     record.aliasBase = MakeSigId(3, 0, 125, 1);
     const std::unique_ptr<QMimeData> data(tcMimeSignalDst::CreateMimeData(&record));
+    QVERIFY(!data->formats().isEmpty());
     QCOMPARE(data->formats().last(), QStringLiteral("text/tlnx/signal/silence"));
     QCOMPARE(data->data("text/tlnx/signal/silence"), QByteArray("1"));
     QCOMPARE(data->data("text/tlnx/signal/meterstream"),

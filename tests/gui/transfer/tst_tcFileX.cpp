@@ -160,6 +160,8 @@ class tst_tcFileX : public QObject
 
 private slots:
     void init();
+    // First of all: no engine was made before it in this process.
+    void firstEnginesAreOneAndTwo();
     void fetch_data();
     void fetch();
     void send_data();
@@ -175,6 +177,14 @@ void tst_tcFileX::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
+}
+
+void tst_tcFileX::firstEnginesAreOneAndTwo()
+{
+    const tcFileXGet first(nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 30);
+    const tcFileXGet second(nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 30);
+    QCOMPARE(first.transfer_id(), 1);
+    QCOMPARE(second.transfer_id(), 2);
 }
 
 void tst_tcFileX::fetch_data()
@@ -200,6 +210,9 @@ void tst_tcFileX::fetch_data()
     QTest::newRow("a block longer than 1024 bytes is a write failure")
         << tcScript{Ack(1, 0, 1), Data(1, 1, 1100)} << cap << "error: File write failed"
         << QList<int>{4} << QList<int>{};
+    QTest::newRow("a block of 1025 bytes is a write failure")
+        << tcScript{Ack(1, 0, 1), Data(1, 1, 1025)} << cap << "error: File write failed"
+        << QList<int>{4} << QList<int>{};
     QTest::newRow("a skipped block ends the transfer")
         << tcScript{Ack(1, 0, 3), Data(1, 3, 1024), Data(3, 3, 5)} << cap
         << "error: Block out of order" << QList<int>{1, 4} << QList<int>{1, 1024};
@@ -212,6 +225,11 @@ void tst_tcFileX::fetch_data()
     QTest::newRow("a total above the cap is refused")
         << tcScript{Ack(1, 0, 5)} << qint64(4096) << "error: File too large" << QList<int>{4}
         << QList<int>{};
+    QTest::newRow("a total of exactly the cap is taken")
+        << tcScript{Ack(1, 0, 4), Data(1, 4, 1024), Data(2, 4, 1024), Data(3, 4, 1024),
+                    Data(4, 4, 1024)}
+        << qint64(4096) << "done" << QList<int>{1, 1, 1, 1}
+        << QList<int>{1, 1024, 2, 1024, 3, 1024, 4, 1024};
     QTest::newRow("records of another transfer are ignored")
         << tcScript{Foreign(Ack(1, 0, 1)), Foreign(Data(1, 1, 8)), Ack(1, 0, 1)} << cap << "running"
         << QList<int>{} << QList<int>{};
@@ -223,6 +241,10 @@ void tst_tcFileX::fetch_data()
     QTest::newRow("the unit's error ends the request")
         << tcScript{Ack(4, 0, 0, QStringLiteral("No such file"))} << cap << "error: No such file"
         << QList<int>{} << QList<int>{};
+    QTest::newRow("an unanswered request waits 29 ticks")
+        << tcScript{Ticks(29)} << cap << "running" << QList<int>{} << QList<int>{};
+    QTest::newRow("an unanswered request times out on the 30th tick")
+        << tcScript{Ticks(30)} << cap << "timeout" << QList<int>{} << QList<int>{};
     QTest::newRow("time-out after 30 ticks")
         << tcScript{Ack(1, 0, 2), Ticks(29), Data(1, 2, 1024), Ticks(29)} << cap << "running"
         << QList<int>{1} << QList<int>{1, 1024};
@@ -349,6 +371,22 @@ void tst_tcFileX::send_data()
                     Poll(),       Poll(),       Ack(5, 250, 100, QStringLiteral("Installing"))}
         << "running"
         << "4/4" << QList<int>{1024, 1024} << 2;
+    QTest::newRow("mode 4: polling starts with the ack of the last block")
+        << 4 << 2048 << tcScript{Ack(1, 0, 0), Ack(1, 1, 2), Poll(), Ack(1, 2, 2), Poll()}
+        << "running"
+        << "2/4" << QList<int>{1024, 1024} << 1;
+    QTest::newRow("mode 4: an install ack below its total reloads the budget")
+        << 4 << 1024
+        << tcScript{Ack(1, 0, 0), Ack(1, 1, 1), Ticks(29),
+                    Ack(5, 99, 100, QStringLiteral("Installing")), Ticks(29)}
+        << "running"
+        << "1/2" << QList<int>{1024} << 0;
+    QTest::newRow("mode 4: an install ack at its total leaves the budget")
+        << 4 << 1024
+        << tcScript{Ack(1, 0, 0), Ack(1, 1, 1), Ticks(29),
+                    Ack(5, 100, 100, QStringLiteral("Installing")), Ticks(1)}
+        << "timeout"
+        << "2/2" << QList<int>{1024} << 0;
     QTest::newRow("mode 4: the done ack with block equal to total ends")
         << 4 << 2048 << tcScript{Ack(1, 0, 0), Ack(1, 1, 2), Ack(1, 2, 2), Ack(2, 100, 100)}
         << "done"

@@ -63,6 +63,8 @@ private slots:
     void putGetDeleteRunInOrder();
     void textsQueuedTogetherArriveEachWhole();
     void serverStoppedMidTransferUsesEveryRetry();
+    void failedAttemptsUpToTheRetries_data();
+    void failedAttemptsUpToTheRetries();
     void refusedConnectGivesTheCommandCode_data();
     void refusedConnectGivesTheCommandCode();
     void putFtpSendsTheFile();
@@ -188,6 +190,54 @@ void tst_tcTrellFtp::serverStoppedMidTransferUsesEveryRetry()
              }));
 }
 
+void tst_tcTrellFtp::failedAttemptsUpToTheRetries_data()
+{
+    QTest::addColumn<int>("failures");
+    QTest::addColumn<bool>("completes");
+    QTest::newRow("five failed attempts, the sixth completes") << 5 << true;
+    QTest::newRow("six failed attempts give the command up") << 6 << false;
+}
+
+// The fetch is aborted while it moves, once in each attempt, as often as the row says.
+void tst_tcTrellFtp::failedAttemptsUpToTheRetries()
+{
+    QFETCH(int, failures);
+    QFETCH(bool, completes);
+    // Slow enough that an attempt is still moving when its abort arrives.
+    QVERIFY(StartServer(1024 * 1024));
+    const QByteArray content = RandomBytes(2 * 1024 * 1024);
+    QVERIFY(WriteFile(Served(QStringLiteral("big.bin")), content));
+    const QString fetched = m_local->filePath(QStringLiteral("fetched.bin"));
+
+    tcDebugCapture capture;
+    tcTrellFtp ftp;
+    ftp.setIpAddr(QStringLiteral("127.0.0.1"));
+    ftp.setAccount(m_account);
+    QSignalSpy complete(&ftp, &tcTrellFtp::ftpCommandComplete);
+    QSignalSpy error(&ftp, &tcTrellFtp::ftpCommandError);
+    int aborted = 0;
+    int failed = 0;
+    const auto countFailures = [&] {
+        failed += capture.Take().filter(QStringLiteral("FAILED (retry")).size();
+    };
+    // An attempt's progress arrives before its failure is told, so a new abort waits until the
+    // last one has failed its attempt.
+    connect(&ftp, &tcTrellFtp::ftpDataTransferProgress, this, [&](qint64 done, qint64) {
+        countFailures();
+        if (done > 0 && aborted == failed && aborted < failures) {
+            ++aborted;
+            ftp.abort();
+        }
+    });
+    QVERIFY(ftp.SendGetFile(fetched, QStringLiteral("big.bin")));
+    QTRY_COMPARE_WITH_TIMEOUT(complete.count() + error.count(), 1, kWaitMs);
+    countFailures();
+    QCOMPARE(failed, failures);
+    QCOMPARE(Codes(completes ? complete : error), QList<int>{tcTrellFtp::kCodeGet});
+    if (completes)
+        QCOMPARE(Sha256(ReadFile(fetched)), Sha256(content));
+}
+
 void tst_tcTrellFtp::refusedConnectGivesTheCommandCode_data()
 {
     QTest::addColumn<int>("kind");
@@ -246,6 +296,7 @@ void tst_tcTrellFtp::putFtpSendsTheFile()
     send.start();
     QTRY_COMPARE_WITH_TIMEOUT(status.count(), 1, kWaitMs);
     QCOMPARE(status[0], (QList<QVariant>{2, QStringLiteral("transfer is complete")}));
+    QVERIFY(!progress.isEmpty());
     QCOMPARE(progress.last(), (QList<QVariant>{content.size(), content.size()}));
     QCOMPARE(Sha256(ReadFile(Served(QStringLiteral("update/release.tgz")))), Sha256(content));
     QVERIFY(timeout.isEmpty());
@@ -288,6 +339,10 @@ void tst_tcTrellFtp::putFtpProgressChecks_data()
 
     QTest::newRow("progress that runs backwards")
         << QList<qint64>{100, 1000, 50, 1000} << "4 Device may be out of storage space.";
+    QTest::newRow("one byte backwards")
+        << QList<qint64>{100, 1000, 99, 1000} << "4 Device may be out of storage space.";
+    QTest::newRow("the same progress again")
+        << QList<qint64>{100, 1000, 100, 1000} << "progress 100/1000";
     QTest::newRow("a total that changes")
         << QList<qint64>{100, 1000, 200, 2000} << "4 Device may be out of storage space.";
     QTest::newRow("a first report of nothing, then anything")

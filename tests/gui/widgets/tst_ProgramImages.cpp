@@ -2,6 +2,7 @@
 
 #include "common/core/AppBrand.h"
 #include "common/core/SharedHelpers.h"
+#include "tests/support/tcScreenChecks.h"
 
 #include <QDir>
 #include <QImage>
@@ -56,6 +57,22 @@ QStringList FirstBrandNames()
 QImage Picture(const QString& folder, const QString& name)
 {
     return QImage(folder + QLatin1Char('/') + name);
+}
+
+// Whether some pixel of `picture` is of the first brand's clear blue: a hue from cyan-blue to
+// blue-violet (180 to 250 degrees), well saturated and at least a quarter opaque. The greyish
+// blues of cases and outlines are no brand colour.
+bool ShowsTheFirstBrandsBlue(const QImage& picture)
+{
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor colour = picture.pixelColor(x, y);
+            if (colour.hsvHue() >= 180 && colour.hsvHue() <= 250 && colour.hsvSaturation() >= 110 &&
+                colour.alpha() >= 64)
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -144,14 +161,24 @@ void tst_ProgramImages::brandsLookApartButStateMarksDoNot()
     }
 }
 
-// Both brands' pictures side by side on a grey ground, saved beside the test for a person to
-// look at.
+// Both brands' pictures side by side, as a person looks them over: each a drawing, none of the
+// second brand's in the first brand's blue, and a pair apart exactly when the first brand's shows
+// that blue, the other hues marking states alike in both. The sheet, on a grey ground, is saved
+// beside the test for a person to look at.
 void tst_ProgramImages::sheetOfBothBrands()
 {
     const QStringList names = FirstBrandNames();
     int height = 0;
-    for (const QString& name : names)
-        height += Picture(kResources, name).height() + 8;
+    for (const QString& name : names) {
+        const QImage first = Picture(kResources, name).convertToFormat(QImage::Format_ARGB32);
+        const QImage second =
+            Picture(kSecondBrandResources, name).convertToFormat(QImage::Format_ARGB32);
+        QVERIFY2(ScreenChecks::ShowsADrawing(first), qPrintable(name));
+        QVERIFY2(ScreenChecks::ShowsADrawing(second), qPrintable(name));
+        QVERIFY2(!ShowsTheFirstBrandsBlue(second), qPrintable(name));
+        QVERIFY2((first != second) == ShowsTheFirstBrandsBlue(first), qPrintable(name));
+        height += first.height() + 8;
+    }
     QImage sheet(2 * (480 + 10), height, QImage::Format_ARGB32);
     sheet.fill(QColor(200, 200, 200));
     {

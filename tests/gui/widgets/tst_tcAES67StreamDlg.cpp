@@ -305,6 +305,7 @@ void tst_tcAES67StreamDlg::editReplacesTheCurrentRow()
     Button(list, "pushButton_streamEdit")->click();
     QCOMPARE(portShown, 5006);
     const std::vector<tcSrcStream> streams = list.GetStreams();
+    QCOMPARE(streams.size(), size_t(2));
     QCOMPARE(streams[0], Stream(5004, 48));
     QCOMPARE(streams[1].samples, uint16_t(12));
     QCOMPARE(streams[1].port, uint16_t(5006));

@@ -1,6 +1,7 @@
 #include "gui/widgets/tcIconManager.h"
 
 #include "gui/widgets/DrawHelpers.h"
+#include "tests/support/tcScreenChecks.h"
 
 #include <QPainter>
 #include <QTemporaryDir>
@@ -173,39 +174,51 @@ void tst_tcIconManager::tintKeepsBackgroundAndAlpha()
     QVERIFY(tint_pixmap(QPixmap(), Qt::red).isNull());
 }
 
+// The looks of units, surfaces, a card and devices as the system tree shows them: each a drawing
+// of 45 x 31 and no two alike. The sheet of them is saved for a person to look at.
 void tst_tcIconManager::sheetForTheEye()
 {
-    const QList<QIcon> icons = {
-        m_icons->GetTrellIcon(1, true, false),
-        m_icons->GetTrellIcon(1, false, false),
-        m_icons->GetTrellIcon(1, true, true),
-        m_icons->GetTrellIcon(21, true, false),
-        m_icons->GetTrellIcon(19, true, false),
-        m_icons->GetTrellIcon(0xFFFE, true, false),
-        m_icons->GetTrellConfigIcon(1, true, true),
-        m_icons->GetTrellConfigIcon(1, false, true),
-        m_icons->GetTrellConfigIcon(1, true, false),
-        m_icons->GetCardIcon(true),
-        m_icons->GetAes67DeviceIcon(true),
-        m_icons->GetProductIcon("Nobody", "", true),
-        m_icons->GetSurfaceIcon("Desk", true, 0),
-        m_icons->GetSurfaceIcon("Desk", true, 1),
-        m_icons->GetSurfaceIcon("Desk", false, 2),
-        m_icons->GetDotIcon(m_icons->GetTrellIcon(1, true, false), tcIconManager::kCpu1),
-        m_icons->GetDotIcon(m_icons->GetTrellIcon(1, true, false), tcIconManager::kCpu2),
-        m_icons->GetDotIcon(m_icons->GetTrellIcon(1, true, false), tcIconManager::kDotGreen)};
+    const QIcon unit = m_icons->GetTrellIcon(1, true, false);
+    const QList<QPair<QString, QIcon>> icons = {
+        {"unit", unit},
+        {"unit offline", m_icons->GetTrellIcon(1, false, false)},
+        {"clock master", m_icons->GetTrellIcon(1, true, true)},
+        {"stage box", m_icons->GetTrellIcon(21, true, false)},
+        {"bridge", m_icons->GetTrellIcon(19, true, false)},
+        {"PC driver", m_icons->GetTrellIcon(0xFFFE, true, false)},
+        {"configured", m_icons->GetTrellConfigIcon(1, true, true)},
+        {"configured, not connected", m_icons->GetTrellConfigIcon(1, false, true)},
+        {"not configured", m_icons->GetTrellConfigIcon(1, true, false)},
+        {"card", m_icons->GetCardIcon(true)},
+        {"AES67 device", m_icons->GetAes67DeviceIcon(true)},
+        {"other maker's product", m_icons->GetProductIcon("Nobody", "", true)},
+        {"surface", m_icons->GetSurfaceIcon("Desk", true, 0)},
+        {"surface, yellow dot", m_icons->GetSurfaceIcon("Desk", true, 1)},
+        {"surface offline, red dot", m_icons->GetSurfaceIcon("Desk", false, 2)},
+        {"first CPU", m_icons->GetDotIcon(unit, tcIconManager::kCpu1)},
+        {"second CPU", m_icons->GetDotIcon(unit, tcIconManager::kCpu2)},
+        {"green dot", m_icons->GetDotIcon(unit, tcIconManager::kDotGreen)}};
+    QList<QImage> looks;
+    for (const auto& [name, icon] : icons) {
+        looks << icon.pixmap(tcIconSet::kWidth, tcIconSet::kHeight)
+                     .toImage()
+                     .convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(looks.last().size(), QSize(tcIconSet::kWidth, tcIconSet::kHeight));
+        QVERIFY2(ScreenChecks::ShowsADrawing(looks.last()), qPrintable(name));
+        for (int other = 0; other + 1 < looks.size(); ++other)
+            QVERIFY2(looks.at(other) != looks.last(),
+                     qPrintable(icons.at(other).first + " looks like " + name));
+    }
+
     constexpr int kColumns = 6;
-    QImage sheet(kColumns * 55, (int(icons.size()) + kColumns - 1) / kColumns * 41,
+    QImage sheet(kColumns * 55, (int(looks.size()) + kColumns - 1) / kColumns * 41,
                  QImage::Format_ARGB32);
     sheet.fill(Qt::white);
     {
         QPainter painter(&sheet);
-        for (int i = 0; i < icons.size(); ++i)
-            painter.drawPixmap(5 + i % kColumns * 55, 5 + i / kColumns * 41,
-                               icons.at(i).pixmap(45, 31));
+        for (int i = 0; i < looks.size(); ++i)
+            painter.drawImage(5 + i % kColumns * 55, 5 + i / kColumns * 41, looks.at(i));
     }
-    for (int i = 0; i < icons.size(); ++i)
-        QVERIFY2(!icons.at(i).pixmap(45, 31).isNull(), qPrintable(QString::number(i)));
     QVERIFY(sheet.save(QCoreApplication::applicationDirPath() + "/icons.png"));
 }
 

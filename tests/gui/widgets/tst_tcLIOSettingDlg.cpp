@@ -115,6 +115,8 @@ private slots:
     void aliasGroupsTwelfthWireRestrictsTheTree_data();
     void aliasGroupsTwelfthWireRestrictsTheTree();
     void fullAliasGroupOpensOnItsWiresOnly();
+    void aliasGroupShortOfTwelveKeepsTheTree_data();
+    void aliasGroupShortOfTwelveKeepsTheTree();
     void editMovesEntryToAnotherWire_data();
     void editMovesEntryToAnotherWire();
     void closeAsksOnlyAboutUnappliedChanges_data();
@@ -412,6 +414,39 @@ void tst_tcLIOSettingDlg::fullAliasGroupOpensOnItsWiresOnly()
     QCOMPARE(view.Wire("LIO 3")->text(4), QString("User 3"));
     // Every wire has a user: adding starts with no wire chosen.
     QCOMPARE(view.Current(), QString("-"));
+}
+
+void tst_tcLIOSettingDlg::aliasGroupShortOfTwelveKeepsTheTree_data()
+{
+    QTest::addColumn<int>("memberWires");
+    QTest::newRow("eleventh wire") << 10;
+}
+
+// Below twelve distinct wires an Apply says nothing and the whole tree stays.
+void tst_tcLIOSettingDlg::aliasGroupShortOfTwelveKeepsTheTree()
+{
+    QFETCH(int, memberWires);
+    QVERIFY(m_fx.StartUnit(kUnit, Fx::Wires(14)));
+    const auto base = Fx::Signal<tcDstSignal>(kUnit, 1, "Base", 0, kAliasSet);
+    auto member = Fx::Signal<tcDstSignal>(kUnit, 2, "Member", 0, kAliasSet);
+    member.aliasBase = base.id;
+    for (size_t n = 0; n < size_t(memberWires); ++n)
+        Fx::Use(member, n, uint16_t(n), uint16_t(1000 + n), false);
+    auto record = Fx::Signal<tcDstSignal>(kUnit, 3, "Alias", 0, kAliasSet);
+    record.aliasBase = base.id;
+    QVERIFY(Fx::StoreSignal(false, base));
+    QVERIFY(Fx::StoreSignal(false, member));
+
+    tcScriptedAsker asker;
+    tcLIOSettingDlg dialog(&record, false, -1);
+    const tcView view(dialog);
+    QCOMPARE(view.Current(), QStringLiteral("LIO %1").arg(memberWires + 1));
+    view.output->click();
+    view.apply->click();
+    QVERIFY(asker.BoxTexts().isEmpty());
+    QCOMPARE(record.lio[0].circuit, uint16_t(memberWires));
+    QCOMPARE(view.WireRows().size(), 14);
+    QCOMPARE(view.Wire(QStringLiteral("LIO %1").arg(memberWires + 1))->text(1), QString("Alias"));
 }
 
 void tst_tcLIOSettingDlg::editMovesEntryToAnotherWire_data()

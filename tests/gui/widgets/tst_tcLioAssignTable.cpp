@@ -80,6 +80,8 @@ private slots:
     void emptyRowAsksForASelection_data();
     void emptyRowAsksForASelection();
     void fullSignalRefusesAdd();
+    void elevenInUseLeaveOneToAdd_data();
+    void elevenInUseLeaveOneToAdd();
     void unitAndWireTexts_data();
     void unitAndWireTexts();
     void deletedEntryKeepsItsHint();
@@ -213,6 +215,46 @@ void tst_tcLioAssignTable::fullSignalRefusesAdd()
     QCOMPARE(asker.BoxTexts(), QStringList{"The maximum number of 12 LIOs has been reached."});
     QCOMPARE(asker.m_boxes.front().title, QString("Add LIO"));
     QVERIFY(asker.m_dialogsRun.isEmpty());
+}
+
+void tst_tcLioAssignTable::elevenInUseLeaveOneToAdd_data()
+{
+    QTest::addColumn<int>("free");
+
+    QTest::newRow("first entry free") << 0;
+    QTest::newRow("last entry free") << 11;
+}
+
+// One short of the twelve, Add stays open and the dialog fills the one free entry; then Add closes.
+void tst_tcLioAssignTable::elevenInUseLeaveOneToAdd()
+{
+    QFETCH(int, free);
+    // Input-only wires: the dialog's first choice can be applied as it stands.
+    std::vector<tcWireEntry> inputs;
+    for (uint16_t n = 0; n < tcSignal::kLioCount; ++n)
+        inputs.push_back(Fx::Wire(n, "In", "Trell LIOs", 4, 1));
+    QVERIFY(m_fx.StartUnit(kUnit, inputs));
+    auto record = Fx::Signal<tcSrcSignal>(kUnit, 1, "Mic");
+    for (size_t n = 0; n < tcSignal::kLioCount; ++n) {
+        if (int(n) != free)
+            Fx::Use(record, n, uint16_t(n), uint16_t(1000 + n), true);
+    }
+    tcSigCapGui capability(true, record.id, record.width);
+
+    tcScriptedAsker asker;
+    QStringList titles;
+    ApplyInDialog(asker, titles);
+    tcSigWizLIO tab(1, &record, &capability);
+    auto* add = tab.findChild<QPushButton*>("pushButton_LIOAdd");
+    QVERIFY(add->isEnabled());
+    add->click();
+    // The dialog stores the twelfth and then says that no entry is left.
+    QCOMPARE(asker.BoxTexts(),
+             QStringList{"The maximum number of 12 LIOs for this signal has been reached."});
+    QCOMPARE(titles, QStringList{"Add - Assign an LIO"});
+    QCOMPARE(record.lio[size_t(free)].inUse, uint8_t(1));
+    QCOMPARE(tab.findChild<QTableWidget*>("tableWidget_LIO")->currentRow(), free);
+    QVERIFY(!add->isEnabled());
 }
 
 void tst_tcLioAssignTable::unitAndWireTexts_data()

@@ -97,7 +97,7 @@ void tst_tcProductLauncher::menuChoiceUsesThatEntrysTemplate()
                                [&offered](QMenu& menu, const QPoint&) {
                                    for (QAction* action : menu.actions())
                                        offered << action->text();
-                                   return menu.actions().first();
+                                   return menu.actions().value(0);
                                });
     QVERIFY(launcher.launch_product(Request(), nullptr, {}));
     QCOMPARE(offered, QStringList({"Console Main", "Setup ini"}));

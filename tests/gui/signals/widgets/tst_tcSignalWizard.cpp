@@ -130,6 +130,10 @@ private slots:
     void handedInNumberOutsideTheBox();
     void badNameOrLocationKeepsTheTypePage_data();
     void badNameOrLocationKeepsTheTypePage();
+    void fieldsTakeEightCharacters_data();
+    void fieldsTakeEightCharacters();
+    void audioNeedsACircuit_data();
+    void audioNeedsACircuit();
     void finishNeedsAWireGroup_data();
     void finishNeedsAWireGroup();
     void lioOnlyNeedsAnLio();
@@ -146,6 +150,8 @@ private slots:
     void aesDetectionFollowsTheWireRow();
     void editWithoutWirePageKeepsTheWires();
     void silenceSettingsAndUserInfo();
+    void silenceRanges_data();
+    void silenceRanges();
 
     void wireRows_data();
     void wireRows();
@@ -275,6 +281,8 @@ void tst_tcSignalWizard::numberSteppingSkipsTakenNumbers_data()
     QTest::newRow("up to a free one") << QList<int>{2} << 3 << 1 << 4;
     QTest::newRow("none free above") << QList<int>{507, 508, 509} << 506 << 1 << 506;
     QTest::newRow("none free below") << QList<int>{1, 2} << 3 << -1 << 3;
+    QTest::newRow("up onto the last number") << QList<int>{508} << 507 << 1 << 509;
+    QTest::newRow("down onto the first number") << QList<int>{2} << 3 << -1 << 1;
 }
 
 void tst_tcSignalWizard::numberSteppingSkipsTakenNumbers()
@@ -309,6 +317,9 @@ void tst_tcSignalWizard::handedInNumberOutsideTheBox_data()
     QTest::newRow("510, all taken") << 510 << 509 << -1;
     QTest::newRow("510, one free") << 510 << 6 << 7;
     QTest::newRow("0") << 0 << 6 << 7;
+    // The box's own edges are kept.
+    QTest::newRow("509") << 509 << 6 << 509;
+    QTest::newRow("1") << 1 << 0 << 1;
 }
 
 void tst_tcSignalWizard::handedInNumberOutsideTheBox()
@@ -333,7 +344,8 @@ void tst_tcSignalWizard::handedInNumberOutsideTheBox()
     }
     QCOMPARE(wizard->result(), int(QDialog::Accepted));
     QCOMPARE(record->id, Id(static_cast<uint32_t>(number)));
-    QCOMPARE(QString::fromStdString(record->GetName()), QStringLiteral("TR05S07"));
+    QCOMPARE(QString::fromStdString(record->GetName()),
+             QStringLiteral("TR05S%1").arg(number, 2, 10, QLatin1Char('0')));
 }
 
 void tst_tcSignalWizard::badNameOrLocationKeepsTheTypePage_data()
@@ -372,6 +384,76 @@ void tst_tcSignalWizard::badNameOrLocationKeepsTheTypePage()
     QCOMPARE(tabs->currentIndex(), nameGood ? 1 : 0);
     if (nameGood)
         QCOMPARE(QString::fromStdString(record->GetName()), name);
+}
+
+void tst_tcSignalWizard::fieldsTakeEightCharacters_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+
+    QTest::newRow("name of 8") << "lineEdit_Name"
+                               << "Mic 1234"
+                               << "Mic 1234";
+    QTest::newRow("name of 9") << "lineEdit_Name"
+                               << "Mic 12345"
+                               << "Mic 1234";
+    QTest::newRow("location of 8") << "lineEdit_Location"
+                                   << "Studio B"
+                                   << "Studio B";
+    QTest::newRow("location of 9") << "lineEdit_Location"
+                                   << "Studio B2"
+                                   << "Studio B";
+}
+
+// The operator types into the field, which refuses a ninth character; Finish stores what it holds.
+void tst_tcSignalWizard::fieldsTakeEightCharacters()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    AddUnit(kCountedType, 8, 8);
+    auto record = NewRecord(kSource, Id(3), 2);
+    auto wizard = Open(kSource, *record, true);
+    auto* edit = Child<QLineEdit>(*wizard, qPrintable(field));
+    edit->clear();
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(edit->text(), kept);
+    Finish(*wizard);
+    QCOMPARE(wizard->result(), int(QDialog::Accepted));
+    const std::string stored =
+        field == QLatin1String("lineEdit_Name") ? record->GetName() : record->GetLocation();
+    QCOMPARE(QString::fromStdString(stored), kept);
+}
+
+void tst_tcSignalWizard::audioNeedsACircuit_data()
+{
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<int>("circuits");
+    QTest::addColumn<bool>("audio");
+
+    QTest::newRow("source, no circuit") << kSource << 0 << false;
+    QTest::newRow("source, one circuit") << kSource << 1 << true;
+    QTest::newRow("destination, no circuit") << kDestination << 0 << false;
+    QTest::newRow("destination, one circuit") << kDestination << 1 << true;
+}
+
+// A new signal on a unit without a circuit of its direction can only be LIO only; one circuit is
+// enough for audio.
+void tst_tcSignalWizard::audioNeedsACircuit()
+{
+    QFETCH(int, direction);
+    QFETCH(int, circuits);
+    QFETCH(bool, audio);
+    const auto count = static_cast<uint16_t>(circuits);
+    AddUnit(kRecentType, direction == kSource ? count : 8, direction == kSource ? 8 : count);
+    auto record = NewRecord(direction, Id(3), 2);
+    auto wizard = Open(direction, *record, true);
+    QCOMPARE(record->width, uint8_t(audio ? 2 : 0));
+    QCOMPARE(Child<QRadioButton>(*wizard, "radioButton_Lio")->isChecked(), !audio);
+    // The type page decides the buttons again from the unit's source circuits.
+    if (direction == kSource)
+        QCOMPARE(Child<QRadioButton>(*wizard, "radioButton_Stereo")->isEnabled(), audio);
 }
 
 void tst_tcSignalWizard::finishNeedsAWireGroup_data()
@@ -750,6 +832,48 @@ void tst_tcSignalWizard::silenceSettingsAndUserInfo()
     QVERIFY(entry.autoFailback);
     QCOMPARE(dynamic_cast<tcDstSignal&>(*record).silence, uint8_t{1});
     QCOMPARE(m_fixture.m_listener.m_dstUserInfo.value(Id(2)), QStringLiteral("new text"));
+}
+
+void tst_tcSignalWizard::silenceRanges_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<int>("maximum");
+
+    QTest::newRow("threshold") << "spinBox_FailedThreshold" << -60 << -10;
+    QTest::newRow("failed duration") << "spinBox_FailedDuration" << 1 << 45;
+    QTest::newRow("failback duration") << "spinBox_FailbackDuration" << 1 << 45;
+}
+
+// Each silence box holds its range's ends and nothing past them, and the configuration carries
+// what it holds.
+void tst_tcSignalWizard::silenceRanges()
+{
+    QFETCH(QString, box);
+    QFETCH(int, minimum);
+    QFETCH(int, maximum);
+    AddUnit(kCountedType, 8, 8);
+    m_announce.info.featureFlags |= tcTrellInfo::kFeatureBit3;
+    UpdateUnit();
+    auto record = NewRecord(kDestination, Id(3), 2);
+    auto wizard = Open(kDestination, *record, true);
+    auto* spin = Child<QSpinBox>(*wizard, qPrintable(box));
+    const auto configured = [&] {
+        const tcIddK7Gui::tcSilenceEntry entry = wizard->GetSilenceConfig();
+        if (box == QLatin1String("spinBox_FailedThreshold"))
+            return entry.threshold / 100;
+        return int(box == QLatin1String("spinBox_FailedDuration") ? entry.failoverDuration
+                                                                  : entry.failbackDuration);
+    };
+    for (const int edge : {minimum, maximum}) {
+        spin->setValue(edge);
+        QCOMPARE(spin->value(), edge);
+        QCOMPARE(configured(), edge);
+    }
+    spin->setValue(minimum - 1);
+    QCOMPARE(spin->value(), minimum);
+    spin->setValue(maximum + 1);
+    QCOMPARE(spin->value(), maximum);
 }
 
 // ---- wire page
