@@ -15,6 +15,7 @@
 #include "gui/mainwindow/tcK7AppWidget.h"
 #include "gui/mainwindow/tcSystemTree.h"
 #include "gui/mainwindow/tcUnitPresence.h"
+#include "gui/widgets/tcPageContext.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -110,7 +111,8 @@ void BM_WithTree(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto app = MakeApp();
-        auto window = std::make_unique<tcK7AppWidget>();
+        auto window = std::make_unique<tcK7AppWidget>(
+            tcPageContext::ForProgram(*app, *app->hub(), tcDbController::GetInstance()));
         if (!RunUntil([&] { return emulator.SendPingCall(probe) && ProbeHeard(*window); },
                       kWaitMs)) {
             state.SkipWithError("the window does not hear announcements");

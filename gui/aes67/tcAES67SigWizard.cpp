@@ -7,7 +7,7 @@
 #include "gui/db/tcDbController.h"
 #include "gui/db/tcDbListener.h"
 #include "gui/signals/SignalWizardRules.h"
-#include "gui/widgets/LatencyRefusal.h"
+#include "gui/widgets/SignalWizardRefusals.h"
 #include "gui/widgets/tcAES67StreamDlg.h"
 #include "gui/widgets/tcAsker.h"
 #include "gui/widgets/tcLioAssignTable.h"

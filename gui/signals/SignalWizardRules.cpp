@@ -45,14 +45,6 @@ int LowestFreeNumber(const std::function<bool(int)>& taken, int minimum, int max
     return -1;
 }
 
-void RefuseNoFreeNumber(QWidget* parent, const QString& title)
-{
-    static_cast<void>(
-        Asker().Box(tcAsker::teBox::Warning, parent, title,
-                    QCoreApplication::translate(
-                        "tcSignalWizard", "The maximum number of signals has been reached.")));
-}
-
 tcLatencyNeed LatencyNeed(tcDbController& db, uint16_t samples, bool fiveMsTranslated)
 {
     if (samples == kQuarterMsSamples)

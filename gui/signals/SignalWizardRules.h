@@ -23,9 +23,6 @@ int StepToFreeNumber(const std::function<bool(int)>& taken, int value, int previ
 // maximum; the box could then show only a number that another signal holds.
 int LowestFreeNumber(const std::function<bool(int)>& taken, int minimum, int maximum);
 
-// Tells the operator, over `parent`, that no number is left for a new signal.
-void RefuseNoFreeNumber(QWidget* parent, const QString& title);
-
 // What the alternate latency of a source whose streams carry `samples` per packet needs: a free
 // translated destination of the other packet time. 1/4 ms streams are translated to 1 ms, 1 ms
 // streams (and 5 ms ones where `fiveMsTranslated`) to 1/4 ms; other packet times have no

@@ -273,7 +273,7 @@ void tst_tcAES67SigWizard::handedInOffsetOutsideTheField()
     for (int used = 1; used <= takenUpTo; ++used)
         QVERIFY(InsertRow(kSources, SignalRow(DeviceSignal(uint32_t(used)))));
     auto record = Prepared<tcSrcSignal>(DeviceSignal(uint32_t(handedIn)));
-    tcAES67SigWizard wizard(1, record, true, kUnit, Device());
+    tcAES67SigWizard wizard(1, record, true, kUnit, Device(), nullptr, &m_context);
     auto* field = Child<QSpinBox>(wizard, "spinBox_ID");
     Finish(wizard)->click();
     if (offset < 0) {
@@ -488,7 +488,7 @@ void tst_tcAES67SigWizard::fieldsTakeEightCharacters()
     QFETCH(QString, kept);
 
     auto record = Prepared<tcSrcSignal>(DeviceSignal(7));
-    tcAES67SigWizard wizard(1, record, true, kUnit, Device());
+    tcAES67SigWizard wizard(1, record, true, kUnit, Device(), nullptr, &m_context);
     auto* edit = Child<QLineEdit>(wizard, qPrintable(field));
     edit->clear();
     QTest::keyClicks(edit, typed);

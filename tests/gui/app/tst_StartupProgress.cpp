@@ -66,7 +66,7 @@ private:
     {
         tcMainWindowSeams seams;
         seams.locator = &m_locator;
-        return std::make_unique<tcK7AppWidget>(nullptr, Qt::WindowFlags(), seams);
+        return tcWindowTestFixture::MakeWindow(*m_app, seams);
     }
     void SaveImage(QWidget& widget, const QString& name)
     {

@@ -266,7 +266,7 @@ void tst_tcXpRouting::clickRequestAnswerAndError()
 void tst_tcXpRouting::aesErrorsMarkTheSourceColumns()
 {
     QFETCH(bool, floating);
-    m_window = std::make_unique<tcK7AppWidget>();
+    m_window = tcWindowTestFixture::MakeWindow(*m_app);
     const uint32_t early = MakeSigId(kUnit, 0, 0, 1);
     const uint32_t late = MakeSigId(kUnit, 0, 0, 2);
     const uint32_t unwatched = MakeSigId(kUnit, 0, 0, 3);

@@ -438,7 +438,7 @@ void tst_tcLIOSettingDlg::aliasGroupShortOfTwelveKeepsTheTree()
     QVERIFY(Fx::StoreSignal(false, member));
 
     tcScriptedAsker asker;
-    tcLIOSettingDlg dialog(&record, false, -1);
+    tcLIOSettingDlg dialog(&record, false, -1, m_fx.Context());
     const tcView view(dialog);
     QCOMPARE(view.Current(), QStringLiteral("LIO %1").arg(memberWires + 1));
     view.output->click();

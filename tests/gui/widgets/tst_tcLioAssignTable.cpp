@@ -244,7 +244,7 @@ void tst_tcLioAssignTable::elevenInUseLeaveOneToAdd()
     tcScriptedAsker asker;
     QStringList titles;
     ApplyInDialog(asker, titles);
-    tcSigWizLIO tab(1, &record, &capability);
+    tcSigWizLIO tab(1, &record, &capability, m_fx.Context());
     auto* add = tab.findChild<QPushButton*>("pushButton_LIOAdd");
     QVERIFY(add->isEnabled());
     add->click();

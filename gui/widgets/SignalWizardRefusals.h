@@ -2,9 +2,15 @@
 
 #include <cstdint>
 
+class QString;
 class QWidget;
 class tcAppGlobalBase;
 
+// The refusals both signal wizards show, through the asker.
+
+// Tells the operator, over `parent`, that no number is left for a new signal.
+void RefuseNoFreeNumber(QWidget* parent, const QString& title);
+
 // Tells the operator, over `parent`, which units could give the wanted alternate latency, as no
-// translated destination is free: the refusal both signal wizards show, through the asker.
+// translated destination is free.
 void RefuseLatencySupport(QWidget* parent, const tcAppGlobalBase& app, uint16_t wantedSamples);
