@@ -200,6 +200,20 @@ tcSharedPtr<tRecord> SignalRecord(uint32_t id, const char* name, uint32_t width 
     return tcSharedPtr<tRecord>(std::move(record));
 }
 
+// Puts the record's LIO entry `index` to use on a wire of card 0.
+inline void UseLio(tcSignal& record, size_t index, uint16_t circuit, uint16_t function = 1000,
+                   bool input = false, uint16_t remoteUnit = 0, bool invert = false)
+{
+    tcSigLio& entry = record.lio[index];
+    entry.inUse = 1;
+    entry.remoteUnit = remoteUnit;
+    entry.card = 0;
+    entry.circuit = circuit;
+    entry.function = function;
+    entry.input = input;
+    entry.invert = invert;
+}
+
 inline tcSharedPtr<tcSrcSignal> Source(uint32_t id, const char* name = "Src")
 {
     return SignalRecord<tcSrcSignal>(id, name);

@@ -84,18 +84,6 @@ public:
         record.width = 0;
         return record;
     }
-    static void Use(tcSignal& record, size_t index, uint16_t circuit, uint16_t function, bool input,
-                    uint16_t remoteUnit = 0, bool invert = false)
-    {
-        tcSigLio& entry = record.lio[index];
-        entry.inUse = 1;
-        entry.remoteUnit = remoteUnit;
-        entry.card = 0;
-        entry.circuit = circuit;
-        entry.function = function;
-        entry.input = input;
-        entry.invert = invert;
-    }
     [[nodiscard]] static bool StoreSignal(bool source, const tcSignal& record)
     {
         return DbTest::Db().AddSignal(source ? kDbDirSource : kDbDirDestination, record);

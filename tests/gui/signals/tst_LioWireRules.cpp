@@ -26,18 +26,6 @@ tRecord Member(uint32_t number, uint32_t base)
     return record;
 }
 
-void Use(tcSignal& record, size_t index, uint16_t circuit, uint16_t function = 1000,
-         bool input = false, uint16_t remoteUnit = 0)
-{
-    tcSigLio& entry = record.lio[index];
-    entry.inUse = 1;
-    entry.remoteUnit = remoteUnit;
-    entry.card = 0;
-    entry.circuit = circuit;
-    entry.function = function;
-    entry.input = input;
-}
-
 bool Store(bool source, const tcSignal& record)
 {
     return Db().AddSignal(source ? kDbDirSource : kDbDirDestination, record);
@@ -82,25 +70,25 @@ void tst_LioWireRules::aliasGroupWires()
     QFETCH(bool, stored);
     const uint32_t base = MakeSigId(kUnit, kSigDevTrell, kAliasSet, 1);
     auto first = Member<tcSrcSignal>(2, base);
-    Use(first, 0, 0);
-    Use(first, 1, 1);
+    UseLio(first, 0, 0);
+    UseLio(first, 1, 1);
     // The same circuit on another unit is another wire.
-    Use(first, 2, 1, 1000, false, 6);
+    UseLio(first, 2, 1, 1000, false, 6);
     first.lio[3].circuit = 9; // not in use
     auto stranger = Member<tcSrcSignal>(4, MakeSigId(kUnit, kSigDevTrell, kAliasSet, 9));
-    Use(stranger, 0, 7);
+    UseLio(stranger, 0, 7);
     auto record = Member<tcSrcSignal>(3, base);
-    Use(record, 0, 3);
+    UseLio(record, 0, 3);
     if (stored) {
         tcSrcSignal before = record;
-        Use(before, 1, 8);
+        UseLio(before, 1, 8);
         QVERIFY(Store(true, before));
     }
     QVERIFY(Store(true, first));
     QVERIFY(Store(true, stranger));
     // The record shares wire 1 and adds wire 4; its stored wire 8 is gone from it.
-    Use(record, 1, 1);
-    Use(record, 2, 4);
+    UseLio(record, 1, 1);
+    UseLio(record, 2, 4);
 
     std::vector<tcAliasGroupWire> wires;
     QCOMPARE(CollectAliasGroupWires(Db(), record, true, base, wires), 5);
@@ -136,10 +124,10 @@ void tst_LioWireRules::aliasGroupLimit()
     auto member = Member<tcDstSignal>(2, base);
     auto record = Member<tcDstSignal>(3, base);
     for (int n = 0; n < wires - 6; ++n)
-        Use(member, size_t(n), uint16_t(n));
+        UseLio(member, size_t(n), uint16_t(n));
     for (int n = 0; n < 6; ++n)
-        Use(record, size_t(n), uint16_t(wires - 6 + n));
-    Use(record, 6, uint16_t(wires - 1));
+        UseLio(record, size_t(n), uint16_t(wires - 6 + n));
+    UseLio(record, 6, uint16_t(wires - 1));
     QVERIFY(Store(false, member));
     std::vector<tcAliasGroupWire> found;
     const int distinct = CollectAliasGroupWires(Db(), record, false, base, found);
@@ -183,8 +171,8 @@ void tst_LioWireRules::inputFunctions()
     QFETCH(int, function);
     QFETCH(bool, taken);
     auto record = Member<tcSrcSignal>(2, 0);
-    Use(record, 0, 0, 5, true);
-    Use(record, 1, 1, 7, otherInput);
+    UseLio(record, 0, 0, 5, true);
+    UseLio(record, 1, 1, 7, otherInput);
     record.lio[1].inUse = otherInUse ? 1 : 0;
     QCOMPARE(IsInputFunctionTaken(record, record.lio[0], function), taken);
 }
@@ -192,7 +180,7 @@ void tst_LioWireRules::inputFunctions()
 void tst_LioWireRules::wireUsedBySignal()
 {
     auto record = Member<tcSrcSignal>(2, 0);
-    Use(record, 0, 3);
+    UseLio(record, 0, 3);
     record.lio[1].card = 1;
     record.lio[1].circuit = 4; // not in use, but it keeps its wire
     QVERIFY(IsWireUsedBySignal(record, kUnit, kUnit, 0, 3));
@@ -216,7 +204,7 @@ void tst_LioWireRules::firstFreeEntry()
     QFETCH(int, free);
     auto record = Member<tcSrcSignal>(2, 0);
     for (int n = 0; n < used; ++n)
-        Use(record, size_t(n), uint16_t(n));
+        UseLio(record, size_t(n), uint16_t(n));
     const tcSigLio* entry = FirstFreeEntry(record);
     QCOMPARE(entry == nullptr, free < 0);
     if (free >= 0)

@@ -177,7 +177,7 @@ void tst_tcLIOSettingDlg::addSelectsFirstFreeWireWithItsDefaults()
     auto record = Fx::Signal<tcSrcSignal>(kUnit, 1, "Mic");
     // The signal's own entries take the wires before the one to be chosen.
     for (int n = 0; n < taken; ++n)
-        Fx::Use(record, size_t(n), uint16_t(n), uint16_t(20 + n), n == 0);
+        DbTest::UseLio(record, size_t(n), uint16_t(n), uint16_t(20 + n), n == 0);
     const tcSigLio before = record.lio[size_t(taken)];
 
     tcScriptedAsker asker;
@@ -201,7 +201,7 @@ void tst_tcLIOSettingDlg::addSelectsFirstFreeWireWithItsDefaults()
     }
     QVERIFY(asker.BoxTexts().isEmpty());
     tcSrcSignal expected;
-    Fx::Use(expected, 0, uint16_t(taken), uint16_t(function), direction == "input");
+    DbTest::UseLio(expected, 0, uint16_t(taken), uint16_t(function), direction == "input");
     QCOMPARE(EntryText(record.lio[size_t(taken)]), EntryText(expected.lio[0]));
     QCOMPARE(view.Wire(wire)->text(1), QString("Mic"));
     QVERIFY(view.Green(wire));
@@ -215,7 +215,7 @@ void tst_tcLIOSettingDlg::addWithEveryEntryInUseEndsAtOnce()
     QVERIFY(m_fx.StartUnit(kUnit, Fx::Wires(12)));
     auto record = Fx::Signal<tcSrcSignal>(kUnit, 1, "Mic");
     for (size_t n = 0; n < tcSignal::kLioCount; ++n)
-        Fx::Use(record, n, uint16_t(n), uint16_t(1000 + n), false);
+        DbTest::UseLio(record, n, uint16_t(n), uint16_t(1000 + n), false);
 
     tcScriptedAsker asker;
     tcLIOSettingDlg dialog(&record, true, -1, m_fx.Context());
@@ -255,7 +255,7 @@ void tst_tcLIOSettingDlg::storingRefusals()
 
     QVERIFY(m_fx.StartUnit(kUnit, Fx::Wires(3)));
     auto record = Fx::Signal<tcDstSignal>(kUnit, 1, "Spk");
-    Fx::Use(record, 0, 0, 7, true);
+    DbTest::UseLio(record, 0, 0, 7, true);
     record.lio[1].SetHint("kept");
 
     tcScriptedAsker asker;
@@ -291,9 +291,9 @@ void tst_tcLIOSettingDlg::wiresOfOtherSignals()
     const auto base = Fx::Signal<tcSrcSignal>(kUnit, 1, "Base", 0, kAliasSet);
     auto member = Fx::Signal<tcSrcSignal>(kUnit, 2, "Member", 0, kAliasSet);
     member.aliasBase = base.id;
-    Fx::Use(member, 0, 1, 9, true, 0, true);
+    DbTest::UseLio(member, 0, 1, 9, true, 0, true);
     auto stranger = Fx::Signal<tcSrcSignal>(kUnit, 3, "Other");
-    Fx::Use(stranger, 0, 2, 11, false);
+    DbTest::UseLio(stranger, 0, 2, 11, false);
     QVERIFY(Fx::StoreSignal(true, base));
     QVERIFY(Fx::StoreSignal(true, member));
     QVERIFY(Fx::StoreSignal(true, stranger));
@@ -326,7 +326,7 @@ void tst_tcLIOSettingDlg::wiresOfOtherSignals()
     view.apply->click();
     QVERIFY(asker.BoxTexts().isEmpty());
     tcSrcSignal expected;
-    Fx::Use(expected, 0, 1, 9, true, 0, true);
+    DbTest::UseLio(expected, 0, 1, 9, true, 0, true);
     QCOMPARE(EntryText(record.lio[0]), EntryText(expected.lio[0]));
     QCOMPARE(view.Wire("LIO 2")->text(1), QString("Member,Alias"));
     QCOMPARE(view.Wire("LIO 2")->data(1, tcLIOSettingDlg::kRoleUseCount).toInt(), 2);
@@ -348,7 +348,7 @@ void tst_tcLIOSettingDlg::aliasGroupsTwelfthWireRestrictsTheTree()
     auto member = Fx::Signal<tcDstSignal>(kUnit, 2, "Member", 0, kAliasSet);
     member.aliasBase = base.id;
     for (size_t n = 0; n < 11; ++n)
-        Fx::Use(member, n, uint16_t(n), uint16_t(1000 + n), false);
+        DbTest::UseLio(member, n, uint16_t(n), uint16_t(1000 + n), false);
     auto record = Fx::Signal<tcDstSignal>(kUnit, 3, "Alias", 0, kAliasSet);
     record.aliasBase = base.id;
     QVERIFY(Fx::StoreSignal(false, base));
@@ -391,9 +391,9 @@ void tst_tcLIOSettingDlg::fullAliasGroupOpensOnItsWiresOnly()
     auto member = Fx::Signal<tcSrcSignal>(kUnit, 2, "Member", 0, kAliasSet);
     member.aliasBase = base.id;
     for (size_t n = 0; n < 11; ++n)
-        Fx::Use(member, n, uint16_t(n), uint16_t(1000 + n), false);
+        DbTest::UseLio(member, n, uint16_t(n), uint16_t(1000 + n), false);
     // The twelfth wire is on a unit the hub does not know.
-    Fx::Use(member, 11, 0, 1011, false, Fx::kUnknownUnit);
+    DbTest::UseLio(member, 11, 0, 1011, false, Fx::kUnknownUnit);
     QVERIFY(Fx::StoreSignal(true, base));
     QVERIFY(Fx::StoreSignal(true, member));
 
@@ -431,7 +431,7 @@ void tst_tcLIOSettingDlg::aliasGroupShortOfTwelveKeepsTheTree()
     auto member = Fx::Signal<tcDstSignal>(kUnit, 2, "Member", 0, kAliasSet);
     member.aliasBase = base.id;
     for (size_t n = 0; n < size_t(memberWires); ++n)
-        Fx::Use(member, n, uint16_t(n), uint16_t(1000 + n), false);
+        DbTest::UseLio(member, n, uint16_t(n), uint16_t(1000 + n), false);
     auto record = Fx::Signal<tcDstSignal>(kUnit, 3, "Alias", 0, kAliasSet);
     record.aliasBase = base.id;
     QVERIFY(Fx::StoreSignal(false, base));
@@ -470,13 +470,13 @@ void tst_tcLIOSettingDlg::editMovesEntryToAnotherWire()
     QVERIFY(m_fx.StartUnit(kUnit, Fx::Wires(3)));
     const uint32_t set = shared ? kAliasSet : 0;
     auto record = Fx::Signal<tcSrcSignal>(kUnit, 1, "Mic", 0, set);
-    Fx::Use(record, 3, 0, 12, false);
+    DbTest::UseLio(record, 3, 0, 12, false);
     if (shared) {
         const auto base = Fx::Signal<tcSrcSignal>(kUnit, 2, "Base", 0, set);
         auto member = Fx::Signal<tcSrcSignal>(kUnit, 3, "Member", 0, set);
         member.aliasBase = base.id;
         record.aliasBase = base.id;
-        Fx::Use(member, 0, 0, 12, false);
+        DbTest::UseLio(member, 0, 0, 12, false);
         QVERIFY(Fx::StoreSignal(true, base));
         QVERIFY(Fx::StoreSignal(true, member));
     }
@@ -526,7 +526,7 @@ void tst_tcLIOSettingDlg::closeAsksOnlyAboutUnappliedChanges()
 
     QVERIFY(m_fx.StartUnit(kUnit, Fx::Wires(3)));
     auto record = Fx::Signal<tcSrcSignal>(kUnit, 1, "Mic");
-    Fx::Use(record, 0, 0, 12, false);
+    DbTest::UseLio(record, 0, 0, 12, false);
 
     tcScriptedAsker asker;
     asker.m_boxAnswers << QMessageBox::StandardButton(answer);
@@ -553,7 +553,7 @@ void tst_tcLIOSettingDlg::notEditableShowsOnlyTheEntry()
     QVERIFY(m_fx.StartUnit(kUnit, Fx::Wires(3)));
     // Set 1 holds fixed signals; only its first one may be edited.
     auto record = Fx::Signal<tcSrcSignal>(kUnit, 2, "Fixed", 0, 1);
-    Fx::Use(record, 0, 1, 12, true, 0, true);
+    DbTest::UseLio(record, 0, 1, 12, true, 0, true);
 
     tcScriptedAsker asker;
     tcLIOSettingDlg dialog(&record, true, 0, m_fx.Context());
@@ -586,10 +586,10 @@ void tst_tcLIOSettingDlg::formFitsItsSize()
                                    Fx::Wire(256, "Soft LIO 1", "Soft LIOs", 1000, 0)}));
     QVERIFY(m_fx.StartUnit(Fx::kOtherUnit, Fx::Wires(2)));
     auto other = Fx::Signal<tcSrcSignal>(Fx::kOtherUnit, 1, "Remote");
-    Fx::Use(other, 0, 1, 30, false, Fx::kOtherUnit);
+    DbTest::UseLio(other, 0, 1, 30, false, Fx::kOtherUnit);
     QVERIFY(Fx::StoreSignal(true, other));
     auto record = Fx::Signal<tcSrcSignal>(kUnit, 1, "Mic");
-    Fx::Use(record, 0, 0, 4, true);
+    DbTest::UseLio(record, 0, 0, 4, true);
 
     tcScriptedAsker asker;
     tcLIOSettingDlg dialog(&record, true, -1, m_fx.Context());

@@ -119,8 +119,8 @@ void tst_tcLioAssignTable::filledRowsActOnTheirEntries()
 {
     QVERIFY(m_fx.StartUnit(kUnit, Fx::Wires(3)));
     auto record = Fx::Signal<tcSrcSignal>(kUnit, 1, "Mic");
-    Fx::Use(record, 0, 0, 0, true, 0, true);
-    Fx::Use(record, 2, 2, 1000, false);
+    DbTest::UseLio(record, 0, 0, 0, true, 0, true);
+    DbTest::UseLio(record, 2, 2, 1000, false);
     record.lio[2].SetHint("Door");
     tcSigCapGui capability(true, record.id, record.width);
 
@@ -185,7 +185,7 @@ void tst_tcLioAssignTable::emptyRowAsksForASelection()
 
     QVERIFY(m_fx.StartUnit(kUnit, Fx::Wires(3)));
     auto record = Fx::Signal<tcDstSignal>(kUnit, 1, "Spk");
-    Fx::Use(record, 4, 1, 5, false);
+    DbTest::UseLio(record, 4, 1, 5, false);
     tcSigCapGui capability(false, record.id, record.width);
 
     tcScriptedAsker asker;
@@ -203,7 +203,7 @@ void tst_tcLioAssignTable::fullSignalRefusesAdd()
     QVERIFY(m_fx.StartUnit(kUnit, Fx::Wires(12)));
     auto record = Fx::Signal<tcSrcSignal>(kUnit, 1, "Mic");
     for (size_t n = 0; n < tcSignal::kLioCount; ++n)
-        Fx::Use(record, n, uint16_t(n), uint16_t(1000 + n), false);
+        DbTest::UseLio(record, n, uint16_t(n), uint16_t(1000 + n), false);
     tcSigCapGui capability(true, record.id, record.width);
 
     tcScriptedAsker asker;
@@ -237,7 +237,7 @@ void tst_tcLioAssignTable::elevenInUseLeaveOneToAdd()
     auto record = Fx::Signal<tcSrcSignal>(kUnit, 1, "Mic");
     for (size_t n = 0; n < tcSignal::kLioCount; ++n) {
         if (int(n) != free)
-            Fx::Use(record, n, uint16_t(n), uint16_t(1000 + n), true);
+            DbTest::UseLio(record, n, uint16_t(n), uint16_t(1000 + n), true);
     }
     tcSigCapGui capability(true, record.id, record.width);
 
@@ -303,7 +303,7 @@ void tst_tcLioAssignTable::unitAndWireTexts()
     square->State().peripherals = {desk, booth};
 
     auto record = Fx::Signal<tcSrcSignal>(kUnit, 1, "Mic");
-    Fx::Use(record, 0, uint16_t(circuit), 0, false, uint16_t(unit == kUnit ? 0 : unit));
+    DbTest::UseLio(record, 0, uint16_t(circuit), 0, false, uint16_t(unit == kUnit ? 0 : unit));
     record.lio[0].card = uint8_t(card);
     tcSigCapGui capability(true, record.id, record.width);
 
@@ -327,7 +327,7 @@ void tst_tcLioAssignTable::deletedEntryKeepsItsHint()
     QVERIFY(m_fx.StartUnit(
         kUnit, {Fx::Wire(0, "In 1", "Trell LIOs", 4, 1), Fx::Wire(1, "In 2", "Trell LIOs", 5, 1)}));
     auto record = Fx::Signal<tcSrcSignal>(kUnit, 1, "Desk", kSigDevPeripheral);
-    Fx::Use(record, 0, 0, 4, true);
+    DbTest::UseLio(record, 0, 0, 4, true);
     record.lio[0].SetHint("Door");
     tcSigCapGui capability(true, record.id, record.width);
 
@@ -426,8 +426,8 @@ void tst_tcLioAssignTable::tabWithTwoEntries()
 {
     QVERIFY(m_fx.StartUnit(kUnit, Fx::Wires(3)));
     auto record = Fx::Signal<tcSrcSignal>(kUnit, 1, "Mic", kSigDevPeripheral);
-    Fx::Use(record, 0, 0, 0, true, 0, true);
-    Fx::Use(record, 3, 2, 1003, false);
+    DbTest::UseLio(record, 0, 0, 0, true, 0, true);
+    DbTest::UseLio(record, 3, 2, 1003, false);
     record.lio[3].SetHint("Studio door");
     tcSigCapGui capability(true, record.id, record.width);
 
