@@ -57,13 +57,13 @@ std::vector<tcSrcStream> RecordStreams(const tcSignal& record)
 tcAES67SigWizard::tcAES67SigWizard(int direction, tcSignal& record, bool add, int hostTrellId,
                                    const tcIddK7Gui::tcAES67Info& device, QWidget* parent,
                                    const tcPageContext* context)
-    : QDialog(parent), ui(std::make_unique<Ui::tcAES67SigWizardClass>()),
+    : QDialog(parent), m_ui(std::make_unique<Ui::tcAES67SigWizardClass>()),
       m_context(context != nullptr ? std::optional<tcPageContext>(*context) : std::nullopt),
       m_direction(direction), m_add(add),
       m_hostTrellId(add ? hostTrellId : static_cast<int>(record.id >> kUnitShift)),
       m_device(device), m_record(record), m_cap(MakeSigCap(direction, record))
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setWindowIcon(QApplication::windowIcon());
     if (!m_context) {
@@ -77,36 +77,36 @@ tcAES67SigWizard::tcAES67SigWizard(int direction, tcSignal& record, bool add, in
                    QStringLiteral(" AES67 Signal Wizard - ") +
                    (m_add ? QStringLiteral("Add") : QStringLiteral("Edit")) +
                    QStringLiteral(" Signal"));
-    ui->tabWidget_signal->setDocumentMode(true);
+    m_ui->tabWidget_signal->setDocumentMode(true);
     UpdateAes67SupportBox();
     SetUpOffset();
 
-    ui->lineEdit_name->setText(QString::fromStdString(m_record.GetName()));
-    ui->lineEdit_location->setText(QString::fromStdString(m_record.GetLocation()));
+    m_ui->lineEdit_name->setText(QString::fromStdString(m_record.GetName()));
+    m_ui->lineEdit_location->setText(QString::fromStdString(m_record.GetLocation()));
     if (m_record.width == kSurround)
-        ui->radioButton_51Surround->setChecked(true);
+        m_ui->radioButton_51Surround->setChecked(true);
     else
-        ui->radioButton_stereo->setChecked(true);
+        m_ui->radioButton_stereo->setChecked(true);
 
     InsertPages();
     SetUpMode();
 
-    connect(ui->spinBox_ID, QOverload<int>::of(&QSpinBox::valueChanged), this,
+    connect(m_ui->spinBox_ID, QOverload<int>::of(&QSpinBox::valueChanged), this,
             &tcAES67SigWizard::slot_spinId);
-    connect(ui->pushButton_finish, &QPushButton::clicked, this,
+    connect(m_ui->pushButton_finish, &QPushButton::clicked, this,
             &tcAES67SigWizard::slot_pushButton_finish);
-    connect(ui->lineEdit_name, &QLineEdit::textChanged, this,
+    connect(m_ui->lineEdit_name, &QLineEdit::textChanged, this,
             &tcAES67SigWizard::slot_lineEdit_Name_textChanged);
-    connect(ui->checkBox_aes67Support, &QCheckBox::clicked, this,
+    connect(m_ui->checkBox_aes67Support, &QCheckBox::clicked, this,
             &tcAES67SigWizard::slot_checkAes67SupportClick);
-    connect(ui->radioButton_51Surround, &QRadioButton::clicked, this,
+    connect(m_ui->radioButton_51Surround, &QRadioButton::clicked, this,
             &tcAES67SigWizard::slot_radioWidthClick);
-    connect(ui->radioButton_stereo, &QRadioButton::clicked, this,
+    connect(m_ui->radioButton_stereo, &QRadioButton::clicked, this,
             &tcAES67SigWizard::slot_radioWidthClick);
-    connect(ui->tabWidget_signal, &QTabWidget::currentChanged, this,
+    connect(m_ui->tabWidget_signal, &QTabWidget::currentChanged, this,
             &tcAES67SigWizard::slot_currentTabChanged);
-    ui->tabWidget_signal->setCurrentIndex(kTypePage);
-    ui->lineEdit_name->setFocus();
+    m_ui->tabWidget_signal->setCurrentIndex(kTypePage);
+    m_ui->lineEdit_name->setFocus();
 }
 
 tcAES67SigWizard::~tcAES67SigWizard() = default;
@@ -118,7 +118,7 @@ bool tcAES67SigWizard::IsSource() const
 
 void tcAES67SigWizard::SetUpOffset()
 {
-    QSpinBox* offset = ui->spinBox_ID;
+    QSpinBox* offset = m_ui->spinBox_ID;
     if (m_add)
         TakeFreeOffsetInRange();
     offset->setValue(static_cast<int>(m_record.id & kOffsetMask));
@@ -138,7 +138,7 @@ void tcAES67SigWizard::TakeFreeOffsetInRange()
                                         kMinOffset, kMaxOffset);
     if (offset < 0) {
         m_noFreeOffset = true;
-        ui->spinBox_ID->setEnabled(false);
+        m_ui->spinBox_ID->setEnabled(false);
         return;
     }
     m_record.id = (m_record.id & ~kOffsetMask) | static_cast<uint32_t>(offset);
@@ -153,47 +153,48 @@ bool tcAES67SigWizard::IsOffsetTaken(int offset) const
 
 void tcAES67SigWizard::InsertPages()
 {
-    ui->tabWidget_signal->insertTab(
+    m_ui->tabWidget_signal->insertTab(
         kLioPageIndex, new tcSigWizLIO(m_direction, &m_record, &m_cap, *m_context, this),
         QStringLiteral("LIO Info"));
-    ui->tabWidget_signal->setTabEnabled(kLioPageIndex,
-                                        tcLioAssignTable::LioPageEnabled(m_context->units, m_cap));
+    m_ui->tabWidget_signal->setTabEnabled(
+        kLioPageIndex, tcLioAssignTable::LioPageEnabled(m_context->units, m_cap));
 
-    ui->lineEdit_userInfo->clear();
-    ui->lineEdit_userInfo->moveCursor(QTextCursor::Start);
-    ui->lineEdit_userInfo->setPlainText(StoredUserInfo());
+    m_ui->lineEdit_userInfo->clear();
+    m_ui->lineEdit_userInfo->moveCursor(QTextCursor::Start);
+    m_ui->lineEdit_userInfo->setPlainText(StoredUserInfo());
 
     m_streamPage =
         new tcAES67StreamDlg(m_direction, m_record, RecordStreams(m_record), *m_context, this);
-    ui->tabWidget_signal->insertTab(kStreamPageIndex, m_streamPage, QStringLiteral("Stream Info"));
+    m_ui->tabWidget_signal->insertTab(kStreamPageIndex, m_streamPage,
+                                      QStringLiteral("Stream Info"));
 }
 
 void tcAES67SigWizard::SetUpMode()
 {
     if (m_add) {
-        ui->label_status->setText(QStringLiteral("Create a signal"));
+        m_ui->label_status->setText(QStringLiteral("Create a signal"));
         GenerateName();
-        ui->label_sigName->setText(ui->lineEdit_name->text());
+        m_ui->label_sigName->setText(m_ui->lineEdit_name->text());
         return;
     }
     if ((m_record.id & kOffsetMask) == 0) {
-        ui->spinBox_ID->setMinimum(0);
-        ui->spinBox_ID->setValue(0);
+        m_ui->spinBox_ID->setMinimum(0);
+        m_ui->spinBox_ID->setValue(0);
     }
-    ui->spinBox_ID->setEnabled(false);
+    m_ui->spinBox_ID->setEnabled(false);
     const bool connected =
         Db().GetConnectedSignal(static_cast<uint32_t>(m_direction), m_record.id) != -1;
     if (connected) {
         // A connected signal keeps what its peer relies on: only name and location may change.
-        ui->label_status->setText(QStringLiteral("Signal is connected"));
-        ui->groupBox_type->setEnabled(false);
+        m_ui->label_status->setText(QStringLiteral("Signal is connected"));
+        m_ui->groupBox_type->setEnabled(false);
         m_streamPage->setEnabled(false);
-        ui->tab_info->setEnabled(false);
-        ui->checkBox_aes67Support->setEnabled(false);
+        m_ui->tab_info->setEnabled(false);
+        m_ui->checkBox_aes67Support->setEnabled(false);
     } else {
-        ui->label_status->setText(QStringLiteral("Signal is not connected"));
+        m_ui->label_status->setText(QStringLiteral("Signal is not connected"));
     }
-    ui->label_sigName->setText(ui->lineEdit_name->text());
+    m_ui->label_sigName->setText(m_ui->lineEdit_name->text());
 }
 
 void tcAES67SigWizard::RebuildSigCap()
@@ -204,13 +205,13 @@ void tcAES67SigWizard::RebuildSigCap()
 void tcAES67SigWizard::UpdateAes67SupportBox()
 {
     RebuildSigCap();
-    ui->checkBox_aes67Support->hide();
-    ui->checkBox_aes67Support->setText(QStringLiteral("AES67 1/4ms Support"));
+    m_ui->checkBox_aes67Support->hide();
+    m_ui->checkBox_aes67Support->setText(QStringLiteral("AES67 1/4ms Support"));
     if (!m_cap.IsSwAtLeast_3_6_700Src())
         return;
     const auto& source = static_cast<const tcSrcSignal&>(m_record);
-    ui->checkBox_aes67Support->setVisible(source.GetStream(0).samples != kQuarterMs);
-    ui->checkBox_aes67Support->setChecked(source.translatorLatency);
+    m_ui->checkBox_aes67Support->setVisible(source.GetStream(0).samples != kQuarterMs);
+    m_ui->checkBox_aes67Support->setChecked(source.translatorLatency);
 }
 
 void tcAES67SigWizard::GenerateName()
@@ -221,12 +222,12 @@ void tcAES67SigWizard::GenerateName()
                              .arg(IsSource() ? QLatin1Char('S') : QLatin1Char('D'))
                              .arg(m_record.id & kOffsetMask, 2, 10, QLatin1Char('0'));
     m_record.SetName(name.toStdString());
-    ui->lineEdit_name->setText(QString::fromStdString(m_record.GetName()));
+    m_ui->lineEdit_name->setText(QString::fromStdString(m_record.GetName()));
 }
 
 void tcAES67SigWizard::slot_spinId(int value)
 {
-    QSpinBox* offset = ui->spinBox_ID;
+    QSpinBox* offset = m_ui->spinBox_ID;
     const QSignalBlocker blocker(offset);
     const uint32_t base = m_record.id & ~kOffsetMask;
     value = StepToFreeNumber([this](int number) { return IsOffsetTaken(number); }, value,
@@ -245,12 +246,12 @@ void tcAES67SigWizard::slot_spinId(int value)
 
 void tcAES67SigWizard::slot_lineEdit_Name_textChanged(const QString& text)
 {
-    ui->label_sigName->setText(text);
+    m_ui->label_sigName->setText(text);
 }
 
 void tcAES67SigWizard::slot_radioWidthClick()
 {
-    m_record.width = ui->radioButton_51Surround->isChecked() ? kSurround : kStereo;
+    m_record.width = m_ui->radioButton_51Surround->isChecked() ? kSurround : kStereo;
     UpdateAes67SupportBox();
 }
 
@@ -266,7 +267,7 @@ void tcAES67SigWizard::slot_checkAes67SupportClick()
     auto* source = dynamic_cast<tcSrcSignal*>(&m_record);
     if (source == nullptr)
         return;
-    if (!ui->checkBox_aes67Support->isChecked()) {
+    if (!m_ui->checkBox_aes67Support->isChecked()) {
         source->translatorLatency = false;
         return;
     }
@@ -277,19 +278,19 @@ void tcAES67SigWizard::slot_checkAes67SupportClick()
         return;
     }
     RefuseLatencySupport(this, m_context->app, need.wantedSamples);
-    ui->checkBox_aes67Support->setChecked(false);
+    m_ui->checkBox_aes67Support->setChecked(false);
 }
 
 void tcAES67SigWizard::slot_pushButton_finish()
 {
-    for (QLineEdit* field : {ui->lineEdit_name, ui->lineEdit_location}) {
+    for (QLineEdit* field : {m_ui->lineEdit_name, m_ui->lineEdit_location}) {
         if (!IsSignalText(field->text())) {
-            ui->tabWidget_signal->setCurrentIndex(kTypePage);
+            m_ui->tabWidget_signal->setCurrentIndex(kTypePage);
             field->setFocus();
             return;
         }
     }
-    const bool surround = ui->radioButton_51Surround->isChecked();
+    const bool surround = m_ui->radioButton_51Surround->isChecked();
     if (surround) {
         const std::vector<tcSrcStream> streams = m_streamPage->GetStreams();
         const auto quarterMs = [](const tcSrcStream& stream) {
@@ -314,13 +315,13 @@ void tcAES67SigWizard::slot_pushButton_finish()
 
     // An edited signal keeps its own number and set, also when its device is no longer listed.
     const uint32_t offset =
-        m_add ? static_cast<uint32_t>(ui->spinBox_ID->value()) : m_record.id & kOffsetMask;
+        m_add ? static_cast<uint32_t>(m_ui->spinBox_ID->value()) : m_record.id & kOffsetMask;
     const uint32_t set = m_add ? (m_device.deviceNumber & kDeviceMask) : SigIdSet(m_record.id);
     m_record.id = MakeSigId(static_cast<uint32_t>(m_hostTrellId), kSigDevAes67, set, offset);
-    m_record.SetName(ui->lineEdit_name->text().toStdString());
-    m_record.SetLocation(ui->lineEdit_location->text().toStdString());
+    m_record.SetName(m_ui->lineEdit_name->text().toStdString());
+    m_record.SetLocation(m_ui->lineEdit_location->text().toStdString());
     m_record.width = surround ? kSurround : kStereo;
-    StoreUserInfo(ui->lineEdit_userInfo->toPlainText());
+    StoreUserInfo(m_ui->lineEdit_userInfo->toPlainText());
     TakeStreams();
     accept();
 }

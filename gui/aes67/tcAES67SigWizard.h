@@ -67,7 +67,7 @@ private:
     // Only with a context.
     tcDbController& Db() const { return m_context->db; }
 
-    std::unique_ptr<Ui::tcAES67SigWizardClass> ui;
+    std::unique_ptr<Ui::tcAES67SigWizardClass> m_ui;
     const std::optional<tcPageContext> m_context;
     int m_direction;
     bool m_add;

@@ -34,15 +34,16 @@ bool IsOtherRow(int row)
 
 tcAES67StreamAddDlg::tcAES67StreamAddDlg(int row, const tcSigCapGui& cap, tcSrcStream stream,
                                          const tcPageContext& context, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::tcAES67StreamAddDlgClass>()), m_units(context.units),
-      m_app(context.app), m_stream(stream), m_cap(cap), m_row(row)
+    : QDialog(parent), m_ui(std::make_unique<Ui::tcAES67StreamAddDlgClass>()),
+      m_units(context.units), m_app(context.app), m_stream(stream), m_cap(cap), m_row(row)
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setWindowIcon(QApplication::windowIcon());
     FillFields();
-    connect(ui->pushButton_ok, &QPushButton::clicked, this, &tcAES67StreamAddDlg::slot_ok);
-    connect(ui->pushButton_cancel, &QPushButton::clicked, this, &tcAES67StreamAddDlg::slot_cancel);
+    connect(m_ui->pushButton_ok, &QPushButton::clicked, this, &tcAES67StreamAddDlg::slot_ok);
+    connect(m_ui->pushButton_cancel, &QPushButton::clicked, this,
+            &tcAES67StreamAddDlg::slot_cancel);
 }
 
 tcAES67StreamAddDlg::~tcAES67StreamAddDlg() = default;
@@ -52,56 +53,57 @@ void tcAES67StreamAddDlg::FillFields()
     const bool source = m_cap.IsSource();
     const bool otherRow = IsOtherRow(m_row);
 
-    ui->label_multicastAddr->setVisible(source);
-    ui->lineEdit_multicastAddr->setVisible(source);
+    m_ui->label_multicastAddr->setVisible(source);
+    m_ui->lineEdit_multicastAddr->setVisible(source);
     const bool addressEditable = m_cap.AES67SrcOnly(otherRow);
-    ui->label_multicastAddr->setEnabled(addressEditable);
-    ui->lineEdit_multicastAddr->setEnabled(addressEditable);
-    ui->lineEdit_multicastAddr->setText(QString::fromStdString(Ipv4ToStr(m_stream.streamAddress)));
+    m_ui->label_multicastAddr->setEnabled(addressEditable);
+    m_ui->lineEdit_multicastAddr->setEnabled(addressEditable);
+    m_ui->lineEdit_multicastAddr->setText(
+        QString::fromStdString(Ipv4ToStr(m_stream.streamAddress)));
 
     // A source always names its port and payload type.
     const bool transportEditable = m_cap.IsSrcOrAES67Device();
-    ui->spinBox_port->setEnabled(transportEditable);
-    ui->spinBox_port->setValue(m_stream.port == kAnyPort ? kShownForAnyPort : m_stream.port);
-    ui->checkBox_anyPort->setVisible(!source);
-    ui->checkBox_anyPort->setEnabled(transportEditable);
-    ui->checkBox_anyPort->setChecked(!source && m_stream.port == kAnyPort);
-    ui->spinBox_payloadType->setEnabled(transportEditable);
-    ui->spinBox_payloadType->setValue(
+    m_ui->spinBox_port->setEnabled(transportEditable);
+    m_ui->spinBox_port->setValue(m_stream.port == kAnyPort ? kShownForAnyPort : m_stream.port);
+    m_ui->checkBox_anyPort->setVisible(!source);
+    m_ui->checkBox_anyPort->setEnabled(transportEditable);
+    m_ui->checkBox_anyPort->setChecked(!source && m_stream.port == kAnyPort);
+    m_ui->spinBox_payloadType->setEnabled(transportEditable);
+    m_ui->spinBox_payloadType->setValue(
         m_stream.payloadType == kAnyPayloadType ? kShownForAnyPayloadType : m_stream.payloadType);
-    ui->checkBox_anyPayloadType->setVisible(!source);
-    ui->checkBox_anyPayloadType->setEnabled(transportEditable);
-    ui->checkBox_anyPayloadType->setChecked(!source && m_stream.payloadType == kAnyPayloadType);
+    m_ui->checkBox_anyPayloadType->setVisible(!source);
+    m_ui->checkBox_anyPayloadType->setEnabled(transportEditable);
+    m_ui->checkBox_anyPayloadType->setChecked(!source && m_stream.payloadType == kAnyPayloadType);
 
     for (const int samples : kSamplesPerPacket)
-        ui->comboBox_packetRate->addItem(PacketTimeText(samples), samples);
-    ui->comboBox_packetRate->setCurrentIndex(
-        ui->comboBox_packetRate->findData(static_cast<int>(m_stream.samples)));
-    ui->comboBox_packetRate->setEnabled(m_cap.IsAES67DeviceNot125());
+        m_ui->comboBox_packetRate->addItem(PacketTimeText(samples), samples);
+    m_ui->comboBox_packetRate->setCurrentIndex(
+        m_ui->comboBox_packetRate->findData(static_cast<int>(m_stream.samples)));
+    m_ui->comboBox_packetRate->setEnabled(m_cap.IsAES67DeviceNot125());
 
-    ui->comboBox_encodingType->addItem(EncodingName(kInterleaved24), kInterleaved24);
-    ui->comboBox_encodingType->setCurrentIndex(0);
-    ui->comboBox_encodingType->setEnabled(false);
+    m_ui->comboBox_encodingType->addItem(EncodingName(kInterleaved24), kInterleaved24);
+    m_ui->comboBox_encodingType->setCurrentIndex(0);
+    m_ui->comboBox_encodingType->setEnabled(false);
 
     const bool deviceSignal = m_cap.IsAES67Device();
-    ui->groupBox_refClk->setVisible(deviceSignal);
+    m_ui->groupBox_refClk->setVisible(deviceSignal);
     if (deviceSignal) {
         for (const uint32_t type : kClockTypes)
-            ui->comboBox_referenceClock->addItem(ClockTypeName(type), type);
-        ui->comboBox_referenceClock->setCurrentIndex(
-            ui->comboBox_referenceClock->findData(m_stream.refClock));
+            m_ui->comboBox_referenceClock->addItem(ClockTypeName(type), type);
+        m_ui->comboBox_referenceClock->setCurrentIndex(
+            m_ui->comboBox_referenceClock->findData(m_stream.refClock));
     }
-    ui->comboBox_referenceClock->setEnabled(false);
+    m_ui->comboBox_referenceClock->setEnabled(false);
     const bool clockEditable = m_cap.AES67Check1(otherRow);
-    ui->lineEdit_gmid->setEnabled(clockEditable);
-    ui->lineEdit_gmid->setText(QString::fromStdString(m_stream.GmidText()));
-    ui->lineEdit_domain->setEnabled(clockEditable);
-    ui->lineEdit_domain->setText(QString::number(m_stream.domain));
+    m_ui->lineEdit_gmid->setEnabled(clockEditable);
+    m_ui->lineEdit_gmid->setText(QString::fromStdString(m_stream.GmidText()));
+    m_ui->lineEdit_domain->setEnabled(clockEditable);
+    m_ui->lineEdit_domain->setText(QString::number(m_stream.domain));
 }
 
 uint32_t tcAES67StreamAddDlg::MulticastAddress() const
 {
-    return ParseIpv4(ui->lineEdit_multicastAddr->text().toLocal8Bit().constData());
+    return ParseIpv4(m_ui->lineEdit_multicastAddr->text().toLocal8Bit().constData());
 }
 
 void tcAES67StreamAddDlg::slot_ok()
@@ -118,8 +120,8 @@ void tcAES67StreamAddDlg::slot_ok()
                                            "between [0, 255].")
                                 .arg(QString::fromStdString(Ipv4ToStr(address)))
                                 .arg((range.element264 >> 8) & 0xFF)));
-            ui->lineEdit_multicastAddr->setFocus();
-            ui->lineEdit_multicastAddr->selectAll();
+            m_ui->lineEdit_multicastAddr->setFocus();
+            m_ui->lineEdit_multicastAddr->selectAll();
             return;
         }
     }
@@ -134,21 +136,21 @@ void tcAES67StreamAddDlg::slot_cancel()
 tcSrcStream tcAES67StreamAddDlg::GetStream()
 {
     m_stream.streamAddress = MulticastAddress();
-    m_stream.port = ui->checkBox_anyPort->isChecked()
+    m_stream.port = m_ui->checkBox_anyPort->isChecked()
                         ? kAnyPort
-                        : static_cast<uint16_t>(ui->spinBox_port->value());
-    m_stream.payloadType = ui->checkBox_anyPayloadType->isChecked()
+                        : static_cast<uint16_t>(m_ui->spinBox_port->value());
+    m_stream.payloadType = m_ui->checkBox_anyPayloadType->isChecked()
                                ? kAnyPayloadType
-                               : static_cast<uint8_t>(ui->spinBox_payloadType->value());
-    m_stream.encodingType = ui->comboBox_encodingType->itemData(0).toUInt();
-    const QVariant samples = ui->comboBox_packetRate->currentData();
+                               : static_cast<uint8_t>(m_ui->spinBox_payloadType->value());
+    m_stream.encodingType = m_ui->comboBox_encodingType->itemData(0).toUInt();
+    const QVariant samples = m_ui->comboBox_packetRate->currentData();
     m_stream.samples = samples.isValid() ? static_cast<uint16_t>(samples.toUInt()) : 0;
-    const QVariant clock = ui->comboBox_referenceClock->currentData();
+    const QVariant clock = m_ui->comboBox_referenceClock->currentData();
     m_stream.refClock = clock.isValid() ? clock.toUInt() : 0;
-    m_stream.SetGmidText(ui->lineEdit_gmid->text().toStdString());
+    m_stream.SetGmidText(m_ui->lineEdit_gmid->text().toStdString());
     // The field takes three characters, so that domains from 100 on read back whole.
     bool isNumber = false;
-    const uint32_t domain = ui->lineEdit_domain->text().toUInt(&isNumber);
+    const uint32_t domain = m_ui->lineEdit_domain->text().toUInt(&isNumber);
     m_stream.domain = isNumber && domain <= kMaxDomain ? static_cast<uint8_t>(domain) : 0;
     return m_stream;
 }

@@ -40,7 +40,7 @@ private:
     // The multicast field read as a dotted address; 0xFFFFFFFF when it is none.
     uint32_t MulticastAddress() const;
 
-    std::unique_ptr<Ui::tcAES67StreamAddDlgClass> ui;
+    std::unique_ptr<Ui::tcAES67StreamAddDlgClass> m_ui;
     const tcHubReader& m_units;
     const tcAppGlobalBase& m_app;
     tcSrcStream m_stream;

@@ -22,34 +22,34 @@ constexpr int kNewRow = -1;
 tcAES67StreamDlg::tcAES67StreamDlg(int direction, const tcSignal& record,
                                    std::vector<tcSrcStream> streams, const tcPageContext& context,
                                    QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::tcAES67StreamDlgClass>()), m_context(context),
+    : QDialog(parent), m_ui(std::make_unique<Ui::tcAES67StreamDlgClass>()), m_context(context),
       m_source(direction == kSourceDirection), m_record(record),
       m_cap(m_source, record.id, record.width), m_model(new tcStreamModel(false, context, this))
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setWindowIcon(QApplication::windowIcon());
     if (streams.empty())
         streams.emplace_back();
 
     const bool addsStreams = m_cap.IsAES67DeviceDst();
-    ui->pushButton_streamAdd->setVisible(addsStreams);
-    ui->pushButton_streamDelete->setVisible(addsStreams);
-    ui->pushButton_streamEdit->setVisible(m_cap.IsSrcOrAES67Device());
+    m_ui->pushButton_streamAdd->setVisible(addsStreams);
+    m_ui->pushButton_streamDelete->setVisible(addsStreams);
+    m_ui->pushButton_streamEdit->setVisible(m_cap.IsSrcOrAES67Device());
     SetUpTable();
 
     std::vector<tcStreamRow> rows;
     for (size_t i = 0; i < streams.size(); ++i)
         rows.push_back(MakeRow(static_cast<int>(i), streams[i]));
     m_model->AppendRows(rows);
-    ui->tableView_stream->selectRow(0);
-    ui->tableView_stream->resizeColumnsToContents();
+    m_ui->tableView_stream->selectRow(0);
+    m_ui->tableView_stream->resizeColumnsToContents();
 
-    connect(ui->pushButton_streamAdd, &QPushButton::clicked, this,
+    connect(m_ui->pushButton_streamAdd, &QPushButton::clicked, this,
             &tcAES67StreamDlg::slot_stream_add);
-    connect(ui->pushButton_streamEdit, &QPushButton::clicked, this,
+    connect(m_ui->pushButton_streamEdit, &QPushButton::clicked, this,
             &tcAES67StreamDlg::slot_stream_edit);
-    connect(ui->pushButton_streamDelete, &QPushButton::clicked, this,
+    connect(m_ui->pushButton_streamDelete, &QPushButton::clicked, this,
             &tcAES67StreamDlg::slot_stream_delete);
 }
 
@@ -57,7 +57,7 @@ tcAES67StreamDlg::~tcAES67StreamDlg() = default;
 
 void tcAES67StreamDlg::SetUpTable()
 {
-    QTableView* table = ui->tableView_stream;
+    QTableView* table = m_ui->tableView_stream;
     table->setModel(m_model);
     table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -104,7 +104,7 @@ std::vector<tcSrcStream> tcAES67StreamDlg::GetStreams() const
 
 QTableView* tcAES67StreamDlg::Table() const
 {
-    return ui->tableView_stream;
+    return m_ui->tableView_stream;
 }
 
 void tcAES67StreamDlg::slot_stream_add()
@@ -114,12 +114,12 @@ void tcAES67StreamDlg::slot_stream_add()
     tcAES67StreamAddDlg editor(kNewRow, m_cap, stream, m_context, this);
     if (Asker().Exec(editor) == QDialog::Accepted)
         m_model->AddRow(MakeRow(m_model->rowCount(), editor.GetStream()));
-    ui->tableView_stream->resizeColumnsToContents();
+    m_ui->tableView_stream->resizeColumnsToContents();
 }
 
 void tcAES67StreamDlg::slot_stream_edit()
 {
-    const QModelIndex current = ui->tableView_stream->currentIndex();
+    const QModelIndex current = m_ui->tableView_stream->currentIndex();
     if (!current.isValid() || current.row() >= m_model->rowCount())
         return;
     const int row = current.row();
@@ -127,7 +127,7 @@ void tcAES67StreamDlg::slot_stream_edit()
     if (Asker().Exec(editor) != QDialog::Accepted)
         return;
     m_model->ReplaceRow(row, editor.GetStream());
-    ui->tableView_stream->viewport()->update();
+    m_ui->tableView_stream->viewport()->update();
 }
 
 void tcAES67StreamDlg::slot_stream_delete()
@@ -135,7 +135,7 @@ void tcAES67StreamDlg::slot_stream_delete()
     // A signal keeps at least one stream.
     if (m_model->rowCount() < 2)
         return;
-    const QModelIndex current = ui->tableView_stream->currentIndex();
+    const QModelIndex current = m_ui->tableView_stream->currentIndex();
     if (!current.isValid())
         return;
     const QMessageBox::StandardButton answer = Asker().Box(
@@ -144,5 +144,5 @@ void tcAES67StreamDlg::slot_stream_delete()
     if (answer != QMessageBox::Yes)
         return;
     m_model->RemoveRow(current.row());
-    ui->tableView_stream->viewport()->update();
+    m_ui->tableView_stream->viewport()->update();
 }

@@ -45,7 +45,7 @@ private:
     void SetUpTable();
     tcStreamRow MakeRow(int index, const tcSrcStream& stream) const;
 
-    std::unique_ptr<Ui::tcAES67StreamDlgClass> ui;
+    std::unique_ptr<Ui::tcAES67StreamDlgClass> m_ui;
     const tcPageContext m_context;
     bool m_source;
     const tcSignal& m_record;

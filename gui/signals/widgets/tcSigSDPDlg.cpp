@@ -24,19 +24,20 @@ constexpr uint32_t kSourceDirection = 1;
 } // namespace
 
 tcSigSDPDlg::tcSigSDPDlg(const tcPageContext& context, uint32_t sourceId, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::tcSigSDPDlgClass>()), m_db(context.db),
+    : QDialog(parent), m_ui(std::make_unique<Ui::tcSigSDPDlgClass>()), m_db(context.db),
       m_units(context.units), m_prefs(context.prefs), m_signalId(sourceId)
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setWindowIcon(QApplication::windowIcon());
     setWindowTitle(QStringLiteral("SDP File for TLNX Source Signal: %1")
                        .arg(context.app.sig_id_text(sourceId)));
-    delete ui->tab;
-    ui->tab = nullptr;
-    connect(ui->pushButton_copy, &QPushButton::clicked, this, &tcSigSDPDlg::slot_pushButton_copy);
-    connect(ui->pushButton_save, &QPushButton::clicked, this, &tcSigSDPDlg::slot_pushButton_save);
-    connect(ui->pushButton_close, &QPushButton::clicked, this, &tcSigSDPDlg::slot_pushButton_close);
+    delete m_ui->tab;
+    m_ui->tab = nullptr;
+    connect(m_ui->pushButton_copy, &QPushButton::clicked, this, &tcSigSDPDlg::slot_pushButton_copy);
+    connect(m_ui->pushButton_save, &QPushButton::clicked, this, &tcSigSDPDlg::slot_pushButton_save);
+    connect(m_ui->pushButton_close, &QPushButton::clicked, this,
+            &tcSigSDPDlg::slot_pushButton_close);
     FillTabs();
 }
 
@@ -44,7 +45,7 @@ tcSigSDPDlg::~tcSigSDPDlg() = default;
 
 QTabWidget* tcSigSDPDlg::Tabs() const
 {
-    return ui->tabWidget;
+    return m_ui->tabWidget;
 }
 
 void tcSigSDPDlg::FillTabs()
@@ -60,13 +61,13 @@ void tcSigSDPDlg::FillTabs()
         auto* box = new QTextEdit(page);
         box->setPlainText(text);
         layout->addWidget(box);
-        ui->tabWidget->insertTab(static_cast<int>(i), page, PacketTimeText(streams[i].samples));
+        m_ui->tabWidget->insertTab(static_cast<int>(i), page, PacketTimeText(streams[i].samples));
     }
 }
 
 bool tcSigSDPDlg::CurrentText(QString& text) const
 {
-    const int index = ui->tabWidget->currentIndex();
+    const int index = m_ui->tabWidget->currentIndex();
     if (index < 0 || index >= m_texts.size())
         return false;
     text = m_texts[index];

@@ -46,7 +46,7 @@ private:
     // The text of the current tab, or false without tabs.
     bool CurrentText(QString& text) const;
 
-    std::unique_ptr<Ui::tcSigSDPDlgClass> ui;
+    std::unique_ptr<Ui::tcSigSDPDlgClass> m_ui;
     tcDbController& m_db;
     const tcHubReader& m_units;
     // Null: saving starts in no particular folder.

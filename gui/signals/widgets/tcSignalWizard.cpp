@@ -61,7 +61,7 @@ std::string Bounded(const QString& text)
 
 tcSignalWizard::tcSignalWizard(int direction, tcSignal* record, bool add, QWidget* parent,
                                const tcPageContext* context)
-    : QDialog(parent), ui(std::make_unique<Ui::tcSignalWizardClass>()),
+    : QDialog(parent), m_ui(std::make_unique<Ui::tcSignalWizardClass>()),
       m_context(context != nullptr ? std::optional<tcPageContext>(*context) : std::nullopt),
       m_direction(direction), m_record(record),
       m_source(direction == kSource ? dynamic_cast<tcSrcSignal*>(record) : nullptr),
@@ -72,7 +72,7 @@ tcSignalWizard::tcSignalWizard(int direction, tcSignal* record, bool add, QWidge
                      record->channels[0].circuit)
 {
     Q_ASSERT(m_source != nullptr || m_destination != nullptr);
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setWindowIcon(QApplication::windowIcon());
     if (!m_context) {
@@ -82,16 +82,16 @@ tcSignalWizard::tcSignalWizard(int direction, tcSignal* record, bool add, QWidge
         return;
     }
     InitTitle();
-    ui->tabWidget->setDocumentMode(true);
+    m_ui->tabWidget->setDocumentMode(true);
     InitAliasBase();
 
-    ui->tabWidget->setCurrentIndex(0);
-    ui->radioButton_Stereo->setChecked(true);
-    m_wires = std::make_unique<tcSigWizWireTable>(*ui->tableWidget_Wire, m_direction, m_unit,
+    m_ui->tabWidget->setCurrentIndex(0);
+    m_ui->radioButton_Stereo->setChecked(true);
+    m_wires = std::make_unique<tcSigWizWireTable>(*m_ui->tableWidget_Wire, m_direction, m_unit,
                                                   Units(), Db());
     Connect();
     InitNumberBox();
-    ui->radioButton_51Surround->setEnabled(false);
+    m_ui->radioButton_51Surround->setEnabled(false);
     RefuseAudioWithoutWires();
     RemoveAbsentPages();
 
@@ -104,7 +104,7 @@ tcSignalWizard::tcSignalWizard(int direction, tcSignal* record, bool add, QWidge
     UpdateAesDetectOption();
     ShowConnectedState();
 
-    ui->lineEdit_Name->setFocus();
+    m_ui->lineEdit_Name->setFocus();
     onCheckSilenceDetectClick();
 }
 
@@ -112,24 +112,24 @@ tcSignalWizard::~tcSignalWizard() = default;
 
 void tcSignalWizard::Connect()
 {
-    connect(ui->tabWidget, &QTabWidget::currentChanged, this,
+    connect(m_ui->tabWidget, &QTabWidget::currentChanged, this,
             &tcSignalWizard::slot_current_tab_changed);
-    connect(ui->pushButton_LIOAdd, &QPushButton::clicked, this, &tcSignalWizard::onLIOAdd);
-    connect(ui->pushButton_LIOEdit, &QPushButton::clicked, this, &tcSignalWizard::onLIOEdit);
-    connect(ui->pushButton_LIODelete, &QPushButton::clicked, this, &tcSignalWizard::onLIODelete);
-    connect(ui->pushButton_Finish, &QPushButton::clicked, this, &tcSignalWizard::onButtonFinish);
-    for (QRadioButton* width : {ui->radioButton_51Surround, ui->radioButton_Stereo,
-                                ui->radioButton_Mono, ui->radioButton_Lio})
+    connect(m_ui->pushButton_LIOAdd, &QPushButton::clicked, this, &tcSignalWizard::onLIOAdd);
+    connect(m_ui->pushButton_LIOEdit, &QPushButton::clicked, this, &tcSignalWizard::onLIOEdit);
+    connect(m_ui->pushButton_LIODelete, &QPushButton::clicked, this, &tcSignalWizard::onLIODelete);
+    connect(m_ui->pushButton_Finish, &QPushButton::clicked, this, &tcSignalWizard::onButtonFinish);
+    for (QRadioButton* width : {m_ui->radioButton_51Surround, m_ui->radioButton_Stereo,
+                                m_ui->radioButton_Mono, m_ui->radioButton_Lio})
         connect(width, &QRadioButton::clicked, this, &tcSignalWizard::onRadioWidthClick);
-    connect(ui->checkBox_SilenceDetect, &QCheckBox::clicked, this,
+    connect(m_ui->checkBox_SilenceDetect, &QCheckBox::clicked, this,
             &tcSignalWizard::onCheckSilenceDetectClick);
-    connect(ui->checkBox_enableAES, &QCheckBox::clicked, this,
+    connect(m_ui->checkBox_enableAES, &QCheckBox::clicked, this,
             &tcSignalWizard::onCheckEnableAESClick);
-    connect(ui->checkBox_aes67Support, &QCheckBox::clicked, this,
+    connect(m_ui->checkBox_aes67Support, &QCheckBox::clicked, this,
             &tcSignalWizard::onCheckAes67SupportClick);
-    connect(ui->tableWidget_Wire, &QTableWidget::currentItemChanged, this,
+    connect(m_ui->tableWidget_Wire, &QTableWidget::currentItemChanged, this,
             &tcSignalWizard::slot_currentWireItemChanged);
-    connect(ui->lineEdit_Name, &QLineEdit::textChanged, this,
+    connect(m_ui->lineEdit_Name, &QLineEdit::textChanged, this,
             &tcSignalWizard::slot_lineEdit_Name_textChanged);
 }
 
@@ -146,34 +146,34 @@ void tcSignalWizard::InitTitle()
 void tcSignalWizard::InitAliasBase()
 {
     if (!m_alias) {
-        ui->groupBoxAliasBase->hide();
+        m_ui->groupBoxAliasBase->hide();
         return;
     }
-    ui->groupBoxAliasBase->show();
+    m_ui->groupBoxAliasBase->show();
     const QString id = m_context->app.sig_id_text(m_record->aliasBase);
     // The form's limit of 8 fits the hexadecimal id only; the dotted one is longer.
-    ui->lineEdit_AliasBase->setMaxLength(
-        std::max(ui->lineEdit_AliasBase->maxLength(), static_cast<int>(id.size())));
-    ui->lineEdit_AliasBase->setText(id);
+    m_ui->lineEdit_AliasBase->setMaxLength(
+        std::max(m_ui->lineEdit_AliasBase->maxLength(), static_cast<int>(id.size())));
+    m_ui->lineEdit_AliasBase->setText(id);
     const std::unique_ptr<tcSignal> base = ReadBase();
     if (base != nullptr) {
-        ui->lineEdit_BaseName->setText(QString::fromStdString(base->GetName()));
-        ui->lineEdit_BaseLoc->setText(QString::fromStdString(base->GetLocation()));
+        m_ui->lineEdit_BaseName->setText(QString::fromStdString(base->GetName()));
+        m_ui->lineEdit_BaseLoc->setText(QString::fromStdString(base->GetLocation()));
     }
 }
 
 void tcSignalWizard::InitNumberBox()
 {
-    QSpinBox* box = ui->spinBox_ID;
+    QSpinBox* box = m_ui->spinBox_ID;
     m_previousNumber = static_cast<int>(SigIdNumber(m_record->id));
     box->setRange(kMinNumber, kMaxNumber);
     box->setKeyboardTracking(false);
     box->setWrapping(false);
     if (m_add) {
-        ui->label_Status->setText(Tr("Create a signal"));
+        m_ui->label_Status->setText(Tr("Create a signal"));
         TakeFreeNumberInRange();
         MakeDefaultName();
-        ui->label_sigName->setText(ui->lineEdit_Name->text());
+        m_ui->label_sigName->setText(m_ui->lineEdit_Name->text());
     } else {
         if (m_previousNumber == 0)
             box->setMinimum(0);
@@ -191,7 +191,7 @@ void tcSignalWizard::TakeFreeNumberInRange()
         LowestFreeNumber([this](int n) { return IsNumberTaken(n); }, kMinNumber, kMaxNumber);
     if (number < 0) {
         m_noFreeNumber = true;
-        ui->spinBox_ID->setEnabled(false);
+        m_ui->spinBox_ID->setEnabled(false);
         return;
     }
     m_previousNumber = number;
@@ -211,8 +211,8 @@ void tcSignalWizard::RefuseAudioWithoutWires()
                              : info.outputCircuits == 0 && info.unitType != kWiredDestinationType;
     if (!noAudio)
         return;
-    ui->radioButton_Stereo->setEnabled(false);
-    ui->radioButton_Mono->setEnabled(false);
+    m_ui->radioButton_Stereo->setEnabled(false);
+    m_ui->radioButton_Mono->setEnabled(false);
     m_record->width = 0;
 }
 
@@ -223,14 +223,14 @@ void tcSignalWizard::RemoveAbsentPages()
         SigIdDeviceType(m_record->id) == kSigDevTrell &&
         (set == 0 || set == tcTrellInfo::kLegacyAliasSet || set == tcTrellInfo::kAliasSet);
     if (!m_capabilities.HasFlag3Feature())
-        ui->tabWidget->removeTab(ui->tabWidget->indexOf(ui->pageSignalWizSilence));
+        m_ui->tabWidget->removeTab(m_ui->tabWidget->indexOf(m_ui->pageSignalWizSilence));
     if (!wirePage)
-        ui->tabWidget->removeTab(ui->tabWidget->indexOf(ui->pageSignalWizWire));
+        m_ui->tabWidget->removeTab(m_ui->tabWidget->indexOf(m_ui->pageSignalWizWire));
     m_typeTab = 0;
-    m_wireTab = ui->tabWidget->indexOf(ui->pageSignalWizWire);
-    m_silenceTab = ui->tabWidget->indexOf(ui->pageSignalWizSilence);
-    m_lioTab = ui->tabWidget->indexOf(ui->pageSignalWizLIO);
-    m_userTab = ui->tabWidget->indexOf(ui->pageSignalWizUser);
+    m_wireTab = m_ui->tabWidget->indexOf(m_ui->pageSignalWizWire);
+    m_silenceTab = m_ui->tabWidget->indexOf(m_ui->pageSignalWizSilence);
+    m_lioTab = m_ui->tabWidget->indexOf(m_ui->pageSignalWizLIO);
+    m_userTab = m_ui->tabWidget->indexOf(m_ui->pageSignalWizUser);
 }
 
 // ---- type page
@@ -238,28 +238,28 @@ void tcSignalWizard::RemoveAbsentPages()
 void tcSignalWizard::InitTypePage()
 {
     UpdateAes67Option();
-    ui->lineEdit_Name->setText(QString::fromStdString(m_record->GetName()));
-    ui->lineEdit_Location->setText(QString::fromStdString(m_record->GetLocation()));
-    ui->lineEdit_Name->setEnabled(true);
-    ui->lineEdit_Location->setEnabled(true);
+    m_ui->lineEdit_Name->setText(QString::fromStdString(m_record->GetName()));
+    m_ui->lineEdit_Location->setText(QString::fromStdString(m_record->GetLocation()));
+    m_ui->lineEdit_Name->setEnabled(true);
+    m_ui->lineEdit_Location->setEnabled(true);
     InitTypeStreamFields();
 
     switch (m_record->width) {
     case 0:
-        ui->radioButton_Lio->setChecked(true);
-        ui->checkBox_SilenceDetect->setChecked(false);
+        m_ui->radioButton_Lio->setChecked(true);
+        m_ui->checkBox_SilenceDetect->setChecked(false);
         EnableWidthTabs(false);
         break;
     case 1:
-        ui->radioButton_Mono->setChecked(true);
+        m_ui->radioButton_Mono->setChecked(true);
         EnableWidthTabs(true);
         break;
     case 2:
-        ui->radioButton_Stereo->setChecked(true);
+        m_ui->radioButton_Stereo->setChecked(true);
         EnableWidthTabs(true);
         break;
     case kSurroundWidth:
-        ui->radioButton_51Surround->setChecked(true);
+        m_ui->radioButton_51Surround->setChecked(true);
         EnableWidthTabs(true);
         break;
     default:
@@ -269,20 +269,20 @@ void tcSignalWizard::InitTypePage()
 
     if (const tcSquare* square = Square()) {
         const bool pcLatency = square->TrellInfo().unitType == kTrellTypeStreams;
-        ui->radioButton_HiLatency->setChecked(pcLatency);
-        ui->radioButton_LowLatency->setChecked(!pcLatency);
-        ui->radioButton_HiLatency->setEnabled(false);
-        ui->radioButton_LowLatency->setEnabled(false);
+        m_ui->radioButton_HiLatency->setChecked(pcLatency);
+        m_ui->radioButton_LowLatency->setChecked(!pcLatency);
+        m_ui->radioButton_HiLatency->setEnabled(false);
+        m_ui->radioButton_LowLatency->setEnabled(false);
     }
-    ui->groupBox_PktType->setVisible(m_direction == kSource);
+    m_ui->groupBox_PktType->setVisible(m_direction == kSource);
 
-    ui->checkBox_SilenceDetect->hide();
-    ui->checkBox_SilenceDetect->setChecked(false);
+    m_ui->checkBox_SilenceDetect->hide();
+    m_ui->checkBox_SilenceDetect->setChecked(false);
     if (m_destination != nullptr) {
-        ui->checkBox_SilenceDetect->setChecked(m_destination->silence != 0);
+        m_ui->checkBox_SilenceDetect->setChecked(m_destination->silence != 0);
         if (m_capabilities.HasFlag3Feature() && m_record->width != 0) {
-            ui->checkBox_SilenceDetect->setEnabled(true);
-            ui->checkBox_SilenceDetect->show();
+            m_ui->checkBox_SilenceDetect->setEnabled(true);
+            m_ui->checkBox_SilenceDetect->show();
         }
     }
 }
@@ -290,10 +290,10 @@ void tcSignalWizard::InitTypePage()
 void tcSignalWizard::InitTypeStreamFields()
 {
     if (m_source == nullptr) {
-        for (QWidget* field : {static_cast<QWidget*>(ui->label_multicastAddr),
-                               static_cast<QWidget*>(ui->lineEdit_multicastAddr),
-                               static_cast<QWidget*>(ui->label_streamOffset),
-                               static_cast<QWidget*>(ui->lineEdit_streamOffset)})
+        for (QWidget* field : {static_cast<QWidget*>(m_ui->label_multicastAddr),
+                               static_cast<QWidget*>(m_ui->lineEdit_multicastAddr),
+                               static_cast<QWidget*>(m_ui->label_streamOffset),
+                               static_cast<QWidget*>(m_ui->lineEdit_streamOffset)})
             field->hide();
         return;
     }
@@ -301,12 +301,12 @@ void tcSignalWizard::InitTypeStreamFields()
     const auto* owner = base != nullptr ? dynamic_cast<const tcSrcSignal*>(base.get()) : m_source;
     const std::vector<tcSrcStream> streams = owner->GetStreams();
     if (!streams.empty()) {
-        ui->lineEdit_multicastAddr->setText(
+        m_ui->lineEdit_multicastAddr->setText(
             QString::fromStdString(Ipv4ToStr(streams.front().streamAddress)));
-        ui->lineEdit_streamOffset->setText(QString::number(streams.front().streamOffset));
+        m_ui->lineEdit_streamOffset->setText(QString::number(streams.front().streamOffset));
     }
-    ui->lineEdit_streamOffset->setEnabled(false);
-    ui->checkBox_aes67Support->setChecked(m_source->translatorLatency);
+    m_ui->lineEdit_streamOffset->setEnabled(false);
+    m_ui->checkBox_aes67Support->setChecked(m_source->translatorLatency);
 }
 
 void tcSignalWizard::InitWidthButtons()
@@ -315,12 +315,12 @@ void tcSignalWizard::InitWidthButtons()
         InitAliasWidthButtons();
         return;
     }
-    QRadioButton* audio[] = {ui->radioButton_Mono, ui->radioButton_Stereo,
-                             ui->radioButton_51Surround};
+    QRadioButton* audio[] = {m_ui->radioButton_Mono, m_ui->radioButton_Stereo,
+                             m_ui->radioButton_51Surround};
     const bool set0 = m_capabilities.IsTrellSet0();
     for (QRadioButton* button : audio)
         button->setEnabled(set0);
-    ui->radioButton_Lio->setEnabled(set0);
+    m_ui->radioButton_Lio->setEnabled(set0);
     tcTrellInfo info;
     if (!set0 || !m_capabilities.GetTrellInfo(info))
         return;
@@ -332,9 +332,9 @@ void tcSignalWizard::InitWidthButtons()
         for (QRadioButton* button : audio)
             button->setEnabled(false);
     }
-    ui->radioButton_51Surround->setEnabled((info.featureFlags2 & kSurroundAllowed) != 0);
+    m_ui->radioButton_51Surround->setEnabled((info.featureFlags2 & kSurroundAllowed) != 0);
     if (info.element120 == 0 && info.softLioCount == 0)
-        ui->radioButton_Lio->setEnabled(false);
+        m_ui->radioButton_Lio->setEnabled(false);
 }
 
 void tcSignalWizard::InitAliasWidthButtons()
@@ -342,7 +342,7 @@ void tcSignalWizard::InitAliasWidthButtons()
     const std::unique_ptr<tcSignal> base = ReadBase();
     if (base == nullptr)
         return;
-    ui->radioButton_Lio->setEnabled(true);
+    m_ui->radioButton_Lio->setEnabled(true);
     const tcSigCapGui baseCapabilities(m_direction == kSource, base->id, base->width,
                                        base->channels[0].card, base->channels[0].circuit);
     bool mono = false;
@@ -361,21 +361,21 @@ void tcSignalWizard::InitAliasWidthButtons()
         stereo = base->width == 2;
         surround = base->width == kSurroundWidth;
     }
-    ui->radioButton_Mono->setEnabled(mono);
-    ui->radioButton_Stereo->setEnabled(stereo);
-    ui->radioButton_51Surround->setEnabled(surround);
+    m_ui->radioButton_Mono->setEnabled(mono);
+    m_ui->radioButton_Stereo->setEnabled(stereo);
+    m_ui->radioButton_51Surround->setEnabled(surround);
 }
 
 void tcSignalWizard::EnableWidthTabs(bool enable)
 {
     if (m_wireTab >= 0) {
-        ui->tabWidget->setTabEnabled(m_wireTab, enable);
-        ui->tabWidget->setTabText(m_wireTab, Tr("Wire Info"));
+        m_ui->tabWidget->setTabEnabled(m_wireTab, enable);
+        m_ui->tabWidget->setTabText(m_wireTab, Tr("Wire Info"));
     }
-    ui->pageSignalWizWire->setEnabled(enable);
+    m_ui->pageSignalWizWire->setEnabled(enable);
     if (m_streamTab >= 0) {
-        ui->tabWidget->setTabEnabled(m_streamTab, enable);
-        ui->tabWidget->setTabText(m_streamTab, Tr("Stream Info"));
+        m_ui->tabWidget->setTabEnabled(m_streamTab, enable);
+        m_ui->tabWidget->setTabText(m_streamTab, Tr("Stream Info"));
     }
 }
 
@@ -393,12 +393,12 @@ void tcSignalWizard::MakeDefaultName()
     if (SigIdDeviceType(m_record->id) == kSigDevPcDriver && SigIdSet(m_record->id) == kPcDriverSet)
         name += QLatin1Char('L');
     m_record->SetName(Bounded(name));
-    ui->lineEdit_Name->setText(QString::fromStdString(m_record->GetName()));
+    m_ui->lineEdit_Name->setText(QString::fromStdString(m_record->GetName()));
 }
 
 void tcSignalWizard::onSpinId(int value)
 {
-    QSpinBox* box = ui->spinBox_ID;
+    QSpinBox* box = m_ui->spinBox_ID;
     const int candidate = StepToFreeNumber([this](int number) { return IsNumberTaken(number); },
                                            value, m_previousNumber, box->minimum(), box->maximum());
     if (candidate < 0) {
@@ -419,12 +419,12 @@ void tcSignalWizard::onSpinId(int value)
 
 void tcSignalWizard::onRadioWidthClick()
 {
-    ui->checkBox_aes67Support->hide();
-    if (ui->radioButton_51Surround->isChecked())
+    m_ui->checkBox_aes67Support->hide();
+    if (m_ui->radioButton_51Surround->isChecked())
         m_record->width = kSurroundWidth;
-    else if (ui->radioButton_Stereo->isChecked())
+    else if (m_ui->radioButton_Stereo->isChecked())
         m_record->width = 2;
-    else if (ui->radioButton_Mono->isChecked())
+    else if (m_ui->radioButton_Mono->isChecked())
         m_record->width = 1;
     else
         m_record->width = 0;
@@ -435,16 +435,16 @@ void tcSignalWizard::onRadioWidthClick()
         FillWireTable();
     } else {
         EnableWidthTabs(false);
-        ui->checkBox_SilenceDetect->setChecked(false);
-        ui->checkBox_SilenceDetect->hide();
+        m_ui->checkBox_SilenceDetect->setChecked(false);
+        m_ui->checkBox_SilenceDetect->hide();
         onCheckSilenceDetectClick();
     }
     if (!m_capabilities.HasFlag3Feature()) {
-        ui->checkBox_SilenceDetect->setChecked(false);
-        ui->checkBox_SilenceDetect->hide();
+        m_ui->checkBox_SilenceDetect->setChecked(false);
+        m_ui->checkBox_SilenceDetect->hide();
     } else {
-        ui->checkBox_SilenceDetect->setVisible(m_record->width != 0 &&
-                                               m_capabilities.IsTrellSet0());
+        m_ui->checkBox_SilenceDetect->setVisible(m_record->width != 0 &&
+                                                 m_capabilities.IsTrellSet0());
     }
     UpdateAesDetectOption();
 }
@@ -453,21 +453,21 @@ void tcSignalWizard::slot_current_tab_changed(int index)
 {
     if (index == m_typeTab)
         return;
-    if (!IsSignalText(ui->lineEdit_Name->text())) {
-        FocusField(ui->lineEdit_Name);
+    if (!IsSignalText(m_ui->lineEdit_Name->text())) {
+        FocusField(m_ui->lineEdit_Name);
         return;
     }
-    m_record->SetName(Bounded(ui->lineEdit_Name->text()));
+    m_record->SetName(Bounded(m_ui->lineEdit_Name->text()));
 }
 
 void tcSignalWizard::slot_lineEdit_Name_textChanged(const QString& text)
 {
-    ui->label_sigName->setText(text);
+    m_ui->label_sigName->setText(text);
 }
 
 void tcSignalWizard::FocusField(QWidget* field)
 {
-    ui->tabWidget->setCurrentIndex(m_typeTab);
+    m_ui->tabWidget->setCurrentIndex(m_typeTab);
     field->setFocus();
 }
 
@@ -482,14 +482,14 @@ void tcSignalWizard::slot_currentWireItemChanged(QTableWidgetItem* current, QTab
 void tcSignalWizard::onCheckEnableAESClick()
 {
     if (m_source != nullptr)
-        m_source->aesDetect = ui->checkBox_enableAES->isChecked();
+        m_source->aesDetect = m_ui->checkBox_enableAES->isChecked();
     UpdateAesDetectOption();
 }
 
 void tcSignalWizard::UpdateAesDetectOption()
 {
-    ui->checkBox_enableAES->hide();
-    ui->checkBox_enableAES->setChecked(false);
+    m_ui->checkBox_enableAES->hide();
+    m_ui->checkBox_enableAES->setChecked(false);
     uint32_t card = 0;
     uint32_t circuit = 0;
     if (m_source == nullptr || m_record->width == 0 || !m_wires->CurrentGroup(card, circuit))
@@ -499,8 +499,8 @@ void tcSignalWizard::UpdateAesDetectOption()
     if (!wire.GetTrellInfo(info) || !info.IsSwAtLeast_1_8_39())
         return;
     if (wire.IsCircuitInRange()) {
-        ui->checkBox_enableAES->show();
-        ui->checkBox_enableAES->setChecked(m_source->aesDetect);
+        m_ui->checkBox_enableAES->show();
+        m_ui->checkBox_enableAES->setChecked(m_source->aesDetect);
     } else {
         m_source->aesDetect = false;
     }
@@ -509,7 +509,7 @@ void tcSignalWizard::UpdateAesDetectOption()
 void tcSignalWizard::UpdateAes67Option()
 {
     RecreateCapabilities();
-    QCheckBox* box = ui->checkBox_aes67Support;
+    QCheckBox* box = m_ui->checkBox_aes67Support;
     // Only a source passes the test.
     if (!m_capabilities.IsSwAtLeast_3_6_700Src() || m_source == nullptr) {
         box->hide();
@@ -539,7 +539,7 @@ void tcSignalWizard::onCheckAes67SupportClick()
 {
     if (m_source == nullptr)
         return;
-    if (!ui->checkBox_aes67Support->isChecked()) {
+    if (!m_ui->checkBox_aes67Support->isChecked()) {
         m_source->translatorLatency = false;
         return;
     }
@@ -551,7 +551,7 @@ void tcSignalWizard::onCheckAes67SupportClick()
     if (Db().GetTransDstBySrc(m_record->id) != kNoSignal)
         return;
     RefuseLatencySupport(this, m_context->app, need.wantedSamples);
-    ui->checkBox_aes67Support->setChecked(false);
+    m_ui->checkBox_aes67Support->setChecked(false);
 }
 
 // ---- silence detection
@@ -560,17 +560,17 @@ void tcSignalWizard::InitSilencePage()
 {
     if (m_silenceTab < 0)
         return;
-    ui->spinBox_FailedThreshold->setRange(kThresholdMin, kThresholdMax);
-    ui->spinBox_FailbackDuration->setRange(kDurationMin, kDurationMax);
-    ui->spinBox_FailedDuration->setRange(kDurationMin, kDurationMax);
+    m_ui->spinBox_FailedThreshold->setRange(kThresholdMin, kThresholdMax);
+    m_ui->spinBox_FailbackDuration->setRange(kDurationMin, kDurationMax);
+    m_ui->spinBox_FailedDuration->setRange(kDurationMin, kDurationMax);
     tcIddK7Gui::tcSilenceEntry entry;
     if (!m_add && m_destination != nullptr && m_destination->silence != 0)
         static_cast<void>(Db().GetSilenceDetect(m_record->id, entry));
-    ui->spinBox_FailedThreshold->setValue(entry.threshold / kHundredths);
-    ui->spinBox_FailedDuration->setValue(entry.failoverDuration);
-    ui->spinBox_FailbackDuration->setValue(entry.failbackDuration);
-    ui->checkBox_AutoFailover->setChecked(entry.autoFailover);
-    ui->checkBox_AutoFailback->setChecked(entry.autoFailback);
+    m_ui->spinBox_FailedThreshold->setValue(entry.threshold / kHundredths);
+    m_ui->spinBox_FailedDuration->setValue(entry.failoverDuration);
+    m_ui->spinBox_FailbackDuration->setValue(entry.failbackDuration);
+    m_ui->checkBox_AutoFailover->setChecked(entry.autoFailover);
+    m_ui->checkBox_AutoFailback->setChecked(entry.autoFailback);
 }
 
 void tcSignalWizard::onCheckSilenceDetectClick()
@@ -578,21 +578,21 @@ void tcSignalWizard::onCheckSilenceDetectClick()
     if (m_silenceTab < 0)
         return;
     // A routed signal keeps its settings: the page stays disabled whatever the box says.
-    const bool enable = ui->checkBox_SilenceDetect->isChecked() && !m_connected;
-    ui->pageSignalWizSilence->setEnabled(enable);
-    ui->tabWidget->setTabEnabled(m_silenceTab, enable);
-    ui->tabWidget->setTabText(m_silenceTab, Tr("Silence Detect"));
+    const bool enable = m_ui->checkBox_SilenceDetect->isChecked() && !m_connected;
+    m_ui->pageSignalWizSilence->setEnabled(enable);
+    m_ui->tabWidget->setTabEnabled(m_silenceTab, enable);
+    m_ui->tabWidget->setTabText(m_silenceTab, Tr("Silence Detect"));
 }
 
 tcIddK7Gui::tcSilenceEntry tcSignalWizard::GetSilenceConfig() const
 {
     tcIddK7Gui::tcSilenceEntry entry;
     entry.dstId = m_record->id;
-    entry.threshold = static_cast<int16_t>(ui->spinBox_FailedThreshold->value() * kHundredths);
-    entry.failoverDuration = static_cast<uint16_t>(ui->spinBox_FailedDuration->value());
-    entry.failbackDuration = static_cast<uint16_t>(ui->spinBox_FailbackDuration->value());
-    entry.autoFailover = ui->checkBox_AutoFailover->isChecked();
-    entry.autoFailback = ui->checkBox_AutoFailback->isChecked();
+    entry.threshold = static_cast<int16_t>(m_ui->spinBox_FailedThreshold->value() * kHundredths);
+    entry.failoverDuration = static_cast<uint16_t>(m_ui->spinBox_FailedDuration->value());
+    entry.failbackDuration = static_cast<uint16_t>(m_ui->spinBox_FailbackDuration->value());
+    entry.autoFailover = m_ui->checkBox_AutoFailover->isChecked();
+    entry.autoFailback = m_ui->checkBox_AutoFailback->isChecked();
     return entry;
 }
 
@@ -601,11 +601,11 @@ tcIddK7Gui::tcSilenceEntry tcSignalWizard::GetSilenceConfig() const
 void tcSignalWizard::InitLioPage()
 {
     m_lioTable = std::make_unique<tcLioAssignTable>(
-        *ui->tableWidget_LIO, *ui->pushButton_LIOAdd, *ui->pushButton_LIOEdit,
-        *ui->pushButton_LIODelete, *m_record, m_direction == kSource, m_capabilities,
+        *m_ui->tableWidget_LIO, *m_ui->pushButton_LIOAdd, *m_ui->pushButton_LIOEdit,
+        *m_ui->pushButton_LIODelete, *m_record, m_direction == kSource, m_capabilities,
         tcLioTableOptions::SignalWizardPage(), *m_context,
-        [this] { return ui->lineEdit_Name->text(); });
-    ui->pageSignalWizLIO->setEnabled(tcLioAssignTable::LioPageEnabled(Units(), m_capabilities));
+        [this] { return m_ui->lineEdit_Name->text(); });
+    m_ui->pageSignalWizLIO->setEnabled(tcLioAssignTable::LioPageEnabled(Units(), m_capabilities));
 }
 
 void tcSignalWizard::onLIOAdd()
@@ -630,7 +630,7 @@ void tcSignalWizard::LoadUserInfo()
         return;
     QString text = m_direction == kSource ? notes->GetSrcUserInfo(m_record->id)
                                           : notes->GetDstUserInfo(m_record->id);
-    ui->edit_UserInfo->setPlainText(text.replace(QStringLiteral("<br>"), QStringLiteral("\n")));
+    m_ui->edit_UserInfo->setPlainText(text.replace(QStringLiteral("<br>"), QStringLiteral("\n")));
 }
 
 void tcSignalWizard::accept()
@@ -640,7 +640,7 @@ void tcSignalWizard::accept()
         return;
     }
     if (tcDbListener* notes = Db().XpNotifier().Listener()) {
-        const QString text = ui->edit_UserInfo->toPlainText();
+        const QString text = m_ui->edit_UserInfo->toPlainText();
         if (m_direction == kSource)
             notes->SetSrcUserInfo(m_record->id, text);
         else
@@ -679,31 +679,31 @@ void tcSignalWizard::AddStreamPage()
     m_streamPage = new tcAES67StreamDlg(m_direction, *m_record, streams, *m_context, this);
     // A page of the tab widget, not a window of its own.
     m_streamPage->setWindowFlags(Qt::Widget);
-    m_streamTab = ui->tabWidget->count();
-    ui->tabWidget->addTab(m_streamPage, Tr("Stream Info"));
-    ui->tabWidget->setTabEnabled(m_streamTab, m_record->width != 0);
+    m_streamTab = m_ui->tabWidget->count();
+    m_ui->tabWidget->addTab(m_streamPage, Tr("Stream Info"));
+    m_ui->tabWidget->setTabEnabled(m_streamTab, m_record->width != 0);
 }
 
 void tcSignalWizard::ShowConnectedState()
 {
     if (m_add) {
-        ui->label_sigName->setText(ui->lineEdit_Name->text());
+        m_ui->label_sigName->setText(m_ui->lineEdit_Name->text());
         return;
     }
     m_connected = Db().GetConnectedSignal(static_cast<uint32_t>(m_direction), m_record->id) >= 0;
     if (!m_connected) {
-        ui->label_Status->setText(Tr("Signal is not connected"));
+        m_ui->label_Status->setText(Tr("Signal is not connected"));
     } else {
-        ui->label_Status->setText(Tr("Signal is connected"));
-        for (QWidget* part : {static_cast<QWidget*>(ui->groupBox_type), ui->pageSignalWizWire,
-                              ui->pageSignalWizSilence, ui->pageSignalWizLIO,
-                              static_cast<QWidget*>(ui->checkBox_aes67Support),
-                              static_cast<QWidget*>(ui->checkBox_enableAES),
-                              static_cast<QWidget*>(ui->checkBox_SilenceDetect),
+        m_ui->label_Status->setText(Tr("Signal is connected"));
+        for (QWidget* part : {static_cast<QWidget*>(m_ui->groupBox_type), m_ui->pageSignalWizWire,
+                              m_ui->pageSignalWizSilence, m_ui->pageSignalWizLIO,
+                              static_cast<QWidget*>(m_ui->checkBox_aes67Support),
+                              static_cast<QWidget*>(m_ui->checkBox_enableAES),
+                              static_cast<QWidget*>(m_ui->checkBox_SilenceDetect),
                               static_cast<QWidget*>(m_streamPage)})
             part->setEnabled(false);
     }
-    ui->label_sigName->setText(ui->lineEdit_Name->text());
+    m_ui->label_sigName->setText(m_ui->lineEdit_Name->text());
 }
 
 // ---- finishing
@@ -716,23 +716,23 @@ void tcSignalWizard::FillWireTable()
 
 void tcSignalWizard::onButtonFinish()
 {
-    if (!IsSignalText(ui->lineEdit_Name->text())) {
-        FocusField(ui->lineEdit_Name);
+    if (!IsSignalText(m_ui->lineEdit_Name->text())) {
+        FocusField(m_ui->lineEdit_Name);
         return;
     }
-    if (!IsSignalText(ui->lineEdit_Location->text())) {
-        FocusField(ui->lineEdit_Location);
+    if (!IsSignalText(m_ui->lineEdit_Location->text())) {
+        FocusField(m_ui->lineEdit_Location);
         return;
     }
-    const std::string name = Bounded(ui->lineEdit_Name->text());
-    const std::string location = Bounded(ui->lineEdit_Location->text());
+    const std::string name = Bounded(m_ui->lineEdit_Name->text());
+    const std::string location = Bounded(m_ui->lineEdit_Location->text());
     if (m_source != nullptr)
         m_source->SetStreams(m_streamPage->GetStreams());
     else
         m_destination->streams = m_streamPage->GetStreams();
 
-    if (!m_add &&
-        (SigIdDeviceType(m_record->id) != kSigDevTrell || ui->tableWidget_Wire->rowCount() == 0)) {
+    if (!m_add && (SigIdDeviceType(m_record->id) != kSigDevTrell ||
+                   m_ui->tableWidget_Wire->rowCount() == 0)) {
         m_record->SetName(name);
         m_record->SetLocation(location);
         accept();
@@ -744,7 +744,7 @@ void tcSignalWizard::onButtonFinish()
     }
 
     const int number =
-        m_add ? ui->spinBox_ID->value() : static_cast<int>(SigIdNumber(m_record->id));
+        m_add ? m_ui->spinBox_ID->value() : static_cast<int>(SigIdNumber(m_record->id));
     const uint32_t newId = IdWithNumber(number);
     if (m_record->width != 0) {
         uint32_t card = 0;
@@ -752,7 +752,7 @@ void tcSignalWizard::onButtonFinish()
         if (!m_wires->CurrentGroup(card, first)) {
             static_cast<void>(Asker().Box(tcAsker::teBox::Warning, this, Tr("Signal Wizard"),
                                           Tr("Select a wire assignment")));
-            ui->tabWidget->setCurrentIndex(m_wireTab);
+            m_ui->tabWidget->setCurrentIndex(m_wireTab);
             return;
         }
         if (!m_alias && m_wires->CheckConflict(newId, this))
@@ -766,9 +766,9 @@ void tcSignalWizard::onButtonFinish()
     m_record->SetName(name);
     m_record->SetLocation(location);
     if (m_source != nullptr)
-        m_source->packetType = ui->radioButton_HiLatency->isChecked() ? 1 : 0;
+        m_source->packetType = m_ui->radioButton_HiLatency->isChecked() ? 1 : 0;
     else
-        m_destination->silence = ui->checkBox_SilenceDetect->isChecked() ? 1 : 0;
+        m_destination->silence = m_ui->checkBox_SilenceDetect->isChecked() ? 1 : 0;
 
     bool anyLio = false;
     for (tcSigLio& lio : m_record->lio) {

@@ -108,7 +108,7 @@ private:
     // Another signal of the unit's device type and set holds the number.
     bool IsNumberTaken(int number) const;
 
-    std::unique_ptr<Ui::tcSignalWizardClass> ui;
+    std::unique_ptr<Ui::tcSignalWizardClass> m_ui;
     const std::optional<tcPageContext> m_context;
     int m_direction;
     tcSignal* m_record;
