@@ -37,7 +37,7 @@ class tcLIOSettingDlg : public QDialog
 
 public:
     // Item roles of column 0 of the tree's rows.
-    enum teRole {
+    enum teRole : int {
         kRoleUnit = Qt::UserRole,
         kRoleCard = Qt::UserRole + 1,
         kRoleCircuit = Qt::UserRole + 2,
@@ -50,9 +50,9 @@ public:
         kRoleFunction = Qt::UserRole + 7,
         // 1 input only, 2 output only, any other value either.
         kRoleCapability = Qt::UserRole + 9,
+        // Of column 1: how many signals use the wire.
+        kRoleUseCount = Qt::UserRole + 10,
     };
-    // Role of column 1: how many signals use the wire.
-    static constexpr int kRoleUseCount = Qt::UserRole + 1;
 
     // `record` must outlive the dialog; the units, database and application come from `context`.
     // Without a free entry to add to, the dialog says so and ends itself with result 0 as soon as

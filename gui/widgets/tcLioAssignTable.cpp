@@ -124,7 +124,7 @@ void tcLioAssignTable::FillRow(int row, const tcSigLio& entry, size_t index)
         auto* item = new QTableWidgetItem(texts[column]);
         item->setTextAlignment(Qt::AlignCenter);
         if (column == 0)
-            item->setData(Qt::UserRole, int(index));
+            item->setData(kRoleEntry, int(index));
         m_table.setItem(row, column, item);
     }
     FitColumns();
@@ -164,7 +164,7 @@ int tcLioAssignTable::CurrentIndex(const QString& title, const QString& text)
         static_cast<void>(Asker().Box(tcAsker::teBox::Information, m_table.window(), title, text));
         return -1;
     }
-    return item->data(Qt::UserRole).toInt();
+    return item->data(kRoleEntry).toInt();
 }
 
 void tcLioAssignTable::Add()
@@ -185,7 +185,7 @@ void tcLioAssignTable::Add()
     UpdateButtons();
     for (int row = 0; row < m_table.rowCount(); ++row) {
         const QTableWidgetItem* item = m_table.item(row, 0);
-        if (item != nullptr && item->data(Qt::UserRole).toInt() == free) {
+        if (item != nullptr && item->data(kRoleEntry).toInt() == free) {
             m_table.setCurrentItem(m_table.item(row, 0));
             break;
         }

@@ -41,6 +41,10 @@ class tcLioAssignTable
 public:
     static constexpr int kColumnCount = 6;
     static constexpr int kHintColumn = 5;
+    enum teRole : int {
+        // Of column 0: the index of the record's LIO entry the row shows.
+        kRoleEntry = Qt::UserRole,
+    };
 
     // `signalName` gives the name that the dialogs' titles end with (" to <name>"); without it
     // the titles carry no name. Sets the table up, fills it and sets the buttons.

@@ -38,8 +38,10 @@ public:
         kColumnCount
     };
     // The signal id, and the multicast address as an unsigned number.
-    static constexpr int kRoleSigId = Qt::UserRole;
-    static constexpr int kRoleMulticast = Qt::UserRole + 1;
+    enum teRole : int {
+        kRoleSigId = Qt::UserRole,
+        kRoleMulticast,
+    };
 
     // `colorByUnit` paints each row in the colour the context's preferences give its unit.
     tcStreamModel(bool colorByUnit, const tcPageContext& context, QObject* parent = nullptr);

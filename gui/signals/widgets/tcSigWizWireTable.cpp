@@ -74,9 +74,9 @@ void tcSigWizWireTable::Fill(const tcSignal& record, bool add, const tcSigCapGui
         const int row = m_table.rowCount();
         m_table.insertRow(row);
         auto* item = new QTableWidgetItem(label);
-        item->setData(kCircuitRole, static_cast<int>(first));
-        item->setData(kCardRole, static_cast<int>(card));
-        item->setData(kAssignedRole, false);
+        item->setData(kRoleCircuit, static_cast<int>(first));
+        item->setData(kRoleCard, static_cast<int>(card));
+        item->setData(kRoleAssigned, false);
         m_table.setItem(row, 0, item);
     }
     m_table.resizeColumnToContents(0);
@@ -108,8 +108,8 @@ void tcSigWizWireTable::WriteAssignments(const tcSignal& record, int width)
     const QString ownName = QString::fromStdString(record.GetName());
     for (int row = 0; row < m_table.rowCount(); ++row) {
         QTableWidgetItem* group = m_table.item(row, 0);
-        const auto card = static_cast<uint32_t>(group->data(kCardRole).toInt());
-        const auto first = static_cast<uint32_t>(group->data(kCircuitRole).toInt());
+        const auto card = static_cast<uint32_t>(group->data(kRoleCard).toInt());
+        const auto first = static_cast<uint32_t>(group->data(kRoleCircuit).toInt());
         QStringList pieces;
         for (uint32_t wire = first; wire < first + static_cast<uint32_t>(width); ++wire) {
             QStringList names;
@@ -117,7 +117,7 @@ void tcSigWizWireTable::WriteAssignments(const tcSignal& record, int width)
                 if (entry.card != card || entry.circuit != wire)
                     continue;
                 names << (entry.name == ownName ? QStringLiteral("<current>") : entry.name);
-                group->setData(kAssignedRole, true);
+                group->setData(kRoleAssigned, true);
             }
             pieces << (names.isEmpty() ? QStringLiteral("<free>")
                                        : names.join(QStringLiteral(" , ")));
@@ -132,9 +132,9 @@ void tcSigWizWireTable::SelectRow(const tcSignal& record, bool add)
     for (int row = 0; row < m_table.rowCount(); ++row) {
         const QTableWidgetItem* group = m_table.item(row, 0);
         const bool match =
-            add ? !group->data(kAssignedRole).toBool()
-                : group->data(kCardRole).toInt() == record.channels[0].card &&
-                      group->data(kCircuitRole).toInt() == record.channels[0].circuit;
+            add ? !group->data(kRoleAssigned).toBool()
+                : group->data(kRoleCard).toInt() == record.channels[0].card &&
+                      group->data(kRoleCircuit).toInt() == record.channels[0].circuit;
         if (match) {
             chosen = row;
             break;
@@ -160,8 +160,8 @@ bool tcSigWizWireTable::CurrentGroup(uint32_t& card, uint32_t& circuit) const
     const QTableWidgetItem* group = m_table.item(m_table.currentRow(), 0);
     if (group == nullptr)
         return false;
-    card = static_cast<uint32_t>(group->data(kCardRole).toInt());
-    circuit = static_cast<uint32_t>(group->data(kCircuitRole).toInt());
+    card = static_cast<uint32_t>(group->data(kRoleCard).toInt());
+    circuit = static_cast<uint32_t>(group->data(kRoleCircuit).toInt());
     return true;
 }
 
@@ -170,15 +170,15 @@ bool tcSigWizWireTable::CheckConflict(uint32_t newId, QWidget* parent) const
     const QTableWidgetItem* group = m_table.item(m_table.currentRow(), 0);
     if (group == nullptr)
         return true;
-    if (!group->data(kAssignedRole).toBool())
+    if (!group->data(kRoleAssigned).toBool())
         return false;
     if (m_units.GetSquare(static_cast<int>(m_unit)) == nullptr)
         return true;
 
     std::vector<tcCircuitSigRec> used;
     m_db.GetSquareSignalsByCircuit(m_unit, static_cast<uint32_t>(m_direction), used);
-    const auto card = static_cast<uint32_t>(group->data(kCardRole).toInt());
-    const auto first = static_cast<uint32_t>(group->data(kCircuitRole).toInt());
+    const auto card = static_cast<uint32_t>(group->data(kRoleCard).toInt());
+    const auto first = static_cast<uint32_t>(group->data(kRoleCircuit).toInt());
     bool conflict = false;
     for (uint32_t wire = first; wire < first + static_cast<uint32_t>(m_width) && !conflict;
          ++wire) {

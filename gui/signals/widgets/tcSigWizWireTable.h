@@ -16,15 +16,17 @@ class tcSigCapGui;
 
 // The wire page of the signal wizard: lists the unit's wires that can carry a signal, in groups of
 // the signal's width, with the signals already on each wire, and checks the chosen group against
-// them. Column 0 of each row carries the group's first circuit (user role), its card (user role
-// + 1) and whether any of its wires is used (user role + 2). The unit and its wires are looked up
+// them. Column 0 of each row carries the group's first circuit, its card and whether any of its
+// wires is used (teRole). The unit and its wires are looked up
 // anew for each call, as the unit may go while the wizard is open. GUI thread.
 class tcSigWizWireTable
 {
 public:
-    static constexpr int kCircuitRole = Qt::UserRole;
-    static constexpr int kCardRole = Qt::UserRole + 1;
-    static constexpr int kAssignedRole = Qt::UserRole + 2;
+    enum teRole : int {
+        kRoleCircuit = Qt::UserRole,
+        kRoleCard,
+        kRoleAssigned,
+    };
 
     // The table, units and database must outlive this.
     tcSigWizWireTable(QTableWidget& table, int direction, uint32_t unit, const tcHubReader& units,
