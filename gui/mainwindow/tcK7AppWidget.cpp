@@ -11,9 +11,11 @@
 #include "gui/crosspoint/tcXpContextMenu.h"
 #include "gui/db/tcDbController.h"
 #include "gui/discovery/tcK7LocatorClient.h"
+#include "gui/mainwindow/tcAes67SetWiring.h"
 #include "gui/mainwindow/tcAlarmWidget.h"
 #include "gui/mainwindow/tcConsoleDlg.h"
 #include "gui/mainwindow/tcDetachedTrells.h"
+#include "gui/mainwindow/tcDevicesSetWiring.h"
 #include "gui/mainwindow/tcDockStates.h"
 #include "gui/mainwindow/tcErrorSplitter.h"
 #include "gui/mainwindow/tcFloatingXp.h"
@@ -27,6 +29,7 @@
 #include "gui/mainwindow/tcSysTreeWidget.h"
 #include "gui/mainwindow/tcSystemTree.h"
 #include "gui/mainwindow/tcTreeDeviceItems.h"
+#include "gui/mainwindow/tcTrellSetWiring.h"
 #include "gui/mainwindow/tcUnitPresence.h"
 #include "gui/mainwindow/tcVersionMarks.h"
 #include "gui/mainwindow/tcXpEditors.h"
@@ -161,8 +164,7 @@ tcK7AppWidget::tcK7AppWidget(const tcPageContext& context, QWidget* parent, Qt::
 
     emit sig_splash_message(QStringLiteral("Initializing application database..."), 0);
     const tcPrefManager* prefs = m_app.pref_manager();
-    m_tabs->set_xp_services({tcDbController::GetInstance(), m_app, m_app.meter_mgr()});
-    m_tabs->build_tab_windows(this, prefs != nullptr && prefs->m_advancedControls,
+    m_tabs->build_tab_windows(m_context, prefs != nullptr && prefs->m_advancedControls,
                               [this](const QString& text) { emit sig_splash_message(text, 0); });
     tcDbController::GetInstance().ClearSystemTables();
 
@@ -234,18 +236,18 @@ void tcK7AppWidget::build_docks()
                                                   m_detailsDock);
 }
 
-// The pages join this wiring as their areas are built; whatever else a page connects, it
-// connects itself.
+// The window's own connections; each tab set's pages are wired by the set's wiring class, and
+// whatever else a page connects, it connects itself.
 void tcK7AppWidget::wire_hub()
 {
     connect(m_tabs->set_widget(tcK7TabSets::kSystemSet), &QTabWidget::currentChanged, this,
             &tcK7AppWidget::slot_system_tab_change);
-    connect(m_tabs->set_widget(tcK7TabSets::kTrellSet), &QTabWidget::currentChanged, this,
-            &tcK7AppWidget::slot_square_tab_change);
-    connect(m_tabs->set_widget(tcK7TabSets::kAes67Set), &QTabWidget::currentChanged, this,
-            &tcK7AppWidget::slot_aes67_tab_change);
     connect(m_tabs->stacked(), &QTabWidget::currentChanged, this,
             &tcK7AppWidget::slot_stacked_tab_change);
+    m_trellWiring = std::make_unique<tcTrellSetWiring>(*this, *m_tabs, *m_navigation, m_context);
+    m_devicesWiring =
+        std::make_unique<tcDevicesSetWiring>(*m_tabs, *m_navigation, *m_deviceItems, m_context);
+    m_aes67Wiring = std::make_unique<tcAes67SetWiring>(*this, *m_tabs);
     connect(&m_hub, &tcSquareManager::sig_write_to_log, this, &tcK7AppWidget::slot_write_to_log);
     connect(&m_hub, &tcSquareManager::sig_update_assoc_connections, this,
             &tcK7AppWidget::slot_update_assoc_connections);
@@ -391,6 +393,7 @@ void tcK7AppWidget::slot_stacked_tab_change(int index)
         m_details->set_item({tcDetailsHtml::kSystem, -1, -1});
         break;
     case tcK7TabSets::kDevicesSet:
+        m_navigation->refresh_devices_tab();
         m_details->set_item({tcDetailsHtml::kSystem, -1, -1});
         break;
     case tcK7TabSets::kAes67Set: {
@@ -514,7 +517,7 @@ void tcK7AppWidget::build_system_tree()
     m_tree = std::make_unique<tcSystemTree>(*m_systemTree, m_hub, m_app, host);
     m_systemTree->SetPayloadSource([this] { return tree_mime_data(); });
     m_tree->build_tree_groups();
-    m_deviceItems = new tcTreeDeviceItems(*m_tree, m_hub, m_app, host, this);
+    m_deviceItems = new tcTreeDeviceItems(*m_tree, *m_tabs, m_hub, m_app, host, this);
     tcK7LocatorClient& locator =
         m_seams.locator != nullptr ? *m_seams.locator : *tcK7LocatorClient::instance();
     m_detached = new tcDetachedTrells(*m_tree, m_hub, locator, this);
@@ -541,25 +544,6 @@ void tcK7AppWidget::build_system_tree()
     connect(&m_hub, &tcSquareManager::sig_square_name_change, this,
             &tcK7AppWidget::slot_square_name_change);
 
-    connect(&m_hub, &tcSquareManager::sig_square_surface_connections, m_deviceItems,
-            &tcTreeDeviceItems::slot_square_surface_connections);
-    connect(&m_hub, &tcSquareManager::sig_square_3rdParty_info, m_deviceItems,
-            &tcTreeDeviceItems::slot_square_3rdPartyInfo);
-    connect(&m_hub, &tcSquareManager::sig_square_3rdParty_del, m_deviceItems,
-            &tcTreeDeviceItems::slot_square_3rdPartyDel);
-    connect(&m_hub, &tcSquareManager::sig_square_AES67_info, m_deviceItems,
-            &tcTreeDeviceItems::slot_square_AES67_info);
-    connect(&m_hub, &tcSquareManager::sig_square_AES67_del, m_deviceItems,
-            &tcTreeDeviceItems::slot_square_AES67_del);
-    connect(&m_hub, &tcSquareManager::sig_square_RQX_info, m_deviceItems,
-            &tcTreeDeviceItems::slot_square_RQX_info);
-    connect(&m_hub, &tcSquareManager::sig_square_RQX_del, m_deviceItems,
-            &tcTreeDeviceItems::slot_square_RQX_del);
-    connect(&m_hub, &tcSquareManager::sig_square_update_cpu, m_deviceItems,
-            &tcTreeDeviceItems::slot_square_update_cpu);
-    connect(&m_hub, &tcSquareManager::sig_square_orq_info, m_deviceItems,
-            &tcTreeDeviceItems::slot_square_orq_info);
-
     // The locator reports on its receive threads.
     connect(&locator, &tcK7LocatorClient::sig_add_dev_info, m_detached,
             &tcDetachedTrells::slot_loc_add_dev_info, Qt::QueuedConnection);
@@ -585,12 +569,8 @@ void tcK7AppWidget::build_tree_commands()
     m_navigation = new tcTreeNavigation(*m_tabs, *m_tree, m_hub, navigationHost, this);
     connect(m_systemTree, &QTreeWidget::itemClicked, this,
             &tcK7AppWidget::slot_systemTree_itemClicked);
-    connect(&m_hub, &tcSquareManager::sig_square_translator_info, m_navigation,
-            &tcTreeNavigation::slot_square_translator_info);
     connect(&m_hub, &tcSquareManager::sig_square_recv_signals, m_navigation,
             &tcTreeNavigation::slot_square_recv_signals);
-    connect(&m_hub, &tcSquareManager::sig_connection_status, m_navigation,
-            &tcTreeNavigation::slot_connection_status);
 
     tcTreeContextMenuHost& menuHost = *this;
     m_treeMenu =
@@ -749,7 +729,7 @@ void tcK7AppWidget::slot_pref_trl_sortby_change()
 void tcK7AppWidget::slot_send_lio_function_change(int code)
 {
     static_cast<void>(code);
-    // The LIO Info page is rebuilt here once its area is built; until then there is none.
+    m_tabs->reload_if_shown(m_tabs->trell_page(tcK7TabSets::kLioInfoPage));
 }
 
 void tcK7AppWidget::redraw_details()

@@ -55,6 +55,9 @@ class tcConsoleDlg;
 class tcDockStates;
 class tcFloatingXp;
 class tcMainToolbar;
+class tcTrellSetWiring;
+class tcDevicesSetWiring;
+class tcAes67SetWiring;
 
 // What the window takes from outside; tests replace it.
 struct tcMainWindowSeams
@@ -310,6 +313,9 @@ private:
     tcBannerBar* m_banner = nullptr;
     std::unique_ptr<tcMainToolbar> m_toolbar;
     std::unique_ptr<tcK7TabSets> m_tabs;
+    std::unique_ptr<tcTrellSetWiring> m_trellWiring;
+    std::unique_ptr<tcDevicesSetWiring> m_devicesWiring;
+    std::unique_ptr<tcAes67SetWiring> m_aes67Wiring;
     QDockWidget* m_systemDock = nullptr;
     tcSysTreeWidget* m_systemTree = nullptr;
     std::unique_ptr<tcSystemTree> m_tree;

@@ -3,7 +3,10 @@
 #include "gui/crosspoint/tcSysConnectionsDlg.h"
 #include "gui/crosspoint/tcXPDlg.h"
 #include "gui/crosspoint/tcXpTable.h"
+#include "gui/pages/device/tcSqNetInfoDlg.h"
+#include "gui/widgets/tcK7Page.h"
 #include "gui/widgets/tcK7TabDialog.h"
+#include "gui/widgets/tcPageContext.h"
 
 #include <QGridLayout>
 #include <QTabBar>
@@ -14,8 +17,38 @@
 
 namespace {
 
-// One page of the factory: its splash text, its set, tab and label, and its class. A page whose
-// area is not built yet is an empty page named after its class.
+// Makes one page, without a parent: its tab takes it.
+using tfMakePage = tcK7TabDialog* (*)(const tcPageContext& context);
+
+template <class tPage>
+tcK7TabDialog* MakePage(const tcPageContext& context)
+{
+    return new tPage(context);
+}
+
+tcXpServices XpServices(const tcPageContext& context)
+{
+    return {context.db, context.app, context.meters};
+}
+
+tcK7TabDialog* MakeCrosspoint(const tcPageContext& context)
+{
+    return new tcXPDlg(tcXpTable::kModeMain, XpServices(context));
+}
+
+tcK7TabDialog* MakeSalvos(const tcPageContext& context)
+{
+    return new tcXPDlg(tcXpTable::kModeSalvo, XpServices(context));
+}
+
+tcK7TabDialog* MakeAssocConnections(const tcPageContext& context)
+{
+    return new tcSysConnectionsDlg(context.db, context.app);
+}
+
+// One page of the factory: its splash text, its set, tab and label, its class and how it is made.
+// A page whose area is not built yet has no make function: it is an empty page named after its
+// class.
 struct tcPageRow
 {
     const char* splash;
@@ -23,6 +56,7 @@ struct tcPageRow
     int tab;
     const char* label;
     const char* className;
+    tfMakePage make = nullptr;
 };
 
 using Sets = tcK7TabSets;
@@ -30,9 +64,9 @@ using Sets = tcK7TabSets;
 // In the factory's order, which is not the order of the tabs.
 constexpr tcPageRow kFactory[] = {
     {"Building Crosspoint Window...", Sets::kSystemSet, Sets::kCrosspointPage, "Crosspoint",
-     "tcXPDlg"},
+     "tcXPDlg", MakeCrosspoint},
     {"Building Salvo Edit Window...", Sets::kSystemSet, Sets::kSalvosPage, "Salvos/Macros",
-     "tcXPDlg"},
+     "tcXPDlg", MakeSalvos},
     {"Building System Network Info Window...", Sets::kSystemSet, Sets::kSystemInfoPage, "Info",
      "tcSysNetInfoDlg"},
     {"Building LIO Properties Window...", Sets::kSystemSet, Sets::kLioPropertiesPage,
@@ -42,7 +76,7 @@ constexpr tcPageRow kFactory[] = {
     {"Building System Version Window...", Sets::kSystemSet, Sets::kVersionManagerPage,
      "Version Manager", "tcSysVerMgrDlg"},
     {"Building System Connections Window...", Sets::kSystemSet, Sets::kAssocConnectionsPage,
-     "Associated Connections", "tcSysConnectionsDlg"},
+     "Associated Connections", "tcSysConnectionsDlg", MakeAssocConnections},
     {"Building System Log Window...", Sets::kSystemSet, Sets::kLogPage, "Log", "tcSysLogDlg"},
     {"Building System AES Visibility Window...", Sets::kSystemSet, Sets::kAes67VisibilityPage,
      "AES67 Visibility", "tcSysAESVisibilityDlg"},
@@ -75,7 +109,7 @@ constexpr tcPageRow kFactory[] = {
     {"Building Trell Visibilities Window...", Sets::kTrellSet, Sets::kVisibilitiesPage,
      "Visibilities", "tcSqVisibilitiesDlg"},
     {"Building Trell Info Window...", Sets::kTrellSet, Sets::kTrellInfoPage, "Trell Info",
-     "tcSqNetInfoDlg"},
+     "tcSqNetInfoDlg", MakePage<tcSqNetInfoDlg>},
     {"Building Trell Silence Detection Window...", Sets::kTrellSet, Sets::kSilenceDetectPage,
      "Silence Detect", "tcSqSilenceDetectDlg"},
     {"Building Trell Utility Mixer Window...", Sets::kTrellSet, Sets::kUtilityMixerPage,
@@ -133,38 +167,16 @@ QTabWidget* tcK7TabSets::add_tab_set(const QString& name)
     return inner;
 }
 
-void tcK7TabSets::build_tab_windows(tcK7AppWidget* window, bool withLocator, const tfSplash& splash)
+void tcK7TabSets::build_tab_windows(const tcPageContext& context, bool withLocator,
+                                    const tfSplash& splash)
 {
-    static_cast<void>(window); // the pages of later areas take it
     for (const tcPageRow& row : kFactory) {
         if (row.set == kSystemSet && row.tab == kLocatorPage && !withLocator)
             continue;
         splash(QLatin1String(row.splash));
-        tcK7TabDialog* page = nullptr;
-        if (row.set == kSystemSet && (row.tab == kCrosspointPage || row.tab == kSalvosPage) &&
-            m_xpServices)
-            page =
-                new tcXPDlg(row.tab == kSalvosPage ? tcXpTable::kModeSalvo : tcXpTable::kModeMain,
-                            *m_xpServices);
-        else if (row.set == kSystemSet && row.tab == kAssocConnectionsPage && m_xpServices)
-            page = new tcSysConnectionsDlg(m_xpServices->db, m_xpServices->app);
-        else
-            page = new tcK7TabDialog;
+        tcK7TabDialog* page = row.make != nullptr ? row.make(context) : new tcK7TabDialog;
         page->setObjectName(QLatin1String(row.className));
-        switch (row.set) {
-        case kSystemSet:
-            m_systemPages.at(size_t(row.tab)) = page;
-            break;
-        case kDevicesSet:
-            m_devicesPages.at(size_t(row.tab)) = page;
-            break;
-        case kTrellSet:
-            m_trellPages.at(size_t(row.tab)) = page;
-            break;
-        default:
-            m_aes67Pages.at(size_t(row.tab)) = page;
-            break;
-        }
+        page_slot(row.set, row.tab) = page;
     }
     const auto insert = [this](int set, const auto& pages) {
         for (size_t tab = 0; tab < pages.size(); ++tab) {
@@ -183,6 +195,41 @@ void tcK7TabSets::build_tab_windows(tcK7AppWidget* window, bool withLocator, con
     m_stacked->setProperty("squid", -1);
     m_sets[kAes67Set]->setProperty("aes67_trid", -1);
     m_sets[kAes67Set]->setProperty("aes67_devid", -1);
+}
+
+tcK7TabDialog*& tcK7TabSets::page_slot(int set, int tab)
+{
+    switch (set) {
+    case kSystemSet:
+        return m_systemPages.at(size_t(tab));
+    case kDevicesSet:
+        return m_devicesPages.at(size_t(tab));
+    case kTrellSet:
+        return m_trellPages.at(size_t(tab));
+    default:
+        return m_aes67Pages.at(size_t(tab));
+    }
+}
+
+tcK7Page* tcK7TabSets::page_interface(int set, int tab) const
+{
+    return dynamic_cast<tcK7Page*>(page(set, tab));
+}
+
+tcK7Page* tcK7TabSets::shown_page(int set) const
+{
+    if (m_stacked->currentIndex() != set)
+        return nullptr;
+    return dynamic_cast<tcK7Page*>(m_sets.at(size_t(set))->currentWidget());
+}
+
+void tcK7TabSets::reload_if_shown(const tcK7TabDialog* page) const
+{
+    const int set = m_stacked->currentIndex();
+    if (page == nullptr || set < 0 || m_sets.at(size_t(set))->currentWidget() != page)
+        return;
+    if (tcK7Page* shown = shown_page(set))
+        shown->Reload();
 }
 
 int tcK7TabSets::current_system_tab() const

@@ -1,19 +1,17 @@
 #pragma once
 
-#include "gui/crosspoint/tcXpServices.h"
-
 #include <QList>
 #include <QMap>
 #include <QString>
 
 #include <array>
 #include <functional>
-#include <optional>
 
 class QTabWidget;
 class QWidget;
-class tcK7AppWidget;
+class tcK7Page;
 class tcK7TabDialog;
+struct tcPageContext;
 
 // The four tab sets of the main window stacked in one tab widget with its tabs on the left, every
 // page of them, and the bookkeeping of the Trell tabs that the selected unit does not support.
@@ -82,17 +80,22 @@ public:
     QTabWidget* stacked() const { return m_stacked; }
     QTabWidget* set_widget(int set) const { return m_sets.at(size_t(set)); }
 
-    // The page factory: every page in the factory's order, each after its splash text, then into
-    // its set under its label. The locator page only with `withLocator`.
-    void build_tab_windows(tcK7AppWidget* window, bool withLocator, const tfSplash& splash);
-    // What the crosspoint pages are built over; without it (before build_tab_windows) they are
-    // empty pages.
-    void set_xp_services(const tcXpServices& services) { m_xpServices.emplace(services); }
+    // The page factory: every page in the factory's order, each after its splash text, made from
+    // the context, then into its set under its label. The locator page only with `withLocator`.
+    void build_tab_windows(const tcPageContext& context, bool withLocator, const tfSplash& splash);
 
     tcK7TabDialog* system_page(int page) const { return m_systemPages.at(size_t(page)); }
     tcK7TabDialog* devices_page(int page) const { return m_devicesPages.at(size_t(page)); }
     tcK7TabDialog* trell_page(int page) const { return m_trellPages.at(size_t(page)); }
     tcK7TabDialog* aes67_page(int page) const { return m_aes67Pages.at(size_t(page)); }
+
+    // The page when it implements the shown-page interface; null otherwise.
+    tcK7Page* page_interface(int set, int tab) const;
+    // The page the set shows while the set is the current one, when that page implements the
+    // shown-page interface; null otherwise.
+    tcK7Page* shown_page(int set) const;
+    // Reloads the page when it is the one shown (see shown_page); null is no page.
+    void reload_if_shown(const tcK7TabDialog* page) const;
 
     // The System set's current tab while it is the current set, else -1.
     int current_system_tab() const;
@@ -129,6 +132,11 @@ private:
 
     QTabWidget* add_tab_set(const QString& name);
     void build_square_tab_maps();
+    tcK7TabDialog*& page_slot(int set, int tab);
+    tcK7TabDialog* page(int set, int tab) const
+    {
+        return const_cast<tcK7TabSets*>(this)->page_slot(set, tab);
+    }
 
     QTabWidget* m_stacked;
     std::array<QTabWidget*, 4> m_sets{};
@@ -140,5 +148,4 @@ private:
     QList<tcRemovedTab> m_removedTabs;
     QMap<int, int> m_tabToPage;
     QMap<int, int> m_pageToTab;
-    std::optional<tcXpServices> m_xpServices;
 };

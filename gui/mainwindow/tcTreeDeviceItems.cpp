@@ -4,6 +4,7 @@
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/AnnouncedTrellCheck.h"
 #include "gui/comm/tcSquareManager.h"
+#include "gui/mainwindow/tcK7TabSets.h"
 #include "gui/mainwindow/tcSysTreeItemData.h"
 #include "gui/mainwindow/tcSystemTree.h"
 #include "gui/mainwindow/tcSystemTreeHost.h"
@@ -32,10 +33,18 @@ tcTreeSurfaceRecord SurfaceRecord(const QTreeWidgetItem* item)
 
 } // namespace
 
-tcTreeDeviceItems::tcTreeDeviceItems(tcSystemTree& tree, tcSquareManager& hub, tcAppGlobalBase& app,
+using Sets = tcK7TabSets;
+
+tcTreeDeviceItems::tcTreeDeviceItems(tcSystemTree& tree, const tcK7TabSets& tabs,
+                                     tcSquareManager& hub, tcAppGlobalBase& app,
                                      tcSystemTreeHost& host, QObject* parent)
-    : QObject(parent), m_tree(tree), m_hub(hub), m_app(app), m_host(host)
+    : QObject(parent), m_tree(tree), m_tabs(tabs), m_hub(hub), m_app(app), m_host(host)
 {}
+
+void tcTreeDeviceItems::reload_devices_page(int page) const
+{
+    m_tabs.reload_if_shown(m_tabs.devices_page(page));
+}
 
 QTreeWidgetItem* tcTreeDeviceItems::managed_item(int trellId) const
 {
@@ -74,6 +83,7 @@ void tcTreeDeviceItems::add_configured_surface_item(QTreeWidgetItem* trellItem,
     data.record = QVariant::fromValue(tcTreeSurfaceRecord{-1, address});
     set_tree_item(item, data);
     item->setHidden(address == 0 && hide_off_surf(id));
+    reload_devices_page(Sets::kSurfacesPage);
     hide_duplicate_peripherals(trellItem);
 }
 
@@ -125,6 +135,7 @@ void tcTreeDeviceItems::slot_square_surface_connections(int trellId)
     const std::vector<tcSurfaceInfo> surfaces = m_hub.GetSquare(trellId)->State().surfaces;
     for (const tcSurfaceInfo& record : surfaces)
         add_surface_item(item, trellId, record);
+    reload_devices_page(Sets::kSurfacesPage);
     m_host.redraw_details();
 }
 
@@ -185,6 +196,7 @@ void tcTreeDeviceItems::update_peripheral_items(int trellId)
 void tcTreeDeviceItems::slot_square_3rdPartyInfo(int trellId)
 {
     update_peripheral_items(trellId);
+    reload_devices_page(Sets::kPeripheralDevicesPage);
     m_host.redraw_details();
 }
 
@@ -202,6 +214,7 @@ void tcTreeDeviceItems::remove_peripheral_item(int trellId, int deviceId)
 void tcTreeDeviceItems::slot_square_3rdPartyDel(int trellId, int deviceId)
 {
     remove_peripheral_item(trellId, deviceId);
+    reload_devices_page(Sets::kPeripheralDevicesPage);
     m_host.redraw_details();
 }
 
@@ -261,6 +274,7 @@ void tcTreeDeviceItems::slot_square_AES67_info(int trellId, int deviceId)
     set_tree_item(new QTreeWidgetItem(group), data);
     group->setHidden(false);
     group->setExpanded(true);
+    reload_devices_page(Sets::kAes67DevicesPage);
     m_tree.sort_group(group);
     m_host.redraw_details();
 }
@@ -274,6 +288,7 @@ void tcTreeDeviceItems::slot_square_AES67_del(int trellId, int deviceId)
     delete item;
     if (group->childCount() == 0)
         group->setHidden(true);
+    reload_devices_page(Sets::kAes67DevicesPage);
     m_host.aes67_device_removed(trellId, deviceId);
     m_host.redraw_details();
 }
@@ -301,6 +316,7 @@ void tcTreeDeviceItems::slot_square_RQX_info(int trellId, std::string key)
     data.key = QString::fromStdString(key);
     set_tree_item(card, data);
     item->setExpanded(true);
+    reload_devices_page(Sets::kRqxCardsPage);
     m_host.redraw_details();
 }
 
@@ -317,6 +333,7 @@ void tcTreeDeviceItems::slot_square_RQX_del(int trellId, std::string key)
             return;
         delete card;
     }
+    reload_devices_page(Sets::kRqxCardsPage);
     m_host.redraw_details();
 }
 
@@ -337,8 +354,9 @@ void tcTreeDeviceItems::slot_square_update_cpu(int trellId)
 
 void tcTreeDeviceItems::slot_square_orq_info(int trellId)
 {
-    // The tree shows no ORQ items; the ORQ devices tab follows the unit once it is built.
+    // The tree shows no ORQ items.
     static_cast<void>(trellId);
+    reload_devices_page(Sets::kOrqDevicesPage);
     m_host.redraw_details();
 }
 

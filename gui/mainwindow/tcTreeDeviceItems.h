@@ -9,6 +9,7 @@
 
 class QTreeWidgetItem;
 class tcAppGlobalBase;
+class tcK7TabSets;
 class tcSquare;
 class tcSquareManager;
 class tcSystemTree;
@@ -17,15 +18,16 @@ class tcSystemTreeHost;
 // The device items under the units of the system tree, kept in step with the hub's device
 // signals: the configured and connected surfaces, peripheral devices (hidden when a surface has
 // their address), RQX cards, the backup-CPU marker and the CPU overlay, and the AES67 devices in
-// their own group. Addresses are compared in host order. GUI thread only; the tree, hub, app and
-// host outlive it.
+// their own group. The Devices set's page of the devices that changed reloads when it is shown.
+// Addresses are compared in host order. GUI thread only; the tree, tab sets, hub, app and host
+// outlive it.
 class tcTreeDeviceItems : public QObject
 {
     Q_OBJECT
 
 public:
-    tcTreeDeviceItems(tcSystemTree& tree, tcSquareManager& hub, tcAppGlobalBase& app,
-                      tcSystemTreeHost& host, QObject* parent = nullptr);
+    tcTreeDeviceItems(tcSystemTree& tree, const tcK7TabSets& tabs, tcSquareManager& hub,
+                      tcAppGlobalBase& app, tcSystemTreeHost& host, QObject* parent = nullptr);
 
     void add_configured_surface_item(QTreeWidgetItem* trellItem, const tcSquare& square);
     // The configured surface's item, if any, takes the new address.
@@ -55,8 +57,11 @@ private:
     bool hide_off_surf(int trellId) const;
     // The configured surface's address, 0 when the text is no address.
     static uint32_t configured_address(const tcSquare& square);
+    // The Devices set's page, when it is the one shown.
+    void reload_devices_page(int page) const;
 
     tcSystemTree& m_tree;
+    const tcK7TabSets& m_tabs;
     tcSquareManager& m_hub;
     tcAppGlobalBase& m_app;
     tcSystemTreeHost& m_host;

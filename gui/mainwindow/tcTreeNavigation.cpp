@@ -9,6 +9,7 @@
 #include "gui/mainwindow/tcSysTreeItemData.h"
 #include "gui/mainwindow/tcSysTreeWidget.h"
 #include "gui/mainwindow/tcSystemTree.h"
+#include "gui/widgets/tcK7Page.h"
 #include "gui/widgets/tcK7TabDialog.h"
 
 #include <QSignalBlocker>
@@ -70,17 +71,19 @@ void tcTreeNavigation::slot_systemTree_itemClicked(QTreeWidgetItem* item, int co
         show_trell(id);
         m_host.show_details(tcDetailsHtml::kTrell, id, -1);
         break;
-    // The device pages select their rows here once their areas are built.
     case PeripheralItem:
-        show_devices_page(Sets::kPeripheralDevicesPage);
+        if (tcK7Page* page = show_devices_page(Sets::kPeripheralDevicesPage))
+            page->Select(id, subId);
         m_host.show_details(tcDetailsHtml::kTrell, id, subId);
         break;
     case SurfaceItem:
-        show_devices_page(Sets::kSurfacesPage);
+        if (tcK7Page* page = show_devices_page(Sets::kSurfacesPage))
+            page->Select(id, subId);
         m_host.show_details(tcDetailsHtml::kTrell, id, subId);
         break;
     case CardItem:
-        show_devices_page(Sets::kRqxCardsPage);
+        if (tcK7Page* page = show_devices_page(Sets::kRqxCardsPage))
+            page->SelectKey(id, item->data(0, RoleKey).toString());
         m_host.show_details(tcDetailsHtml::kTrell, id, subId);
         break;
     case Aes67DeviceItem:
@@ -134,17 +137,21 @@ void tcTreeNavigation::leave_disabled_square_page(int page)
     }
 }
 
-void tcTreeNavigation::show_devices_page(int page)
+tcK7Page* tcTreeNavigation::show_devices_page(int page)
 {
-    QTabWidget* stacked = m_tabs.stacked();
-    const QSignalBlocker blocker(stacked);
-    stacked->setCurrentIndex(Sets::kDevicesSet);
-    m_tabs.set_widget(Sets::kDevicesSet)->setCurrentIndex(page);
+    {
+        QTabWidget* devices = m_tabs.set_widget(Sets::kDevicesSet);
+        const QSignalBlocker stackedBlocker(m_tabs.stacked());
+        const QSignalBlocker devicesBlocker(devices);
+        m_tabs.stacked()->setCurrentIndex(Sets::kDevicesSet);
+        devices->setCurrentIndex(page);
+    }
+    refresh_devices_tab();
+    return m_tabs.page_interface(Sets::kDevicesSet, page);
 }
 
 void tcTreeNavigation::show_aes67_device(QTreeWidgetItem* item, int trellId, int deviceId)
 {
-    // The AES67 devices page selects the device's row here once its area is built.
     QTabWidget* stacked = m_tabs.stacked();
     QTabWidget* aes67 = m_tabs.set_widget(Sets::kAes67Set);
     {
@@ -156,6 +163,8 @@ void tcTreeNavigation::show_aes67_device(QTreeWidgetItem* item, int trellId, int
         stacked->setCurrentIndex(Sets::kAes67Set);
         m_tabs.set_widget(Sets::kDevicesSet)->setCurrentIndex(Sets::kAes67DevicesPage);
     }
+    if (tcK7Page* page = m_tabs.page_interface(Sets::kDevicesSet, Sets::kAes67DevicesPage))
+        page->Select(trellId, deviceId);
     refresh_aes67_tab();
 }
 
@@ -223,7 +232,6 @@ void tcTreeNavigation::slot_connection_status(int trellId, int state)
         slot_square_translator_info(trellId);
 }
 
-// The pages' own refresh joins each branch below as their areas are built.
 void tcTreeNavigation::refresh_system_tab()
 {
     if (m_tabs.stacked()->currentIndex() != Sets::kSystemSet)
@@ -233,6 +241,8 @@ void tcTreeNavigation::refresh_system_tab()
         if (tcK7TabDialog* dialog = m_tabs.system_page(page))
             dialog->setFocus(Qt::OtherFocusReason);
     }
+    if (tcK7Page* shown = m_tabs.shown_page(Sets::kSystemSet))
+        shown->Reload();
     // Units are configured in bursts (a start-up links them all at once): the system page, with
     // its database queries, is drawn once per burst.
     if (page != Sets::kSalvosPage) {
@@ -245,6 +255,8 @@ void tcTreeNavigation::refresh_square_tab()
 {
     if (m_tabs.stacked()->currentIndex() != Sets::kTrellSet)
         return;
+    if (tcK7Page* shown = m_tabs.shown_page(Sets::kTrellSet))
+        shown->Reload();
     if (m_tabs.current_square_page() != Sets::kVisibilitiesPage)
         m_host.show_details(tcDetailsHtml::kTrell, m_hub.CurrentSquareId(), -1);
 }
@@ -256,7 +268,22 @@ void tcTreeNavigation::refresh_aes67_tab()
     const QTabWidget* aes67 = m_tabs.set_widget(Sets::kAes67Set);
     m_host.set_details_item(tcDetailsHtml::kAes67Device, aes67->property("aes67_trid").toInt(),
                             aes67->property("aes67_devid").toInt());
+    if (tcK7Page* shown = m_tabs.shown_page(Sets::kAes67Set))
+        shown->Reload();
     m_host.redraw_details();
+}
+
+void tcTreeNavigation::refresh_devices_tab()
+{
+    if (tcK7Page* shown = m_tabs.shown_page(Sets::kDevicesSet))
+        shown->Reload();
+}
+
+void tcTreeNavigation::slot_devices_tab_change(int index)
+{
+    static_cast<void>(index);
+    if (!m_host.is_closing())
+        refresh_devices_tab();
 }
 
 void tcTreeNavigation::slot_square_recv_signals(int trellId)
@@ -264,11 +291,14 @@ void tcTreeNavigation::slot_square_recv_signals(int trellId)
     const QTreeWidgetItem* current = m_tree.widget().currentItem();
     if (current == nullptr || m_host.is_closing())
         return;
-    // Otherwise the Visibilities page and the Meters page reload here once they are built.
     if (item_id(current) == trellId) {
         refresh_square_tab();
         refresh_aes67_tab();
+    } else {
+        // It lists every unit's signals, whichever unit the Trell set shows.
+        m_tabs.reload_if_shown(m_tabs.trell_page(Sets::kVisibilitiesPage));
     }
+    m_tabs.reload_if_shown(m_tabs.system_page(Sets::kSystemMetersPage));
     m_host.redraw_details();
 }
 
@@ -293,8 +323,6 @@ void tcTreeNavigation::unit_removed(int trellId)
 
 void tcTreeNavigation::show_trell_silence_page(int trellId, int dstId)
 {
-    // The Silence Detect page selects the destination here once its area is built.
-    static_cast<void>(dstId);
     QTreeWidgetItem* item = m_tree.find_unit_item(trellId, SystemGroup);
     if (item == nullptr)
         return;
@@ -303,4 +331,6 @@ void tcTreeNavigation::show_trell_silence_page(int trellId, int dstId)
     const int tab = m_tabs.square_tab_of_page(Sets::kSilenceDetectPage);
     if (tab >= 0)
         m_tabs.set_widget(Sets::kTrellSet)->setCurrentIndex(tab);
+    if (tcK7Page* page = m_tabs.page_interface(Sets::kTrellSet, Sets::kSilenceDetectPage))
+        page->Select(trellId, dstId);
 }

@@ -3,6 +3,7 @@
 #include <QObject>
 
 class QTreeWidgetItem;
+class tcK7Page;
 class tcK7TabSets;
 class tcSquareManager;
 class tcSystemTree;
@@ -44,10 +45,13 @@ public:
     // Only while the Trell set is shown and `trellId` is the current Trell.
     void update_square_tab_title(int trellId);
 
-    // Each brings the page of its set up to date, only while that set is shown.
+    // Each brings the page of its set up to date, only while that set is shown: the page reloads
+    // (when it implements the shown-page interface) and the Details pane follows.
     void refresh_system_tab();
     void refresh_square_tab();
     void refresh_aes67_tab();
+    // The Devices set's pages draw no Details.
+    void refresh_devices_tab();
 
     // Whether the Trell set shows the unit of the tree's current item, and it is this unit.
     bool shows_trell(int trellId) const;
@@ -67,12 +71,14 @@ public slots:
     void slot_square_recv_signals(int trellId);
     // A unit's link changed: the current Trell's pages follow it.
     void slot_connection_status(int trellId, int state);
+    // Nothing while the window closes.
+    void slot_devices_tab_change(int index);
 
 private:
     void show_trell(int trellId);
     void show_aes67_device(QTreeWidgetItem* item, int trellId, int deviceId);
-    // The outer set and the Devices page, with the outer tab widget's signals blocked.
-    void show_devices_page(int page);
+    // The outer set and the Devices page, reloaded once; the page's interface, or null.
+    tcK7Page* show_devices_page(int page);
     // The page shown before the tabs were adapted, or when it is disabled or gone the nearest
     // enabled page before it.
     void leave_disabled_square_page(int page);

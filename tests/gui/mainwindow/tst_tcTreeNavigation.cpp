@@ -17,8 +17,10 @@
 #include "gui/mainwindow/tcSysTreeWidget.h"
 #include "gui/mainwindow/tcSystemTree.h"
 #include "gui/widgets/tcK7TabDialog.h"
+#include "tests/support/tcFindChild.h"
 #include "tests/support/tcWindowTestFixture.h"
 
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTreeWidgetItem>
@@ -66,6 +68,7 @@ private slots:
     void trellTabsFollowTheUnit_data();
     void trellTabsFollowTheUnit();
     void clickShowsTheUnitAndItsTitle();
+    void trellInfoPageShowsTheClickedUnit();
     void disabledTabStepsBack();
     void linkDownDisablesEveryPage();
     void itemKindsSelectTheirSets_data();
@@ -273,6 +276,40 @@ void tst_tcTreeNavigation::clickShowsTheUnitAndItsTitle()
 
     QVERIFY(m_window->grab().save(QCoreApplication::applicationDirPath() +
                                   "/mainwindow-selected-unit.png"));
+}
+
+// The Trell Info page reads the unit when it is shown, and again for each unit clicked and each
+// report of the shown unit; it stays as it was while another page is shown.
+void tst_tcTreeNavigation::trellInfoPageShowsTheClickedUnit()
+{
+    QVERIFY(StartUnit());
+    tcEmulatedTrellConfig second = tcWindowTestFixture::UnitConfig(kUnit + 1, "Studio B");
+    second.featureFlags = kAllPages;
+    QVERIFY(tcWindowTestFixture::StartUnit(*m_emulator, *m_app->hub(), second));
+    const QWidget& page = *m_window->tab_sets().trell_page(Sets::kTrellInfoPage);
+    const auto field = [&](const char* name) { return Child<QLineEdit>(page, name)->text(); };
+
+    Click(UnitItem());
+    QCOMPARE(field("lineEditName"), QString());
+    TrellSet()->setCurrentIndex(m_window->square_tab_of_page(Sets::kTrellInfoPage));
+    QCOMPARE(field("lineEditName"), QString("Studio A"));
+    QCOMPARE(field("lineEditBoxID"), QString::number(kUnit));
+    QCOMPARE(field("lineEditIPAddr"), QString("127.0.0.1"));
+
+    Click(m_window->system_tree().find_unit_item(kUnit + 1, SystemGroup));
+    QCOMPARE(field("lineEditName"), QString("Studio B"));
+    QCOMPARE(field("lineEditBoxID"), QString::number(kUnit + 1));
+    QVERIFY(m_window->grab().save(QCoreApplication::applicationDirPath() +
+                                  "/mainwindow-trell-info.png"));
+
+    // The hub's report of the shown unit reaches the page through the Trell set's wiring.
+    m_app->hub()->GetSquare(kUnit + 1)->SetName(QStringLiteral("Booth"));
+    emit m_app->hub()->sig_square_update_net_info();
+    QCOMPARE(field("lineEditName"), QString("Booth"));
+
+    TrellSet()->setCurrentIndex(m_window->square_tab_of_page(Sets::kSourcesPage));
+    Click(UnitItem());
+    QCOMPARE(field("lineEditName"), QString("Booth"));
 }
 
 // With the Utility Mixer page current, a unit without a mixer moves the set to the nearest

@@ -1,0 +1,12 @@
+#include "gui/mainwindow/tcAes67SetWiring.h"
+
+#include "gui/mainwindow/tcK7AppWidget.h"
+#include "gui/mainwindow/tcK7TabSets.h"
+
+#include <QTabWidget>
+
+tcAes67SetWiring::tcAes67SetWiring(tcK7AppWidget& window, const tcK7TabSets& tabs)
+{
+    QObject::connect(tabs.set_widget(tcK7TabSets::kAes67Set), &QTabWidget::currentChanged, &window,
+                     &tcK7AppWidget::slot_aes67_tab_change);
+}

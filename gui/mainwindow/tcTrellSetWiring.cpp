@@ -1,0 +1,35 @@
+#include "gui/mainwindow/tcTrellSetWiring.h"
+
+#include "gui/comm/tcSquareManager.h"
+#include "gui/mainwindow/tcK7AppWidget.h"
+#include "gui/mainwindow/tcK7TabSets.h"
+#include "gui/mainwindow/tcTreeNavigation.h"
+#include "gui/pages/device/tcSqNetInfoDlg.h"
+#include "gui/widgets/tcPageContext.h"
+
+#include <QTabWidget>
+
+tcTrellSetWiring::tcTrellSetWiring(tcK7AppWidget& window, const tcK7TabSets& tabs,
+                                   tcTreeNavigation& navigation, const tcPageContext& context)
+{
+    QObject::connect(tabs.set_widget(tcK7TabSets::kTrellSet), &QTabWidget::currentChanged, &window,
+                     &tcK7AppWidget::slot_square_tab_change);
+    tcSquareManager* hub = context.hub;
+    if (hub == nullptr)
+        return;
+    QObject::connect(hub, &tcSquareManager::sig_square_translator_info, &navigation,
+                     &tcTreeNavigation::slot_square_translator_info);
+    QObject::connect(hub, &tcSquareManager::sig_connection_status, &navigation,
+                     &tcTreeNavigation::slot_connection_status);
+
+    if (auto* info = qobject_cast<tcSqNetInfoDlg*>(tabs.trell_page(tcK7TabSets::kTrellInfoPage))) {
+        QObject::connect(hub, &tcSquareManager::sig_connection_status, info,
+                         &tcSqNetInfoDlg::slot_connection_status);
+        QObject::connect(hub, &tcSquareManager::sig_square_update_net_info, info,
+                         &tcSqNetInfoDlg::slot_update_gui);
+        QObject::connect(hub, &tcSquareManager::sig_square_update_alarm_status, info,
+                         &tcSqNetInfoDlg::slot_square_update_alarm_status);
+        QObject::connect(&window, &tcK7AppWidget::sig_sys_pref_color_changed, info,
+                         &tcSqNetInfoDlg::slot_pref_color_changed);
+    }
+}
