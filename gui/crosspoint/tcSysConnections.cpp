@@ -114,7 +114,9 @@ void tcSysConnections::StartRestore()
         m_progress = std::make_unique<QProgressDialog>(QStringLiteral("Restoring connections..."),
                                                        QStringLiteral("Abort"), 0,
                                                        static_cast<int>(records.size()));
+        m_progress->setObjectName(QStringLiteral("RestoreProgress"));
         m_progress->setWindowModality(Qt::WindowModal);
+        Asker().Progress(*m_progress);
         m_progress->show();
     }
     m_connected = 0;

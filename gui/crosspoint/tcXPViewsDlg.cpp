@@ -50,6 +50,16 @@ bool IsChecked(int state)
     return state != Qt::Unchecked;
 }
 
+// The editor shows a change as made, so the operator must hear when it did not reach the views
+// database; the database has already said why on its warning category.
+void ReportWrite(QWidget* editor, bool written)
+{
+    if (!written)
+        static_cast<void>(
+            Asker().Box(tcAsker::teBox::Warning, editor, editor->windowTitle(),
+                        tcXPViewsDlg::tr("The change could not be saved in the views database.")));
+}
+
 } // namespace
 
 tcXPViewsDlg::tcXPViewsDlg(tcDbController& db, const tcAppGlobalBase& app, QWidget* parent)
@@ -277,7 +287,7 @@ void tcXPViewsDlg::slot_filters_itemChanged(QTreeWidgetItem* item, int column)
             m_currentView->AddFilter(name);
         else
             m_currentView->RemoveFilter(name);
-        static_cast<void>(m_currentView->Save(m_db));
+        ReportWrite(this, m_currentView->Save(m_db));
     }
     RefreshPreview();
 }
@@ -297,7 +307,7 @@ void tcXPViewsDlg::slot_pushButton_NewFilter()
     const QString name = FreeName(*ui->treeWidget_Filters, QStringLiteral("Filter"));
     tcXpFilter& filter = m_filters[name];
     filter.name = name;
-    static_cast<void>(filter.UpdateConditions(m_db));
+    ReportWrite(this, filter.UpdateConditions(m_db));
     auto* item = new QTreeWidgetItem({name});
     item->setData(0, Qt::UserRole, name);
     {
@@ -322,7 +332,7 @@ void tcXPViewsDlg::slot_pushButton_RemoveView()
         return;
     m_currentView = nullptr;
     delete item;
-    static_cast<void>(m_db.RemoveXPView(name));
+    ReportWrite(this, m_db.RemoveXPView(name));
     m_views.erase(name);
     // The item that became current before the record went is shown again.
     slot_views_currentItemChanged(ui->treeWidget_Views->currentItem(), nullptr);
@@ -358,7 +368,7 @@ void tcXPViewsDlg::slot_pushButton_RemoveFilter()
         const QSignalBlocker blocker(ui->treeWidget_Filters);
         delete item;
     }
-    static_cast<void>(m_db.RemoveXPFilter(name));
+    ReportWrite(this, m_db.RemoveXPFilter(name));
     LoadAll();
     SelectFilterRow(std::min(filterRow, ui->treeWidget_Filters->topLevelItemCount() - 1));
     SelectViewRow(viewRow);
@@ -382,15 +392,16 @@ void tcXPViewsDlg::slot_pushButton_RenameView()
     if (found == m_views.end())
         return;
     tcXpView view = found->second;
-    static_cast<void>(m_db.RemoveXPView(oldName));
+    bool written = m_db.RemoveXPView(oldName);
     m_views.erase(found);
     view.name = newName;
-    static_cast<void>(view.Save(m_db));
+    written = view.Save(m_db) && written;
     m_currentView = &(m_views[newName] = view);
     {
         const QSignalBlocker blocker(ui->treeWidget_Views);
         item->setText(0, newName);
     }
+    ReportWrite(this, written);
     emit sig_rename_view(oldName, newName);
 }
 
@@ -413,10 +424,10 @@ void tcXPViewsDlg::slot_pushButton_RenameFilter()
         return;
     tcXpFilter filter = found->second;
     // Removing the filter also takes it out of the stored views; they are written again below.
-    static_cast<void>(m_db.RemoveXPFilter(oldName));
+    bool written = m_db.RemoveXPFilter(oldName);
     m_filters.erase(found);
     filter.name = newName;
-    static_cast<void>(m_db.UpdateXPFilter(filter));
+    written = m_db.UpdateXPFilter(filter) && written;
     m_currentFilter = &(m_filters[newName] = filter);
     for (auto& entry : m_views) {
         tcXpView& view = entry.second;
@@ -424,11 +435,14 @@ void tcXPViewsDlg::slot_pushButton_RenameFilter()
         if (at < 0)
             continue;
         view.filters[at] = newName;
-        static_cast<void>(view.Save(m_db));
+        written = view.Save(m_db) && written;
     }
-    const QSignalBlocker blocker(ui->treeWidget_Filters);
-    item->setText(0, newName);
-    item->setData(0, Qt::UserRole, newName);
+    {
+        const QSignalBlocker blocker(ui->treeWidget_Filters);
+        item->setText(0, newName);
+        item->setData(0, Qt::UserRole, newName);
+    }
+    ReportWrite(this, written);
 }
 
 void tcXPViewsDlg::slot_EditFilter_clicked()
@@ -448,7 +462,7 @@ void tcXPViewsDlg::ChangeCriterion(const std::function<bool(tcXpFilter&)>& chang
         const QSignalBlocker blocker(box);
         box->setChecked(true);
     }
-    static_cast<void>(m_currentFilter->UpdateConditions(m_db));
+    ReportWrite(this, m_currentFilter->UpdateConditions(m_db));
     RefreshPreview();
 }
 

@@ -1,6 +1,8 @@
 #include "gui/mainwindow/tcRouteStatus.h"
 
 #include "common/core/AnnounceMessages.h"
+#include "common/core/TlvWhole.h"
+#include "gui/appbase/LogCategories.h"
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/crosspoint/tcXPDlg.h"
 #include "gui/db/tcDbController.h"
@@ -11,6 +13,8 @@ namespace {
 
 constexpr int kAnnouncerSource = 3;
 constexpr uint32_t kNoSignal = 0xFFFF;
+// As for the units' bad messages: a peer repeating a bad status cannot flood the log.
+constexpr int64_t kDropWarningIntervalMs = 5000;
 
 QString NoSrc(uint32_t id)
 {
@@ -27,8 +31,9 @@ QString YesNo(bool value)
 tcRouteStatus::tcRouteStatus(tcDbController& db, const tcAppGlobalBase& app,
                              tcErrorSplitter& errors, tfDialogs dialogs, tfLog log, QObject* parent)
     : QObject(parent), m_db(db), m_app(app), m_errors(errors), m_dialogs(std::move(dialogs)),
-      m_log(std::move(log))
+      m_log(std::move(log)), m_dropWarnings(kDropWarningIntervalMs)
 {
+    m_clock.start();
     m_detailsTimer.setSingleShot(true);
     m_detailsTimer.setInterval(0);
     connect(&m_detailsTimer, &QTimer::timeout, this, &tcRouteStatus::sig_details_stale);
@@ -40,8 +45,30 @@ void tcRouteStatus::Log(const QString& text)
         log->AddLogEntry(kAnnouncerSource, 0, text);
 }
 
+template <class tRecord>
+bool tcRouteStatus::Whole(const uint8_t* data, size_t length, uint16_t type, const char* what)
+{
+    std::string reason;
+    if (TlvBodyIsWhole<tRecord>(data, length, reason))
+        return true;
+    uint64_t heldBack = 0;
+    if (m_dropWarnings.Allow(type, m_clock.elapsed(), heldBack)) {
+        qCWarning(lcComm).noquote()
+            << QStringLiteral("%1 announcement of %2 bytes dropped: %3%4")
+                   .arg(QLatin1String(what))
+                   .arg(length)
+                   .arg(QString::fromStdString(reason),
+                        heldBack == 0
+                            ? QString()
+                            : QStringLiteral(" (%1 more since the last report)").arg(heldBack));
+    }
+    return false;
+}
+
 void tcRouteStatus::process_dst_status(const uint8_t* data, size_t length)
 {
+    if (!Whole<tcIddK7Gui::tcDstStatus>(data, length, kAnnDstStatus, "Destination status"))
+        return;
     tcIddK7Gui::tcDstStatus status;
     static_cast<void>(status.Decode(data, length));
     const QString error = QString::fromStdString(status.errorText);
@@ -69,6 +96,8 @@ void tcRouteStatus::process_dst_status(const uint8_t* data, size_t length)
 
 void tcRouteStatus::process_src_status(const uint8_t* data, size_t length)
 {
+    if (!Whole<tcIddK7Gui::tcSrcStatus>(data, length, kAnnSrcStatus, "Source status"))
+        return;
     tcIddK7Gui::tcSrcStatus status;
     static_cast<void>(status.Decode(data, length));
     Log(QStringLiteral("Received: Src Status - Id: %1 Dst: %2 Alias: %3 Stream[0]: %4 Offset[0]: "

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/core/tcRateLimiter.h"
+
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -20,7 +23,10 @@ class tcXPDlg;
 // request also lands in the error panel and marks its crosspoint cell.
 //
 // A burst of statuses asks for one Details refresh per turn of the event loop (sig_details_stale),
-// not one per status. GUI thread only; everything given outlives the object.
+// not one per status. A body that is not whole (an element cut short, or one of the wrong size) is
+// dropped before anything changes, with a warning on the comm category: at most one per kind of
+// status every 5 s, which tells how many were held back. GUI thread only; everything given outlives
+// the object.
 class tcRouteStatus : public QObject
 {
     Q_OBJECT
@@ -34,8 +40,8 @@ public:
     tcRouteStatus(tcDbController& db, const tcAppGlobalBase& app, tcErrorSplitter& errors,
                   tfDialogs dialogs, tfLog log, QObject* parent = nullptr);
 
-    // The body of a type 11 / type 42 announcement; missing elements keep their defaults, so
-    // nothing received is refused. The caller keeps the bytes.
+    // The body of a type 11 / type 42 announcement; missing elements keep their defaults. The
+    // caller keeps the bytes.
     void process_dst_status(const uint8_t* data, size_t length);
     void process_src_status(const uint8_t* data, size_t length);
 
@@ -46,6 +52,9 @@ signals:
 
 private:
     void Log(const QString& text);
+    // Whether the body can be taken as a `tRecord` whole; warns when not.
+    template <class tRecord>
+    bool Whole(const uint8_t* data, size_t length, uint16_t type, const char* what);
 
     tcDbController& m_db;
     const tcAppGlobalBase& m_app;
@@ -53,4 +62,6 @@ private:
     tfDialogs m_dialogs;
     tfLog m_log;
     QTimer m_detailsTimer;
+    tcRateLimiter m_dropWarnings;
+    QElapsedTimer m_clock;
 };

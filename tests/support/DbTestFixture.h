@@ -169,6 +169,33 @@ inline bool RefuseInserts(const QString& table, const QString& condition)
                     .arg(table, condition));
 }
 
+// Makes every later `event` ("INSERT", "UPDATE" or "DELETE") on `table` of the views database
+// fail, until the fixture is reset.
+inline bool RefuseViewsWrites(const QString& table, const QString& event)
+{
+    QSqlQuery query(Db().ViewsDb());
+    return DbExec(query,
+                  QStringLiteral("CREATE TRIGGER refuse_%1_%2 BEFORE %2 ON %1 "
+                                 "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                      .arg(table, event),
+                  {});
+}
+
+// Drops every trigger of the database.
+inline void DropTriggers(const QSqlDatabase& db)
+{
+    QSqlQuery names(db);
+    QStringList triggers;
+    if (DbExec(names, QStringLiteral("SELECT name FROM sqlite_master WHERE type='trigger'"), {})) {
+        while (names.next())
+            triggers << names.value(0).toString();
+    }
+    for (const QString& name : triggers) {
+        QSqlQuery drop(db);
+        static_cast<void>(DbExec(drop, QStringLiteral("DROP TRIGGER %1").arg(name), {}));
+    }
+}
+
 // The columns of a table of refused inserts: the table, the condition for RefuseInserts and a
 // pattern of the debug line the writer must leave.
 inline void AddRefusalColumns()
@@ -434,13 +461,12 @@ public:
         return true;
     }
 
-    // Drops the refusals, empties the system tables, hides Surface Internal signals, opens the
-    // floating window and forgets what was recorded and the user information.
+    // Drops the refusals of both databases, empties the system tables, hides Surface Internal
+    // signals, opens the floating window and forgets what was recorded and the user information.
     void Reset()
     {
-        for (const QString& name :
-             DbTest::Rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type='trigger'")))
-            static_cast<void>(DbTest::Exec(QStringLiteral("DROP TRIGGER %1").arg(name)));
+        DbTest::DropTriggers(DbTest::Db().SystemDb());
+        DbTest::DropTriggers(DbTest::Db().ViewsDb());
         DbTest::Db().ClearSystemTables();
         m_app.SetShowSigGroupSurfInt(false);
         m_app.m_sortBy = 0;

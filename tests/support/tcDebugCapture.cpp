@@ -1,5 +1,6 @@
 #include "tests/support/tcDebugCapture.h"
 
+#include <QList>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -8,17 +9,32 @@ namespace {
 // Worker threads write debug lines too.
 QMutex g_linesMutex;
 
-// A message handler is a plain function, so the lines live outside the object.
-QStringList& Lines()
+struct tcLine
 {
-    static QStringList lines;
+    QtMsgType type;
+    QString category;
+    QString text;
+};
+
+// A message handler is a plain function, so the lines live outside the object.
+QList<tcLine>& Lines()
+{
+    static QList<tcLine> lines;
     return lines;
 }
 
-void Handle(QtMsgType, const QMessageLogContext&, const QString& text)
+void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     QMutexLocker lock(&g_linesMutex);
-    Lines() << text;
+    Lines().append({type, QString::fromLatin1(context.category), text});
+}
+
+QList<tcLine> TakeLines()
+{
+    QList<tcLine> lines;
+    QMutexLocker lock(&g_linesMutex);
+    lines.swap(Lines());
+    return lines;
 }
 
 } // namespace
@@ -36,8 +52,18 @@ tcDebugCapture::~tcDebugCapture()
 
 QStringList tcDebugCapture::Take()
 {
-    QStringList lines;
-    QMutexLocker lock(&g_linesMutex);
-    lines.swap(Lines());
-    return lines;
+    QStringList texts;
+    for (const tcLine& line : TakeLines())
+        texts << line.text;
+    return texts;
+}
+
+QStringList tcDebugCapture::TakeWarnings(const char* category)
+{
+    QStringList texts;
+    for (const tcLine& line : TakeLines()) {
+        if (line.type == QtWarningMsg && line.category == QLatin1String(category))
+            texts << line.text;
+    }
+    return texts;
 }

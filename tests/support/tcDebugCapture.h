@@ -16,6 +16,8 @@ public:
 
     // The lines written since construction or the last Take, and forgets them.
     QStringList Take();
+    // Of those lines, the warnings of the logging category named `category`; forgets all lines.
+    QStringList TakeWarnings(const char* category);
 
 private:
     QtMessageHandler m_previous;

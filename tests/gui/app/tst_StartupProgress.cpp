@@ -1,10 +1,9 @@
 #include "gui/app/Startup.h"
 #include "gui/app/tcAppGlobal.h"
 #include "gui/app/tcK7SplashScreen.h"
-#include "gui/discovery/tcK7LocatorClient.h"
 #include "gui/mainwindow/tcK7AppWidget.h"
 #include "tests/support/tcDebugCapture.h"
-#include "tests/support/tcWindowTestFixture.h"
+#include "tests/support/tcWindowTestCase.h"
 
 #include <QPaintEvent>
 #include <QProgressDialog>
@@ -42,15 +41,15 @@ private:
 
 // The start-up's progress over the program's own application object and main window: on the
 // splash while it is up, then in the progress dialog over the window, which the asker sees.
-class tst_StartupProgress : public QObject
+class tst_StartupProgress : public tcWindowTestCase
 {
     Q_OBJECT
 
 private slots:
     void initTestCase() { QVERIFY(m_fixture.Open()); }
     void cleanupTestCase() { m_fixture.Close(); }
-    void init();
-    void cleanup();
+    void init() { StartApp(); }
+    void cleanup() { Stop(); }
 
     void splashHoldsTheProgressUntilItCloses();
     void dialogWaitsForTheUnitsAfterTheSplash_data();
@@ -62,34 +61,11 @@ private slots:
     void progressWithoutDialogIsOnlyTraced();
 
 private:
-    std::unique_ptr<tcK7AppWidget> MakeWindow()
-    {
-        tcMainWindowSeams seams;
-        seams.locator = &m_locator;
-        return tcWindowTestFixture::MakeWindow(*m_app, seams);
-    }
     void SaveImage(QWidget& widget, const QString& name)
     {
         QVERIFY(widget.grab().save(QCoreApplication::applicationDirPath() + "/" + name));
     }
-
-    tcWindowTestFixture m_fixture;
-    std::unique_ptr<tcAppGlobal> m_app;
-    // Never bound: the window lists no detached units here.
-    tcK7LocatorClient m_locator;
 };
-
-void tst_StartupProgress::init()
-{
-    m_app = m_fixture.MakeApp();
-    m_fixture.m_asker->m_progressShown.clear();
-    m_fixture.m_asker->m_progressAnswers.clear();
-}
-
-void tst_StartupProgress::cleanup()
-{
-    m_app.reset();
-}
 
 // While the splash is up, the window's progress goes to the splash alone: the dialog keeps its
 // first label and does not show itself, not even past the time a progress dialog takes before it

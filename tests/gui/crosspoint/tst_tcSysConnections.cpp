@@ -193,6 +193,8 @@ void tst_tcSysConnections::replayTickByTick()
     QVERIFY(engine.IsRestoring());
     QVERIFY(engine.Progress() != nullptr);
     QCOMPARE(engine.Progress()->maximum(), 4);
+    // The progress is the asker's to see, as every dialog is.
+    QCOMPARE(asker.m_progressShown, QStringList{"Restoring connections..."});
     // A locked destination to be locked again costs three ticks, a destination outside the
     // database counts as unlocked.
     const QStringList expected{"unlock c00003",         "connect c00003 1000001",  "lock c00003",

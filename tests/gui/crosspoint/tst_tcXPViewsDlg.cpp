@@ -4,6 +4,7 @@
 #include "gui/db/tcXpFilter.h"
 #include "gui/db/tcXpView.h"
 #include "tests/support/DbTestFixture.h"
+#include "tests/support/tcDebugCapture.h"
 #include "tests/support/tcScreenChecks.h"
 #include "tests/support/tcScriptedAsker.h"
 
@@ -75,6 +76,8 @@ private slots:
     void renames();
     void removeFilterSelectsTheOneAbove();
     void typingTurnsTheCriterionOn();
+    void failedWriteReachesTheOperator_data();
+    void failedWriteReachesTheOperator();
     void previews();
     void grabEditor();
 
@@ -343,6 +346,92 @@ void tst_tcXPViewsDlg::typingTurnsTheCriterionOn()
     QVERIFY(Db().GetXPFilter("F", stored));
     QVERIFY(stored.useDirection);
     QCOMPARE(Child<QLabel>("label_DstYield")->text(), QStringLiteral("Yields: 0 of 2"));
+}
+
+// An action, the table and statement of the views database that refuse its write (none: it is
+// written) and the name the operator types when asked for one.
+void tst_tcXPViewsDlg::failedWriteReachesTheOperator_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<QString>("typed");
+
+    QTest::newRow("tick a filter, written")
+        << "treeWidget_Filters" << QString() << QString() << QString();
+    QTest::newRow("tick a filter") << "treeWidget_Filters"
+                                   << "XPView"
+                                   << "INSERT" << QString();
+    QTest::newRow("new filter") << "pushButton_NewFilter"
+                                << "XPFilter"
+                                << "INSERT" << QString();
+    QTest::newRow("criterion turned on") << "checkBox_Loc"
+                                         << "XPFilter"
+                                         << "INSERT" << QString();
+    QTest::newRow("rename view") << "pushButton_RenameView"
+                                 << "XPView"
+                                 << "INSERT"
+                                 << "W";
+    QTest::newRow("rename filter") << "pushButton_RenameFilter"
+                                   << "XPFilter"
+                                   << "INSERT"
+                                   << "C";
+    QTest::newRow("remove view") << "pushButton_RemoveView"
+                                 << "XPView"
+                                 << "DELETE" << QString();
+    QTest::newRow("remove filter") << "pushButton_RemoveFilter"
+                                   << "XPFilter"
+                                   << "DELETE" << QString();
+}
+
+// The views database refuses the write for real: the operator hears of it once per action, and the
+// database's warning says why.
+void tst_tcXPViewsDlg::failedWriteReachesTheOperator()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, table);
+    QFETCH(QString, event);
+    QFETCH(QString, typed);
+
+    SaveFilter("A", [](tcXpFilter&) {});
+    SaveFilter("B", [](tcXpFilter&) {});
+    SaveView("V", {"A"});
+    MakeEditor();
+    if (!table.isEmpty())
+        QVERIFY(RefuseViewsWrites(table, event));
+    m_typedNames << typed;
+    m_asker->m_boxAnswers << QMessageBox::Yes;
+    tcDebugCapture capture;
+    if (control == "treeWidget_Filters")
+        Filters().topLevelItem(1)->setCheckState(0, Qt::Checked);
+    else if (auto* box = Child<QCheckBox>(qPrintable(control)))
+        box->setChecked(!box->isChecked());
+    else
+        Child<QPushButton>(qPrintable(control))->click();
+
+    QList<tcScriptedAsker::tcBoxCall> warnings;
+    for (const tcScriptedAsker::tcBoxCall& box : m_asker->m_boxes) {
+        if (box.kind == tcAsker::teBox::Warning)
+            warnings << box;
+    }
+    const QStringList dbWarnings = capture.TakeWarnings("k7.db");
+    if (table.isEmpty()) {
+        QCOMPARE(warnings.size(), 0);
+        QCOMPARE(dbWarnings, QStringList());
+        return;
+    }
+    QCOMPARE(warnings.size(), 1);
+    QCOMPARE(warnings[0].title, QStringLiteral("Set Up Crosspoint Views"));
+    QCOMPARE(warnings[0].text,
+             QStringLiteral("The change could not be saved in the views database."));
+    QVERIFY2(dbWarnings.join('\n').contains("refused"), qPrintable(dbWarnings.join('\n')));
+    // The box as the screen's asker shows it, for a person to look at.
+    if (QTest::currentDataTag() == QLatin1String("tick a filter")) {
+        QMessageBox shown(QMessageBox::Warning, warnings[0].title, warnings[0].text,
+                          QMessageBox::Ok, m_editor.get());
+        shown.show();
+        QVERIFY(shown.grab().save(QDir::currentPath() + "/xp_views_write_failed.png"));
+    }
 }
 
 // The view joins "Loc A" (location "Studio A") and "Sources" (sources only, name "Talk").

@@ -12,14 +12,13 @@
 #include "gui/comm/tcSquareManager.h"
 #include "gui/db/tcDbController.h"
 #include "gui/details/tcDetailsHtml.h"
-#include "gui/discovery/tcK7LocatorClient.h"
 #include "gui/mainwindow/tcK7AppWidget.h"
 #include "gui/mainwindow/tcMainToolbar.h"
 #include "gui/mainwindow/tcSysTreeWidget.h"
 #include "gui/mainwindow/tcSystemTree.h"
 #include "gui/meters/tcMeterMgr.h"
 #include "gui/widgets/tcK7TabDialog.h"
-#include "tests/support/tcWindowTestFixture.h"
+#include "tests/support/tcWindowTestCase.h"
 
 #include <QAction>
 #include <QTabWidget>
@@ -60,7 +59,7 @@ QStringList Texts(const QTreeWidgetItem& item)
 
 } // namespace
 
-class tst_tcAlarmDock : public QObject
+class tst_tcAlarmDock : public tcWindowTestCase
 {
     Q_OBJECT
 
@@ -68,7 +67,7 @@ private slots:
     void initTestCase() { QVERIFY(m_fixture.Open()); }
     void cleanupTestCase() { m_fixture.Close(); }
     void init();
-    void cleanup();
+    void cleanup() { Stop(); }
 
     void trellAlarmsAndTheirCount();
     void silenceAlarmsFollowTheMask();
@@ -82,30 +81,14 @@ private:
     [[nodiscard]] bool StartUnit(uint32_t featureFlags, uint16_t signalCount = 4);
     // Until the unit's proxy holds what the announcement said.
     [[nodiscard]] bool AnnounceCircuits(uint16_t circuits);
-
-    tcWindowTestFixture m_fixture;
-    std::unique_ptr<tcAppGlobal> m_app;
-    std::unique_ptr<tcUnitEmulator> m_emulator;
-    std::unique_ptr<tcK7AppWidget> m_window;
-    tcK7LocatorClient m_locator;
 };
 
 void tst_tcAlarmDock::init()
 {
-    m_app = m_fixture.MakeApp();
-    m_emulator = std::make_unique<tcUnitEmulator>();
     tcMainWindowSeams seams;
-    seams.locator = &m_locator;
     seams.bkgndTimerMs = kTickMs;
-    m_window = tcWindowTestFixture::MakeWindow(*m_app, seams);
+    QVERIFY(StartWindow(seams));
     QVERIFY(tcWindowTestFixture::WaitFor([&] { return Alarms().isVisible(); }));
-}
-
-void tst_tcAlarmDock::cleanup()
-{
-    m_window.reset();
-    m_app.reset();
-    m_emulator.reset();
 }
 
 bool tst_tcAlarmDock::StartUnit(uint32_t featureFlags, uint16_t signalCount)

@@ -6,9 +6,8 @@
 #include "emulator/tcUnitEmulator.h"
 #include "gui/app/tcAppGlobal.h"
 #include "gui/comm/tcSquareManager.h"
-#include "gui/discovery/tcK7LocatorClient.h"
 #include "gui/mainwindow/tcK7AppWidget.h"
-#include "tests/support/tcWindowTestFixture.h"
+#include "tests/support/tcWindowTestCase.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,15 +16,15 @@
 
 #include <memory>
 
-class tst_tcConsoleDlg : public QObject
+class tst_tcConsoleDlg : public tcWindowTestCase
 {
     Q_OBJECT
 
 private slots:
     void initTestCase() { QVERIFY(m_fixture.Open()); }
     void cleanupTestCase() { m_fixture.Close(); }
-    void init();
-    void cleanup();
+    void init() { QVERIFY(StartWindow()); }
+    void cleanup() { Stop(); }
 
     void sendAndReceive();
     void pagesOncePerUnit();
@@ -45,30 +44,7 @@ private:
         }
         return texts;
     }
-
-    tcWindowTestFixture m_fixture;
-    std::unique_ptr<tcAppGlobal> m_app;
-    std::unique_ptr<tcUnitEmulator> m_emulator;
-    std::unique_ptr<tcK7AppWidget> m_window;
-    tcK7LocatorClient m_locator;
 };
-
-void tst_tcConsoleDlg::init()
-{
-    m_app = m_fixture.MakeApp();
-    m_emulator = std::make_unique<tcUnitEmulator>();
-    tcMainWindowSeams seams;
-    seams.locator = &m_locator;
-    m_window = tcWindowTestFixture::MakeWindow(*m_app, seams);
-    QVERIFY(tcWindowTestFixture::WaitFor([&] { return m_window->isVisible(); }));
-}
-
-void tst_tcConsoleDlg::cleanup()
-{
-    m_window.reset();
-    m_app.reset();
-    m_emulator.reset();
-}
 
 bool tst_tcConsoleDlg::StartUnit(uint16_t id, const std::string& name)
 {

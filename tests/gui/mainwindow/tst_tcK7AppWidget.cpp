@@ -8,7 +8,6 @@
 #include "gui/app/Startup.h"
 #include "gui/app/tcAppGlobal.h"
 #include "gui/db/tcDbController.h"
-#include "gui/discovery/tcK7LocatorClient.h"
 #include "gui/meters/tcMeterMgr.h"
 #include "gui/signals/tcSigUserInfo.h"
 #include "gui/widgets/tcK7TabDialog.h"
@@ -18,7 +17,7 @@
 #include "tests/support/tcDebugCapture.h"
 #include "tests/support/tcFakeAdapters.h"
 #include "tests/support/tcScriptedAsker.h"
-#include "tests/support/tcWindowTestFixture.h"
+#include "tests/support/tcWindowTestCase.h"
 
 #include <QElapsedTimer>
 #include <QNetworkDatagram>
@@ -128,7 +127,7 @@ QList<tcProgress> Progress(const QStringList& lines)
 
 // The main window over the program's own application object and databases in private folders,
 // its network card loopback, inside the test network.
-class tst_tcK7AppWidget : public QObject
+class tst_tcK7AppWidget : public tcWindowTestCase
 {
     Q_OBJECT
 
@@ -136,7 +135,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void init();
-    void cleanup();
+    void cleanup() { Stop(); }
 
     void startUpBuildsEverySetAndPings();
     void relayedLogLineReachesTheLogPage();
@@ -151,19 +150,11 @@ private slots:
     void pagesReachTheirSlotsByName();
 
 private:
-    std::unique_ptr<tcK7AppWidget> MakeWindow()
-    {
-        return tcWindowTestFixture::MakeWindow(*m_app, m_seams);
-    }
+    std::unique_ptr<tcK7AppWidget> MakeWindow() { return tcWindowTestCase::MakeWindow(m_seams); }
     [[nodiscard]] bool StartUnits(int count, uint16_t sources = 0, uint16_t destinations = 0);
 
-    tcWindowTestFixture m_fixture;
-    std::unique_ptr<tcAppGlobal> m_app;
-    std::unique_ptr<tcUnitEmulator> m_emulator;
     tcRecordingLog m_log;
     tcMainWindowSeams m_seams;
-    // Never bound: the window lists no detached units here.
-    tcK7LocatorClient m_locator;
 };
 
 void tst_tcK7AppWidget::initTestCase()
@@ -178,17 +169,9 @@ void tst_tcK7AppWidget::cleanupTestCase()
 
 void tst_tcK7AppWidget::init()
 {
-    m_app = m_fixture.MakeApp();
-    m_emulator = std::make_unique<tcUnitEmulator>();
+    StartApp();
     m_log.m_entries.clear();
     m_seams.logEntries = &m_log;
-    m_seams.locator = &m_locator;
-}
-
-void tst_tcK7AppWidget::cleanup()
-{
-    m_app.reset();
-    m_emulator.reset();
 }
 
 bool tst_tcK7AppWidget::StartUnits(int count, uint16_t sources, uint16_t destinations)

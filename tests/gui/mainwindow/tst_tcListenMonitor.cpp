@@ -8,7 +8,7 @@
 #include "gui/crosspoint/tcXpMonitor.h"
 #include "gui/db/tcDbController.h"
 #include "gui/listen/tcMulticastAudio.h"
-#include "tests/support/tcWindowTestFixture.h"
+#include "tests/support/tcWindowTestCase.h"
 
 #include <QAudioOutput>
 #include <QNetworkInterface>
@@ -104,7 +104,7 @@ QString Describe(const tcRouteRequest& request)
 // test network: the monitor asks the unit, follows its answer, asks again, and plays a real RTP
 // sender's tone on a private PulseAudio null sink that a recorder captures; a restore file's
 // requests go out on the announcement group in order.
-class tst_tcListenMonitor : public QObject
+class tst_tcListenMonitor : public tcWindowTestCase
 {
     Q_OBJECT
 
@@ -112,7 +112,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void init();
-    void cleanup();
+    void cleanup() { Stop(); }
 
     void listensToASource();
     void restoreSendsTheRequestsInOrder();
@@ -121,10 +121,6 @@ private:
     tcPrivatePulse m_pulse;
     // Why the sound server did not start, when it did not.
     QString m_pulseFailure;
-    tcWindowTestFixture m_fixture;
-    std::unique_ptr<tcAppGlobal> m_app;
-    std::unique_ptr<tcUnitEmulator> m_emulator;
-    std::unique_ptr<tcK7AppWidget> m_window;
 };
 
 void tst_tcListenMonitor::initTestCase()
@@ -143,9 +139,7 @@ void tst_tcListenMonitor::cleanupTestCase()
 
 void tst_tcListenMonitor::init()
 {
-    m_app = m_fixture.MakeApp();
-    m_emulator = std::make_unique<tcUnitEmulator>();
-    m_window = tcWindowTestFixture::MakeWindow(*m_app);
+    QVERIFY(StartWindow());
     m_window->resize(1280, 800);
     m_window->show();
     tcEmulatedTrellConfig config;
@@ -159,13 +153,6 @@ void tst_tcListenMonitor::init()
         tcDstSignal dst;
         return tcDbController::GetInstance().GetSignal(0, lastDst, dst);
     }));
-}
-
-void tst_tcListenMonitor::cleanup()
-{
-    m_window.reset();
-    m_app.reset();
-    m_emulator.reset();
 }
 
 void tst_tcListenMonitor::listensToASource()

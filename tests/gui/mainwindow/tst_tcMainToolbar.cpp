@@ -6,12 +6,11 @@
 #include "gui/app/tcAppGlobal.h"
 #include "gui/crosspoint/tcXPDlg.h"
 #include "gui/db/tcDbController.h"
-#include "gui/discovery/tcK7LocatorClient.h"
 #include "gui/mainwindow/tcDockStates.h"
 #include "gui/mainwindow/tcK7AppWidget.h"
 #include "gui/mainwindow/tcStyleSheets.h"
 #include "gui/widgets/tcPrefManager.h"
-#include "tests/support/tcWindowTestFixture.h"
+#include "tests/support/tcWindowTestCase.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,7 +23,7 @@
 
 #include <memory>
 
-class tst_tcMainToolbar : public QObject
+class tst_tcMainToolbar : public tcWindowTestCase
 {
     Q_OBJECT
 
@@ -46,7 +45,6 @@ private slots:
     void styleSwitchStoresThePreference();
 
 private:
-    void OpenWindow();
     void Restart();
     QDockWidget* Dock(int which) const { return m_window->dock(which); }
     QAction* Action(tcMainToolbar::teAction which) const
@@ -54,42 +52,25 @@ private:
         return m_window->toolbar().action(which);
     }
     QString StylesFolder() const { return m_fixture.m_env.Path("work") + "/styles"; }
-
-    tcWindowTestFixture m_fixture;
-    std::unique_ptr<tcAppGlobal> m_app;
-    std::unique_ptr<tcK7AppWidget> m_window;
-    tcK7LocatorClient m_locator;
 };
 
 void tst_tcMainToolbar::init()
 {
     QDir(StylesFolder()).removeRecursively();
-    m_app = m_fixture.MakeApp();
-    OpenWindow();
+    QVERIFY(StartWindow());
 }
 
 void tst_tcMainToolbar::cleanup()
 {
-    m_window.reset();
-    m_app.reset();
+    Stop();
     qApp->setStyleSheet(QString());
-}
-
-void tst_tcMainToolbar::OpenWindow()
-{
-    tcMainWindowSeams seams;
-    seams.locator = &m_locator;
-    m_window = tcWindowTestFixture::MakeWindow(*m_app, seams);
-    QVERIFY(tcWindowTestFixture::WaitFor([&] { return m_window->isVisible(); }));
 }
 
 // The window closes and the program starts anew with the settings it left.
 void tst_tcMainToolbar::Restart()
 {
-    m_window.reset();
-    m_app.reset();
-    m_app = m_fixture.MakeApp();
-    OpenWindow();
+    Stop();
+    QVERIFY(StartWindow());
 }
 
 void tst_tcMainToolbar::actionsOnTheBanner()

@@ -9,6 +9,8 @@
 #include "gui/mainwindow/tcErrorSplitter.h"
 #include "gui/widgets/tcLogEntrySink.h"
 #include "tests/support/DbTestFixture.h"
+#include "tests/support/HexBytes.h"
+#include "tests/support/tcDebugCapture.h"
 #include "tests/support/tcXpDialogListener.h"
 
 #include <QSignalSpy>
@@ -43,6 +45,33 @@ std::vector<uint8_t> Body(const tRecord& record)
     return body;
 }
 
+QByteArray Bytes(const std::vector<uint8_t>& body, size_t length)
+{
+    return QByteArray(reinterpret_cast<const char*>(body.data()), int(length));
+}
+
+// A refused request: every element but the last would change something on its own.
+std::vector<uint8_t> RefusedBody()
+{
+    tcIddK7Gui::tcDstStatus status;
+    status.dstId = kDst;
+    status.srcId = kSrc;
+    status.errorText = "Busy";
+    status.failedSrcId = kSrc;
+    return Body(status);
+}
+
+std::vector<uint8_t> SourceBody()
+{
+    tcIddK7Gui::tcSrcStatus status;
+    status.srcId = kSrc;
+    status.dstId = kDst;
+    status.alias = true;
+    status.stream0 = {0xEF000001, 3};
+    status.stream1 = {0x80000000, 4};
+    return Body(status);
+}
+
 } // namespace
 
 // The window's handling of the status announcements over the system database, a Crosspoint page
@@ -60,6 +89,9 @@ private slots:
     void destinationStatus_data();
     void destinationStatus();
     void sourceStatusLogsUnsignedStreams();
+    void badBodyIsDroppedWhole_data();
+    void badBodyIsDroppedWhole();
+    void cutsAreTakenWholeOrDropped();
     void burstAsksForDetailsOnce();
 
 private:
@@ -151,21 +183,113 @@ void tst_tcRouteStatus::destinationStatus()
 
 void tst_tcRouteStatus::sourceStatusLogsUnsignedStreams()
 {
-    tcIddK7Gui::tcSrcStatus status;
-    status.srcId = kSrc;
-    status.dstId = kNone;
-    status.alias = true;
-    status.stream0 = {0xEF000001, 3};
-    status.stream1 = {0x80000000, 4};
-    const std::vector<uint8_t> body = Body(status);
+    const std::vector<uint8_t> body = SourceBody();
     m_status->process_src_status(body.data(), body.size());
     QCOMPARE(m_log.m_texts,
              QStringList{QString("Received: Src Status - Id: %1 Dst: %2 Alias: Yes Stream[0]: "
                                  "4009754625 Offset[0]: 3 Stream[1]: 2147483648 Offset[1]: 4")
-                             .arg(m_db.m_app.sig_id_text(kSrc), m_db.m_app.sig_id_text(kNone))});
-    // A body cut anywhere is read as far as it goes.
-    for (size_t length = 0; length < body.size(); ++length)
+                             .arg(m_db.m_app.sig_id_text(kSrc), m_db.m_app.sig_id_text(kDst))});
+}
+
+// A body and what becomes of it: taken (no warning; the destination's source and the error panel
+// rows it leaves) or dropped before anything changed, with the warning given.
+void tst_tcRouteStatus::badBodyIsDroppedWhole_data()
+{
+    QTest::addColumn<bool>("destination");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<qint64>("connected");
+    QTest::addColumn<int>("errorRows");
+    QTest::addColumn<QString>("warning");
+
+    const std::vector<uint8_t> refused = RefusedBody();
+    const size_t length = refused.size();
+    QTest::newRow("destination status at its length")
+        << true << Bytes(refused, length) << qint64(kSrc) << 1 << QString();
+    QTest::newRow("destination status one byte short")
+        << true << Bytes(refused, length - 1) << qint64(-1) << 0
+        << QString("Destination status announcement of %1 bytes dropped: an element runs past the "
+                   "end of the body")
+               .arg(length - 1);
+    // Nothing but defaults is still a status: of destination 0xFFFF, which no row has.
+    QTest::newRow("empty destination status")
+        << true << QByteArray() << qint64(-1) << 0 << QString();
+    const std::vector<uint8_t> shortId = El(17, "0001") + El(16, U32(kSrc));
+    QTest::newRow("destination id of 2 bytes")
+        << true << Bytes(shortId, shortId.size()) << qint64(-1) << 0
+        << "Destination status announcement of 14 bytes dropped: element 17 of 2 bytes is not "
+           "what its field holds";
+    const std::vector<uint8_t> openText =
+        El(17, U32(kDst)) + El(16, U32(kSrc)) + El(258, "42757379");
+    QTest::newRow("error text without its end")
+        << true << Bytes(openText, openText.size()) << qint64(-1) << 0
+        << "Destination status announcement of 24 bytes dropped: element 258 of 4 bytes is not "
+           "what its field holds";
+
+    const std::vector<uint8_t> source = SourceBody();
+    QTest::newRow("source status at its length")
+        << false << Bytes(source, source.size()) << qint64(-1) << 0 << QString();
+    QTest::newRow("source status one byte short")
+        << false << Bytes(source, source.size() - 1) << qint64(-1) << 0
+        << QString("Source status announcement of %1 bytes dropped: an element runs past the end "
+                   "of the body")
+               .arg(source.size() - 1);
+    // The container fits the body; the second stream's address does not fit the container.
+    std::vector<uint8_t> cut = El(16, U32(kSrc)) + El(336, El(69, U32(1)) + El(71, "04"));
+    cut[8 + 3] = 6; // the container's length: the address's head and half its value
+    cut.resize(8 + 4 + 6);
+    QTest::newRow("second stream cut inside its container")
+        << false << Bytes(cut, cut.size()) << qint64(-1) << 0
+        << "Source status announcement of 18 bytes dropped: an element runs past the end of its "
+           "container";
+}
+
+void tst_tcRouteStatus::badBodyIsDroppedWhole()
+{
+    QFETCH(bool, destination);
+    QFETCH(QByteArray, body);
+    QFETCH(qint64, connected);
+    QFETCH(int, errorRows);
+    QFETCH(QString, warning);
+
+    QSignalSpy updates(m_status.get(), &tcRouteStatus::sig_update_signal);
+    QSignalSpy details(m_status.get(), &tcRouteStatus::sig_details_stale);
+    tcDebugCapture capture;
+    const auto* data = reinterpret_cast<const uint8_t*>(body.constData());
+    if (destination)
+        m_status->process_dst_status(data, size_t(body.size()));
+    else
+        m_status->process_src_status(data, size_t(body.size()));
+    QCoreApplication::processEvents();
+
+    QCOMPARE(capture.TakeWarnings("k7.comm"),
+             warning.isEmpty() ? QStringList() : QStringList{warning});
+    const int taken = warning.isEmpty() ? 1 : 0;
+    QCOMPARE(m_log.m_texts.size(), taken);
+    QCOMPARE(updates.count(), taken);
+    QCOMPARE(details.count(), taken);
+    QCOMPARE(qint64(Db().GetConnectedSignal(0, kDst)), connected);
+    QCOMPARE(m_errors->errors().model().rowCount(), errorRows);
+    QCOMPARE(m_dialog->FailedPairs().size(), size_t(errorRows));
+}
+
+// Cut anywhere, a status is taken when the cut falls between its elements and dropped otherwise; a
+// stream of bad ones gives one warning.
+void tst_tcRouteStatus::cutsAreTakenWholeOrDropped()
+{
+    const std::vector<uint8_t> body = SourceBody();
+    // Elements 16, 17 and 29, 69 and 71 of stream 0, then the container of stream 1.
+    const size_t ends[] = {0, 8, 16, 21, 29, 34};
+    tcDebugCapture capture;
+    for (size_t length = 0; length < body.size(); ++length) {
+        const int logged = m_log.m_texts.size();
         m_status->process_src_status(body.data(), length);
+        const bool whole = std::find(std::begin(ends), std::end(ends), length) != std::end(ends);
+        QVERIFY2(m_log.m_texts.size() == logged + (whole ? 1 : 0),
+                 qPrintable(QString("cut at %1").arg(length)));
+    }
+    const QStringList warnings = capture.TakeWarnings("k7.comm");
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY(warnings.front().startsWith("Source status announcement of 1 bytes dropped"));
 }
 
 // Many statuses in one turn of the event loop ask for one Details refresh.

@@ -14,7 +14,7 @@
 #include "gui/crosspoint/tcXpTable.h"
 #include "gui/db/tcDbController.h"
 #include "gui/signals/tcMimeSignal.h"
-#include "tests/support/tcWindowTestFixture.h"
+#include "tests/support/tcWindowTestCase.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -60,14 +60,14 @@ QStringList SentSalvos(const tcUnitEmulator& emulator)
 // link and on the announcement group: an edit in the grid goes to the unit as Salvo Data, the
 // unit's report fills the combo box, "Fire" goes out on the group, and a salvo of 128 connections
 // takes no more.
-class tst_tcSalvoRouting : public QObject
+class tst_tcSalvoRouting : public tcWindowTestCase
 {
     Q_OBJECT
 
 private slots:
     void initTestCase() { QVERIFY(m_fixture.Open()); }
     void cleanupTestCase();
-    void cleanup();
+    void cleanup() { Stop(); }
 
     void editReportAndFire();
     void menuSignalActions();
@@ -75,11 +75,6 @@ private slots:
 private:
     // The window with the emulated master unit linked and its signals on the salvo page.
     void Start();
-
-    tcWindowTestFixture m_fixture;
-    std::unique_ptr<tcAppGlobal> m_app;
-    std::unique_ptr<tcUnitEmulator> m_emulator;
-    std::unique_ptr<tcK7AppWidget> m_window;
 };
 
 void tst_tcSalvoRouting::cleanupTestCase()
@@ -88,19 +83,11 @@ void tst_tcSalvoRouting::cleanupTestCase()
     m_fixture.Close();
 }
 
-void tst_tcSalvoRouting::cleanup()
-{
-    m_window.reset();
-    m_app.reset();
-    m_emulator.reset();
-}
-
 void tst_tcSalvoRouting::Start()
 {
-    m_app = m_fixture.MakeApp();
-    m_emulator = std::make_unique<tcUnitEmulator>();
+    StartApp();
     QVERIFY(m_emulator->StartRouteMaster());
-    m_window = tcWindowTestFixture::MakeWindow(*m_app);
+    m_window = MakeWindow();
     tcEmulatedTrellConfig config;
     config.unitId = kUnit;
     config.name = "Master";

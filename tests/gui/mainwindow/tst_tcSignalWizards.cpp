@@ -16,7 +16,7 @@
 #include "gui/mainwindow/tcSysTreeItemData.h"
 #include "gui/mainwindow/tcSysTreeWidget.h"
 #include "gui/mainwindow/tcSystemTree.h"
-#include "tests/support/tcWindowTestFixture.h"
+#include "tests/support/tcWindowTestCase.h"
 
 #include <QtTest>
 #include <QtWidgets>
@@ -63,7 +63,7 @@ int Finish(QDialog& dialog, const char* nameEdit, const QString& name, const cha
 // in the signal wizard over the window and an accepted edit reaches the unit; a new signal of an
 // AES67 device takes the device the AES67 tab set shows; the runners' warnings are shown on the
 // window; once the window is gone the runners open nothing.
-class tst_tcSignalWizards : public QObject
+class tst_tcSignalWizards : public tcWindowTestCase
 {
     Q_OBJECT
 
@@ -71,7 +71,7 @@ private slots:
     void initTestCase() { QVERIFY(m_fixture.Open()); }
     void cleanupTestCase();
     void init();
-    void cleanup();
+    void cleanup() { Stop(); }
 
     void modifyReachesTheUnit();
     void destinationSilenceSettingsSent();
@@ -81,11 +81,6 @@ private slots:
 
 private:
     tcSquareManager& Hub() const { return *m_app->hub(); }
-
-    tcWindowTestFixture m_fixture;
-    std::unique_ptr<tcAppGlobal> m_app;
-    std::unique_ptr<tcUnitEmulator> m_emulator;
-    std::unique_ptr<tcK7AppWidget> m_window;
 };
 
 void tst_tcSignalWizards::cleanupTestCase()
@@ -96,24 +91,15 @@ void tst_tcSignalWizards::cleanupTestCase()
 
 void tst_tcSignalWizards::init()
 {
-    m_app = m_fixture.MakeApp();
-    m_emulator = std::make_unique<tcUnitEmulator>();
-    m_window = tcWindowTestFixture::MakeWindow(*m_app);
+    QVERIFY(StartWindow());
     // A unit that detects silence on its destinations.
     tcEmulatedTrellConfig config = tcWindowTestFixture::UnitConfig(kUnit, "Studio C");
     config.featureFlags = tcTrellInfo::kFeatureBit3;
     QVERIFY(tcWindowTestFixture::StartUnit(*m_emulator, Hub(), config));
-    m_fixture.m_asker->m_dialogs.clear();
+    // What starting the unit asked is no part of the test.
     m_fixture.m_asker->m_boxes.clear();
     m_fixture.m_asker->m_dialogsRun.clear();
     m_emulator->ClearReceived(kUnit);
-}
-
-void tst_tcSignalWizards::cleanup()
-{
-    m_window.reset();
-    m_app.reset();
-    m_emulator.reset();
 }
 
 void tst_tcSignalWizards::modifyReachesTheUnit()

@@ -6,7 +6,6 @@
 #include "gui/appbase/TrellTypeNames.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/db/tcDbController.h"
-#include "gui/discovery/tcK7LocatorClient.h"
 #include "gui/mainwindow/tcDetachedTrells.h"
 #include "gui/mainwindow/tcK7AppWidget.h"
 #include "gui/mainwindow/tcSysTreeWidget.h"
@@ -19,7 +18,7 @@
 #include "tests/support/tcFakeAdapters.h"
 #include "tests/support/tcScreenChecks.h"
 #include "tests/support/tcScriptedAsker.h"
-#include "tests/support/tcWindowTestFixture.h"
+#include "tests/support/tcWindowTestCase.h"
 
 #include <QMimeData>
 #include <QTreeWidgetItem>
@@ -94,7 +93,7 @@ protected:
 // The system tree's items over a fixture of units with their surfaces, peripherals, AES67 devices,
 // processors, cards and ORQ devices, an inactive unit and the markers, fed as the presence and the
 // hub's device signals feed them.
-class tst_tcSystemTree : public QObject
+class tst_tcSystemTree : public tcWindowTestCase
 {
     Q_OBJECT
 
@@ -102,7 +101,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void init();
-    void cleanup();
+    void cleanup() { Stop(); }
 
     void itemsRolesAndKinds_data();
     void itemsRolesAndKinds();
@@ -135,12 +134,6 @@ private:
     tcSquare& Unit(int id) const { return *m_app->hub()->GetSquare(id); }
     QTreeWidget& Tree() const { return m_window->system_tree().widget(); }
     tcTreeDeviceItems& Devices() const { return m_window->device_items(); }
-
-    tcWindowTestFixture m_fixture;
-    std::unique_ptr<tcAppGlobal> m_app;
-    std::unique_ptr<tcK7AppWidget> m_window;
-    // Never bound: the tests report its records themselves.
-    std::unique_ptr<tcK7LocatorClient> m_locator;
 };
 
 void tst_tcSystemTree::initTestCase()
@@ -156,24 +149,15 @@ void tst_tcSystemTree::cleanupTestCase()
 void tst_tcSystemTree::init()
 {
     // No unit answers: the links are refused and retried now and then.
-    m_app = m_fixture.MakeApp(1000);
+    StartApp(1000);
     // The preferences are saved as each window closes.
     m_app->pref_manager()->m_trellsSortBy = 0;
     m_app->pref_manager()->m_trellColors[3] = QColor(Qt::red);
     m_app->pref_manager()->m_trellColors.remove(100);
     m_app->pref_manager()->m_hideOffSurf[12] = true;
-    m_locator = std::make_unique<tcK7LocatorClient>();
     tcMainWindowSeams windowSeams;
-    windowSeams.locator = m_locator.get();
     windowSeams.driverWarnDelayMs = 20;
-    m_window = tcWindowTestFixture::MakeWindow(*m_app, windowSeams);
-}
-
-void tst_tcSystemTree::cleanup()
-{
-    m_window.reset();
-    m_locator.reset();
-    m_app.reset();
+    m_window = MakeWindow(windowSeams);
 }
 
 void tst_tcSystemTree::Announce(uint16_t id, const std::string& name, uint32_t features,

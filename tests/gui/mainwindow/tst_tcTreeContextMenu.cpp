@@ -7,14 +7,13 @@
 #include "gui/app/tcAppGlobal.h"
 #include "gui/appbase/TrellTypeNames.h"
 #include "gui/comm/tcSquareManager.h"
-#include "gui/discovery/tcK7LocatorClient.h"
 #include "gui/mainwindow/tcK7AppWidget.h"
 #include "gui/mainwindow/tcK7TabSets.h"
 #include "gui/mainwindow/tcSysTreeItemData.h"
 #include "gui/mainwindow/tcSysTreeWidget.h"
 #include "gui/mainwindow/tcSystemTree.h"
 #include "gui/widgets/tcPrefManager.h"
-#include "tests/support/tcWindowTestFixture.h"
+#include "tests/support/tcWindowTestCase.h"
 
 #include <QAction>
 #include <QApplication>
@@ -79,7 +78,7 @@ QStringList Children(const QTreeWidgetItem* group)
 
 // The system tree's context menu over a window with one emulated unit: the entries of each kind
 // of item, and the commands with the questions the scripted asker answers.
-class tst_tcTreeContextMenu : public QObject
+class tst_tcTreeContextMenu : public tcWindowTestCase
 {
     Q_OBJECT
 
@@ -87,7 +86,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void init();
-    void cleanup();
+    void cleanup() { Stop(); }
 
     void systemGroupMenu();
     void unitMenuFollowsItsProcessorsAndLink_data();
@@ -126,12 +125,6 @@ private:
     tcScriptedAsker& Asker() const { return *m_fixture.m_asker; }
     // The unit's net info frames received so far, decoded.
     QStringList ReceivedNames() const;
-
-    tcWindowTestFixture m_fixture;
-    std::unique_ptr<tcAppGlobal> m_app;
-    std::unique_ptr<tcUnitEmulator> m_emulator;
-    std::unique_ptr<tcK7AppWidget> m_window;
-    tcK7LocatorClient m_locator;
 };
 
 void tst_tcTreeContextMenu::initTestCase()
@@ -146,25 +139,8 @@ void tst_tcTreeContextMenu::cleanupTestCase()
 
 void tst_tcTreeContextMenu::init()
 {
-    Asker().m_boxes.clear();
-    Asker().m_boxAnswers.clear();
-    Asker().m_dialogs.clear();
-    Asker().m_dialogsRun.clear();
-    m_app = m_fixture.MakeApp();
-    m_emulator = std::make_unique<tcUnitEmulator>();
-    tcMainWindowSeams seams;
-    seams.locator = &m_locator;
-    m_window = tcWindowTestFixture::MakeWindow(*m_app, seams);
-    QVERIFY(
-        tcWindowTestFixture::WaitFor([&] { return m_window->system_tree().widget().isVisible(); }));
+    QVERIFY(StartWindow());
     QVERIFY(StartUnit());
-}
-
-void tst_tcTreeContextMenu::cleanup()
-{
-    m_window.reset();
-    m_app.reset();
-    m_emulator.reset();
 }
 
 bool tst_tcTreeContextMenu::StartUnit()

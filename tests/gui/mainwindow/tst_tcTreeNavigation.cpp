@@ -10,7 +10,6 @@
 #include "gui/crosspoint/tcXPDlg.h"
 #include "gui/crosspoint/tcXpTable.h"
 #include "gui/details/tcDetailsHtml.h"
-#include "gui/discovery/tcK7LocatorClient.h"
 #include "gui/mainwindow/tcK7AppWidget.h"
 #include "gui/mainwindow/tcK7TabSets.h"
 #include "gui/mainwindow/tcSysTreeItemData.h"
@@ -18,7 +17,7 @@
 #include "gui/mainwindow/tcSystemTree.h"
 #include "gui/widgets/tcK7TabDialog.h"
 #include "tests/support/tcFindChild.h"
-#include "tests/support/tcWindowTestFixture.h"
+#include "tests/support/tcWindowTestCase.h"
 
 #include <QLineEdit>
 #include <QTabWidget>
@@ -55,7 +54,7 @@ Q_DECLARE_METATYPE(tcUnitPages)
 
 // What a click on the system tree shows, over a window with one emulated unit: the tab set and
 // page, the Trell tab set adapted to the unit, the title and the Details pane.
-class tst_tcTreeNavigation : public QObject
+class tst_tcTreeNavigation : public tcWindowTestCase
 {
     Q_OBJECT
 
@@ -102,12 +101,6 @@ private:
         }
         return labels;
     }
-
-    tcWindowTestFixture m_fixture;
-    std::unique_ptr<tcAppGlobal> m_app;
-    std::unique_ptr<tcUnitEmulator> m_emulator;
-    std::unique_ptr<tcK7AppWidget> m_window;
-    tcK7LocatorClient m_locator;
 };
 
 void tst_tcTreeNavigation::initTestCase()
@@ -123,22 +116,15 @@ void tst_tcTreeNavigation::cleanupTestCase()
 
 void tst_tcTreeNavigation::init()
 {
-    m_app = m_fixture.MakeApp();
-    m_emulator = std::make_unique<tcUnitEmulator>();
     tcMainWindowSeams seams;
-    seams.locator = &m_locator;
     seams.removeTrellsDelayMs = 50;
-    m_window = tcWindowTestFixture::MakeWindow(*m_app, seams);
-    QVERIFY(
-        tcWindowTestFixture::WaitFor([&] { return m_window->system_tree().widget().isVisible(); }));
+    QVERIFY(StartWindow(seams));
 }
 
 void tst_tcTreeNavigation::cleanup()
 {
     SetSecondBrand(false);
-    m_window.reset();
-    m_app.reset();
-    m_emulator.reset();
+    Stop();
 }
 
 bool tst_tcTreeNavigation::StartUnit()

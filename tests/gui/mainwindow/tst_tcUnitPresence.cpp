@@ -6,7 +6,6 @@
 #include "gui/app/tcAppGlobal.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/db/tcDbController.h"
-#include "gui/discovery/tcK7LocatorClient.h"
 #include "gui/mainwindow/tcK7AppWidget.h"
 #include "gui/mainwindow/tcSysTreeWidget.h"
 #include "gui/mainwindow/tcSystemTree.h"
@@ -16,7 +15,7 @@
 #include "tests/support/tcAppTestEnvironment.h"
 #include "tests/support/tcFakeAdapters.h"
 #include "tests/support/tcScriptedAsker.h"
-#include "tests/support/tcWindowTestFixture.h"
+#include "tests/support/tcWindowTestCase.h"
 
 #include <QElapsedTimer>
 #include <QTreeWidgetItem>
@@ -58,7 +57,7 @@ std::vector<uint8_t> Body(const tcIddK7Gui::tcTrellAnnounce& announce)
 
 // The unit presence in the main window, with units of the emulator announcing themselves, ping
 // calling and being deleted on the announcement group of the test network.
-class tst_tcUnitPresence : public QObject
+class tst_tcUnitPresence : public tcWindowTestCase
 {
     Q_OBJECT
 
@@ -66,7 +65,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void init();
-    void cleanup();
+    void cleanup() { Stop(); }
 
     void announcedUnitAppearsAndLinks();
     void versionMarkFollowsTheLink();
@@ -91,12 +90,7 @@ private:
     }
     [[nodiscard]] bool StartUnit(uint16_t id, const std::string& name);
 
-    tcWindowTestFixture m_fixture;
-    std::unique_ptr<tcAppGlobal> m_app;
-    std::unique_ptr<tcUnitEmulator> m_emulator;
-    std::unique_ptr<tcK7AppWidget> m_window;
     tcRecordingLog m_log;
-    tcK7LocatorClient m_locator;
 };
 
 void tst_tcUnitPresence::initTestCase()
@@ -111,23 +105,11 @@ void tst_tcUnitPresence::cleanupTestCase()
 
 void tst_tcUnitPresence::init()
 {
-    m_app = m_fixture.MakeApp();
-    m_emulator = std::make_unique<tcUnitEmulator>();
     m_log.m_lines.clear();
     tcMainWindowSeams windowSeams;
     windowSeams.logEntries = &m_log;
     windowSeams.removeTrellsDelayMs = kRemoveDelayMs;
-    windowSeams.locator = &m_locator;
-    m_window = tcWindowTestFixture::MakeWindow(*m_app, windowSeams);
-    QVERIFY(
-        tcWindowTestFixture::WaitFor([&] { return m_window->system_tree().widget().isVisible(); }));
-}
-
-void tst_tcUnitPresence::cleanup()
-{
-    m_window.reset();
-    m_app.reset();
-    m_emulator.reset();
+    QVERIFY(StartWindow(windowSeams));
 }
 
 bool tst_tcUnitPresence::StartUnit(uint16_t id, const std::string& name)

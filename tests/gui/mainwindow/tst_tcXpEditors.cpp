@@ -13,7 +13,7 @@
 #include "gui/crosspoint/tcXPViewsDlg.h"
 #include "gui/crosspoint/tcXpTable.h"
 #include "gui/db/tcDbController.h"
-#include "tests/support/tcWindowTestFixture.h"
+#include "tests/support/tcWindowTestCase.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,7 +48,7 @@ uint32_t Dst(int n)
 // the mirror, the page and the Crosspoint page's trigger marks follow; a salvo series leaves the
 // mirror alone and message 50 replaces it. The views editor: its Trell preview lists the unit's
 // signals, and the Crosspoint page follows a renamed view.
-class tst_tcXpEditors : public QObject
+class tst_tcXpEditors : public tcWindowTestCase
 {
     Q_OBJECT
 
@@ -59,11 +59,11 @@ private slots:
         tcDbController::GetInstance().SetListener(nullptr);
         m_fixture.Close();
     }
+    void init() { QVERIFY(StartWindow()); }
+    void cleanup() { Stop(); }
+
     void applyReachesTheMasterAndComesBack();
     void viewsEditorFromTheWindow();
-
-private:
-    tcWindowTestFixture m_fixture;
 };
 
 namespace {
@@ -91,18 +91,15 @@ bool ShowUnit(tcUnitEmulator& emulator, tcAppGlobal& app, tcXPDlg& crosspoint, c
 
 void tst_tcXpEditors::applyReachesTheMasterAndComesBack()
 {
-    std::unique_ptr<tcAppGlobal> app = m_fixture.MakeApp();
-    tcUnitEmulator emulator;
-    auto window = tcWindowTestFixture::MakeWindow(*app);
-    tcXPDlg* crosspoint = window->crosspoint_dialog(tcK7TabSets::kCrosspointPage);
-    QVERIFY(ShowUnit(emulator, *app, *crosspoint, "Master", 6, 4));
-    app->hub()->SetRouteMasterId(kUnit);
+    tcXPDlg* crosspoint = m_window->crosspoint_dialog(tcK7TabSets::kCrosspointPage);
+    QVERIFY(ShowUnit(*m_emulator, *m_app, *crosspoint, "Master", 6, 4));
+    m_app->hub()->SetRouteMasterId(kUnit);
 
     auto* page = qobject_cast<tcSysConnectionsDlg*>(
-        window->tab_sets().system_page(tcK7TabSets::kAssocConnectionsPage));
+        m_window->tab_sets().system_page(tcK7TabSets::kAssocConnectionsPage));
     QVERIFY(page != nullptr);
-    window->resize(1280, 800);
-    window->tab_sets().set_widget(tcK7TabSets::kSystemSet)->setCurrentWidget(page);
+    m_window->resize(1280, 800);
+    m_window->tab_sets().set_widget(tcK7TabSets::kSystemSet)->setCurrentWidget(page);
     QVERIFY(page->findChild<QGroupBox*>("groupBox_triggers")->isEnabled());
 
     // The operator picks the trigger Out 2 <- In 1 and two connections, the second locking over.
@@ -133,13 +130,13 @@ void tst_tcXpEditors::applyReachesTheMasterAndComesBack()
     page->findChild<QPushButton*>("pushButton_apply")->click();
 
     // Message 63 reaches the unit; its answer fills the mirror, the page and the grid's marks.
-    QVERIFY(emulator.WaitForMessage(kUnit, kMsgAssocConnectsAdd, tcWindowTestFixture::kWaitMs));
-    const std::list<tcAssociatedConnections> sets = emulator.AssocSets(kUnit);
+    QVERIFY(m_emulator->WaitForMessage(kUnit, kMsgAssocConnectsAdd, tcWindowTestFixture::kWaitMs));
+    const std::list<tcAssociatedConnections> sets = m_emulator->AssocSets(kUnit);
     QCOMPARE(sets.size(), size_t(1));
     QCOMPARE(sets.front().triggerDstId, Dst(2));
     QCOMPARE(sets.front().triggerSrcId, Src(1));
     QCOMPARE(sets.front().connections.size(), size_t(2));
-    const tcSalvoTable& mirror = app->salvo_table();
+    const tcSalvoTable& mirror = m_app->salvo_table();
     QVERIFY(tcWindowTestFixture::WaitFor(
         [&] { return mirror.GetAssocConnections(false).size() == 1; }));
     QVERIFY(tcWindowTestFixture::WaitFor([&] { return page->Triggers()->rowCount() == 1; }));
@@ -160,17 +157,17 @@ void tst_tcXpEditors::applyReachesTheMasterAndComesBack()
     salvos.salvos.push_back(morning);
     std::vector<uint8_t> body;
     static_cast<void>(salvos.Encode(body));
-    QSignalSpy salvoData(app->hub(), &tcSquareManager::sig_square_salvo_data);
-    QVERIFY(emulator.Send(kUnit, kMsgSalvoData, body));
+    QSignalSpy salvoData(m_app->hub(), &tcSquareManager::sig_square_salvo_data);
+    QVERIFY(m_emulator->Send(kUnit, kMsgSalvoData, body));
     QVERIFY(tcWindowTestFixture::WaitFor([&] { return salvoData.count() == 1; }));
     QCOMPARE(mirror.GetSalvoName(0), std::string("Morning"));
     QCOMPARE(mirror.GetAssocConnections(false).size(), size_t(1));
 
     // Message 50 alone replaces the mirror.
-    app->salvo_table().SetAssocConnections({});
-    window->slot_update_assoc_connections();
+    m_app->salvo_table().SetAssocConnections({});
+    m_window->slot_update_assoc_connections();
     QCOMPARE(page->Triggers()->rowCount(), 0);
-    QVERIFY(emulator.SendAssocConnList(kUnit));
+    QVERIFY(m_emulator->SendAssocConnList(kUnit));
     QVERIFY(tcWindowTestFixture::WaitFor([&] { return page->Triggers()->rowCount() == 1; }));
     QCOMPARE(mirror.GetAssocConnections(false).front().connections.size(), size_t(2));
 
@@ -178,24 +175,18 @@ void tst_tcXpEditors::applyReachesTheMasterAndComesBack()
     page->Triggers()->selectRow(0);
     m_fixture.m_asker->m_boxAnswers << QMessageBox::Yes;
     page->findChild<QPushButton*>("pushButton_removeTrigger")->click();
-    QVERIFY(emulator.WaitForMessage(kUnit, kMsgAssocConnectsDel, tcWindowTestFixture::kWaitMs));
+    QVERIFY(m_emulator->WaitForMessage(kUnit, kMsgAssocConnectsDel, tcWindowTestFixture::kWaitMs));
     QVERIFY(
         tcWindowTestFixture::WaitFor([&] { return mirror.GetAssocConnections(false).empty(); }));
-    QVERIFY(emulator.AssocSets(kUnit).empty());
+    QVERIFY(m_emulator->AssocSets(kUnit).empty());
     QVERIFY(tcWindowTestFixture::WaitFor(
         [&] { return !crosspoint->Grid()->CellAt(triggerRow)->IsAssocHilite(triggerColumn); }));
-
-    window.reset();
-    app.reset();
 }
 
 void tst_tcXpEditors::viewsEditorFromTheWindow()
 {
-    std::unique_ptr<tcAppGlobal> app = m_fixture.MakeApp();
-    tcUnitEmulator emulator;
-    auto window = tcWindowTestFixture::MakeWindow(*app);
-    tcXPDlg* crosspoint = window->crosspoint_dialog(tcK7TabSets::kCrosspointPage);
-    QVERIFY(ShowUnit(emulator, *app, *crosspoint, "Studio 1", 4, 2));
+    tcXPDlg* crosspoint = m_window->crosspoint_dialog(tcK7TabSets::kCrosspointPage);
+    QVERIFY(ShowUnit(*m_emulator, *m_app, *crosspoint, "Studio 1", 4, 2));
 
     // A filter of the names "In 1" and a view of it, the view chosen on the Crosspoint page.
     tcDbController& db = tcDbController::GetInstance();
@@ -234,7 +225,7 @@ void tst_tcXpEditors::viewsEditorFromTheWindow()
         editor.findChild<QPushButton*>("pushButton_RenameView")->click();
         return int(QDialog::Accepted);
     };
-    window->slot_showFilter();
+    m_window->slot_showFilter();
     QCOMPARE(m_fixture.m_asker->m_unanswered, QStringList{});
     QCOMPARE(preview.size(), 2);
     QVERIFY(preview.at(0).startsWith("Studio 1|"));
@@ -243,9 +234,6 @@ void tst_tcXpEditors::viewsEditorFromTheWindow()
     QVERIFY(preview.at(1).endsWith("Out 1"));
     QCOMPARE(crosspoint->ViewName(), QStringLiteral("Channel ones"));
     QCOMPARE(db.GetXPViewNames(), QStringList{"Channel ones"});
-
-    window.reset();
-    app.reset();
 }
 
 QTEST_MAIN(tst_tcXpEditors)

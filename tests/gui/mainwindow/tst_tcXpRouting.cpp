@@ -17,7 +17,7 @@
 #include "tests/support/tcAppTestEnvironment.h"
 #include "tests/support/tcFakeAdapters.h"
 #include "tests/support/tcScriptedAsker.h"
-#include "tests/support/tcWindowTestFixture.h"
+#include "tests/support/tcWindowTestCase.h"
 
 #include <QElapsedTimer>
 #include <QNetworkDatagram>
@@ -60,15 +60,15 @@ void Click(QWidget* widget, const QPoint& point)
 // master's answers move, fail and lock the marks, and the error panel lists and clears the
 // failures. The Crosspoint page and the floating crosspoint beside it both show the failures and
 // the sources in AES error.
-class tst_tcXpRouting : public QObject
+class tst_tcXpRouting : public tcWindowTestCase
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void init();
-    void cleanup();
+    void init() { StartApp(); }
+    void cleanup() { Stop(); }
 
     void clickRequestAnswerAndError_data() { AddDialogRows(); }
     void clickRequestAnswerAndError();
@@ -83,10 +83,6 @@ private:
     // The Crosspoint page, and the floating crosspoint while it is open.
     std::vector<tcXPDlg*> OpenDialogs() const;
 
-    tcWindowTestFixture m_fixture;
-    std::unique_ptr<tcAppGlobal> m_app;
-    std::unique_ptr<tcUnitEmulator> m_emulator;
-    std::unique_ptr<tcK7AppWidget> m_window;
     tcRecordingLog m_log;
 };
 
@@ -99,19 +95,6 @@ void tst_tcXpRouting::cleanupTestCase()
 {
     tcDbController::GetInstance().SetListener(nullptr);
     m_fixture.Close();
-}
-
-void tst_tcXpRouting::init()
-{
-    m_app = m_fixture.MakeApp();
-    m_emulator = std::make_unique<tcUnitEmulator>();
-}
-
-void tst_tcXpRouting::cleanup()
-{
-    m_window.reset();
-    m_app.reset();
-    m_emulator.reset();
 }
 
 void tst_tcXpRouting::AddDialogRows()
@@ -148,7 +131,7 @@ void tst_tcXpRouting::clickRequestAnswerAndError()
                                         QNetworkInterface::interfaceFromName("lo")));
     tcMainWindowSeams seams;
     seams.logEntries = &m_log;
-    m_window = tcWindowTestFixture::MakeWindow(*m_app, seams);
+    m_window = MakeWindow(seams);
     // The window hands the database's notifications to its pages; the operators' texts stay with
     // the managers' store.
     const tcDbListener* notified = tcDbController::GetInstance().XpNotifier().Listener();
@@ -266,7 +249,7 @@ void tst_tcXpRouting::clickRequestAnswerAndError()
 void tst_tcXpRouting::aesErrorsMarkTheSourceColumns()
 {
     QFETCH(bool, floating);
-    m_window = tcWindowTestFixture::MakeWindow(*m_app);
+    m_window = MakeWindow();
     const uint32_t early = MakeSigId(kUnit, 0, 0, 1);
     const uint32_t late = MakeSigId(kUnit, 0, 0, 2);
     const uint32_t unwatched = MakeSigId(kUnit, 0, 0, 3);

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "gui/discovery/tcK7LocatorClient.h"
+#include "gui/mainwindow/tcSysTreeWidget.h"
+#include "gui/mainwindow/tcSystemTree.h"
+#include "tests/support/tcWindowTestFixture.h"
+
+#include <QObject>
+
+#include <memory>
+
+// The base of the main window's tests: the fixture, and for each test the application, a unit
+// emulator with no units, a locator of the test's own (never bound: the window lists the detached
+// units a test reports to it, and no others) and the window, made from init() and ended from
+// cleanup() in the reverse order. The test class keeps its QtTest slots and calls these from them.
+class tcWindowTestCase : public QObject
+{
+protected:
+    // An asker that has seen and been told nothing, the application, whose hub tries a refused
+    // link again after `pacerRetryMs`, the emulator and the locator.
+    void StartApp(int pacerRetryMs = 50)
+    {
+        // The old asker goes first: it uninstalls whichever asker is installed.
+        m_fixture.m_asker.reset();
+        m_fixture.m_asker = std::make_unique<tcScriptedAsker>();
+        m_app = m_fixture.MakeApp(pacerRetryMs);
+        m_emulator = std::make_unique<tcUnitEmulator>();
+        m_locator = std::make_unique<tcK7LocatorClient>();
+    }
+    // A main window of the application over the test's locator, unless `seams` name another.
+    std::unique_ptr<tcK7AppWidget> MakeWindow(tcMainWindowSeams seams = {}) const
+    {
+        if (seams.locator == nullptr)
+            seams.locator = m_locator.get();
+        return tcWindowTestFixture::MakeWindow(*m_app, seams);
+    }
+    // StartApp, then the window, once its system tree shows.
+    [[nodiscard]] bool StartWindow(const tcMainWindowSeams& seams = {}, int pacerRetryMs = 50)
+    {
+        StartApp(pacerRetryMs);
+        m_window = MakeWindow(seams);
+        return tcWindowTestFixture::WaitFor(
+            [this] { return m_window->system_tree().widget().isVisible(); });
+    }
+    void Stop()
+    {
+        m_window.reset();
+        m_locator.reset();
+        m_app.reset();
+        m_emulator.reset();
+    }
+
+    tcWindowTestFixture m_fixture;
+    std::unique_ptr<tcAppGlobal> m_app;
+    std::unique_ptr<tcUnitEmulator> m_emulator;
+    std::unique_ptr<tcK7LocatorClient> m_locator;
+    std::unique_ptr<tcK7AppWidget> m_window;
+};
