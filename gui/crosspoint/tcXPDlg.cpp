@@ -79,25 +79,25 @@ void SetUpHeader(tcXPHdrTbl& header, int labelWidth)
 
 } // namespace
 
-tcXPDlg::tcXPDlg(int mode, const tcXpServices& services, QWidget* parent)
-    : tcXPDlg(mode, services, QList<uint32_t>(), parent)
+tcXPDlg::tcXPDlg(int mode, const tcPageContext& context, QWidget* parent)
+    : tcXPDlg(mode, context, QList<uint32_t>(), parent)
 {}
 
-tcXPDlg::tcXPDlg(const tcXPDlg& mainCrosspoint, int mode, const tcXpServices& services,
+tcXPDlg::tcXPDlg(const tcXPDlg& mainCrosspoint, int mode, const tcPageContext& context,
                  QWidget* parent)
-    : tcXPDlg(mode, services, mainCrosspoint.SrcHeader()->AesErrorIds(), parent)
+    : tcXPDlg(mode, context, mainCrosspoint.SrcHeader()->AesErrorIds(), parent)
 {}
 
-tcXPDlg::tcXPDlg(int mode, const tcXpServices& services, const QList<uint32_t>& srcAesErrors,
+tcXPDlg::tcXPDlg(int mode, const tcPageContext& context, const QList<uint32_t>& srcAesErrors,
                  QWidget* parent)
-    : tcK7TabDialog(parent), m_mode(mode), m_services(services)
+    : tcK7TabDialog(parent), m_mode(mode), m_context(context)
 {
     tcSigDbRec widest;
     widest.id = 0;
     widest.name = QStringLiteral("WWWWWWWW");
     widest.location = QStringLiteral("WWWWWWWW");
     widest.width = 8;
-    const QString text = m_services.app.make_sig_label(widest, false, false, true) + " *";
+    const QString text = m_context.app.make_sig_label(widest, false, false, true) + " *";
     m_labelWidth =
         QFontMetrics(QFont(QStringLiteral("Verdana"), 7, QFont::Bold)).horizontalAdvance(text);
 
@@ -139,7 +139,7 @@ tcXPModel* tcXPDlg::DstModel() const
 
 void tcXPDlg::ReadModeSettings()
 {
-    const tcPrefManager* prefs = m_services.app.pref_manager();
+    const tcPrefManager* prefs = m_context.app.pref_manager();
     tcPrefManager::tcXpSettings settings;
     if (prefs != nullptr) {
         settings = m_mode == tcXpTable::kModeSalvo      ? prefs->m_salvoXp
@@ -164,17 +164,17 @@ void tcXPDlg::BuildForm(const QList<uint32_t>& srcAesErrors)
 
     m_srcHeader = new tcXPHdrTbl(this);
     m_srcHeader->setObjectName(QStringLiteral("tableView_src"));
-    m_srcHeader->Init(tcXPHdrTbl::kSources, srcAesErrors, m_services);
+    m_srcHeader->Init(tcXPHdrTbl::kSources, srcAesErrors, m_context);
     SetUpHeader(*m_srcHeader, m_labelWidth);
 
     m_dstHeader = new tcXPHdrTbl(this);
     m_dstHeader->setObjectName(QStringLiteral("tableView_dst"));
-    m_dstHeader->Init(tcXPHdrTbl::kDestinations, {}, m_services);
+    m_dstHeader->Init(tcXPHdrTbl::kDestinations, {}, m_context);
     SetUpHeader(*m_dstHeader, m_labelWidth);
 
     m_grid = new tcXpTable(this);
     m_grid->setObjectName(QStringLiteral("tableWidget_xp"));
-    m_grid->Init(this, m_mode, m_services);
+    m_grid->Init(this, m_mode, m_context);
     m_grid->setSelectionMode(QAbstractItemView::NoSelection);
     m_grid->setShowGrid(false);
     m_grid->setFrameShape(QFrame::NoFrame);
@@ -267,7 +267,7 @@ void tcXPDlg::BuildSalvoBox()
 void tcXPDlg::CheckRouteMaster()
 {
     QString message;
-    const bool present = m_services.app.check_route_master_info(message);
+    const bool present = m_context.app.check_route_master_info(message);
     m_salvoMessage->setStyleSheet(QStringLiteral("QLabel { color : red; }"));
     m_salvoMessage->setText(message);
     for (QWidget* control : m_salvoControls)
@@ -372,7 +372,7 @@ void tcXPDlg::slot_update_assoc_connections()
     std::map<int, QList<int>> triggerColumns;
     std::set<int> disconnectTriggers;
     for (const tcAssociatedConnections& record :
-         m_services.app.salvo_table().GetAssocConnections(false)) {
+         m_context.app.salvo_table().GetAssocConnections(false)) {
         const int row = DstModel()->PositionOf(record.triggerDstId);
         if (row < 0)
             continue;
@@ -990,7 +990,7 @@ void tcXPDlg::slot_find_signal(int axis, const QString& text, int mode)
 
 void tcXPDlg::BuildMenuAndSalvos()
 {
-    m_contextMenu = new tcXpContextMenu(*this, m_services);
+    m_contextMenu = new tcXpContextMenu(*this, m_context);
     connect(m_grid, &tcXpTable::sig_show_context_menu, this, &tcXPDlg::slot_show_context_menu);
     for (tcXPHdrTbl* header : {m_dstHeader, m_srcHeader}) {
         connect(header, &QWidget::customContextMenuRequested, this,
@@ -1004,7 +1004,7 @@ void tcXPDlg::BuildMenuAndSalvos()
     }
     if (m_mode != tcXpTable::kModeSalvo)
         return;
-    m_salvoEditor = new tcXpSalvoEditor(*this, *m_salvoBox, m_services.app.salvo_table());
+    m_salvoEditor = new tcXpSalvoEditor(*this, *m_salvoBox, m_context.app.salvo_table());
     connect(m_salvoEditor, &tcXpSalvoEditor::sig_send_salvo_data, this,
             &tcXPDlg::sig_send_salvo_data);
     connect(m_salvoEditor, &tcXpSalvoEditor::sig_fire_salvo, this, &tcXPDlg::sig_fire_salvo);
@@ -1047,7 +1047,7 @@ void tcXPDlg::ShowFindBar(int axis)
 
 void tcXPDlg::StoreSettings()
 {
-    tcPrefManager* prefs = m_services.app.pref_manager();
+    tcPrefManager* prefs = m_context.app.pref_manager();
     if (prefs == nullptr)
         return;
     tcPrefManager::tcXpSettings& settings = m_mode == tcXpTable::kModeSalvo      ? prefs->m_salvoXp

@@ -2,9 +2,9 @@
 
 #include "gui/appbase/tcSigDbRec.h"
 #include "gui/crosspoint/tcXpGridHost.h"
-#include "gui/crosspoint/tcXpServices.h"
 #include "gui/db/tcDbListener.h"
 #include "gui/widgets/tcK7TabDialog.h"
+#include "gui/widgets/tcPageContext.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -36,7 +36,7 @@ class tcXpTable;
 // New signals only schedule one rebuild of the grid, on the next turn of the event loop but at
 // most once per kAxesRefreshMs (a start-up brings many chunks of signal lists); statuses that
 // change a narrowed axis (connected-only, following) rebuild it at most once per kAxesRefreshMs,
-// so a burst of them rebuilds once. GUI thread only; the services outlive the dialog.
+// so a burst of them rebuilds once. GUI thread only; what the context names outlives the dialog.
 class tcXPDlg : public tcK7TabDialog, public tcXpGridHost, public tcDbXpDialog
 {
     Q_OBJECT
@@ -47,10 +47,10 @@ public:
     // The shortest time between two rebuilds of the axes for statuses, and of the grid.
     static constexpr int kAxesRefreshMs = 100;
 
-    tcXPDlg(int mode, const tcXpServices& services, QWidget* parent = nullptr);
+    tcXPDlg(int mode, const tcPageContext& context, QWidget* parent = nullptr);
     // A floating crosspoint beside the main one: its source header starts with the main one's
     // sources in AES error, since the meter manager reports a source only when it changes.
-    tcXPDlg(const tcXPDlg& mainCrosspoint, int mode, const tcXpServices& services,
+    tcXPDlg(const tcXPDlg& mainCrosspoint, int mode, const tcPageContext& context,
             QWidget* parent = nullptr);
     ~tcXPDlg() override;
 
@@ -181,7 +181,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    tcXPDlg(int mode, const tcXpServices& services, const QList<uint32_t>& srcAesErrors,
+    tcXPDlg(int mode, const tcPageContext& context, const QList<uint32_t>& srcAesErrors,
             QWidget* parent);
     void BuildForm(const QList<uint32_t>& srcAesErrors);
     void BuildSalvoBox();
@@ -202,7 +202,7 @@ private:
     void FollowSelection(tcXPHdrTbl& header, tcXPModel& followed);
 
     const int m_mode;
-    tcXpServices m_services;
+    const tcPageContext m_context;
     int m_dstOrderBy = 0;
     int m_srcOrderBy = 0;
     int m_gridLabel = 0;

@@ -1,8 +1,8 @@
 #include "gui/crosspoint/tcXPHdrTbl.h"
 
 #include "gui/crosspoint/tcXPModel.h"
-#include "gui/crosspoint/tcXpServices.h"
 #include "gui/meters/tcMeterMgr.h"
+#include "gui/widgets/tcPageContext.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -82,12 +82,12 @@ tcXPHdrTbl::~tcXPHdrTbl()
 }
 
 void tcXPHdrTbl::Init(uint8_t axis, const QList<uint32_t>& aesErrorIds,
-                      const tcXpServices& services)
+                      const tcPageContext& context)
 {
     m_axis = axis;
     m_aesErrorIds = aesErrorIds;
-    m_meters = services.meters;
-    m_model = new tcXPModel(axis, services.db, services.app, this);
+    m_meters = context.meters;
+    m_model = new tcXPModel(axis, context.db, context.app, this);
     setModel(m_model);
     setSortingEnabled(true);
     sortByColumn(0, Qt::AscendingOrder);

@@ -36,8 +36,8 @@ bool HasRecord(const tcSigDbRec& record)
 
 } // namespace
 
-tcXpContextMenu::tcXpContextMenu(tcXPDlg& dialog, const tcXpServices& services)
-    : QObject(&dialog), m_dialog(dialog), m_services(services),
+tcXpContextMenu::tcXpContextMenu(tcXPDlg& dialog, const tcPageContext& context)
+    : QObject(&dialog), m_dialog(dialog), m_context(context),
       m_chooser([](QMenu& menu, const QPoint& point) { return menu.exec(point); })
 {}
 
@@ -80,7 +80,7 @@ void tcXpContextMenu::AddViewEntries(QMenu& menu, const tcRequest& request)
     static_cast<void>(request);
     QMenu* views = menu.addMenu(QStringLiteral("Choose View"));
     QStringList names{tcXPModel::kNoView};
-    names << m_services.db.GetXPViewNames();
+    names << m_context.db.GetXPViewNames();
     for (const QString& name : names)
         AddEntry(*views, name, Code(kChooseView), true, name == m_dialog.ViewName());
     if (m_dialog.Mode() != tcXpTable::kModeSalvo) {
@@ -113,7 +113,7 @@ void tcXpContextMenu::AddFollowEntries(QMenu& menu, const tcRequest& request)
 void tcXpContextMenu::AddSalvoEntries(QMenu& menu)
 {
     QMenu* fire = menu.addMenu(QStringLiteral("Fire Salvo"));
-    const tcSalvoTable& salvos = m_services.app.salvo_table();
+    const tcSalvoTable& salvos = m_context.app.salvo_table();
     for (uint16_t number = 0; number < tcSalvo::kTableSize; ++number) {
         const tcSalvo* salvo = salvos.GetSalvo(number);
         if (salvo != nullptr && !salvo->connections.empty())
@@ -148,11 +148,11 @@ void tcXpContextMenu::AddSignalEntries(QMenu& menu, const tcRequest& request)
     if (request.kind == kSource) {
         tcSrcSignal source;
         const bool audible =
-            has && m_services.db.GetSignal(1, record.id, source) && source.width != 0;
+            has && m_context.db.GetSignal(1, record.id, source) && source.width != 0;
         AddEntry(menu, QStringLiteral("Monitor Source..."), Code(kMonitor))->setEnabled(audible);
     } else {
         tcDstSignal destination;
-        const bool audible = has && m_services.db.GetSignal(0, record.id, destination) &&
+        const bool audible = has && m_context.db.GetSignal(0, record.id, destination) &&
                              IsDstLocatable(destination) && destination.width != 0;
         AddEntry(menu, QStringLiteral("Monitor Destination..."), Code(kMonitor))
             ->setEnabled(audible);
@@ -183,7 +183,7 @@ bool tcXpContextMenu::MonitorCellEnabled(int row, int column) const
 
 std::vector<uint32_t> tcXpContextMenu::ConnectedDestinations(uint32_t src) const
 {
-    return m_services.db.GetDstsBySrc({src}, tcDbOrdering(teDbColumn::SigId));
+    return m_context.db.GetDstsBySrc({src}, tcDbOrdering(teDbColumn::SigId));
 }
 
 // ---- running ----------------------------------------------------------------------------------
@@ -329,7 +329,7 @@ void tcXpContextMenu::RenameSignal(const tcSigDbRec& record)
     tcSrcSignal sourceSignal;
     tcDstSignal destinationSignal;
     tcSignal& signal = source ? static_cast<tcSignal&>(sourceSignal) : destinationSignal;
-    if (!m_services.db.GetSignal(record.direction, record.id, signal))
+    if (!m_context.db.GetSignal(record.direction, record.id, signal))
         return;
     signal.SetName(name.toLatin1().toStdString());
     emit sig_send_tcp_signal(&signal, source ? 1 : 0);

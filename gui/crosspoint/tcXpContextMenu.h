@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/appbase/tcSigDbRec.h"
-#include "gui/crosspoint/tcXpServices.h"
+#include "gui/widgets/tcPageContext.h"
 
 #include <QObject>
 #include <QPoint>
@@ -61,7 +61,7 @@ public:
     // Runs the built menu at the point and gives the chosen entry, null when none was chosen.
     using tfChooser = std::function<QAction*(QMenu& menu, const QPoint& point)>;
 
-    tcXpContextMenu(tcXPDlg& dialog, const tcXpServices& services);
+    tcXpContextMenu(tcXPDlg& dialog, const tcPageContext& context);
 
     // Tests choose an entry without a screen; the start value runs the menu modally.
     void SetChooser(tfChooser chooser) { m_chooser = std::move(chooser); }
@@ -107,6 +107,6 @@ private:
     std::vector<uint32_t> ConnectedDestinations(uint32_t src) const;
 
     tcXPDlg& m_dialog;
-    tcXpServices m_services;
+    const tcPageContext m_context;
     tfChooser m_chooser;
 };

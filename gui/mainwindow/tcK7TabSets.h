@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/crosspoint/tcXpServices.h"
+#include "gui/widgets/tcPageContext.h"
 
 #include <QList>
 #include <QMap>
@@ -87,7 +87,7 @@ public:
     void build_tab_windows(tcK7AppWidget* window, bool withLocator, const tfSplash& splash);
     // What the crosspoint pages are built over; without it (before build_tab_windows) they are
     // empty pages.
-    void set_xp_services(const tcXpServices& services) { m_xpServices.emplace(services); }
+    void set_xp_services(const tcPageContext& context) { m_xpServices.emplace(context); }
 
     tcK7TabDialog* system_page(int page) const { return m_systemPages.at(size_t(page)); }
     tcK7TabDialog* devices_page(int page) const { return m_devicesPages.at(size_t(page)); }
@@ -140,5 +140,5 @@ private:
     QList<tcRemovedTab> m_removedTabs;
     QMap<int, int> m_tabToPage;
     QMap<int, int> m_pageToTab;
-    std::optional<tcXpServices> m_xpServices;
+    std::optional<tcPageContext> m_xpServices;
 };

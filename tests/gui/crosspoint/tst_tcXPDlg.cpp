@@ -10,7 +10,9 @@
 #include "gui/widgets/tcFindWidget.h"
 #include "gui/widgets/tcPrefManager.h"
 #include "tests/support/DbTestFixture.h"
+#include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcScriptedAsker.h"
+#include "tests/support/tcTestPageContext.h"
 #include "tests/support/tcTestPrefs.h"
 #include "tests/support/tcXpDialogListener.h"
 
@@ -79,7 +81,8 @@ private:
     tcDbFixture m_db;
     std::unique_ptr<tcTestPrefs> m_prefs;
     std::unique_ptr<tcMeterMgr> m_meters;
-    std::unique_ptr<tcXpServices> m_services;
+    tcFakeHubReader m_units;
+    std::unique_ptr<tcPageContext> m_context;
     std::unique_ptr<tcXPDlg> m_dialog;
     tcXpDialogListener m_listener{[this](tcDbListener::teXpDialog which) -> tcDbXpDialog* {
         return which == tcDbListener::teXpDialog::kCrossPoint ? m_dialog.get() : nullptr;
@@ -97,8 +100,9 @@ void tst_tcXPDlg::init()
     m_prefs = std::make_unique<tcTestPrefs>();
     m_db.m_app.m_prefs = &m_prefs->Prefs();
     m_meters = std::make_unique<tcMeterMgr>(1, nullptr, kNoTimerMs);
-    m_services = std::make_unique<tcXpServices>(tcXpServices{Db(), m_db.m_app, m_meters.get()});
-    m_dialog = std::make_unique<tcXPDlg>(tcXpTable::kModeMain, *m_services);
+    m_context = std::make_unique<tcPageContext>(TestPageContext(m_units, m_db.m_app));
+    m_context->meters = m_meters.get();
+    m_dialog = std::make_unique<tcXPDlg>(tcXpTable::kModeMain, *m_context);
     m_dialog->resize(700, 500);
     Db().SetListener(&m_listener);
     QVERIFY(Db().UpdateSignalList(SrcChunk({SignalRecord<tcSrcSignal>(kSrc[0], "Mic", 2),
@@ -121,7 +125,7 @@ void tst_tcXPDlg::cleanup()
 {
     Db().SetListener(&m_db.m_listener);
     m_dialog.reset();
-    m_services.reset();
+    m_context.reset();
     m_meters.reset();
     m_db.m_app.m_prefs = nullptr;
     m_prefs.reset();
@@ -438,7 +442,7 @@ void tst_tcXPDlg::storedViewAtConstruction()
 {
     MakeStudio();
     m_prefs->Prefs().m_mainXp.filter = QStringLiteral("Letter M");
-    tcXPDlg dialog(tcXpTable::kModeMain, *m_services);
+    tcXPDlg dialog(tcXpTable::kModeMain, *m_context);
     QTRY_VERIFY(!dialog.RefreshPending());
     QCOMPARE(Shown(*dialog.SrcModel()), Ids({kSrc[0], kSrc[2]}));
     QCOMPARE(dialog.windowTitle(), QString("Crosspoint - View: Letter M"));
@@ -632,7 +636,7 @@ void tst_tcXPDlg::associatedConnectionTriggers()
 // message in red while there is none; clicks route nothing.
 void tst_tcXPDlg::salvoFrameWithoutRouteMaster()
 {
-    tcXPDlg frame(tcXpTable::kModeSalvo, *m_services);
+    tcXPDlg frame(tcXpTable::kModeSalvo, *m_context);
     frame.resize(700, 500);
     QTRY_VERIFY(!frame.RefreshPending());
     QCOMPARE(frame.windowTitle(), QString("Salvos"));

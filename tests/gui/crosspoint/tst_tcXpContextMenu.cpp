@@ -12,7 +12,9 @@
 #include "gui/widgets/tcFindWidget.h"
 #include "gui/widgets/tcPrefManager.h"
 #include "tests/support/DbTestFixture.h"
+#include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcScriptedAsker.h"
+#include "tests/support/tcTestPageContext.h"
 #include "tests/support/tcTestPrefs.h"
 #include "tests/support/tcXpDialogListener.h"
 
@@ -93,7 +95,8 @@ private:
 
     tcDbFixture m_db;
     std::unique_ptr<tcTestPrefs> m_prefs;
-    std::unique_ptr<tcXpServices> m_services;
+    tcFakeHubReader m_units;
+    std::unique_ptr<tcPageContext> m_context;
     std::unique_ptr<tcScriptedAsker> m_asker;
     std::vector<tcXPDlg*> m_dialogs;
     tcXpDialogListener m_listener{[this](tcDbListener::teXpDialog which) -> tcDbXpDialog* {
@@ -112,7 +115,8 @@ void tst_tcXpContextMenu::init()
     m_db.m_app.salvo_table().Reset();
     m_prefs = std::make_unique<tcTestPrefs>();
     m_db.m_app.m_prefs = &m_prefs->Prefs();
-    m_services = std::make_unique<tcXpServices>(tcXpServices{Db(), m_db.m_app, nullptr});
+    m_context = std::make_unique<tcPageContext>(TestPageContext(m_units, m_db.m_app));
+    m_context->meters = nullptr;
     m_asker = std::make_unique<tcScriptedAsker>();
     Db().SetListener(&m_listener);
     QVERIFY(Db().UpdateSignalList(SrcChunk({SignalRecord<tcSrcSignal>(kMic, "Mic", 2),
@@ -145,14 +149,14 @@ void tst_tcXpContextMenu::cleanup()
     Db().SetListener(&m_db.m_listener);
     m_dialogs.clear();
     m_asker.reset();
-    m_services.reset();
+    m_context.reset();
     m_db.m_app.m_prefs = nullptr;
     m_prefs.reset();
 }
 
 std::unique_ptr<tcXPDlg> tst_tcXpContextMenu::MakeDialog(int mode)
 {
-    auto dialog = std::make_unique<tcXPDlg>(mode, *m_services);
+    auto dialog = std::make_unique<tcXPDlg>(mode, *m_context);
     m_dialogs.push_back(dialog.get());
     dialog->RefreshHeaders();
     dialog->RefreshAxes();
