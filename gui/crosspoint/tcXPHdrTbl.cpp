@@ -98,6 +98,27 @@ void tcXPHdrTbl::Init(uint8_t axis, const QList<uint32_t>& aesErrorIds,
     setItemDelegate(m_delegate.get());
 }
 
+void tcXPHdrTbl::SetUpSections(int labelWidth, int cellPixels)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    const bool sources = m_axis == kSources;
+    setSelectionBehavior(sources ? QAbstractItemView::SelectColumns
+                                 : QAbstractItemView::SelectRows);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    QHeaderView* label = sources ? verticalHeader() : horizontalHeader();
+    QHeaderView* cells = sources ? horizontalHeader() : verticalHeader();
+    for (QHeaderView* section : {label, cells}) {
+        section->setSectionResizeMode(QHeaderView::Fixed);
+        section->setMinimumSectionSize(1);
+    }
+    label->setDefaultSectionSize(labelWidth);
+    cells->setDefaultSectionSize(cellPixels);
+}
+
 int tcXPHdrTbl::Count() const
 {
     return m_model != nullptr ? m_model->Count() : 0;

@@ -5,6 +5,7 @@
 #include "gui/crosspoint/tcXPHdrTbl.h"
 #include "gui/crosspoint/tcXPModel.h"
 #include "gui/crosspoint/tcXpTable.h"
+#include "gui/crosspoint/tcXpViewModes.h"
 #include "gui/db/tcXpView.h"
 #include "gui/meters/tcMeterMgr.h"
 #include "gui/widgets/tcFindWidget.h"
@@ -397,16 +398,16 @@ void tst_tcXPDlg::viewModes()
 
     MakeStudio();
     if (mode == "view") {
-        m_dialog->SelectView("Letter M");
+        m_dialog->ViewModes().SelectView("Letter M");
         // Renaming another view changes nothing; renaming this one follows.
         m_dialog->slot_rename_view("Other", "Else");
-        QCOMPARE(m_dialog->ViewName(), QString("Letter M"));
+        QCOMPARE(m_dialog->ViewModes().ViewName(), QString("Letter M"));
     } else if (mode == "connected") {
-        m_dialog->ShowConnectedOnly(true);
+        m_dialog->ViewModes().ShowConnectedOnly(true);
     } else if (mode == "follow source") {
-        m_dialog->FollowSources(kSrc[0], true);
+        m_dialog->ViewModes().FollowSources(kSrc[0], true);
     } else if (mode == "select sources") {
-        m_dialog->FollowSources(kSrc[0], true);
+        m_dialog->ViewModes().FollowSources(kSrc[0], true);
         tcXPModel& model = *m_dialog->SrcModel();
         QItemSelection selection;
         for (uint32_t id : {kSrc[0], kSrc[1], kSrc[2]}) {
@@ -415,7 +416,7 @@ void tst_tcXPDlg::viewModes()
         }
         m_dialog->SrcHeader()->selectionModel()->select(selection, QItemSelectionModel::Select);
     } else {
-        m_dialog->FollowDestinations(kDst[1], true);
+        m_dialog->ViewModes().FollowDestinations(kDst[1], true);
     }
     QCOMPARE(Shown(*m_dialog->DstModel()), destinations);
     QCOMPARE(Shown(*m_dialog->SrcModel()), sources);
@@ -434,7 +435,7 @@ void tst_tcXPDlg::viewModes()
     QCOMPARE(m_dialog->StatusLabel()->text(), QString());
     QCOMPARE(m_dialog->DstModel()->Count(), 4);
     QCOMPARE(m_dialog->SrcModel()->Count(), 4);
-    QCOMPARE(m_dialog->ViewName(), QString("No View"));
+    QCOMPARE(m_dialog->ViewModes().ViewName(), QString("No View"));
 }
 
 // The view stored in the preferences is the one the page opens with.
@@ -532,7 +533,7 @@ void tst_tcXPDlg::scrollsAndEscapeKeepTheCorner()
     // Following the far destination's source shows it at the top; Esc keeps it in sight.
     const uint32_t source = m_dialog->SrcModel()->IdAt(20);
     QVERIFY(Db().DstStatusUpdate(far, source, 0, 0));
-    m_dialog->FollowSources(source, true);
+    m_dialog->ViewModes().FollowSources(source, true);
     QCOMPARE(m_dialog->DstModel()->Count(), 1);
     columns->setValue(20);
     QTest::keyClick(m_dialog.get(), Qt::Key_Escape);

@@ -8,6 +8,7 @@
 #include "gui/crosspoint/tcXPModel.h"
 #include "gui/crosspoint/tcXpSalvoEditor.h"
 #include "gui/crosspoint/tcXpTable.h"
+#include "gui/crosspoint/tcXpViewModes.h"
 #include "gui/db/tcXpView.h"
 #include "gui/widgets/tcFindWidget.h"
 #include "gui/widgets/tcPrefManager.h"
@@ -355,7 +356,7 @@ void tst_tcXpContextMenu::actions()
            action == M::kChooseView ? QStringLiteral("Letter M") : QString());
     switch (action) {
     case M::kChooseView:
-        QCOMPARE(dialog->ViewName(), QString("Letter M"));
+        QCOMPARE(dialog->ViewModes().ViewName(), QString("Letter M"));
         QCOMPARE(dialog->SrcModel()->Count(), 2); // Mic and Music
         break;
     case M::kDstSortBy:
@@ -426,7 +427,7 @@ void tst_tcXpContextMenu::actions()
         QVERIFY(dialog->FindBar()->isVisibleTo(dialog.get()));
         break;
     case M::kViewConnectedSources:
-        QVERIFY(dialog->IsFollowingDestinations());
+        QVERIFY(dialog->ViewModes().IsFollowingDestinations());
         QCOMPARE(dialog->SrcModel()->Count(), 1);
         QCOMPARE(dialog->SrcModel()->IdAt(0), kMic);
         break;
@@ -438,11 +439,11 @@ void tst_tcXpContextMenu::actions()
         QCOMPARE(rows->value(), dialog->DstModel()->PositionOf(kPhone));
         break;
     case M::kViewConnectedDestinations:
-        QVERIFY(dialog->IsFollowingSources());
+        QVERIFY(dialog->ViewModes().IsFollowingSources());
         QCOMPARE(dialog->DstModel()->Count(), 2); // Phone and Tally
         // Unticking it returns to the full view.
         Choose(*dialog, request, M::Code(action));
-        QVERIFY(!dialog->IsFollowingSources());
+        QVERIFY(!dialog->ViewModes().IsFollowingSources());
         QCOMPARE(dialog->DstModel()->Count(), 3);
         break;
     case M::kViewOnlyConnections:
