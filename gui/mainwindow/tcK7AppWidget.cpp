@@ -66,43 +66,6 @@ QSettings Registry()
 
 } // namespace
 
-// The system database's listener while the window stands: the crosspoint pages get the
-// notifications, and the operators' texts stay with the listener that was installed before (the
-// user information of the managers), which is installed again when the window closes.
-class tcWindowDbListener : public tcDbListener
-{
-public:
-    tcWindowDbListener(const tcK7AppWidget& window, tcDbListener* userInfo)
-        : m_window(window), m_userInfo(userInfo)
-    {}
-
-    tcDbListener* UserInfo() const { return m_userInfo; }
-
-    tcDbXpDialog* XpDialog(teXpDialog which) const override { return m_window.xp_dialog(which); }
-    void SetSrcUserInfo(uint32_t id, const QString& text) override
-    {
-        if (m_userInfo != nullptr)
-            m_userInfo->SetSrcUserInfo(id, text);
-    }
-    void SetDstUserInfo(uint32_t id, const QString& text) override
-    {
-        if (m_userInfo != nullptr)
-            m_userInfo->SetDstUserInfo(id, text);
-    }
-    QString GetSrcUserInfo(uint32_t id) const override
-    {
-        return m_userInfo != nullptr ? m_userInfo->GetSrcUserInfo(id) : QString();
-    }
-    QString GetDstUserInfo(uint32_t id) const override
-    {
-        return m_userInfo != nullptr ? m_userInfo->GetDstUserInfo(id) : QString();
-    }
-
-private:
-    const tcK7AppWidget& m_window;
-    tcDbListener* m_userInfo;
-};
-
 tcK7AppWidget::tcK7AppWidget(const tcPageContext& context, QWidget* parent, Qt::WindowFlags flags,
                              tcMainWindowSeams seams)
     : QMainWindow(parent, flags), m_context(context), m_app(context.app), m_hub(*context.hub),
@@ -163,9 +126,6 @@ tcK7AppWidget::tcK7AppWidget(const tcPageContext& context, QWidget* parent, Qt::
     build_system_set_wiring();
     m_signalWizards = std::make_unique<tcSignalWizards>(
         *this, *m_tabs->set_widget(tcK7TabSets::kAes67Set), m_hub, m_context);
-    tcDbController& db = m_context.db;
-    m_dbListener = std::make_unique<tcWindowDbListener>(*this, db.XpNotifier().Listener());
-    db.SetListener(m_dbListener.get());
     write_log_banner();
     emit sig_splash_message(QStringLiteral("Establishing %1 communications...")
                                 .arg(QCoreApplication::applicationName()),
@@ -828,8 +788,7 @@ void tcK7AppWidget::CloseAppWidget()
     qDebug("Closing Helmsview Windows");
     step(tr("Closing Helmsview Windows..."), 5);
 
-    m_context.db.SetListener(m_dbListener->UserInfo());
-    m_systemSet->close_floating();
+    m_systemSet->close_crosspoints();
     m_tabs->close_pages();
     m_details->Detach();
     delete m_detailsBrowser;
@@ -868,19 +827,6 @@ void tcK7AppWidget::system_master_set()
 tcXPDlg* tcK7AppWidget::crosspoint_dialog(int page) const
 {
     return qobject_cast<tcXPDlg*>(m_tabs->system_page(page));
-}
-
-tcDbXpDialog* tcK7AppWidget::xp_dialog(tcDbListener::teXpDialog which) const
-{
-    switch (which) {
-    case tcDbListener::teXpDialog::kCrossPoint:
-        return crosspoint_dialog(tcK7TabSets::kCrosspointPage);
-    case tcDbListener::teXpDialog::kSalvoEdit:
-        return crosspoint_dialog(tcK7TabSets::kSalvosPage);
-    case tcDbListener::teXpDialog::kFloating:
-        return floating_crosspoint();
-    }
-    return nullptr;
 }
 
 tcRouteStatus& tcK7AppWidget::route_status() const

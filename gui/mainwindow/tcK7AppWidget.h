@@ -2,7 +2,6 @@
 
 #include "common/core/DeviceMessages.h"
 #include "gui/comm/tcHubView.h"
-#include "gui/db/tcDbListener.h"
 #include "gui/details/tcDetailsHtml.h"
 #include "gui/mainwindow/tcDetailsPane.h"
 #include "gui/mainwindow/tcK7TabSets.h"
@@ -27,7 +26,6 @@ class QTreeWidget;
 class tcSysTreeWidget;
 class tcSystemTree;
 class tcVersionMarks;
-class tcWindowDbListener;
 class tcTreeDeviceItems;
 class tcUnitPresence;
 class tcAppGlobalBase;
@@ -156,8 +154,6 @@ public:
     // The Crosspoint page (kCrosspointPage) or the salvo frame (kSalvosPage); null before the
     // factory built it and after the close sequence.
     tcXPDlg* crosspoint_dialog(int page) const;
-    // What the system database's listener hands each notification to.
-    tcDbXpDialog* xp_dialog(tcDbListener::teXpDialog which) const;
     tcErrorSplitter& error_panel() const { return *m_errorPanel; }
     tcRouteStatus& route_status() const;
     // A failure mark on the crosspoint pages (failed false clears it); a failure shows the
@@ -322,7 +318,6 @@ private:
     std::unique_ptr<tcDetailsPane> m_details;
     tcMainWindowChannels* m_channels = nullptr;
     QTimer* m_bkgndTimer = nullptr;
-    std::unique_ptr<tcWindowDbListener> m_dbListener;
     tcErrorSplitter* m_errorPanel = nullptr;
     // The crosspoint pages' routing, the listen monitor and the floating crosspoint.
     tcSystemSetWiring* m_systemSet = nullptr;

@@ -1,8 +1,10 @@
 #include "gui/mainwindow/tcSystemSetWiring.h"
 
 #include "gui/comm/tcSquareManager.h"
+#include "gui/crosspoint/tcSysConnectionsDlg.h"
 #include "gui/crosspoint/tcXPDlg.h"
 #include "gui/crosspoint/tcXpContextMenu.h"
+#include "gui/crosspoint/tcXpSalvoEditor.h"
 #include "gui/mainwindow/tcErrorSplitter.h"
 #include "gui/mainwindow/tcFloatingXp.h"
 #include "gui/mainwindow/tcK7AppWidget.h"
@@ -10,6 +12,7 @@
 #include "gui/mainwindow/tcListenMonitors.h"
 #include "gui/mainwindow/tcRouteRequests.h"
 #include "gui/mainwindow/tcRouteStatus.h"
+#include "gui/mainwindow/tcWindowDbListener.h"
 #include "gui/mainwindow/tcXpEditors.h"
 #include "gui/mainwindow/tcXpSignalActions.h"
 #include "gui/meters/tcMeterMgr.h"
@@ -23,7 +26,13 @@ tcSystemSetWiring::tcSystemSetWiring(tcK7AppWidget& window, tcK7TabSets& tabs,
 {
     Q_ASSERT(context.hub != nullptr);
     tcSquareManager& hub = *context.hub;
-    m_editors = new tcXpEditors(tabs, hub, context.db, context.app, this);
+    m_editors = new tcXpEditors(tabs, context.db, context.app, this);
+    if (tcSysConnectionsDlg* page = m_editors->assoc_page()) {
+        connect(page, &tcSysConnectionsDlg::sig_send_add_associated_connects, context.senders,
+                &tcCommandSenders::slot_send_add_associated_connects);
+        connect(page, &tcSysConnectionsDlg::sig_send_del_associated_connects, context.senders,
+                &tcCommandSenders::slot_send_del_associated_connects);
+    }
     const auto dialogs = [this] { return failure_dialogs(); };
     m_routeStatus = new tcRouteStatus(context.db, context.app, errors, dialogs,
                                       std::move(host.logEntries), this);
@@ -44,6 +53,8 @@ tcSystemSetWiring::tcSystemSetWiring(tcK7AppWidget& window, tcK7TabSets& tabs,
         context, window, crosspoint_dialog(tcK7TabSets::kCrosspointPage),
         [this](tcXPDlg& dialog) { wire_crosspoint(dialog); });
     m_listenMonitors = std::make_unique<tcListenMonitors>(context);
+    m_dbListener = std::make_unique<tcWindowDbListener>(
+        context.db, [this](tcDbListener::teXpDialog which) { return xp_dialog(which); });
 }
 
 tcSystemSetWiring::~tcSystemSetWiring() = default;
@@ -55,7 +66,22 @@ void tcSystemSetWiring::wire_crosspoint(tcXPDlg& dialog)
             &tcK7AppWidget::slot_make_dst_connection_req);
     connect(&dialog, &tcXPDlg::sig_make_dst_lock_req, &m_window,
             &tcK7AppWidget::slot_make_dst_lock_req);
-    m_actions->Wire(dialog);
+    tcXpContextMenu* menu = dialog.ContextMenu();
+    connect(menu, &tcXpContextMenu::sig_modify_signal, m_actions,
+            &tcXpSignalActions::slot_modify_signal);
+    connect(menu, &tcXpContextMenu::sig_show_sdp, m_actions, &tcXpSignalActions::slot_show_sdp);
+    connect(menu, &tcXpContextMenu::sig_copy_signal, m_actions,
+            &tcXpSignalActions::slot_copy_signal);
+    // The renamed record lives only during the emission: the hub encodes it at once, so the
+    // connection is direct.
+    connect(menu, &tcXpContextMenu::sig_send_tcp_signal, m_context.senders,
+            &tcCommandSenders::slot_send_tcp_signal, Qt::DirectConnection);
+    if (tcXpSalvoEditor* salvos = dialog.SalvoEditor()) {
+        connect(&dialog, &tcXPDlg::sig_send_salvo_data, m_context.senders,
+                &tcCommandSenders::slot_send_salvo_data);
+        connect(m_context.hub, &tcSquareManager::sig_square_salvo_data, salvos,
+                &tcXpSalvoEditor::slot_recv_salvo_data);
+    }
     connect(dialog.ContextMenu(), &tcXpContextMenu::sig_open_monitor, this,
             [this, &dialog](quint32 src, quint32 dst, const QPoint& point) {
                 const auto shown = [](quint32 id) {
@@ -121,7 +147,21 @@ tcXpMonitor* tcSystemSetWiring::xp_monitor() const
     return m_listenMonitors->Current();
 }
 
-void tcSystemSetWiring::close_floating()
+tcDbXpDialog* tcSystemSetWiring::xp_dialog(tcDbListener::teXpDialog which) const
 {
+    switch (which) {
+    case tcDbListener::teXpDialog::kCrossPoint:
+        return crosspoint_dialog(tcK7TabSets::kCrosspointPage);
+    case tcDbListener::teXpDialog::kSalvoEdit:
+        return crosspoint_dialog(tcK7TabSets::kSalvosPage);
+    case tcDbListener::teXpDialog::kFloating:
+        return floating_crosspoint();
+    }
+    return nullptr;
+}
+
+void tcSystemSetWiring::close_crosspoints()
+{
+    m_dbListener->Detach();
     m_floating.reset();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/db/tcDbListener.h"
 #include "gui/widgets/tcPageContext.h"
 
 #include <QObject>
@@ -16,6 +17,7 @@ class tcFloatingXp;
 class tcK7AppWidget;
 class tcK7TabSets;
 class tcListenMonitors;
+class tcWindowDbListener;
 class tcLogEntrySink;
 class tcRouteRequests;
 class tcRouteStatus;
@@ -24,12 +26,12 @@ class tcXpEditors;
 class tcXpMonitor;
 class tcXpSignalActions;
 
-// The System tab set's wiring: every connection between the hub, the crosspoint pages (the
-// Crosspoint page, the salvo frame and the floating crosspoint), the editors behind them and the
-// main window, and the topic classes that serve them: the route, lock and salvo requests, the
-// units' status announcements with the error panel, the listen monitor, the floating crosspoint,
-// the views and associated-connection editors and the context menu's signal actions. The window
-// keeps the slots other code calls by name and forwards them here.
+// The System tab set's wiring: every connection between the hub, the system database, the
+// crosspoint pages (the Crosspoint page, the salvo frame and the floating crosspoint), the editors
+// behind them and the main window, and the topic classes that serve them: the route, lock and salvo
+// requests, the units' status announcements with the error panel, the listen monitor, the floating
+// crosspoint, the views and associated-connection editors and the context menu's signal actions.
+// The window keeps the slots other code calls by name and forwards them here.
 //
 // Built by the window once its pages exist; the window, its tab sets, the error panel and what
 // the context names outlive it. GUI thread only.
@@ -73,8 +75,11 @@ public:
     void stop_xp_monitor();
     tcXpMonitor* xp_monitor() const;
 
-    // The floating crosspoint goes now, before the pages it copies.
-    void close_floating();
+    // What the system database's listener hands each notification to.
+    tcDbXpDialog* xp_dialog(tcDbListener::teXpDialog which) const;
+    // The close sequence: the database notifies the crosspoints no more, and the floating one goes
+    // now, before the pages it copies.
+    void close_crosspoints();
 
 private:
     void wire_crosspoint(tcXPDlg& dialog);
@@ -91,4 +96,5 @@ private:
     tcXpSignalActions* m_actions = nullptr;
     std::unique_ptr<tcFloatingXp> m_floating;
     std::unique_ptr<tcListenMonitors> m_listenMonitors;
+    std::unique_ptr<tcWindowDbListener> m_dbListener;
 };
