@@ -1,6 +1,8 @@
 #include "gui/crosspoint/tcCrossPointCell.h"
 
 #include "common/core/SignalRecords.h"
+#include "common/core/tcSigCap.h"
+#include "gui/appbase/tcSigDbRec.h"
 #include "gui/crosspoint/XpMarkImages.h"
 #include "gui/crosspoint/tcXpGridHost.h"
 #include "gui/crosspoint/tcXpTable.h"
@@ -188,4 +190,24 @@ void tcCrossPointCell::Paint(QPainter& painter)
     // The right channel in the grid's own colours, whatever the mode.
     const QColor right = tcXpTable::LevelColour(m_grid.GridScheme(), m_rightState);
     painter.drawImage(x, y, XpRetintRight(image, m_kind, right));
+}
+
+int tcCrossPointCell::CellState(const tcSigDbRec& destination, const tcSigDbRec& source)
+{
+    if (destination.width == 0 || source.width == 0)
+        return 9;
+    if (destination.width == 1) {
+        const bool sums = tcSigCapGui(false, destination.id, 1).HasFlag19Feature();
+        if (source.width == 2)
+            return sums ? 5 : 3;
+        if (source.width == 1)
+            return sums ? 6 : 4;
+        return 2;
+    }
+    if (destination.width == 2) {
+        if (source.width == 2)
+            return 7;
+        return source.width == 1 ? 8 : 2;
+    }
+    return 2;
 }

@@ -22,12 +22,17 @@ class tcXpTable;
 // No parent object: the grid creates and deletes its cells. A cell's meter registrations live
 // from the SetConnection that made them to the next change of kind, column or source, or the
 // cell's destruction. GUI thread only; the meter callback only compares, stores and emits.
+struct tcSigDbRec;
+
 class tcCrossPointCell : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr uint32_t kNoSource = 0xFFFF;
+
+    // The connection kind of a mark (2 to 9) for a destination and its routed source.
+    static int CellState(const tcSigDbRec& destination, const tcSigDbRec& source);
 
     // `mode` picks the preference scheme of the fall-back drawing (salvo editing has its own).
     tcCrossPointCell(tcXpTable& grid, int mode, int column, int row);

@@ -1,36 +1,30 @@
 #include "gui/crosspoint/tcXPDlg.h"
 
 #include "common/core/SignalId.h"
-#include "common/core/tcSigCap.h"
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/crosspoint/XpAxisTables.h"
+#include "gui/crosspoint/XpFindSignal.h"
+#include "gui/crosspoint/XpGridLayout.h"
+#include "gui/crosspoint/XpGridMarks.h"
 #include "gui/crosspoint/tcCrossPointCell.h"
 #include "gui/crosspoint/tcXPHdrTbl.h"
 #include "gui/crosspoint/tcXPModel.h"
 #include "gui/crosspoint/tcXpContextMenu.h"
+#include "gui/crosspoint/tcXpSalvoBox.h"
 #include "gui/crosspoint/tcXpSalvoEditor.h"
 #include "gui/crosspoint/tcXpTable.h"
+#include "gui/crosspoint/tcXpViewModes.h"
 #include "gui/widgets/tcFindWidget.h"
-#include "gui/widgets/tcPrefManager.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QFontMetrics>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
-#include <QToolButton>
-
-#include <map>
-#include <set>
 
 namespace {
 
@@ -39,86 +33,51 @@ constexpr int kStatusGap = 8;
 
 const char* const kTitles[] = {"Crosspoint", "Floating Crosspoint", "Salvos"};
 
-// The routed source of a destination record; records not yet filled have none.
-uint32_t RoutedSource(const tcSigDbRec& destination)
-{
-    return destination.connectedSource == tcSigDbRec::kNoRow ? tcXPDlg::kNoSignal
-                                                             : destination.connectedSource;
-}
-
-// The shown position of every source, for loops over all rows.
-QHash<uint32_t, int> SourcePositions(const tcXPModel& sources)
-{
-    QHash<uint32_t, int> positions;
-    positions.reserve(sources.Count());
-    for (int column = 0; column < sources.Count(); ++column)
-        positions.insert(sources.IdAt(column), column);
-    return positions;
-}
-
-void SetUpHeader(tcXPHdrTbl& header, int labelWidth)
-{
-    header.setFrameShape(QFrame::NoFrame);
-    header.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    header.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    header.setEditTriggers(QAbstractItemView::NoEditTriggers);
-    header.setSelectionMode(QAbstractItemView::NoSelection);
-    const bool sources = header.Axis() == tcXPHdrTbl::kSources;
-    header.setSelectionBehavior(sources ? QAbstractItemView::SelectColumns
-                                        : QAbstractItemView::SelectRows);
-    header.setContextMenuPolicy(Qt::CustomContextMenu);
-    QHeaderView* label = sources ? header.verticalHeader() : header.horizontalHeader();
-    QHeaderView* cells = sources ? header.horizontalHeader() : header.verticalHeader();
-    for (QHeaderView* section : {label, cells}) {
-        section->setSectionResizeMode(QHeaderView::Fixed);
-        section->setMinimumSectionSize(1);
-    }
-    label->setDefaultSectionSize(labelWidth);
-    cells->setDefaultSectionSize(tcXPDlg::kCellPixels);
-}
-
 } // namespace
 
-tcXPDlg::tcXPDlg(int mode, const tcXpServices& services, QWidget* parent)
-    : tcXPDlg(mode, services, QList<uint32_t>(), parent)
+tcXPDlg::tcXPDlg(int mode, const tcPageContext& context, QWidget* parent)
+    : tcXPDlg(mode, context, QList<uint32_t>(), parent)
 {}
 
-tcXPDlg::tcXPDlg(const tcXPDlg& mainCrosspoint, int mode, const tcXpServices& services,
+tcXPDlg::tcXPDlg(const tcXPDlg& mainCrosspoint, int mode, const tcPageContext& context,
                  QWidget* parent)
-    : tcXPDlg(mode, services, mainCrosspoint.SrcHeader()->AesErrorIds(), parent)
+    : tcXPDlg(mode, context, mainCrosspoint.SrcHeader()->AesErrorIds(), parent)
 {}
 
-tcXPDlg::tcXPDlg(int mode, const tcXpServices& services, const QList<uint32_t>& srcAesErrors,
+tcXPDlg::tcXPDlg(int mode, const tcPageContext& context, const QList<uint32_t>& srcAesErrors,
                  QWidget* parent)
-    : tcK7TabDialog(parent), m_mode(mode), m_services(services)
+    : tcK7TabDialog(parent), m_mode(mode), m_context(context)
 {
     tcSigDbRec widest;
     widest.id = 0;
     widest.name = QStringLiteral("WWWWWWWW");
     widest.location = QStringLiteral("WWWWWWWW");
     widest.width = 8;
-    const QString text = m_services.app.make_sig_label(widest, false, false, true) + " *";
+    const QString text = m_context.app.make_sig_label(widest, false, false, true) + " *";
     m_labelWidth =
         QFontMetrics(QFont(QStringLiteral("Verdana"), 7, QFont::Bold)).horizontalAdvance(text);
 
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setWindowIcon(QApplication::windowIcon());
-    ReadModeSettings();
+    if (const tcPrefManager::tcXpSettings* settings = ModeSettings())
+        m_settings = *settings;
     BuildForm(srcAesErrors);
 
     m_refreshTimer.setSingleShot(true);
     connect(&m_refreshTimer, &QTimer::timeout, this, &tcXPDlg::slot_internalUpdateXp);
 
-    const tcXpLabelRow& label = XpLabelRow(m_gridLabel);
-    for (tcXPModel* model : {DstModel(), SrcModel()}) {
-        model->SetLabelParts(label.showId, label.showLocation, label.showWidth);
+    ApplyGridLabel();
+    for (tcXPModel* model : {DstModel(), SrcModel()})
         connect(model, &QAbstractItemModel::modelReset, this, &tcXPDlg::ScheduleRefresh);
-    }
-    DstModel()->SetOrderBy(m_dstOrderBy);
-    SrcModel()->SetOrderBy(m_srcOrderBy);
+    DstModel()->SetOrderBy(m_settings.dstOrderBy);
+    SrcModel()->SetOrderBy(m_settings.srcOrderBy);
+    m_viewModes = new tcXpViewModes(*m_srcHeader, *m_dstHeader, m_settings.filter, this);
+    connect(m_viewModes, &tcXpViewModes::sig_changed, this, [this](bool axes) {
+        UpdateTitles();
+        if (axes)
+            RefreshAxes();
+    });
     UpdateTitles();
-    DstModel()->SetView(m_viewName);
-    SrcModel()->SetView(m_viewName);
     slot_pref_color_changed();
     BuildMenuAndSalvos();
     if (mode == tcXpTable::kModeFloating)
@@ -137,25 +96,26 @@ tcXPModel* tcXPDlg::DstModel() const
     return m_dstHeader->Model();
 }
 
-void tcXPDlg::ReadModeSettings()
+tcPrefManager::tcXpSettings* tcXPDlg::ModeSettings() const
 {
-    const tcPrefManager* prefs = m_services.app.pref_manager();
-    tcPrefManager::tcXpSettings settings;
-    if (prefs != nullptr) {
-        settings = m_mode == tcXpTable::kModeSalvo      ? prefs->m_salvoXp
-                   : m_mode == tcXpTable::kModeFloating ? prefs->m_floatXp
-                                                        : prefs->m_mainXp;
-    }
-    m_dstOrderBy = settings.dstOrderBy;
-    m_srcOrderBy = settings.srcOrderBy;
-    m_gridLabel = settings.gridLabel;
-    m_viewName = settings.filter;
+    tcPrefManager* prefs = m_context.app.pref_manager();
+    if (prefs == nullptr)
+        return nullptr;
+    return m_mode == tcXpTable::kModeSalvo      ? &prefs->m_salvoXp
+           : m_mode == tcXpTable::kModeFloating ? &prefs->m_floatXp
+                                                : &prefs->m_mainXp;
+}
+
+QGroupBox* tcXPDlg::SalvoBox() const
+{
+    return m_salvoBox;
 }
 
 void tcXPDlg::BuildForm(const QList<uint32_t>& srcAesErrors)
 {
     resize(823, 500);
-    BuildSalvoBox();
+    m_salvoBox = new tcXpSalvoBox(this);
+    m_salvoBox->setVisible(m_mode == tcXpTable::kModeSalvo);
 
     m_corner = new QLabel(this);
     m_corner->setObjectName(QStringLiteral("label_corner"));
@@ -164,17 +124,17 @@ void tcXPDlg::BuildForm(const QList<uint32_t>& srcAesErrors)
 
     m_srcHeader = new tcXPHdrTbl(this);
     m_srcHeader->setObjectName(QStringLiteral("tableView_src"));
-    m_srcHeader->Init(tcXPHdrTbl::kSources, srcAesErrors, m_services);
-    SetUpHeader(*m_srcHeader, m_labelWidth);
+    m_srcHeader->Init(tcXPHdrTbl::kSources, srcAesErrors, m_context);
+    m_srcHeader->SetUpSections(m_labelWidth, kCellPixels);
 
     m_dstHeader = new tcXPHdrTbl(this);
     m_dstHeader->setObjectName(QStringLiteral("tableView_dst"));
-    m_dstHeader->Init(tcXPHdrTbl::kDestinations, {}, m_services);
-    SetUpHeader(*m_dstHeader, m_labelWidth);
+    m_dstHeader->Init(tcXPHdrTbl::kDestinations, {}, m_context);
+    m_dstHeader->SetUpSections(m_labelWidth, kCellPixels);
 
     m_grid = new tcXpTable(this);
     m_grid->setObjectName(QStringLiteral("tableWidget_xp"));
-    m_grid->Init(this, m_mode, m_services);
+    m_grid->Init(this, m_mode, m_context);
     m_grid->setSelectionMode(QAbstractItemView::NoSelection);
     m_grid->setShowGrid(false);
     m_grid->setFrameShape(QFrame::NoFrame);
@@ -219,69 +179,6 @@ void tcXPDlg::BuildForm(const QList<uint32_t>& srcAesErrors)
     }
 }
 
-void tcXPDlg::BuildSalvoBox()
-{
-    m_salvoBox = new QGroupBox(QStringLiteral("Salvos"), this);
-    m_salvoBox->setObjectName(QStringLiteral("groupBox_salvo"));
-    auto* layout = new QGridLayout(m_salvoBox);
-    layout->setSpacing(6);
-    layout->setContentsMargins(11, 11, 11, 11);
-    m_salvoMessage = new QLabel;
-    m_salvoMessage->setWordWrap(true);
-    layout->addWidget(m_salvoMessage, 0, 0, 1, -1);
-    auto* row = new QHBoxLayout;
-    layout->addLayout(row, 1, 0);
-    auto* salvos = new QComboBox;
-    salvos->setObjectName(QStringLiteral("comboBox_Salvos"));
-    salvos->setEditable(false);
-    // Room for the longest item, "Salvo256 (empty)", whatever the route master reports later.
-    salvos->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    salvos->setMinimumContentsLength(16);
-    row->addWidget(salvos);
-    m_salvoControls.append(salvos);
-    const auto button = [&](const char* name, const char* text) {
-        auto* tool = new QToolButton;
-        tool->setObjectName(QLatin1String(name));
-        tool->setText(QLatin1String(text));
-        row->addWidget(tool);
-        m_salvoControls.append(tool);
-    };
-    button("FireButton", "Fire");
-    row->addStretch();
-    button("NewButton", "New");
-    button("RenameButton", "Rename");
-    button("RemoveButton", "Remove");
-    auto* line = new QFrame;
-    line->setObjectName(QStringLiteral("line"));
-    line->setFrameShape(QFrame::VLine);
-    line->setFrameShadow(QFrame::Sunken);
-    row->addWidget(line);
-    auto* editable = new QCheckBox(QStringLiteral("Editable"));
-    editable->setObjectName(QStringLiteral("checkBox_editable"));
-    row->addWidget(editable);
-    m_salvoControls.append(editable);
-    m_salvoBox->resize(m_salvoBox->sizeHint());
-    m_salvoBox->setVisible(m_mode == tcXpTable::kModeSalvo);
-}
-
-void tcXPDlg::CheckRouteMaster()
-{
-    QString message;
-    const bool present = m_services.app.check_route_master_info(message);
-    m_salvoMessage->setStyleSheet(QStringLiteral("QLabel { color : red; }"));
-    m_salvoMessage->setText(message);
-    for (QWidget* control : m_salvoControls)
-        control->setEnabled(present);
-    m_salvoMessage->setVisible(!present);
-    // The message may be long: it wraps within the dialog's width rather than being cut.
-    const int boxWidth = qMax(qMin(m_salvoBox->sizeHint().width(), width() - 20), 0);
-    // Without the message nothing wraps, and the layout has no height for a width to give.
-    QLayout* layout = m_salvoBox->layout();
-    layout->activate();
-    m_salvoBox->resize(boxWidth, layout->hasHeightForWidth() ? layout->totalHeightForWidth(boxWidth)
-                                                             : m_salvoBox->sizeHint().height());
-}
-
 void tcXPDlg::slot_pref_color_changed()
 {
     const tcXpColorScheme scheme = m_grid->ModeScheme(m_mode);
@@ -299,26 +196,25 @@ void tcXPDlg::slot_pref_color_changed()
 
 void tcXPDlg::ScheduleRefresh()
 {
-    m_refreshPending = true;
-    if (m_refreshTimer.isActive())
-        return;
     // Sizing the grid to thousands of rows and columns clears every cell: the chunks of a
     // start-up's signal lists resize it at most once per kAxesRefreshMs.
-    const qint64 since =
-        m_lastGridRefresh.isValid() ? m_lastGridRefresh.elapsed() : qint64(kAxesRefreshMs);
-    m_refreshTimer.start(int(qMax<qint64>(0, kAxesRefreshMs - since)));
+    StartRefreshTimer(m_lastGridRefresh);
 }
 
 void tcXPDlg::ScheduleAxesRefresh()
 {
+    // Asking the database for a narrowed axis and rebuilding the grid costs milliseconds over
+    // thousands of signals: a storm of statuses rebuilds at most once per kAxesRefreshMs.
     m_axesStale = true;
+    StartRefreshTimer(m_lastAxesRefresh);
+}
+
+void tcXPDlg::StartRefreshTimer(const QElapsedTimer& last)
+{
     m_refreshPending = true;
     if (m_refreshTimer.isActive())
         return;
-    // Asking the database for a narrowed axis and rebuilding the grid costs milliseconds over
-    // thousands of signals: a storm of statuses rebuilds at most once per kAxesRefreshMs.
-    const qint64 since =
-        m_lastAxesRefresh.isValid() ? m_lastAxesRefresh.elapsed() : qint64(kAxesRefreshMs);
+    const qint64 since = last.isValid() ? last.elapsed() : qint64(kAxesRefreshMs);
     m_refreshTimer.start(int(qMax<qint64>(0, kAxesRefreshMs - since)));
 }
 
@@ -346,22 +242,10 @@ void tcXPDlg::slot_internalUpdateXp()
     m_grid->setRowCount(rows);
     m_grid->ResizeCells(rows);
     Relayout();
-    if (m_mode != tcXpTable::kModeSalvo) {
-        const QHash<uint32_t, int> positions = SourcePositions(*SrcModel());
-        for (int row = 0; row < rows; ++row) {
-            tcCrossPointCell* cell = m_grid->CellAt(row);
-            const tcSigDbRec destination = DstModel()->GetRecord(row);
-            const uint32_t source = RoutedSource(destination);
-            const int column = source == kNoSignal ? -1 : positions.value(source, -1);
-            if (column < 0)
-                cell->SetConnection(0, -1, kNoSignal);
-            else
-                cell->SetConnection(CellState(destination, SrcModel()->RecordById(source)), column,
-                                    source);
-        }
-    }
+    if (m_mode != tcXpTable::kModeSalvo)
+        XpMarkConnections(*m_grid, *DstModel(), *SrcModel());
     slot_update_assoc_connections();
-    RefreshLioMarks();
+    XpMarkLio(*DstModel(), *SrcModel());
     if (m_salvoEditor != nullptr)
         m_salvoEditor->ApplyCurrent();
     m_grid->viewport()->update();
@@ -369,30 +253,8 @@ void tcXPDlg::slot_internalUpdateXp()
 
 void tcXPDlg::slot_update_assoc_connections()
 {
-    std::map<int, QList<int>> triggerColumns;
-    std::set<int> disconnectTriggers;
-    for (const tcAssociatedConnections& record :
-         m_services.app.salvo_table().GetAssocConnections(false)) {
-        const int row = DstModel()->PositionOf(record.triggerDstId);
-        if (row < 0)
-            continue;
-        if (record.triggerSrcId == kNoSignal) {
-            disconnectTriggers.insert(row);
-        } else {
-            const int column = SrcModel()->PositionOf(record.triggerSrcId);
-            if (column >= 0)
-                triggerColumns[row].append(column);
-        }
-    }
-    for (int row = 0; row < m_grid->CellCount(); ++row) {
-        tcCrossPointCell* cell = m_grid->CellAt(row);
-        cell->ClearAssoc();
-        const bool disconnect = disconnectTriggers.count(row) > 0;
-        const auto columns = triggerColumns.find(row);
-        if (disconnect || columns != triggerColumns.end())
-            cell->SetAssoc(columns == triggerColumns.end() ? QList<int>() : columns->second,
-                           disconnect);
-    }
+    XpMarkAssocTriggers(*m_grid, *DstModel(), *SrcModel(),
+                        m_context.app.salvo_table().GetAssocConnections(false));
     m_grid->viewport()->update();
 }
 
@@ -410,65 +272,12 @@ void tcXPDlg::RefreshHeaders()
     QApplication::restoreOverrideCursor();
 }
 
-int tcXPDlg::CellState(const tcSigDbRec& destination, const tcSigDbRec& source)
-{
-    if (destination.width == 0 || source.width == 0)
-        return 9;
-    if (destination.width == 1) {
-        const bool sums = tcSigCapGui(false, destination.id, 1).HasFlag19Feature();
-        if (source.width == 2)
-            return sums ? 5 : 3;
-        if (source.width == 1)
-            return sums ? 6 : 4;
-        return 2;
-    }
-    if (destination.width == 2) {
-        if (source.width == 2)
-            return 7;
-        return source.width == 1 ? 8 : 2;
-    }
-    return 2;
-}
-
-void tcXPDlg::ApplyRowConnection(int row, const tcSigDbRec& destination)
-{
-    tcCrossPointCell* cell = m_grid->CellAt(row);
-    if (cell == nullptr)
-        return;
-    const uint32_t source = RoutedSource(destination);
-    const int column = source == kNoSignal ? -1 : SrcModel()->PositionOf(source);
-    if (column < 0)
-        cell->SetConnection(0, -1, kNoSignal);
-    else
-        cell->SetConnection(CellState(destination, SrcModel()->RecordById(source)), column, source);
-}
-
-void tcXPDlg::RefreshLioMarks()
-{
-    DstModel()->SetLioMark(kNoSignal, false);
-    for (int row = 0; row < DstModel()->Count(); ++row) {
-        const uint32_t dstId = DstModel()->IdAt(row);
-        if (IsLioMarked(dstId))
-            DstModel()->SetLioMark(dstId, true);
-    }
-}
-
-bool tcXPDlg::IsLioMarked(uint32_t dstId) const
-{
-    // The logic of the routed source is controlled by another destination.
-    const uint32_t source = RoutedSource(DstModel()->RecordById(dstId));
-    if (source == kNoSignal || SrcModel()->PositionOf(source) < 0)
-        return false;
-    const uint32_t controller = SrcModel()->RecordById(source).lioControlDst;
-    return controller != kNoSignal && controller != dstId;
-}
-
 // ---- layout ---------------------------------------------------------------------------------
 
 void tcXPDlg::Relayout()
 {
     if (m_mode == tcXpTable::kModeSalvo) {
-        CheckRouteMaster();
+        m_salvoBox->CheckRouteMaster(m_context.app, width() - 20);
         m_salvoBox->move(10, 10);
         m_salvoBox->show();
         m_corner->move(10, m_salvoBox->geometry().bottom() + 5);
@@ -476,46 +285,28 @@ void tcXPDlg::Relayout()
         m_salvoBox->hide();
         m_corner->move(10, 10);
     }
-    const int w = m_srcHeader->horizontalHeader()->defaultSectionSize();
-    const int h = m_dstHeader->verticalHeader()->defaultSectionSize();
-    const int s = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const int columns = m_grid->columnCount();
-    const int rows = m_grid->rowCount();
-    const int dstHeaderWidth = m_labelWidth;
     const bool findShown = !m_findBar->isHidden();
-
-    const int fitColumns = qMax(0, (width() - dstHeaderWidth - s - 20) / w);
-    const int shownColumns = qMin(fitColumns, columns);
-    const int fitWidth = fitColumns * w;
-    const bool horizontalBar = fitWidth < columns * w;
-    // The rows take the whole height from the headers down to the find bar and the status line at
-    // the page's bottom; a horizontal bar takes its part of it only when there is one. The status
-    // line starts kStatusGap pixels below the last line of the grid or the find bar.
-    const int gridTop = m_corner->geometry().bottom() + 1;
-    const int below = (findShown ? m_findBar->height() : 0) + kStatusGap - 1 +
-                      m_statusLabel->height() + (horizontalBar ? s : 0);
-    const int fitRows = qMax(0, (height() - gridTop - below) / h);
-    const int fitHeight = fitRows * h;
-    const int shownRows = qMin(fitRows, rows);
-    m_grid->SetVisibleCounts(shownRows, shownColumns);
-    m_shownRows = shownRows;
-    m_shownColumns = shownColumns;
-
-    const bool verticalBar = fitHeight < rows * h;
-    m_grid->setHorizontalScrollBarPolicy(horizontalBar ? Qt::ScrollBarAlwaysOn
-                                                       : Qt::ScrollBarAlwaysOff);
-    m_grid->setVerticalScrollBarPolicy(verticalBar ? Qt::ScrollBarAlwaysOn
-                                                   : Qt::ScrollBarAlwaysOff);
-    const int gridWidth = (horizontalBar ? fitWidth : columns * w) + (verticalBar ? s : 0);
-    const int gridHeight = (verticalBar ? fitHeight : rows * h) + (horizontalBar ? s : 0);
-
-    const QRect corner = m_corner->geometry();
-    m_srcHeader->setGeometry(corner.right() + 2, corner.top(), gridWidth - (verticalBar ? s : 0),
-                             corner.height());
-    m_dstHeader->setGeometry(corner.left(), corner.bottom() + 2, corner.width(),
-                             gridHeight - (horizontalBar ? s : 0));
-    m_grid->setGeometry(m_dstHeader->geometry().right() + 1, m_srcHeader->geometry().bottom() + 1,
-                        gridWidth, gridHeight);
+    tcXpLayoutInput in;
+    in.dialog = size();
+    in.corner = m_corner->geometry();
+    in.cell = CellSize();
+    in.labelWidth = m_labelWidth;
+    in.scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    in.columns = m_grid->columnCount();
+    in.rows = m_grid->rowCount();
+    // The status line starts kStatusGap pixels below the last line of the grid or the find bar.
+    in.below = (findShown ? m_findBar->height() : 0) + kStatusGap - 1 + m_statusLabel->height();
+    const tcXpLayout layout = XpGridLayout(in);
+    m_shownRows = layout.shownRows;
+    m_shownColumns = layout.shownColumns;
+    m_grid->SetVisibleCounts(m_shownRows, m_shownColumns);
+    m_grid->setHorizontalScrollBarPolicy(layout.horizontalBar ? Qt::ScrollBarAlwaysOn
+                                                              : Qt::ScrollBarAlwaysOff);
+    m_grid->setVerticalScrollBarPolicy(layout.verticalBar ? Qt::ScrollBarAlwaysOn
+                                                          : Qt::ScrollBarAlwaysOff);
+    m_srcHeader->setGeometry(layout.srcHeader);
+    m_dstHeader->setGeometry(layout.dstHeader);
+    m_grid->setGeometry(layout.grid);
     int bottom = m_grid->geometry().bottom();
     if (findShown) {
         m_findBar->move(m_findBar->x(), bottom + 1);
@@ -576,38 +367,19 @@ void tcXPDlg::slot_update_signal(quint32 id, int kind)
     const int row = DstModel()->PositionOf(id);
     if (row < 0)
         return;
-    ApplyRowConnection(row, DstModel()->RecordById(id));
+    XpMarkConnection(*m_grid, row, DstModel()->RecordById(id), *SrcModel());
     // Only this destination's source changed, so only its mark can.
-    DstModel()->SetLioMark(id, IsLioMarked(id));
+    XpMarkLio(*DstModel(), *SrcModel(), id);
     m_grid->viewport()->update();
-}
-
-int tcXPDlg::FailedIndex(uint32_t dst, uint32_t src) const
-{
-    for (size_t i = 0; i < m_failed.size(); ++i) {
-        if (m_failed[i].first == dst && m_failed[i].second == src)
-            return int(i);
-    }
-    return -1;
 }
 
 void tcXPDlg::SetDstStatus(uint32_t dst, uint32_t src, const QString& error, bool failed)
 {
     if (DstModel()->PositionOf(dst) < 0)
         return;
-    const int index = FailedIndex(dst, src);
-    if (failed) {
+    if (failed)
         ScrollToCell(src, dst);
-        if (index < 0) {
-            m_failed.emplace_back(dst, src);
-            m_failureTexts.append(error);
-        } else {
-            m_failureTexts[index] = error;
-        }
-    } else if (index >= 0) {
-        m_failed.erase(m_failed.begin() + index);
-        m_failureTexts.removeAt(index);
-    }
+    m_failures.Set(dst, src, error, failed);
     m_grid->viewport()->update();
 }
 
@@ -698,7 +470,7 @@ void tcXPDlg::SrcStatusChanged(uint32_t srcId, uint32_t lioControlDst, uint8_t a
     record.lioControlDst = lioControlDst;
     record.alias = alias != 0;
     SrcModel()->UpdateRecord(record);
-    RefreshLioMarks();
+    XpMarkLio(*DstModel(), *SrcModel());
 }
 
 // ---- what the grid asks ---------------------------------------------------------------------
@@ -722,17 +494,12 @@ bool tcXPDlg::IsSrcAesError(int column) const
 
 QString tcXPDlg::CellErrorText(int row, int column) const
 {
-    const int index = FailedIndex(DstModel()->IdAt(row), SrcModel()->IdAt(column));
-    return index < 0 ? QString() : m_failureTexts.at(index);
+    return m_failures.Text(DstModel()->IdAt(row), SrcModel()->IdAt(column));
 }
 
 std::vector<std::pair<int, int>> tcXPDlg::FailedCells() const
 {
-    std::vector<std::pair<int, int>> cells;
-    cells.reserve(m_failed.size());
-    for (const auto& pair : m_failed)
-        cells.emplace_back(DstModel()->PositionOf(pair.first), SrcModel()->PositionOf(pair.second));
-    return cells;
+    return m_failures.Cells(*DstModel(), *SrcModel());
 }
 
 void tcXPDlg::HiliteHeaders(int row, int column, const QColor& colour)
@@ -750,109 +517,14 @@ void tcXPDlg::slot_src_aes_error(quint32 id, bool error)
 
 // ---- view modes -----------------------------------------------------------------------------
 
-void tcXPDlg::ResetViewModes()
-{
-    m_viewName = tcXPModel::kNoView;
-    m_followSources = false;
-    m_followDestinations = false;
-    for (tcXPModel* model : {DstModel(), SrcModel()}) {
-        model->SetView(tcXPModel::kNoView);
-        model->SetConnectedOnly(false);
-        model->SetFollowSources(false);
-        model->SetFollowDestinations(false);
-        model->ClearFollowed();
-        model->ClearFollowHilite();
-    }
-    for (tcXPHdrTbl* header : {m_srcHeader, m_dstHeader})
-        header->setSelectionMode(QAbstractItemView::SingleSelection);
-}
-
-void tcXPDlg::SelectView(const QString& name)
-{
-    ResetViewModes();
-    m_viewName = name;
-    DstModel()->SetView(name);
-    SrcModel()->SetView(name);
-    UpdateTitles();
-    RefreshAxes();
-}
-
 void tcXPDlg::slot_filter_changed()
 {
-    if (m_viewName == tcXPModel::kNoView)
-        return;
-    DstModel()->SetView(m_viewName);
-    SrcModel()->SetView(m_viewName);
-    UpdateTitles();
-    RefreshAxes();
+    m_viewModes->FilterChanged();
 }
 
 void tcXPDlg::slot_rename_view(const QString& oldName, const QString& newName)
 {
-    if (m_viewName != oldName)
-        return;
-    m_viewName = newName;
-    DstModel()->SetView(newName);
-    SrcModel()->SetView(newName);
-    UpdateTitles();
-}
-
-void tcXPDlg::ShowConnectedOnly(bool on)
-{
-    ResetViewModes();
-    DstModel()->SetConnectedOnly(on);
-    SrcModel()->SetConnectedOnly(on);
-    UpdateTitles();
-    RefreshAxes();
-}
-
-void tcXPDlg::FollowSources(uint32_t src, bool on)
-{
-    m_followSources = on;
-    DstModel()->SetFollowSources(on);
-    if (on) {
-        DstModel()->AddFollowed(src);
-        SrcModel()->AddFollowHilite(src);
-        m_srcHeader->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    } else {
-        DstModel()->ClearFollowed();
-        SrcModel()->ClearFollowHilite();
-    }
-    UpdateTitles();
-    RefreshAxes();
-}
-
-void tcXPDlg::FollowDestinations(uint32_t dst, bool on)
-{
-    m_followDestinations = on;
-    SrcModel()->SetFollowDestinations(on);
-    if (on) {
-        SrcModel()->AddFollowed(dst);
-        DstModel()->AddFollowHilite(dst);
-        m_dstHeader->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    } else {
-        SrcModel()->ClearFollowed();
-        DstModel()->ClearFollowHilite();
-    }
-    UpdateTitles();
-    RefreshAxes();
-}
-
-void tcXPDlg::FollowSelection(tcXPHdrTbl& header, tcXPModel& followed)
-{
-    // Read before the clears: they reset the header's model, and its selection with it.
-    QList<uint32_t> ids;
-    for (const QModelIndex& index : header.selectionModel()->selectedIndexes())
-        ids.append(index.data(tcXPModel::kSigIdRole).toUInt());
-    tcXPModel& hilited = *header.Model();
-    followed.ClearFollowed();
-    hilited.ClearFollowHilite();
-    for (const uint32_t id : ids) {
-        followed.AddFollowed(id);
-        hilited.AddFollowHilite(id);
-    }
-    UpdateTitles();
-    RefreshAxes();
+    m_viewModes->RenameView(oldName, newName);
 }
 
 void tcXPDlg::slot_hdr_src_selectionChanged(const QItemSelection& selected,
@@ -860,8 +532,7 @@ void tcXPDlg::slot_hdr_src_selectionChanged(const QItemSelection& selected,
 {
     static_cast<void>(selected);
     static_cast<void>(deselected);
-    if (m_followSources)
-        FollowSelection(*m_srcHeader, *DstModel());
+    m_viewModes->SelectionChanged(*m_srcHeader);
 }
 
 void tcXPDlg::slot_hdr_dst_selectionChanged(const QItemSelection& selected,
@@ -869,39 +540,13 @@ void tcXPDlg::slot_hdr_dst_selectionChanged(const QItemSelection& selected,
 {
     static_cast<void>(selected);
     static_cast<void>(deselected);
-    if (m_followDestinations)
-        FollowSelection(*m_dstHeader, *SrcModel());
+    m_viewModes->SelectionChanged(*m_dstHeader);
 }
 
 void tcXPDlg::UpdateTitles()
 {
-    const QString escape = QStringLiteral(" (Press Esc to return to full view)");
-    QString title = QLatin1String(kTitles[qBound(0, m_mode, 2)]);
-    QString status;
-    if (m_viewName != tcXPModel::kNoView) {
-        title += QStringLiteral(" - View: %1").arg(m_viewName);
-        status = QStringLiteral("Showing View: %1").arg(m_viewName) + escape;
-    } else if (m_followSources) {
-        title += QStringLiteral(" - View Connected Destinations to Source");
-    } else if (m_followDestinations) {
-        title += QStringLiteral(" - View Connected Source to Destinations");
-    } else if (DstModel()->ConnectedOnly()) {
-        title += QStringLiteral(" - View Only signals involved in connections");
-    }
-    if (status.isEmpty()) {
-        if (DstModel()->ConnectedOnly())
-            status = QStringLiteral("Showing only signals involved in connections.") + escape;
-        else if (m_followSources)
-            status = QStringLiteral("Showing Connected Destinations to %1 Source(s)")
-                         .arg(DstModel()->Followed().size()) +
-                     escape;
-        else if (m_followDestinations)
-            status = QStringLiteral("Showing Connected Source to %1 Destination(s)")
-                         .arg(SrcModel()->Followed().size()) +
-                     escape;
-    }
-    setWindowTitle(title);
-    m_statusLabel->setText(status);
+    setWindowTitle(m_viewModes->Title(QLatin1String(kTitles[qBound(0, m_mode, 2)])));
+    m_statusLabel->setText(m_viewModes->Status());
 }
 
 // ---- keys and find --------------------------------------------------------------------------
@@ -919,7 +564,7 @@ void tcXPDlg::keyPressEvent(QKeyEvent* event)
     }
     const uint32_t src = SrcModel()->IdAt(m_grid->FirstVisibleColumn());
     const uint32_t dst = DstModel()->IdAt(m_grid->FirstVisibleRow());
-    ResetViewModes();
+    m_viewModes->Reset();
     UpdateTitles();
     RefreshAxes();
     DstModel()->SetFindPosition(-1);
@@ -947,50 +592,24 @@ void tcXPDlg::slot_find_clear(int axis)
 void tcXPDlg::slot_find_signal(int axis, const QString& text, int mode)
 {
     const bool destinations = axis == 0;
-    tcXPModel& model = destinations ? *DstModel() : *SrcModel();
-    const QList<int> matches = model.FindAll(text);
-    if (matches.isEmpty()) {
-        emit sig_find_status(QStringLiteral("Not Found"));
-        return;
-    }
-    const int first = destinations ? m_grid->FirstVisibleRow() : m_grid->FirstVisibleColumn();
-    const int visible = destinations ? m_shownRows : m_shownColumns;
-    const int start = mode == 4 ? first - 1 : model.FindPosition();
-    int found = -1;
-    if (mode == 2) {
-        found = matches.last();
-        for (auto it = matches.crbegin(); it != matches.crend(); ++it) {
-            if (*it < start) {
-                found = *it;
-                break;
-            }
-        }
-    } else {
-        found = matches.first();
-        for (const int position : matches) {
-            if (position > start) {
-                found = position;
-                break;
-            }
-        }
-    }
-    if (found < first || found >= first + visible) {
-        QScrollBar* bar =
-            destinations ? m_grid->verticalScrollBar() : m_grid->horizontalScrollBar();
-        bar->setValue(found - visible / 2);
-    }
-    model.SetFindPosition(found);
+    const QString status =
+        XpFindSignal(destinations ? *DstModel() : *SrcModel(),
+                     destinations ? *m_grid->verticalScrollBar() : *m_grid->horizontalScrollBar(),
+                     destinations ? m_grid->FirstVisibleRow() : m_grid->FirstVisibleColumn(),
+                     destinations ? m_shownRows : m_shownColumns, text, mode);
     m_srcHeader->viewport()->update();
     m_dstHeader->viewport()->update();
-    emit sig_find_status(
-        QStringLiteral("%1 of %2 Matches").arg(matches.indexOf(found) + 1).arg(matches.size()));
+    emit sig_find_status(status);
 }
 
 // ---- the context menu and the salvo frame's editing ---------------------------------------------
 
 void tcXPDlg::BuildMenuAndSalvos()
 {
-    m_contextMenu = new tcXpContextMenu(*this, m_services);
+    m_contextMenu = new tcXpContextMenu(*this, m_context);
+    connect(m_contextMenu, &tcXpContextMenu::sig_fire_salvo, this, &tcXPDlg::sig_fire_salvo);
+    connect(m_contextMenu, &tcXpContextMenu::sig_make_dst_lock_req, this,
+            &tcXPDlg::sig_make_dst_lock_req);
     connect(m_grid, &tcXpTable::sig_show_context_menu, this, &tcXPDlg::slot_show_context_menu);
     for (tcXPHdrTbl* header : {m_dstHeader, m_srcHeader}) {
         connect(header, &QWidget::customContextMenuRequested, this,
@@ -1004,7 +623,7 @@ void tcXPDlg::BuildMenuAndSalvos()
     }
     if (m_mode != tcXpTable::kModeSalvo)
         return;
-    m_salvoEditor = new tcXpSalvoEditor(*this, *m_salvoBox, m_services.app.salvo_table());
+    m_salvoEditor = new tcXpSalvoEditor(*this, *m_salvoBox, m_context.app.salvo_table());
     connect(m_salvoEditor, &tcXpSalvoEditor::sig_send_salvo_data, this,
             &tcXPDlg::sig_send_salvo_data);
     connect(m_salvoEditor, &tcXpSalvoEditor::sig_fire_salvo, this, &tcXPDlg::sig_fire_salvo);
@@ -1047,22 +666,17 @@ void tcXPDlg::ShowFindBar(int axis)
 
 void tcXPDlg::StoreSettings()
 {
-    tcPrefManager* prefs = m_services.app.pref_manager();
-    if (prefs == nullptr)
+    tcPrefManager::tcXpSettings* settings = ModeSettings();
+    if (settings == nullptr)
         return;
-    tcPrefManager::tcXpSettings& settings = m_mode == tcXpTable::kModeSalvo      ? prefs->m_salvoXp
-                                            : m_mode == tcXpTable::kModeFloating ? prefs->m_floatXp
-                                                                                 : prefs->m_mainXp;
-    settings.dstOrderBy = m_dstOrderBy;
-    settings.srcOrderBy = m_srcOrderBy;
-    settings.gridLabel = m_gridLabel;
-    settings.filter = m_viewName;
-    prefs->Save();
+    m_settings.filter = m_viewModes->ViewName();
+    *settings = m_settings;
+    m_context.app.pref_manager()->Save();
 }
 
 void tcXPDlg::SetDstOrderBy(int order)
 {
-    m_dstOrderBy = order;
+    m_settings.dstOrderBy = order;
     StoreSettings();
     DstModel()->SetOrderBy(order);
     RefreshAxes();
@@ -1070,7 +684,7 @@ void tcXPDlg::SetDstOrderBy(int order)
 
 void tcXPDlg::SetSrcOrderBy(int order)
 {
-    m_srcOrderBy = order;
+    m_settings.srcOrderBy = order;
     StoreSettings();
     SrcModel()->SetOrderBy(order);
     RefreshAxes();
@@ -1078,9 +692,14 @@ void tcXPDlg::SetSrcOrderBy(int order)
 
 void tcXPDlg::SetGridLabel(int gridLabel)
 {
-    m_gridLabel = gridLabel;
+    m_settings.gridLabel = gridLabel;
     StoreSettings();
-    const tcXpLabelRow& label = XpLabelRow(m_gridLabel);
+    ApplyGridLabel();
+}
+
+void tcXPDlg::ApplyGridLabel()
+{
+    const tcXpLabelRow& label = XpLabelRow(m_settings.gridLabel);
     for (tcXPModel* model : {DstModel(), SrcModel()})
         model->SetLabelParts(label.showId, label.showLocation, label.showWidth);
 }

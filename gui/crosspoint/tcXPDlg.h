@@ -1,10 +1,13 @@
 #pragma once
 
 #include "gui/appbase/tcSigDbRec.h"
+#include "gui/crosspoint/tcXpDialogHost.h"
+#include "gui/crosspoint/tcXpFailureMarks.h"
 #include "gui/crosspoint/tcXpGridHost.h"
-#include "gui/crosspoint/tcXpServices.h"
 #include "gui/db/tcDbListener.h"
 #include "gui/widgets/tcK7TabDialog.h"
+#include "gui/widgets/tcPageContext.h"
+#include "gui/widgets/tcPrefManager.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -22,8 +25,10 @@ class tcFindWidget;
 class tcXPHdrTbl;
 class tcXPModel;
 class tcXpContextMenu;
+class tcXpSalvoBox;
 class tcXpSalvoEditor;
 class tcXpTable;
+class tcXpViewModes;
 
 // The page on which operators route sources to destinations: the grid with its source header
 // above and its destination header beside it. A click on a cell becomes a route request; only the
@@ -36,84 +41,52 @@ class tcXpTable;
 // New signals only schedule one rebuild of the grid, on the next turn of the event loop but at
 // most once per kAxesRefreshMs (a start-up brings many chunks of signal lists); statuses that
 // change a narrowed axis (connected-only, following) rebuild it at most once per kAxesRefreshMs,
-// so a burst of them rebuilds once. GUI thread only; the services outlive the dialog.
-class tcXPDlg : public tcK7TabDialog, public tcXpGridHost, public tcDbXpDialog
+// so a burst of them rebuilds once. GUI thread only; what the context names outlives the dialog.
+class tcXPDlg : public tcK7TabDialog,
+                public tcXpGridHost,
+                public tcXpDialogHost,
+                public tcDbXpDialog
 {
     Q_OBJECT
 
 public:
-    static constexpr uint32_t kNoSignal = 0xFFFF;
     static constexpr int kCellPixels = 20;
     // The shortest time between two rebuilds of the axes for statuses, and of the grid.
     static constexpr int kAxesRefreshMs = 100;
 
-    tcXPDlg(int mode, const tcXpServices& services, QWidget* parent = nullptr);
+    tcXPDlg(int mode, const tcPageContext& context, QWidget* parent = nullptr);
     // A floating crosspoint beside the main one: its source header starts with the main one's
     // sources in AES error, since the meter manager reports a source only when it changes.
-    tcXPDlg(const tcXPDlg& mainCrosspoint, int mode, const tcXpServices& services,
+    tcXPDlg(const tcXPDlg& mainCrosspoint, int mode, const tcPageContext& context,
             QWidget* parent = nullptr);
     ~tcXPDlg() override;
 
-    int Mode() const { return m_mode; }
-    tcXpTable* Grid() const { return m_grid; }
     tcXPHdrTbl* SrcHeader() const { return m_srcHeader; }
     tcXPHdrTbl* DstHeader() const { return m_dstHeader; }
-    tcXPModel* SrcModel() const;
-    tcXPModel* DstModel() const;
     // Only the salvo frame is ever read only.
     bool IsEditable() const;
     bool RefreshPending() const { return m_refreshPending; }
     QLabel* StatusLabel() const { return m_statusLabel; }
-    QGroupBox* SalvoBox() const { return m_salvoBox; }
+    QGroupBox* SalvoBox() const;
 
     // Records (failed) or clears the failure mark of a destination and source; ids not on the
     // destination axis are ignored.
     void SetDstStatus(uint32_t dst, uint32_t src, const QString& error, bool failed);
     // The failed (destination, source) pairs, oldest first.
-    const std::vector<std::pair<uint32_t, uint32_t>>& FailedPairs() const { return m_failed; }
-    // Brings the cell into view; kNoSignal aims at the first row or column, an id not shown
-    // leaves that axis alone.
-    void ScrollToCell(uint32_t src, uint32_t dst);
+    const std::vector<std::pair<uint32_t, uint32_t>>& FailedPairs() const
+    {
+        return m_failures.Pairs();
+    }
     void ScrollToTrell(uint32_t trellId);
     // Reloads both axes from the database.
     void RefreshHeaders();
     // Rebuilds the grid from the axes now.
     void RefreshAxes();
-    // The connection kind of a mark (2 to 9) for a destination and its source.
-    static int CellState(const tcSigDbRec& destination, const tcSigDbRec& source);
 
-    // The view modes: a named view, connected-only, following sources (the destinations they
-    // feed) or destinations (the sources feeding them) exclude each other; each is entered from
-    // the full view, to which ResetViewModes and Esc return.
-    void SelectView(const QString& name);
-    void ShowConnectedOnly(bool on);
-    // With `on`, adds the source to the followed ones; without, ends following.
-    void FollowSources(uint32_t src, bool on);
-    void FollowDestinations(uint32_t dst, bool on);
-    void ResetViewModes();
     // The window title and the status line from the current view mode.
     void UpdateTitles();
-    const QString& ViewName() const { return m_viewName; }
-    bool IsFollowingSources() const { return m_followSources; }
-    bool IsFollowingDestinations() const { return m_followDestinations; }
     tcFindWidget* FindBar() const { return m_findBar; }
-    // Shows the find bar, searching destinations (axis 0) or sources (1); other axes keep its
-    // choice.
-    void ShowFindBar(int axis);
-
-    // ---- the context menu's settings ----
-    int DstOrderBy() const { return m_dstOrderBy; }
-    int SrcOrderBy() const { return m_srcOrderBy; }
-    int GridLabel() const { return m_gridLabel; }
-    // Each stores the settings and orders or labels the axes anew.
-    void SetDstOrderBy(int order);
-    void SetSrcOrderBy(int order);
-    void SetGridLabel(int gridLabel);
-    // The orders, label form and view into the preferences of the dialog's mode.
-    void StoreSettings();
     tcXpContextMenu* ContextMenu() const { return m_contextMenu; }
-    // The salvo frame's editing; null in the other modes.
-    tcXpSalvoEditor* SalvoEditor() const { return m_salvoEditor; }
     // Salvo frame: rebuilds the grid, as after a new system master.
     void RefreshSalvoView();
     // The whole rows and columns the grid shows.
@@ -127,6 +100,24 @@ public:
     void DstStatusChanged(uint32_t dstId, uint32_t srcId, uint8_t locked, uint8_t alias) override;
     void SrcStatusChanged(uint32_t srcId, uint32_t lioControlDst, uint8_t alias, uint32_t stream0,
                           uint32_t streamOffsets) override;
+
+    // tcXpDialogHost.
+    QWidget& Widget() override { return *this; }
+    int Mode() const override { return m_mode; }
+    tcXpTable* Grid() const override { return m_grid; }
+    tcXPModel* SrcModel() const override;
+    tcXPModel* DstModel() const override;
+    tcXpViewModes& ViewModes() const override { return *m_viewModes; }
+    tcXpSalvoEditor* SalvoEditor() const override { return m_salvoEditor; }
+    int DstOrderBy() const override { return m_settings.dstOrderBy; }
+    int SrcOrderBy() const override { return m_settings.srcOrderBy; }
+    int GridLabel() const override { return m_settings.gridLabel; }
+    void SetDstOrderBy(int order) override;
+    void SetSrcOrderBy(int order) override;
+    void SetGridLabel(int gridLabel) override;
+    void StoreSettings() override;
+    void ShowFindBar(int axis) override;
+    void ScrollToCell(uint32_t src, uint32_t dst) override;
 
     // tcXpGridHost.
     QSize CellSize() const override;
@@ -181,58 +172,47 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    tcXPDlg(int mode, const tcXpServices& services, const QList<uint32_t>& srcAesErrors,
+    tcXPDlg(int mode, const tcPageContext& context, const QList<uint32_t>& srcAesErrors,
             QWidget* parent);
     void BuildForm(const QList<uint32_t>& srcAesErrors);
-    void BuildSalvoBox();
     // The context menu, and in the salvo frame the salvo editing, with their wiring.
     void BuildMenuAndSalvos();
-    // Salvo frame: the salvo controls work only while the route master is there.
-    void CheckRouteMaster();
-    void ReadModeSettings();
+    // The label form of the settings on both axes.
+    void ApplyGridLabel();
+    // The preferences' settings of the dialog's mode; null without preferences.
+    tcPrefManager::tcXpSettings* ModeSettings() const;
     void ScheduleRefresh();
     void ScheduleAxesRefresh();
+    // Marks a refresh pending and runs it once kAxesRefreshMs have passed since `last`.
+    void StartRefreshTimer(const QElapsedTimer& last);
     void Relayout();
-    void RefreshLioMarks();
-    bool IsLioMarked(uint32_t dstId) const;
-    // Sets the row's mark from the destination's routed source.
-    void ApplyRowConnection(int row, const tcSigDbRec& destination);
-    int FailedIndex(uint32_t dst, uint32_t src) const;
-    // The followed ids from a header's selection.
-    void FollowSelection(tcXPHdrTbl& header, tcXPModel& followed);
 
     const int m_mode;
-    tcXpServices m_services;
-    int m_dstOrderBy = 0;
-    int m_srcOrderBy = 0;
-    int m_gridLabel = 0;
-    QString m_viewName;
+    const tcPageContext m_context;
+    // The orders, label form and view the dialog started with; the view then lives in the view
+    // modes.
+    tcPrefManager::tcXpSettings m_settings;
     bool m_refreshPending = false;
     // The next refresh asks the database for the axes' ids again.
     bool m_axesStale = false;
     QElapsedTimer m_lastAxesRefresh;
     QElapsedTimer m_lastGridRefresh;
-    std::vector<std::pair<uint32_t, uint32_t>> m_failed;
-    QStringList m_failureTexts;
+    tcXpFailureMarks m_failures;
     int m_labelWidth = 164;
-    bool m_followSources = false;
-    bool m_followDestinations = false;
     int m_shownRows = 0;
     int m_shownColumns = 0;
     // Runs slot_internalUpdateXp once, on the next turn of the event loop or when the shortest
     // time between two refreshes has passed.
     QTimer m_refreshTimer;
 
-    QGroupBox* m_salvoBox = nullptr;
-    QLabel* m_salvoMessage = nullptr;
-    // The salvo controls: combo box, four buttons and the editable check box.
-    QList<QWidget*> m_salvoControls;
+    tcXpSalvoBox* m_salvoBox = nullptr;
     QLabel* m_corner = nullptr;
     tcXPHdrTbl* m_srcHeader = nullptr;
     tcXPHdrTbl* m_dstHeader = nullptr;
     tcXpTable* m_grid = nullptr;
     QLabel* m_statusLabel = nullptr;
     tcFindWidget* m_findBar = nullptr;
+    tcXpViewModes* m_viewModes = nullptr;
     tcXpContextMenu* m_contextMenu = nullptr;
     tcXpSalvoEditor* m_salvoEditor = nullptr;
 };

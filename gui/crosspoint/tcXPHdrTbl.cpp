@@ -1,8 +1,8 @@
 #include "gui/crosspoint/tcXPHdrTbl.h"
 
 #include "gui/crosspoint/tcXPModel.h"
-#include "gui/crosspoint/tcXpServices.h"
 #include "gui/meters/tcMeterMgr.h"
+#include "gui/widgets/tcPageContext.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -82,12 +82,12 @@ tcXPHdrTbl::~tcXPHdrTbl()
 }
 
 void tcXPHdrTbl::Init(uint8_t axis, const QList<uint32_t>& aesErrorIds,
-                      const tcXpServices& services)
+                      const tcPageContext& context)
 {
     m_axis = axis;
     m_aesErrorIds = aesErrorIds;
-    m_meters = services.meters;
-    m_model = new tcXPModel(axis, services.db, services.app, this);
+    m_meters = context.meters;
+    m_model = new tcXPModel(axis, context.db, context.app, this);
     setModel(m_model);
     setSortingEnabled(true);
     sortByColumn(0, Qt::AscendingOrder);
@@ -96,6 +96,27 @@ void tcXPHdrTbl::Init(uint8_t axis, const QList<uint32_t>& aesErrorIds,
     verticalHeader()->hide();
     m_delegate = std::make_unique<tcSrcDstAbstractItemDelegate>(axis);
     setItemDelegate(m_delegate.get());
+}
+
+void tcXPHdrTbl::SetUpSections(int labelWidth, int cellPixels)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    const bool sources = m_axis == kSources;
+    setSelectionBehavior(sources ? QAbstractItemView::SelectColumns
+                                 : QAbstractItemView::SelectRows);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    QHeaderView* label = sources ? verticalHeader() : horizontalHeader();
+    QHeaderView* cells = sources ? horizontalHeader() : verticalHeader();
+    for (QHeaderView* section : {label, cells}) {
+        section->setSectionResizeMode(QHeaderView::Fixed);
+        section->setMinimumSectionSize(1);
+    }
+    label->setDefaultSectionSize(labelWidth);
+    cells->setDefaultSectionSize(cellPixels);
 }
 
 int tcXPHdrTbl::Count() const

@@ -15,7 +15,7 @@
 class QMimeData;
 class tcMeterMgr;
 class tcXPModel;
-struct tcXpServices;
+struct tcPageContext;
 
 // Paints one label cell of a crosspoint header table from its model: the background, a dotted
 // frame on the focused cell, and the label in the unit's colour, written upwards on the source
@@ -56,9 +56,12 @@ public:
     explicit tcXPHdrTbl(QWidget* parent = nullptr);
     ~tcXPHdrTbl() override;
 
-    // Once, before any other call: makes the model of the axis over the services (which must
+    // Once, before any other call: makes the model of the axis over the context (which must
     // outlive the table) and the delegate, and takes the AES-error ids a floating copy inherits.
-    void Init(uint8_t axis, const QList<uint32_t>& aesErrorIds, const tcXpServices& services);
+    void Init(uint8_t axis, const QList<uint32_t>& aesErrorIds, const tcPageContext& context);
+    // After Init: no frame, no scroll bars, no editing or selection (following an axis selects), a
+    // custom context menu, the label section `labelWidth` and the cells `cellPixels` wide.
+    void SetUpSections(int labelWidth, int cellPixels);
 
     tcXPModel* Model() const { return m_model; }
     uint8_t Axis() const { return m_axis; }

@@ -5,10 +5,11 @@
 #include "common/core/SignalRecords.h"
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/crosspoint/XpAxisTables.h"
-#include "gui/crosspoint/tcXPDlg.h"
 #include "gui/crosspoint/tcXPModel.h"
+#include "gui/crosspoint/tcXpDialogHost.h"
 #include "gui/crosspoint/tcXpSalvoEditor.h"
 #include "gui/crosspoint/tcXpTable.h"
+#include "gui/crosspoint/tcXpViewModes.h"
 #include "gui/db/tcDbController.h"
 #include "gui/widgets/tcAsker.h"
 
@@ -36,8 +37,8 @@ bool HasRecord(const tcSigDbRec& record)
 
 } // namespace
 
-tcXpContextMenu::tcXpContextMenu(tcXPDlg& dialog, const tcXpServices& services)
-    : QObject(&dialog), m_dialog(dialog), m_services(services),
+tcXpContextMenu::tcXpContextMenu(tcXpDialogHost& dialog, const tcPageContext& context)
+    : QObject(&dialog.Widget()), m_dialog(dialog), m_context(context),
       m_chooser([](QMenu& menu, const QPoint& point) { return menu.exec(point); })
 {}
 
@@ -80,9 +81,9 @@ void tcXpContextMenu::AddViewEntries(QMenu& menu, const tcRequest& request)
     static_cast<void>(request);
     QMenu* views = menu.addMenu(QStringLiteral("Choose View"));
     QStringList names{tcXPModel::kNoView};
-    names << m_services.db.GetXPViewNames();
+    names << m_context.db.GetXPViewNames();
     for (const QString& name : names)
-        AddEntry(*views, name, Code(kChooseView), true, name == m_dialog.ViewName());
+        AddEntry(*views, name, Code(kChooseView), true, name == m_dialog.ViewModes().ViewName());
     if (m_dialog.Mode() != tcXpTable::kModeSalvo) {
         AddEntry(menu, QStringLiteral("View Only Connections"), Code(kViewOnlyConnections), true,
                  m_dialog.DstModel()->ConnectedOnly() || m_dialog.SrcModel()->ConnectedOnly());
@@ -95,7 +96,7 @@ void tcXpContextMenu::AddFollowEntries(QMenu& menu, const tcRequest& request)
     if (request.kind == kSource) {
         menu.addSeparator();
         AddEntry(menu, QStringLiteral("View Connected Destinations"),
-                 Code(kViewConnectedDestinations), true, m_dialog.IsFollowingSources());
+                 Code(kViewConnectedDestinations), true, m_dialog.ViewModes().IsFollowingSources());
         AddEntry(menu, QStringLiteral("Scroll To Connected Destinations"),
                  Code(kScrollToConnectedDestinations))
             ->setEnabled(HasRecord(record) && !ConnectedDestinations(record.id).empty());
@@ -103,17 +104,17 @@ void tcXpContextMenu::AddFollowEntries(QMenu& menu, const tcRequest& request)
         menu.addSeparator();
         menu.addSeparator();
         AddEntry(menu, QStringLiteral("View Connected Sources"), Code(kViewConnectedSources), true,
-                 m_dialog.IsFollowingDestinations());
+                 m_dialog.ViewModes().IsFollowingDestinations());
         AddEntry(menu, QStringLiteral("Scroll To Connected Source"), Code(kScrollToConnectedSource))
             ->setEnabled(HasRecord(record) && record.connectedSource != tcSigDbRec::kNoRow &&
-                         record.connectedSource != tcXPDlg::kNoSignal);
+                         record.connectedSource != tcXpDialogHost::kNoSignal);
     }
 }
 
 void tcXpContextMenu::AddSalvoEntries(QMenu& menu)
 {
     QMenu* fire = menu.addMenu(QStringLiteral("Fire Salvo"));
-    const tcSalvoTable& salvos = m_services.app.salvo_table();
+    const tcSalvoTable& salvos = m_context.app.salvo_table();
     for (uint16_t number = 0; number < tcSalvo::kTableSize; ++number) {
         const tcSalvo* salvo = salvos.GetSalvo(number);
         if (salvo != nullptr && !salvo->connections.empty())
@@ -148,11 +149,11 @@ void tcXpContextMenu::AddSignalEntries(QMenu& menu, const tcRequest& request)
     if (request.kind == kSource) {
         tcSrcSignal source;
         const bool audible =
-            has && m_services.db.GetSignal(1, record.id, source) && source.width != 0;
+            has && m_context.db.GetSignal(1, record.id, source) && source.width != 0;
         AddEntry(menu, QStringLiteral("Monitor Source..."), Code(kMonitor))->setEnabled(audible);
     } else {
         tcDstSignal destination;
-        const bool audible = has && m_services.db.GetSignal(0, record.id, destination) &&
+        const bool audible = has && m_context.db.GetSignal(0, record.id, destination) &&
                              IsDstLocatable(destination) && destination.width != 0;
         AddEntry(menu, QStringLiteral("Monitor Destination..."), Code(kMonitor))
             ->setEnabled(audible);
@@ -183,14 +184,14 @@ bool tcXpContextMenu::MonitorCellEnabled(int row, int column) const
 
 std::vector<uint32_t> tcXpContextMenu::ConnectedDestinations(uint32_t src) const
 {
-    return m_services.db.GetDstsBySrc({src}, tcDbOrdering(teDbColumn::SigId));
+    return m_context.db.GetDstsBySrc({src}, tcDbOrdering(teDbColumn::SigId));
 }
 
 // ---- running ----------------------------------------------------------------------------------
 
 void tcXpContextMenu::Show(const tcRequest& request)
 {
-    QMenu menu(&m_dialog);
+    QMenu menu(&m_dialog.Widget());
     Build(menu, request);
     if (QAction* chosen = m_chooser(menu, request.point))
         Run(*chosen, request);
@@ -206,7 +207,7 @@ void tcXpContextMenu::Run(const QAction& chosen, const tcRequest& request)
     const int direction = request.kind == kSource ? 1 : 0;
     switch (action) {
     case kChooseView:
-        m_dialog.SelectView(chosen.text());
+        m_dialog.ViewModes().SelectView(chosen.text());
         break;
     case kDstSortBy:
         m_dialog.SetDstOrderBy(value);
@@ -218,7 +219,7 @@ void tcXpContextMenu::Run(const QAction& chosen, const tcRequest& request)
         m_dialog.SetGridLabel(value);
         break;
     case kFireSalvo:
-        emit m_dialog.sig_fire_salvo(value);
+        emit sig_fire_salvo(value);
         break;
     case kRenameSignal:
         if (has)
@@ -230,7 +231,7 @@ void tcXpContextMenu::Run(const QAction& chosen, const tcRequest& request)
         break;
     case kLockSignal:
         if (has)
-            emit m_dialog.sig_make_dst_lock_req(record.id, !record.locked);
+            emit sig_make_dst_lock_req(record.id, !record.locked);
         break;
     case kDisconnectDestination:
         if (has && m_dialog.SalvoEditor() != nullptr)
@@ -259,15 +260,15 @@ void tcXpContextMenu::Run(const QAction& chosen, const tcRequest& request)
                                                                                      : -1);
         break;
     case kViewConnectedSources:
-        m_dialog.ResetViewModes();
-        m_dialog.FollowDestinations(record.id, chosen.isChecked());
+        m_dialog.ViewModes().Reset();
+        m_dialog.ViewModes().FollowDestinations(record.id, chosen.isChecked());
         break;
     case kScrollToConnectedSource:
         m_dialog.ScrollToCell(record.connectedSource, record.id);
         break;
     case kViewConnectedDestinations:
-        m_dialog.ResetViewModes();
-        m_dialog.FollowSources(record.id, chosen.isChecked());
+        m_dialog.ViewModes().Reset();
+        m_dialog.ViewModes().FollowSources(record.id, chosen.isChecked());
         break;
     case kScrollToConnectedDestinations: {
         // The route may have gone while the menu was open: nothing to scroll to then.
@@ -277,7 +278,7 @@ void tcXpContextMenu::Run(const QAction& chosen, const tcRequest& request)
         break;
     }
     case kViewOnlyConnections:
-        m_dialog.ShowConnectedOnly(chosen.isChecked());
+        m_dialog.ViewModes().ShowConnectedOnly(chosen.isChecked());
         break;
     default:
         break;
@@ -286,8 +287,8 @@ void tcXpContextMenu::Run(const QAction& chosen, const tcRequest& request)
 
 void tcXpContextMenu::OpenMonitor(const tcRequest& request)
 {
-    uint32_t src = tcXPDlg::kNoSignal;
-    uint32_t dst = tcXPDlg::kNoSignal;
+    uint32_t src = tcXpDialogHost::kNoSignal;
+    uint32_t dst = tcXpDialogHost::kNoSignal;
     if (HasRecord(request.record)) {
         (request.kind == kSource ? src : dst) = request.record.id;
     } else {
@@ -298,7 +299,7 @@ void tcXpContextMenu::OpenMonitor(const tcRequest& request)
         if (destination.connectedSource == src)
             dst = destination.id;
     }
-    if (src == tcXPDlg::kNoSignal && dst == tcXPDlg::kNoSignal)
+    if (src == tcXpDialogHost::kNoSignal && dst == tcXpDialogHost::kNoSignal)
         return;
     emit sig_open_monitor(src, dst, request.point);
 }
@@ -306,7 +307,7 @@ void tcXpContextMenu::OpenMonitor(const tcRequest& request)
 void tcXpContextMenu::RenameSignal(const tcSigDbRec& record)
 {
     const QString title = QStringLiteral("Rename Signal");
-    QInputDialog input(&m_dialog);
+    QInputDialog input(&m_dialog.Widget());
     input.setObjectName(QStringLiteral("renameSignalDialog"));
     input.setWindowTitle(title);
     input.setLabelText(QStringLiteral("Signal name:"));
@@ -319,7 +320,7 @@ void tcXpContextMenu::RenameSignal(const tcSigDbRec& record)
         return;
     constexpr int kNameChars = int(tcSignal::kNameSize) - 1;
     if (name.size() > kNameChars) {
-        static_cast<void>(Asker().Box(tcAsker::teBox::Warning, &m_dialog, title,
+        static_cast<void>(Asker().Box(tcAsker::teBox::Warning, &m_dialog.Widget(), title,
                                       QStringLiteral("Signal name will be truncated to 8 "
                                                      "characters."),
                                       QMessageBox::Ok));
@@ -329,7 +330,7 @@ void tcXpContextMenu::RenameSignal(const tcSigDbRec& record)
     tcSrcSignal sourceSignal;
     tcDstSignal destinationSignal;
     tcSignal& signal = source ? static_cast<tcSignal&>(sourceSignal) : destinationSignal;
-    if (!m_services.db.GetSignal(record.direction, record.id, signal))
+    if (!m_context.db.GetSignal(record.direction, record.id, signal))
         return;
     signal.SetName(name.toLatin1().toStdString());
     emit sig_send_tcp_signal(&signal, source ? 1 : 0);

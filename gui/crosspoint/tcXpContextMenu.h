@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/appbase/tcSigDbRec.h"
-#include "gui/crosspoint/tcXpServices.h"
+#include "gui/widgets/tcPageContext.h"
 
 #include <QObject>
 #include <QPoint>
@@ -12,7 +12,7 @@
 class QAction;
 class QMenu;
 class tcSignal;
-class tcXPDlg;
+class tcXpDialogHost;
 
 // The one context menu of the crosspoint dialog, for its grid, its two header tables and its empty
 // area. The menu is built anew for each request from the dialog's mode, the place clicked and the
@@ -61,7 +61,7 @@ public:
     // Runs the built menu at the point and gives the chosen entry, null when none was chosen.
     using tfChooser = std::function<QAction*(QMenu& menu, const QPoint& point)>;
 
-    tcXpContextMenu(tcXPDlg& dialog, const tcXpServices& services);
+    tcXpContextMenu(tcXpDialogHost& dialog, const tcPageContext& context);
 
     // Tests choose an entry without a screen; the start value runs the menu modally.
     void SetChooser(tfChooser chooser) { m_chooser = std::move(chooser); }
@@ -86,6 +86,9 @@ public:
     void RenameSignal(const tcSigDbRec& record);
 
 signals:
+    // Lock (true) or unlock a destination.
+    void sig_make_dst_lock_req(quint32 dst, bool lock);
+    void sig_fire_salvo(int salvo);
     void sig_send_tcp_signal(const tcSignal* signal, int direction);
     // The hub runs the signal wizard (of an AES67 device for those signals).
     void sig_modify_signal(quint32 id, int direction);
@@ -106,7 +109,7 @@ private:
     // The destinations routed from the source, lowest id first.
     std::vector<uint32_t> ConnectedDestinations(uint32_t src) const;
 
-    tcXPDlg& m_dialog;
-    tcXpServices m_services;
+    tcXpDialogHost& m_dialog;
+    const tcPageContext m_context;
     tfChooser m_chooser;
 };

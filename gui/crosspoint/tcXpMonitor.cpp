@@ -4,8 +4,9 @@
 #include "common/core/SignalRecords.h"
 #include "common/core/TextHelpers.h"
 #include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/comm/tcHubReader.h"
 #include "gui/comm/tcSquare.h"
-#include "gui/comm/tcSquareManager.h"
+#include "gui/comm/tcSystemState.h"
 #include "gui/crosspoint/tcListenOutput.h"
 #include "gui/db/tcDbController.h"
 #include "gui/listen/tcMulticastAudio.h"
@@ -38,9 +39,8 @@ const QString kStreamingText = QStringLiteral("Streaming from Source...");
 
 } // namespace
 
-tcXpMonitor::tcXpMonitor(const tcXpMonitorServices& services, const tcPageContext& context,
-                         QWidget* parent)
-    : QWidget(parent), m_services(services), m_device(QAudioDeviceInfo::defaultOutputDevice()),
+tcXpMonitor::tcXpMonitor(const tcPageContext& context, QWidget* parent)
+    : QWidget(parent), m_context(context), m_device(QAudioDeviceInfo::defaultOutputDevice()),
       m_output(new tcListenOutput(this))
 {
     BuildForm(context);
@@ -145,7 +145,7 @@ void tcXpMonitor::BuildForm(const tcPageContext& context)
 
 void tcXpMonitor::FillDevices()
 {
-    const tcPrefManager* prefs = m_services.app.pref_manager();
+    const tcPrefManager* prefs = m_context.app.pref_manager();
     const QString wanted = prefs != nullptr ? prefs->m_xpMonitorDevice : QString();
     m_volume->setValue(prefs != nullptr ? prefs->m_xpMonitorVolume : 0);
     int current = -1;
@@ -174,7 +174,7 @@ void tcXpMonitor::SetSource(int srcId, int dstId, const QPoint& position)
     m_listenGroup->hide();
     if (srcId != -1) {
         tcSrcSignal src;
-        const bool found = m_services.db.GetSignal(1, uint32_t(srcId), src);
+        const bool found = m_context.db.GetSignal(1, uint32_t(srcId), src);
         ShowSignal(m_source, uint32_t(srcId), 1, found ? src.width : 0,
                    found && IsSrcLocatable(src));
         if (found && src.width != 0) {
@@ -189,7 +189,7 @@ void tcXpMonitor::SetSource(int srcId, int dstId, const QPoint& position)
     }
     if (dstId != -1) {
         tcDstSignal dst;
-        const bool found = m_services.db.GetSignal(0, uint32_t(dstId), dst);
+        const bool found = m_context.db.GetSignal(0, uint32_t(dstId), dst);
         ShowSignal(m_destination, uint32_t(dstId), 0, found ? dst.width : 0,
                    found && IsDstLocatable(dst));
     }
@@ -209,7 +209,7 @@ void tcXpMonitor::ShowSignal(tcSignalGroup& group, uint32_t id, int direction, u
 {
     group.box->show();
     group.id->setText(QStringLiteral("[%1]").arg(QString::fromStdString(SigIdToDotted(id))));
-    group.name->setText(m_services.db.GetSignalName(uint32_t(direction), id));
+    group.name->setText(m_context.db.GetSignalName(uint32_t(direction), id));
     group.meterNotAvail->setVisible(!hasMeter);
     group.stereo->hide();
     group.pins->hide();
@@ -225,7 +225,7 @@ void tcXpMonitor::ShowSignal(tcSignalGroup& group, uint32_t id, int direction, u
 
 bool tcXpMonitor::IsListenSupported(uint32_t srcId) const
 {
-    const tcSquare* square = m_services.hub.GetSquare(int(srcId >> 22));
+    const tcSquare* square = m_context.units.GetSquare(int(srcId >> 22));
     return square != nullptr && !square->TrellInfo().IsVersionAtMost(1, 8, 53);
 }
 
@@ -241,7 +241,7 @@ void tcXpMonitor::slot_btn_listen()
 
 int tcXpMonitor::SampleRate() const
 {
-    return m_services.hub.SystemState().clockInfo.sampleFrequency == 44 ? 44100 : 48000;
+    return m_context.units.SystemState().clockInfo.sampleFrequency == 44 ? 44100 : 48000;
 }
 
 void tcXpMonitor::StreamOf(uint32_t group, int channelMask, uint32_t& streamGroup, uint16_t& port,
@@ -249,7 +249,7 @@ void tcXpMonitor::StreamOf(uint32_t group, int channelMask, uint32_t& streamGrou
 {
     const uint32_t srcId = uint32_t(m_srcId);
     tcSrcSignal src;
-    const bool found = m_services.db.GetSignal(1, srcId, src);
+    const bool found = m_context.db.GetSignal(1, srcId, src);
     if (!found || src.GetStream(0).streamAddress == 0) {
         // The source has no stream record of its own: the answer decides.
         streamGroup = group;
@@ -261,11 +261,11 @@ void tcXpMonitor::StreamOf(uint32_t group, int channelMask, uint32_t& streamGrou
     // An alias streams in its base's stream; a base missing from the database has none.
     tcSrcSignal base = src;
     if (src.aliasBase != 0 && src.aliasBase != srcId &&
-        !m_services.db.GetSignal(1, src.aliasBase, base))
+        !m_context.db.GetSignal(1, src.aliasBase, base))
         base = tcSrcSignal();
     streamGroup = base.GetStream(0).streamAddress;
-    const int storedPort = m_services.db.GetStreamPort(1, srcId);
-    const int storedType = m_services.db.GetStreamPayloadType(1, srcId);
+    const int storedPort = m_context.db.GetStreamPort(1, srcId);
+    const int storedType = m_context.db.GetStreamPayloadType(1, srcId);
     port = storedPort > 0 && storedPort <= 0xFFFF ? uint16_t(storedPort) : kDefaultPort;
     payloadType = storedType >= 0 && storedType < 128 ? uint16_t(storedType) : kDefaultPayloadType;
     m_layout = {base.width, src.width, src.GetStream(0).streamOffset};
@@ -290,7 +290,7 @@ void tcXpMonitor::slot_square_listen_response(int srcId, int streamAddress, int 
     qDebug("nStreamMcAddr = %08X  nStreamPort = %d", group, port);
 
     auto receiver = std::make_unique<tcMulticastAudio>();
-    const QHostAddress card(m_services.app.get_nic_address());
+    const QHostAddress card(m_context.app.get_nic_address());
     const uint32_t cardAddress =
         card.protocol() == QAbstractSocket::IPv4Protocol ? card.toIPv4Address() : 0;
     // A unit that knows no stream for the source (a missing alias base) answers group 0: that
@@ -338,7 +338,7 @@ void tcXpMonitor::slot_btn_close()
 
 void tcXpMonitor::SavePreferences()
 {
-    tcPrefManager* prefs = m_services.app.pref_manager();
+    tcPrefManager* prefs = m_context.app.pref_manager();
     if (prefs == nullptr)
         return;
     prefs->m_xpMonitorVolume = m_volume->value();

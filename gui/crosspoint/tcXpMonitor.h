@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/listen/ListenConversion.h"
+#include "gui/widgets/tcPageContext.h"
 
 #include <QAudioDeviceInfo>
 #include <QByteArray>
@@ -17,22 +18,10 @@ class QLabel;
 class QPushButton;
 class QSlider;
 class QToolButton;
-class tcAppGlobalBase;
-class tcDbController;
 class tcListenOutput;
 class tcMeter8PinWidget;
 class tcMeterOnlyWidget;
 class tcMulticastAudio;
-class tcSquareManager;
-struct tcPageContext;
-
-// What the listen monitor takes from the application; all outlive it.
-struct tcXpMonitorServices
-{
-    tcDbController& db;
-    tcSquareManager& hub;
-    tcAppGlobalBase& app;
-};
 
 // The listen monitor: a panel floating over the crosspoint dialog that shows one source and one
 // destination with their meters and plays the source on a PC output device. Listen asks the
@@ -47,8 +36,8 @@ class tcXpMonitor : public QWidget
 public:
     static constexpr int kRerequestMs = 10000;
 
-    // The meter strips get `context`.
-    tcXpMonitor(const tcXpMonitorServices& services, const tcPageContext& context, QWidget* parent);
+    // Everything `context` names outlives the monitor.
+    tcXpMonitor(const tcPageContext& context, QWidget* parent);
     ~tcXpMonitor() override;
     tcXpMonitor(const tcXpMonitor&) = delete;
     tcXpMonitor& operator=(const tcXpMonitor&) = delete;
@@ -110,7 +99,7 @@ private:
     void StartOutput();
     QPoint Bounded(QPoint position) const;
 
-    const tcXpMonitorServices m_services;
+    const tcPageContext m_context;
     int m_srcId = 0xFFFF;
     int m_dstId = 0xFFFF;
     tcListenLayout m_layout;

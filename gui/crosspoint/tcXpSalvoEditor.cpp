@@ -2,8 +2,8 @@
 
 #include "gui/appbase/tcSalvoTable.h"
 #include "gui/crosspoint/tcCrossPointCell.h"
-#include "gui/crosspoint/tcXPDlg.h"
 #include "gui/crosspoint/tcXPModel.h"
+#include "gui/crosspoint/tcXpDialogHost.h"
 #include "gui/crosspoint/tcXpTable.h"
 #include "gui/widgets/tcAsker.h"
 
@@ -26,8 +26,8 @@ QString SalvoName(const tcSalvoTable& salvos, int number)
 
 } // namespace
 
-tcXpSalvoEditor::tcXpSalvoEditor(tcXPDlg& dialog, QGroupBox& box, tcSalvoTable& salvos)
-    : QObject(&dialog), m_dialog(dialog), m_salvos(salvos),
+tcXpSalvoEditor::tcXpSalvoEditor(tcXpDialogHost& dialog, QGroupBox& box, tcSalvoTable& salvos)
+    : QObject(&dialog.Widget()), m_dialog(dialog), m_salvos(salvos),
       m_combo(box.findChild<QComboBox*>(QStringLiteral("comboBox_Salvos"))),
       m_editableBox(box.findChild<QCheckBox*>(QStringLiteral("checkBox_editable")))
 {
@@ -55,7 +55,7 @@ tcXpSalvoEditor::tcXpSalvoEditor(tcXPDlg& dialog, QGroupBox& box, tcSalvoTable& 
 void tcXpSalvoEditor::Warn(const QString& title, const QString& text)
 {
     static_cast<void>(
-        Asker().Box(tcAsker::teBox::Warning, &m_dialog, title, text, QMessageBox::Ok));
+        Asker().Box(tcAsker::teBox::Warning, &m_dialog.Widget(), title, text, QMessageBox::Ok));
 }
 
 bool tcXpSalvoEditor::WarnReadOnly()
@@ -176,7 +176,7 @@ void tcXpSalvoEditor::ShowSalvo()
     tcXPModel& destinations = *m_dialog.DstModel();
     tcXPModel& sources = *m_dialog.SrcModel();
     for (int row = 0; row < grid.CellCount(); ++row) {
-        grid.CellAt(row)->SetConnection(0, -1, tcXPDlg::kNoSignal);
+        grid.CellAt(row)->SetConnection(0, -1, tcXpDialogHost::kNoSignal);
         tcSigDbRec record = destinations.GetRecord(row);
         if (record.locked) {
             record.locked = false;
@@ -188,7 +188,7 @@ void tcXpSalvoEditor::ShowSalvo()
             const int row = destinations.PositionOf(connection.dstId);
             if (row < 0)
                 continue;
-            if (connection.srcId == tcXPDlg::kNoSignal) {
+            if (connection.srcId == tcXpDialogHost::kNoSignal) {
                 SetDisconnectLook(connection.dstId, true);
                 continue;
             }
@@ -196,8 +196,8 @@ void tcXpSalvoEditor::ShowSalvo()
             if (column < 0)
                 continue;
             grid.CellAt(row)->SetConnection(
-                tcXPDlg::CellState(destinations.GetRecord(row), sources.GetRecord(column)), column,
-                tcXPDlg::kNoSignal);
+                tcCrossPointCell::CellState(destinations.GetRecord(row), sources.GetRecord(column)),
+                column, tcXpDialogHost::kNoSignal);
         }
     }
     grid.viewport()->update();
@@ -249,7 +249,7 @@ void tcXpSalvoEditor::slot_button_rename_salvo()
     const int index = m_combo->currentIndex();
     if (index < 0)
         return;
-    QInputDialog input(&m_dialog);
+    QInputDialog input(&m_dialog.Widget());
     input.setObjectName(QStringLiteral("renameSalvoDialog"));
     input.setWindowFlags(input.windowFlags() & ~Qt::WindowContextHelpButtonHint);
     input.setWindowIcon(QApplication::windowIcon());
@@ -272,7 +272,7 @@ void tcXpSalvoEditor::slot_button_remove_salvo()
         Warn(title, QStringLiteral("Cannot remove an empty salvo."));
         return;
     }
-    if (Asker().Box(tcAsker::teBox::Warning, &m_dialog, title,
+    if (Asker().Box(tcAsker::teBox::Warning, &m_dialog.Widget(), title,
                     QStringLiteral("Are you sure you wish to remove %1?")
                         .arg(SalvoName(m_salvos, m_current)),
                     QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
@@ -311,11 +311,12 @@ void tcXpSalvoEditor::CellClicked(int row, int column)
     } else if (state < 2 || state > 9) {
         return;
     } else if (cell->Column() == column) {
-        cell->SetConnection(0, -1, tcXPDlg::kNoSignal);
+        cell->SetConnection(0, -1, tcXpDialogHost::kNoSignal);
         RemoveSalvoConnection(destination.id);
         return;
     }
-    cell->SetConnection(tcXPDlg::CellState(destination, source), column, tcXPDlg::kNoSignal);
+    cell->SetConnection(tcCrossPointCell::CellState(destination, source), column,
+                        tcXpDialogHost::kNoSignal);
     SetSalvoConnection(destination.id, source.id);
 }
 
@@ -327,9 +328,9 @@ void tcXpSalvoEditor::SalvoDisconnectDestination(uint32_t dst)
     if (row < 0)
         return;
     SetDisconnectLook(dst, true);
-    m_dialog.Grid()->CellAt(row)->SetConnection(0, -1, tcXPDlg::kNoSignal);
+    m_dialog.Grid()->CellAt(row)->SetConnection(0, -1, tcXpDialogHost::kNoSignal);
     m_dialog.Grid()->viewport()->update();
-    SetSalvoConnection(dst, tcXPDlg::kNoSignal);
+    SetSalvoConnection(dst, tcXpDialogHost::kNoSignal);
 }
 
 void tcXpSalvoEditor::SalvoRemoveEntry(uint32_t dst)
@@ -340,7 +341,7 @@ void tcXpSalvoEditor::SalvoRemoveEntry(uint32_t dst)
     if (row < 0)
         return;
     SetDisconnectLook(dst, false);
-    m_dialog.Grid()->CellAt(row)->SetConnection(0, -1, tcXPDlg::kNoSignal);
+    m_dialog.Grid()->CellAt(row)->SetConnection(0, -1, tcXpDialogHost::kNoSignal);
     m_dialog.Grid()->viewport()->update();
     RemoveSalvoConnection(dst);
 }

@@ -12,7 +12,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class tcSalvoTable;
-class tcXPDlg;
+class tcXpDialogHost;
 
 // The salvo editing of the crosspoint's salvo frame: the salvo box selects, creates, renames,
 // clears and fires salvos, and the grid shows and changes the connections of the current salvo
@@ -30,7 +30,7 @@ public:
     static constexpr int kMaxConnections = 128;
 
     // `box` holds the controls by their object names; the table outlives the editor.
-    tcXpSalvoEditor(tcXPDlg& dialog, QGroupBox& box, tcSalvoTable& salvos);
+    tcXpSalvoEditor(tcXpDialogHost& dialog, QGroupBox& box, tcSalvoTable& salvos);
 
     int CurrentSalvo() const { return m_current; }
     // -1 when the route master reported no empty salvo.
@@ -81,7 +81,7 @@ private:
     // The salvo of the combo box's item, chosen by the operator, into the Details pane.
     void ShowChosenSalvo(int index);
 
-    tcXPDlg& m_dialog;
+    tcXpDialogHost& m_dialog;
     tcSalvoTable& m_salvos;
     QComboBox* m_combo;
     QCheckBox* m_editableBox;

@@ -4,8 +4,8 @@
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/crosspoint/tcCrossPointCell.h"
 #include "gui/crosspoint/tcXpGridHost.h"
-#include "gui/crosspoint/tcXpServices.h"
 #include "gui/widgets/ProgramImages.h"
+#include "gui/widgets/tcPageContext.h"
 #include "gui/widgets/tcPrefManager.h"
 
 #include <QApplication>
@@ -56,13 +56,13 @@ tcXpTable::~tcXpTable()
     DeleteCells();
 }
 
-void tcXpTable::Init(tcXpGridHost* host, int mode, const tcXpServices& services)
+void tcXpTable::Init(tcXpGridHost* host, int mode, const tcPageContext& context)
 {
     m_host = host;
     m_mode = mode;
-    m_db = &services.db;
-    m_app = &services.app;
-    m_meters = services.meters;
+    m_db = &context.db;
+    m_app = &context.app;
+    m_meters = context.meters;
     slot_prefs_changed();
 }
 

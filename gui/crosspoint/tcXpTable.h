@@ -15,7 +15,7 @@ class tcDbController;
 class tcMeterMgr;
 class tcPrefManager;
 class tcXpGridHost;
-struct tcXpServices;
+struct tcPageContext;
 
 // The routing matrix of a crosspoint dialog: sources are the columns, destinations the rows, and
 // each row has one mark object (tcCrossPointCell) for its routed source. The grid draws itself
@@ -41,8 +41,9 @@ public:
     explicit tcXpTable(QWidget* parent = nullptr);
     ~tcXpTable() override;
 
-    // Once: the dialog, its mode and the services (all outlive the grid); applies the preferences.
-    void Init(tcXpGridHost* host, int mode, const tcXpServices& services);
+    // Once: the dialog, its mode and the context (all it names outlives the grid); applies the
+    // preferences.
+    void Init(tcXpGridHost* host, int mode, const tcPageContext& context);
     // One cell per row: new rows get a cell without mark, removed rows lose theirs.
     void ResizeCells(int rows);
     void DeleteCells();

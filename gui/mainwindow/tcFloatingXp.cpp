@@ -10,9 +10,9 @@ constexpr int kFloatingMode = 1;
 
 } // namespace
 
-tcFloatingXp::tcFloatingXp(const tcXpServices& services, QWidget& window,
+tcFloatingXp::tcFloatingXp(const tcPageContext& context, QWidget& window,
                            const tcXPDlg* mainCrosspoint, tfWire wire)
-    : m_services(services), m_window(window), m_mainCrosspoint(mainCrosspoint),
+    : m_context(context), m_window(window), m_mainCrosspoint(mainCrosspoint),
       m_wire(std::move(wire))
 {}
 
@@ -24,8 +24,8 @@ tcFloatingXp::~tcFloatingXp()
 void tcFloatingXp::open()
 {
     m_dialog = m_mainCrosspoint != nullptr
-                   ? new tcXPDlg(*m_mainCrosspoint, kFloatingMode, m_services, &m_window)
-                   : new tcXPDlg(kFloatingMode, m_services, &m_window);
+                   ? new tcXPDlg(*m_mainCrosspoint, kFloatingMode, m_context, &m_window)
+                   : new tcXPDlg(kFloatingMode, m_context, &m_window);
     m_dialog->setObjectName(QStringLiteral("floatingCrosspoint"));
     m_dialog->setWindowFlag(Qt::Window);
     m_dialog->installEventFilter(this);

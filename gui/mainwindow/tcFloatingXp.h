@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/crosspoint/tcXPDlg.h"
-#include "gui/crosspoint/tcXpServices.h"
+#include "gui/widgets/tcPageContext.h"
 
 #include <QObject>
 #include <QPointer>
@@ -24,7 +24,7 @@ public:
 
     // `mainCrosspoint` (the Crosspoint page; null when there is none) hands each new floating
     // crosspoint the sources it knows in AES error.
-    tcFloatingXp(const tcXpServices& services, QWidget& window, const tcXPDlg* mainCrosspoint,
+    tcFloatingXp(const tcPageContext& context, QWidget& window, const tcXPDlg* mainCrosspoint,
                  tfWire wire);
     ~tcFloatingXp() override;
     tcFloatingXp(const tcFloatingXp&) = delete;
@@ -45,7 +45,7 @@ protected:
 private:
     void open();
 
-    tcXpServices m_services;
+    const tcPageContext m_context;
     QWidget& m_window;
     QPointer<const tcXPDlg> m_mainCrosspoint;
     tfWire m_wire;

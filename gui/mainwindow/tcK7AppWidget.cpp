@@ -8,7 +8,6 @@
 #include "gui/comm/RelayedLogLine.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/crosspoint/tcXPDlg.h"
-#include "gui/crosspoint/tcXpContextMenu.h"
 #include "gui/db/tcDbController.h"
 #include "gui/discovery/tcK7LocatorClient.h"
 #include "gui/mainwindow/tcAes67SetWiring.h"
@@ -19,21 +18,21 @@
 #include "gui/mainwindow/tcDockStates.h"
 #include "gui/mainwindow/tcErrorSplitter.h"
 #include "gui/mainwindow/tcFloatingXp.h"
-#include "gui/mainwindow/tcListenMonitors.h"
 #include "gui/mainwindow/tcLocalDriverWatch.h"
 #include "gui/mainwindow/tcMainToolbar.h"
 #include "gui/mainwindow/tcMainWindowChannels.h"
+#include "gui/mainwindow/tcRouteRequests.h"
 #include "gui/mainwindow/tcRouteStatus.h"
 #include "gui/mainwindow/tcSignalWizards.h"
 #include "gui/mainwindow/tcStyleSheets.h"
 #include "gui/mainwindow/tcSysTreeWidget.h"
+#include "gui/mainwindow/tcSystemSetWiring.h"
 #include "gui/mainwindow/tcSystemTree.h"
 #include "gui/mainwindow/tcTreeDeviceItems.h"
 #include "gui/mainwindow/tcTrellSetWiring.h"
 #include "gui/mainwindow/tcUnitPresence.h"
 #include "gui/mainwindow/tcVersionMarks.h"
 #include "gui/mainwindow/tcXpEditors.h"
-#include "gui/mainwindow/tcXpSignalActions.h"
 #include "gui/meters/tcMeterMgr.h"
 #include "gui/signals/tcSigUserInfo.h"
 #include "gui/widgets/tcAsker.h"
@@ -63,13 +62,6 @@ constexpr int kTabsMinimumWidth = 580;
 constexpr int kCloseSteps = 6;
 const QString kDashes = QString(70, QLatin1Char('-'));
 
-tcAppGlobalBase& App()
-{
-    tcAppGlobalBase* app = get_app_global();
-    Q_ASSERT(app != nullptr && app->hub() != nullptr);
-    return *app;
-}
-
 QSettings Registry()
 {
     return QSettings(QStringLiteral("Quillfaire"), QStringLiteral("K7"));
@@ -77,46 +69,9 @@ QSettings Registry()
 
 } // namespace
 
-// The system database's listener while the window stands: the crosspoint pages get the
-// notifications, and the operators' texts stay with the listener that was installed before (the
-// user information of the managers), which is installed again when the window closes.
-class tcWindowDbListener : public tcDbListener
-{
-public:
-    tcWindowDbListener(const tcK7AppWidget& window, tcDbListener* userInfo)
-        : m_window(window), m_userInfo(userInfo)
-    {}
-
-    tcDbListener* UserInfo() const { return m_userInfo; }
-
-    tcDbXpDialog* XpDialog(teXpDialog which) const override { return m_window.xp_dialog(which); }
-    void SetSrcUserInfo(uint32_t id, const QString& text) override
-    {
-        if (m_userInfo != nullptr)
-            m_userInfo->SetSrcUserInfo(id, text);
-    }
-    void SetDstUserInfo(uint32_t id, const QString& text) override
-    {
-        if (m_userInfo != nullptr)
-            m_userInfo->SetDstUserInfo(id, text);
-    }
-    QString GetSrcUserInfo(uint32_t id) const override
-    {
-        return m_userInfo != nullptr ? m_userInfo->GetSrcUserInfo(id) : QString();
-    }
-    QString GetDstUserInfo(uint32_t id) const override
-    {
-        return m_userInfo != nullptr ? m_userInfo->GetDstUserInfo(id) : QString();
-    }
-
-private:
-    const tcK7AppWidget& m_window;
-    tcDbListener* m_userInfo;
-};
-
 tcK7AppWidget::tcK7AppWidget(const tcPageContext& context, QWidget* parent, Qt::WindowFlags flags,
                              tcMainWindowSeams seams)
-    : QMainWindow(parent, flags), m_context(context), m_app(App()), m_hub(*m_app.hub()),
+    : QMainWindow(parent, flags), m_context(context), m_app(context.app), m_hub(*context.hub),
       m_seams(seams)
 {
     setObjectName(QStringLiteral("tcK7AppWidget"));
@@ -151,8 +106,8 @@ tcK7AppWidget::tcK7AppWidget(const tcPageContext& context, QWidget* parent, Qt::
     m_tabs->stacked()->setMinimumWidth(kTabsMinimumWidth);
     setCentralWidget(m_errorPanel);
 
-    m_detailsHtml = std::make_unique<tcDetailsHtml>(m_hub, *this, tcDbController::GetInstance(),
-                                                    m_app, m_inactiveTrells);
+    m_detailsHtml =
+        std::make_unique<tcDetailsHtml>(m_hub, *this, m_context.db, m_app, m_inactiveTrells);
     build_docks();
     m_details = std::make_unique<tcDetailsPane>(*m_detailsHtml, m_detailsBrowser);
     build_system_tree();
@@ -166,16 +121,13 @@ tcK7AppWidget::tcK7AppWidget(const tcPageContext& context, QWidget* parent, Qt::
     const tcPrefManager* prefs = m_app.pref_manager();
     m_tabs->build_tab_windows(m_context, prefs != nullptr && prefs->m_advancedControls,
                               [this](const QString& text) { emit sig_splash_message(text, 0); });
-    tcDbController::GetInstance().ClearSystemTables();
+    m_context.db.ClearSystemTables();
 
     wire_hub();
     wire_toolbar();
-    wire_routing();
+    build_system_set_wiring();
     m_signalWizards = std::make_unique<tcSignalWizards>(
         *this, *m_tabs->set_widget(tcK7TabSets::kAes67Set), m_hub, m_context);
-    tcDbController& db = tcDbController::GetInstance();
-    m_dbListener = std::make_unique<tcWindowDbListener>(*this, db.XpNotifier().Listener());
-    db.SetListener(m_dbListener.get());
     write_log_banner();
     emit sig_splash_message(QStringLiteral("Establishing %1 communications...")
                                 .arg(QCoreApplication::applicationName()),
@@ -206,8 +158,7 @@ void tcK7AppWidget::build_docks()
         show_trell_silence_page(trellId, int(dstId));
     };
     alarmHost.showDetails = [this](int kind, uint32_t id) { update_details(kind, int(id), -1); };
-    m_alarms = new tcAlarmWidget(m_hub, m_app.meter_mgr(), tcDbController::GetInstance(), m_app,
-                                 alarmHost);
+    m_alarms = new tcAlarmWidget(m_hub, m_app.meter_mgr(), m_context.db, m_app, alarmHost);
     auto* alarmsFrame = new QWidget;
     auto* alarmsLayout = new QGridLayout(alarmsFrame);
     alarmsLayout->setSpacing(0);
@@ -258,7 +209,7 @@ void tcK7AppWidget::wire_hub()
 
 void tcK7AppWidget::write_log_banner()
 {
-    tcDbController& db = tcDbController::GetInstance();
+    tcDbController& db = m_context.db;
     const QDateTime now = QDateTime::currentDateTime();
     const QStringList lines = {
         kDashes,
@@ -337,8 +288,8 @@ void tcK7AppWidget::update_details(int kind, int id, int subId, QTextEdit* targe
 void tcK7AppWidget::refresh_system_tab()
 {
     m_navigation->refresh_system_tab();
-    if (m_xpEditors != nullptr && m_tabs->stacked()->currentIndex() == tcK7TabSets::kSystemSet)
-        m_xpEditors->refresh_assoc_page_if_shown();
+    if (m_systemSet != nullptr && m_tabs->stacked()->currentIndex() == tcK7TabSets::kSystemSet)
+        m_systemSet->editors().refresh_assoc_page_if_shown();
 }
 
 void tcK7AppWidget::refresh_square_tab()
@@ -415,35 +366,30 @@ void tcK7AppWidget::slot_stacked_tab_change(int index)
 
 // ---- relays -----------------------------------------------------------------------------------
 
+// A request that cannot go out is reported there.
 void tcK7AppWidget::slot_make_dst_connection_req(quint32 dst, quint32 src)
 {
-    if (m_channels != nullptr && m_channels->announce() != nullptr)
-        static_cast<void>(m_channels->announce()->SendConnectRequest(dst, src));
+    static_cast<void>(m_systemSet->requests().SendConnectRequest(dst, src));
 }
 
 void tcK7AppWidget::slot_make_dst_lock_req(quint32 dst, bool lock)
 {
-    if (m_channels != nullptr && m_channels->announce() != nullptr)
-        static_cast<void>(m_channels->announce()->SendLockRequest(dst, lock));
+    static_cast<void>(m_systemSet->requests().SendLockRequest(dst, lock));
 }
 
 tcXpMonitor* tcK7AppWidget::start_xp_monitor(QWidget* parent, int src, int dst, int x, int y)
 {
-    if (!m_listenMonitors)
-        m_listenMonitors = std::make_unique<tcListenMonitors>(
-            tcXpMonitorServices{tcDbController::GetInstance(), m_hub, m_app}, m_context);
-    return m_listenMonitors->Start(parent, src, dst, x, y);
+    return m_systemSet->start_xp_monitor(parent, src, dst, x, y);
 }
 
 void tcK7AppWidget::stop_xp_monitor()
 {
-    if (m_listenMonitors)
-        m_listenMonitors->Stop();
+    m_systemSet->stop_xp_monitor();
 }
 
 tcXpMonitor* tcK7AppWidget::xp_monitor() const
 {
-    return m_listenMonitors ? m_listenMonitors->Current() : nullptr;
+    return m_systemSet->xp_monitor();
 }
 
 void tcK7AppWidget::current_aes67_device(int& trellId, tcIddK7Gui::tcAES67Info& device) const
@@ -462,8 +408,7 @@ void tcK7AppWidget::get_aes67_device(int trellId, int deviceId,
 
 void tcK7AppWidget::slot_fire_salvo(int salvo)
 {
-    if (m_channels != nullptr && m_channels->announce() != nullptr)
-        static_cast<void>(m_channels->announce()->SendSalvoFire(uint16_t(salvo)));
+    static_cast<void>(m_systemSet->requests().SendSalvoFire(salvo));
 }
 
 void tcK7AppWidget::slot_write_to_log(int source, int unit, const QString& text)
@@ -475,13 +420,13 @@ void tcK7AppWidget::slot_write_to_log(int source, int unit, const QString& text)
 
 void tcK7AppWidget::slot_showFilter()
 {
-    m_xpEditors->show_views_editor(floating_crosspoint());
+    m_systemSet->editors().show_views_editor(floating_crosspoint());
 }
 
 void tcK7AppWidget::slot_update_assoc_connections()
 {
-    if (!m_closing && m_xpEditors != nullptr)
-        m_xpEditors->refresh_assoc_page_if_shown();
+    if (!m_closing && m_systemSet != nullptr)
+        m_systemSet->editors().refresh_assoc_page_if_shown();
 }
 
 void tcK7AppWidget::slot_logger_message(ushort word2, ushort word4, uchar* data, int length)
@@ -521,9 +466,8 @@ void tcK7AppWidget::build_system_tree()
     tcK7LocatorClient& locator =
         m_seams.locator != nullptr ? *m_seams.locator : *tcK7LocatorClient::instance();
     m_detached = new tcDetachedTrells(*m_tree, m_hub, locator, this);
-    m_presence = new tcUnitPresence(*m_tree, *m_deviceItems, *m_detached, m_hub,
-                                    tcDbController::GetInstance(), host, m_inactiveTrells,
-                                    m_seams.removeTrellsDelayMs, this);
+    m_presence = new tcUnitPresence(*m_tree, *m_deviceItems, *m_detached, m_hub, m_context.db, host,
+                                    m_inactiveTrells, m_seams.removeTrellsDelayMs, this);
 
     connect(m_presence, &tcUnitPresence::sig_trell_alarms, this, &tcK7AppWidget::sig_trell_alarms);
     connect(m_presence, &tcUnitPresence::sig_update_alarm_dock, this,
@@ -645,10 +589,10 @@ void tcK7AppWidget::slot_announce_message(ushort type, uchar* data, int length)
         return;
     switch (type) {
     case kAnnDstStatus:
-        m_routeStatus->process_dst_status(owned.get(), size_t(length));
+        m_systemSet->route_status().process_dst_status(owned.get(), size_t(length));
         break;
     case kAnnSrcStatus:
-        m_routeStatus->process_src_status(owned.get(), size_t(length));
+        m_systemSet->route_status().process_src_status(owned.get(), size_t(length));
         break;
     case kAnnTrellDelete:
     case kAnnTrellDelete2:
@@ -824,9 +768,7 @@ void tcK7AppWidget::CloseAppWidget()
     qDebug("Closing Helmsview Windows");
     step(tr("Closing Helmsview Windows..."), 5);
 
-    tcDbController::GetInstance().SetListener(m_dbListener->UserInfo());
-    delete m_floatingXp;
-    m_floatingXp = nullptr;
+    m_systemSet->close_crosspoints();
     m_tabs->close_pages();
     m_details->Detach();
     delete m_detailsBrowser;
@@ -844,51 +786,16 @@ void tcK7AppWidget::CloseAppWidget()
 
 // ---- routing --------------------------------------------------------------------------------
 
-void tcK7AppWidget::wire_routing()
+void tcK7AppWidget::build_system_set_wiring()
 {
-    m_xpEditors = new tcXpEditors(*m_tabs, m_hub, tcDbController::GetInstance(), m_app, this);
-    m_routeStatus = new tcRouteStatus(
-        tcDbController::GetInstance(), m_app, *m_errorPanel, [this] { return failure_dialogs(); },
-        [this] { return m_seams.logEntries; }, this);
-    connect(m_routeStatus, &tcRouteStatus::sig_update_signal, this,
-            &tcK7AppWidget::sig_update_signal);
-    connect(m_routeStatus, &tcRouteStatus::sig_details_stale, this, [this] {
+    tcSystemSetWiring::tcHost host;
+    host.announce = [this] { return m_channels != nullptr ? m_channels->announce() : nullptr; };
+    host.logEntries = [this] { return m_seams.logEntries; };
+    host.detailsStale = [this] {
         if (!m_closing)
             update_details(details_item().kind, details_item().id, details_item().subId);
-    });
-    connect(&m_errorPanel->errors(), &tcErrorWidget::sig_show_dst_status, this,
-            &tcK7AppWidget::show_dst_status);
-    m_xpActions = new tcXpSignalActions(tcDbController::GetInstance(), m_hub, m_context, this);
-    for (int page : {tcK7TabSets::kCrosspointPage, tcK7TabSets::kSalvosPage}) {
-        if (tcXPDlg* dialog = crosspoint_dialog(page))
-            wire_crosspoint(*dialog);
-    }
-    m_floatingXp = new tcFloatingXp({tcDbController::GetInstance(), m_app, m_app.meter_mgr()},
-                                    *this, crosspoint_dialog(tcK7TabSets::kCrosspointPage),
-                                    [this](tcXPDlg& dialog) { wire_crosspoint(dialog); });
-}
-
-void tcK7AppWidget::wire_crosspoint(tcXPDlg& dialog)
-{
-    connect(&dialog, &tcXPDlg::sig_fire_salvo, this, &tcK7AppWidget::slot_fire_salvo);
-    m_xpActions->Wire(dialog);
-    connect(dialog.ContextMenu(), &tcXpContextMenu::sig_open_monitor, this,
-            [this, &dialog](quint32 src, quint32 dst, const QPoint& point) {
-                const auto shown = [](quint32 id) {
-                    return id == tcXPDlg::kNoSignal ? -1 : int(id);
-                };
-                start_xp_monitor(&dialog, shown(src), shown(dst), point.x(), point.y());
-            });
-    connect(&dialog, &tcXPDlg::sig_make_dst_connection_req, this,
-            &tcK7AppWidget::slot_make_dst_connection_req);
-    connect(&dialog, &tcXPDlg::sig_make_dst_lock_req, this, &tcK7AppWidget::slot_make_dst_lock_req);
-    connect(&dialog, &tcXPDlg::sig_show_details, this,
-            [this](int kind, quint32 id) { update_details(kind, int(id), -1); });
-    connect(this, &tcK7AppWidget::sig_update_signal, &dialog, &tcXPDlg::slot_update_signal);
-    connect(&m_hub, &tcSquareManager::sig_update_assoc_connections, &dialog,
-            &tcXPDlg::slot_update_assoc_connections);
-    if (tcMeterMgr* meters = m_app.meter_mgr())
-        connect(meters, &tcMeterMgr::sig_src_aes_error, &dialog, &tcXPDlg::slot_src_aes_error);
+    };
+    m_systemSet = new tcSystemSetWiring(*this, *m_tabs, *m_errorPanel, m_context, std::move(host));
 }
 
 void tcK7AppWidget::system_master_set()
@@ -902,39 +809,14 @@ tcXPDlg* tcK7AppWidget::crosspoint_dialog(int page) const
     return qobject_cast<tcXPDlg*>(m_tabs->system_page(page));
 }
 
-tcDbXpDialog* tcK7AppWidget::xp_dialog(tcDbListener::teXpDialog which) const
+tcRouteStatus& tcK7AppWidget::route_status() const
 {
-    switch (which) {
-    case tcDbListener::teXpDialog::kCrossPoint:
-        return crosspoint_dialog(tcK7TabSets::kCrosspointPage);
-    case tcDbListener::teXpDialog::kSalvoEdit:
-        return crosspoint_dialog(tcK7TabSets::kSalvosPage);
-    case tcDbListener::teXpDialog::kFloating:
-        return floating_crosspoint();
-    }
-    return nullptr;
-}
-
-std::vector<tcXPDlg*> tcK7AppWidget::failure_dialogs() const
-{
-    std::vector<tcXPDlg*> dialogs;
-    for (tcXPDlg* dialog :
-         {crosspoint_dialog(tcK7TabSets::kCrosspointPage), floating_crosspoint()}) {
-        if (dialog != nullptr)
-            dialogs.push_back(dialog);
-    }
-    return dialogs;
+    return m_systemSet->route_status();
 }
 
 void tcK7AppWidget::show_dst_status(uint32_t dst, uint32_t src, const QString& text, bool failed)
 {
-    tcXPDlg* page = crosspoint_dialog(tcK7TabSets::kCrosspointPage);
-    if (failed && page != nullptr) {
-        m_tabs->stacked()->setCurrentIndex(tcK7TabSets::kSystemSet);
-        m_tabs->set_widget(tcK7TabSets::kSystemSet)->setCurrentWidget(page);
-    }
-    for (tcXPDlg* dialog : failure_dialogs())
-        dialog->SetDstStatus(dst, src, text, failed);
+    m_systemSet->show_dst_status(dst, src, text, failed);
 }
 
 // ---- tool bar, docks, style sheets and console ------------------------------------------------
@@ -1016,22 +898,26 @@ void tcK7AppWidget::slot_showSystemView()
 
 tcXPDlg* tcK7AppWidget::floating_crosspoint() const
 {
-    return m_floatingXp != nullptr ? m_floatingXp->dialog() : nullptr;
+    return m_systemSet != nullptr ? m_systemSet->floating_crosspoint() : nullptr;
 }
 
+// The floating crosspoint is gone for good once the close sequence ran.
 void tcK7AppWidget::slot_showCrosspoint()
 {
-    m_floatingXp->toggle();
+    if (!m_closing)
+        m_systemSet->floating().toggle();
 }
 
 void tcK7AppWidget::slot_launch_floatXP_from_umix(int src, int dst)
 {
-    m_floatingXp->show_cell(uint32_t(src), uint32_t(dst));
+    if (!m_closing)
+        m_systemSet->floating().show_cell(uint32_t(src), uint32_t(dst));
 }
 
 void tcK7AppWidget::slot_close_floating_xp()
 {
-    m_floatingXp->close_floating();
+    if (!m_closing)
+        m_systemSet->floating().close_floating();
 }
 
 void tcK7AppWidget::slot_aboutK7()

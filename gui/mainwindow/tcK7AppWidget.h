@@ -2,7 +2,6 @@
 
 #include "common/core/DeviceMessages.h"
 #include "gui/comm/tcHubView.h"
-#include "gui/db/tcDbListener.h"
 #include "gui/details/tcDetailsHtml.h"
 #include "gui/mainwindow/tcDetailsPane.h"
 #include "gui/mainwindow/tcK7TabSets.h"
@@ -27,7 +26,6 @@ class QTreeWidget;
 class tcSysTreeWidget;
 class tcSystemTree;
 class tcVersionMarks;
-class tcWindowDbListener;
 class tcTreeDeviceItems;
 class tcUnitPresence;
 class tcAppGlobalBase;
@@ -44,16 +42,13 @@ class tcDevInfo;
 class tcSquareManager;
 class tcErrorSplitter;
 class tcRouteStatus;
+class tcSystemSetWiring;
 class tcXPDlg;
-class tcXpEditors;
-class tcXpSignalActions;
 class tcXpMonitor;
-class tcListenMonitors;
 class tcSignalWizards;
 class tcAlarmWidget;
 class tcConsoleDlg;
 class tcDockStates;
-class tcFloatingXp;
 class tcMainToolbar;
 class tcTrellSetWiring;
 class tcDevicesSetWiring;
@@ -162,10 +157,8 @@ public:
     // The Crosspoint page (kCrosspointPage) or the salvo frame (kSalvosPage); null before the
     // factory built it and after the close sequence.
     tcXPDlg* crosspoint_dialog(int page) const;
-    // What the system database's listener hands each notification to.
-    tcDbXpDialog* xp_dialog(tcDbListener::teXpDialog which) const;
     tcErrorSplitter& error_panel() const { return *m_errorPanel; }
-    tcRouteStatus& route_status() const { return *m_routeStatus; }
+    tcRouteStatus& route_status() const;
     // A failure mark on the crosspoint pages (failed false clears it); a failure shows the
     // Crosspoint page first.
     void show_dst_status(uint32_t dst, uint32_t src, const QString& text, bool failed);
@@ -271,7 +264,7 @@ protected:
 private:
     void build_docks();
     void wire_toolbar();
-    void wire_crosspoint(tcXPDlg& dialog);
+    void build_system_set_wiring();
     void wire_hub();
     void write_log_banner();
     void open_channels();
@@ -288,10 +281,6 @@ private:
     void aes67_device_removed(int trellId, int deviceId) override;
     void check_trell_version(QTreeWidgetItem* item) override;
     void system_master_set() override;
-    void wire_routing();
-    // The dialogs that mark failed routes: the Crosspoint page and the floating crosspoint, each
-    // while it exists.
-    std::vector<tcXPDlg*> failure_dialogs() const;
     void build_tree_commands();
 
     // tcTreeNavigationHost.
@@ -329,22 +318,18 @@ private:
     tcAlarmWidget* m_alarms = nullptr;
     std::unique_ptr<tcDockStates> m_dockStates;
     tcConsoleDlg* m_console = nullptr;
-    tcFloatingXp* m_floatingXp = nullptr;
     QDockWidget* m_detailsDock = nullptr;
     QTextBrowser* m_detailsBrowser = nullptr;
     std::unique_ptr<tcDetailsHtml> m_detailsHtml;
     std::unique_ptr<tcDetailsPane> m_details;
     tcMainWindowChannels* m_channels = nullptr;
     QTimer* m_bkgndTimer = nullptr;
-    std::unique_ptr<tcWindowDbListener> m_dbListener;
     tcErrorSplitter* m_errorPanel = nullptr;
-    tcRouteStatus* m_routeStatus = nullptr;
-    tcXpEditors* m_xpEditors = nullptr;
-    tcXpSignalActions* m_xpActions = nullptr;
+    // The crosspoint pages' routing, the listen monitor and the floating crosspoint.
+    tcSystemSetWiring* m_systemSet = nullptr;
     tcLocalDriverWatch* m_driverWatch = nullptr;
     // Null without icons and preferences.
     std::unique_ptr<tcVersionMarks> m_versionMarks;
-    std::unique_ptr<tcListenMonitors> m_listenMonitors;
     // Until the close sequence.
     std::unique_ptr<tcSignalWizards> m_signalWizards;
 };

@@ -26,19 +26,14 @@ tcK7TabDialog* MakePage(const tcPageContext& context)
     return new tPage(context);
 }
 
-tcXpServices XpServices(const tcPageContext& context)
-{
-    return {context.db, context.app, context.meters};
-}
-
 tcK7TabDialog* MakeCrosspoint(const tcPageContext& context)
 {
-    return new tcXPDlg(tcXpTable::kModeMain, XpServices(context));
+    return new tcXPDlg(tcXpTable::kModeMain, context);
 }
 
 tcK7TabDialog* MakeSalvos(const tcPageContext& context)
 {
-    return new tcXPDlg(tcXpTable::kModeSalvo, XpServices(context));
+    return new tcXPDlg(tcXpTable::kModeSalvo, context);
 }
 
 tcK7TabDialog* MakeAssocConnections(const tcPageContext& context)

@@ -5,11 +5,10 @@
 tcXpMonitor* tcListenMonitors::Start(QWidget* parent, int srcId, int dstId, int x, int y)
 {
     Stop();
-    m_monitor = new tcXpMonitor(m_services, m_context, parent);
-    m_request =
-        QObject::connect(m_monitor.data(), &tcXpMonitor::sig_send_listen_request,
-                         &m_services.hub.Senders(), &tcCommandSenders::slot_send_listen_request);
-    m_response = QObject::connect(&m_services.hub, &tcSquareManager::sig_square_listen_response,
+    m_monitor = new tcXpMonitor(m_context, parent);
+    m_request = QObject::connect(m_monitor.data(), &tcXpMonitor::sig_send_listen_request,
+                                 m_context.senders, &tcCommandSenders::slot_send_listen_request);
+    m_response = QObject::connect(m_context.hub, &tcSquareManager::sig_square_listen_response,
                                   m_monitor.data(), &tcXpMonitor::slot_square_listen_response);
     m_monitor->SetSource(srcId, dstId, QPoint(x, y));
     m_monitor->show();

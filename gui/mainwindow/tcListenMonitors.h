@@ -10,13 +10,12 @@ class QWidget;
 
 // The main window's listen monitor: at most one open at a time, over the crosspoint dialog that
 // asked for it, linked to the hub for its listen requests and the units' answers. A monitor that
-// goes with its parent is forgotten. Its meters get the window's context. GUI thread only.
+// goes with its parent is forgotten. GUI thread only.
 class tcListenMonitors
 {
 public:
-    tcListenMonitors(const tcXpMonitorServices& services, const tcPageContext& context)
-        : m_services(services), m_context(context)
-    {}
+    // The hub of `context` takes the listen requests and gives the units' answers.
+    explicit tcListenMonitors(const tcPageContext& context) : m_context(context) {}
     ~tcListenMonitors() { Stop(); }
     tcListenMonitors(const tcListenMonitors&) = delete;
     tcListenMonitors& operator=(const tcListenMonitors&) = delete;
@@ -29,7 +28,6 @@ public:
     tcXpMonitor* Current() const { return m_monitor.data(); }
 
 private:
-    const tcXpMonitorServices m_services;
     const tcPageContext m_context;
     QPointer<tcXpMonitor> m_monitor;
     QMetaObject::Connection m_request;

@@ -1,6 +1,5 @@
 #include "gui/mainwindow/tcXpEditors.h"
 
-#include "gui/comm/tcSquareManager.h"
 #include "gui/crosspoint/tcSysConnectionsDlg.h"
 #include "gui/crosspoint/tcXPDlg.h"
 #include "gui/crosspoint/tcXPViewsDlg.h"
@@ -10,18 +9,10 @@
 
 #include <QSqlDatabase>
 
-tcXpEditors::tcXpEditors(tcK7TabSets& tabs, tcSquareManager& hub, tcDbController& db,
-                         const tcAppGlobalBase& app, QObject* parent)
+tcXpEditors::tcXpEditors(tcK7TabSets& tabs, tcDbController& db, const tcAppGlobalBase& app,
+                         QObject* parent)
     : QObject(parent), m_tabs(tabs), m_db(db), m_app(app)
-{
-    if (tcSysConnectionsDlg* page = assoc_page()) {
-        tcCommandSenders& senders = hub.Senders();
-        connect(page, &tcSysConnectionsDlg::sig_send_add_associated_connects, &senders,
-                &tcCommandSenders::slot_send_add_associated_connects);
-        connect(page, &tcSysConnectionsDlg::sig_send_del_associated_connects, &senders,
-                &tcCommandSenders::slot_send_del_associated_connects);
-    }
-}
+{}
 
 tcSysConnectionsDlg* tcXpEditors::assoc_page() const
 {

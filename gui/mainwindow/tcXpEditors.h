@@ -5,22 +5,20 @@
 class tcAppGlobalBase;
 class tcDbController;
 class tcK7TabSets;
-class tcSquareManager;
 class tcSysConnectionsDlg;
 class tcXPDlg;
 
-// The editors behind the crosspoint: the "Associated Connections" page of the System set, whose
-// changes go to the system master through the hub and which reloads while shown when the units'
-// answers change the mirror, and the views editor, whose renames the crosspoint pages follow.
-// GUI thread only.
+// The editors behind the crosspoint: the "Associated Connections" page of the System set, which
+// reloads while shown when the units' answers change the mirror, and the views editor, whose
+// renames the crosspoint pages follow. GUI thread only.
 class tcXpEditors : public QObject
 {
     Q_OBJECT
 
 public:
     // The pages of `tabs` are built; all outlive this.
-    tcXpEditors(tcK7TabSets& tabs, tcSquareManager& hub, tcDbController& db,
-                const tcAppGlobalBase& app, QObject* parent = nullptr);
+    tcXpEditors(tcK7TabSets& tabs, tcDbController& db, const tcAppGlobalBase& app,
+                QObject* parent = nullptr);
 
     // Null when the page is not built.
     tcSysConnectionsDlg* assoc_page() const;

@@ -8,12 +8,12 @@
 
 class tcDbController;
 class tcSquareManager;
-class tcXPDlg;
 
 // What the crosspoint's context menu asks of other areas for one signal: the signal wizard run by
 // the hub (the AES67 one for signals of AES67 devices), the SDP viewer of a source and the
-// signal's drag payload on the clipboard. The main window owns it and wires every crosspoint
-// page to it; the database, the hub and what the context names outlive it. GUI thread only.
+// signal's drag payload on the clipboard. The System set's wiring owns it and wires every
+// crosspoint page to it; the database, the hub and what the context names outlive it. GUI thread
+// only.
 class tcXpSignalActions : public QObject
 {
     Q_OBJECT
@@ -22,9 +22,6 @@ public:
     // The SDP viewer gets `context`.
     tcXpSignalActions(tcDbController& db, tcSquareManager& hub, const tcPageContext& context,
                       QObject* parent = nullptr);
-
-    // The context menu's requests of the dialog, and its salvo and renaming traffic to the hub.
-    void Wire(tcXPDlg& dialog);
 
 public slots:
     // Direction 1 a source, 0 a destination.

@@ -5,12 +5,15 @@
 #include "gui/crosspoint/tcXPHdrTbl.h"
 #include "gui/crosspoint/tcXPModel.h"
 #include "gui/crosspoint/tcXpTable.h"
+#include "gui/crosspoint/tcXpViewModes.h"
 #include "gui/db/tcXpView.h"
 #include "gui/meters/tcMeterMgr.h"
 #include "gui/widgets/tcFindWidget.h"
 #include "gui/widgets/tcPrefManager.h"
 #include "tests/support/DbTestFixture.h"
+#include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcScriptedAsker.h"
+#include "tests/support/tcTestPageContext.h"
 #include "tests/support/tcTestPrefs.h"
 #include "tests/support/tcXpDialogListener.h"
 
@@ -79,7 +82,8 @@ private:
     tcDbFixture m_db;
     std::unique_ptr<tcTestPrefs> m_prefs;
     std::unique_ptr<tcMeterMgr> m_meters;
-    std::unique_ptr<tcXpServices> m_services;
+    tcFakeHubReader m_units;
+    std::unique_ptr<tcPageContext> m_context;
     std::unique_ptr<tcXPDlg> m_dialog;
     tcXpDialogListener m_listener{[this](tcDbListener::teXpDialog which) -> tcDbXpDialog* {
         return which == tcDbListener::teXpDialog::kCrossPoint ? m_dialog.get() : nullptr;
@@ -97,8 +101,9 @@ void tst_tcXPDlg::init()
     m_prefs = std::make_unique<tcTestPrefs>();
     m_db.m_app.m_prefs = &m_prefs->Prefs();
     m_meters = std::make_unique<tcMeterMgr>(1, nullptr, kNoTimerMs);
-    m_services = std::make_unique<tcXpServices>(tcXpServices{Db(), m_db.m_app, m_meters.get()});
-    m_dialog = std::make_unique<tcXPDlg>(tcXpTable::kModeMain, *m_services);
+    m_context = std::make_unique<tcPageContext>(TestPageContext(m_units, m_db.m_app));
+    m_context->meters = m_meters.get();
+    m_dialog = std::make_unique<tcXPDlg>(tcXpTable::kModeMain, *m_context);
     m_dialog->resize(700, 500);
     Db().SetListener(&m_listener);
     QVERIFY(Db().UpdateSignalList(SrcChunk({SignalRecord<tcSrcSignal>(kSrc[0], "Mic", 2),
@@ -121,7 +126,7 @@ void tst_tcXPDlg::cleanup()
 {
     Db().SetListener(&m_db.m_listener);
     m_dialog.reset();
-    m_services.reset();
+    m_context.reset();
     m_meters.reset();
     m_db.m_app.m_prefs = nullptr;
     m_prefs.reset();
@@ -393,16 +398,16 @@ void tst_tcXPDlg::viewModes()
 
     MakeStudio();
     if (mode == "view") {
-        m_dialog->SelectView("Letter M");
+        m_dialog->ViewModes().SelectView("Letter M");
         // Renaming another view changes nothing; renaming this one follows.
         m_dialog->slot_rename_view("Other", "Else");
-        QCOMPARE(m_dialog->ViewName(), QString("Letter M"));
+        QCOMPARE(m_dialog->ViewModes().ViewName(), QString("Letter M"));
     } else if (mode == "connected") {
-        m_dialog->ShowConnectedOnly(true);
+        m_dialog->ViewModes().ShowConnectedOnly(true);
     } else if (mode == "follow source") {
-        m_dialog->FollowSources(kSrc[0], true);
+        m_dialog->ViewModes().FollowSources(kSrc[0], true);
     } else if (mode == "select sources") {
-        m_dialog->FollowSources(kSrc[0], true);
+        m_dialog->ViewModes().FollowSources(kSrc[0], true);
         tcXPModel& model = *m_dialog->SrcModel();
         QItemSelection selection;
         for (uint32_t id : {kSrc[0], kSrc[1], kSrc[2]}) {
@@ -411,7 +416,7 @@ void tst_tcXPDlg::viewModes()
         }
         m_dialog->SrcHeader()->selectionModel()->select(selection, QItemSelectionModel::Select);
     } else {
-        m_dialog->FollowDestinations(kDst[1], true);
+        m_dialog->ViewModes().FollowDestinations(kDst[1], true);
     }
     QCOMPARE(Shown(*m_dialog->DstModel()), destinations);
     QCOMPARE(Shown(*m_dialog->SrcModel()), sources);
@@ -430,7 +435,7 @@ void tst_tcXPDlg::viewModes()
     QCOMPARE(m_dialog->StatusLabel()->text(), QString());
     QCOMPARE(m_dialog->DstModel()->Count(), 4);
     QCOMPARE(m_dialog->SrcModel()->Count(), 4);
-    QCOMPARE(m_dialog->ViewName(), QString("No View"));
+    QCOMPARE(m_dialog->ViewModes().ViewName(), QString("No View"));
 }
 
 // The view stored in the preferences is the one the page opens with.
@@ -438,7 +443,7 @@ void tst_tcXPDlg::storedViewAtConstruction()
 {
     MakeStudio();
     m_prefs->Prefs().m_mainXp.filter = QStringLiteral("Letter M");
-    tcXPDlg dialog(tcXpTable::kModeMain, *m_services);
+    tcXPDlg dialog(tcXpTable::kModeMain, *m_context);
     QTRY_VERIFY(!dialog.RefreshPending());
     QCOMPARE(Shown(*dialog.SrcModel()), Ids({kSrc[0], kSrc[2]}));
     QCOMPARE(dialog.windowTitle(), QString("Crosspoint - View: Letter M"));
@@ -528,7 +533,7 @@ void tst_tcXPDlg::scrollsAndEscapeKeepTheCorner()
     // Following the far destination's source shows it at the top; Esc keeps it in sight.
     const uint32_t source = m_dialog->SrcModel()->IdAt(20);
     QVERIFY(Db().DstStatusUpdate(far, source, 0, 0));
-    m_dialog->FollowSources(source, true);
+    m_dialog->ViewModes().FollowSources(source, true);
     QCOMPARE(m_dialog->DstModel()->Count(), 1);
     columns->setValue(20);
     QTest::keyClick(m_dialog.get(), Qt::Key_Escape);
@@ -632,7 +637,7 @@ void tst_tcXPDlg::associatedConnectionTriggers()
 // message in red while there is none; clicks route nothing.
 void tst_tcXPDlg::salvoFrameWithoutRouteMaster()
 {
-    tcXPDlg frame(tcXpTable::kModeSalvo, *m_services);
+    tcXPDlg frame(tcXpTable::kModeSalvo, *m_context);
     frame.resize(700, 500);
     QTRY_VERIFY(!frame.RefreshPending());
     QCOMPARE(frame.windowTitle(), QString("Salvos"));

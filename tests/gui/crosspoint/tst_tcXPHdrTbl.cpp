@@ -2,9 +2,10 @@
 
 #include "common/core/SignalId.h"
 #include "gui/crosspoint/tcXPModel.h"
-#include "gui/crosspoint/tcXpServices.h"
 #include "gui/meters/tcMeterMgr.h"
 #include "tests/support/DbTestFixture.h"
+#include "tests/support/tcFakeHubReader.h"
+#include "tests/support/tcTestPageContext.h"
 
 #include <QHeaderView>
 #include <QMimeData>
@@ -98,7 +99,12 @@ private slots:
 private:
     tcDbFixture m_fixture;
     tcMeterMgr m_meters{1};
-    tcXpServices m_services{Db(), m_fixture.m_app, &m_meters};
+    tcFakeHubReader m_units;
+    const tcPageContext m_context = [this] {
+        tcPageContext context = TestPageContext(m_units, m_fixture.m_app);
+        context.meters = &m_meters;
+        return context;
+    }();
 };
 
 void tst_tcXPHdrTbl::sourceListsKeepTheAesErrors()
@@ -106,7 +112,7 @@ void tst_tcXPHdrTbl::sourceListsKeepTheAesErrors()
     m_meters.SetSrcAesError(true, kDetectedInError);
     m_meters.SetSrcAesError(true, kUndetectedInError);
     tcXPHdrTbl table;
-    table.Init(tcXPHdrTbl::kSources, {kDetectedFine}, m_services);
+    table.Init(tcXPHdrTbl::kSources, {kDetectedFine}, m_context);
     SizeSections(table);
 
     table.SetSrcSignals(SrcChunk({AesSource(kDetectedInError, "Mic 1", true),
@@ -147,7 +153,7 @@ void tst_tcXPHdrTbl::sourceListsKeepTheAesErrors()
 void tst_tcXPHdrTbl::destinationRecordsAndLabels()
 {
     tcXPHdrTbl table;
-    table.Init(tcXPHdrTbl::kDestinations, {}, m_services);
+    table.Init(tcXPHdrTbl::kDestinations, {}, m_context);
     SizeSections(table);
     tcSharedPtr<tcDstSignal> out = Destination(kOut, "Out 1");
     out->connectedSource = kDetectedFine;
@@ -182,7 +188,7 @@ void tst_tcXPHdrTbl::destinationRecordsAndLabels()
 void tst_tcXPHdrTbl::dragsCarryTheSignalUnderThePress()
 {
     DragTable table;
-    table.Init(tcXPHdrTbl::kSources, {}, m_services);
+    table.Init(tcXPHdrTbl::kSources, {}, m_context);
     SizeSections(table);
     table.SetSrcSignals(SrcChunk({AesSource(kDetectedInError, "Mic 1", false),
                                   AesSource(kUndetectedInError, "Mic 2", false),

@@ -8,11 +8,14 @@
 #include "gui/crosspoint/tcXPModel.h"
 #include "gui/crosspoint/tcXpSalvoEditor.h"
 #include "gui/crosspoint/tcXpTable.h"
+#include "gui/crosspoint/tcXpViewModes.h"
 #include "gui/db/tcXpView.h"
 #include "gui/widgets/tcFindWidget.h"
 #include "gui/widgets/tcPrefManager.h"
 #include "tests/support/DbTestFixture.h"
+#include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcScriptedAsker.h"
+#include "tests/support/tcTestPageContext.h"
 #include "tests/support/tcTestPrefs.h"
 #include "tests/support/tcXpDialogListener.h"
 
@@ -93,7 +96,8 @@ private:
 
     tcDbFixture m_db;
     std::unique_ptr<tcTestPrefs> m_prefs;
-    std::unique_ptr<tcXpServices> m_services;
+    tcFakeHubReader m_units;
+    std::unique_ptr<tcPageContext> m_context;
     std::unique_ptr<tcScriptedAsker> m_asker;
     std::vector<tcXPDlg*> m_dialogs;
     tcXpDialogListener m_listener{[this](tcDbListener::teXpDialog which) -> tcDbXpDialog* {
@@ -112,7 +116,8 @@ void tst_tcXpContextMenu::init()
     m_db.m_app.salvo_table().Reset();
     m_prefs = std::make_unique<tcTestPrefs>();
     m_db.m_app.m_prefs = &m_prefs->Prefs();
-    m_services = std::make_unique<tcXpServices>(tcXpServices{Db(), m_db.m_app, nullptr});
+    m_context = std::make_unique<tcPageContext>(TestPageContext(m_units, m_db.m_app));
+    m_context->meters = nullptr;
     m_asker = std::make_unique<tcScriptedAsker>();
     Db().SetListener(&m_listener);
     QVERIFY(Db().UpdateSignalList(SrcChunk({SignalRecord<tcSrcSignal>(kMic, "Mic", 2),
@@ -145,14 +150,14 @@ void tst_tcXpContextMenu::cleanup()
     Db().SetListener(&m_db.m_listener);
     m_dialogs.clear();
     m_asker.reset();
-    m_services.reset();
+    m_context.reset();
     m_db.m_app.m_prefs = nullptr;
     m_prefs.reset();
 }
 
 std::unique_ptr<tcXPDlg> tst_tcXpContextMenu::MakeDialog(int mode)
 {
-    auto dialog = std::make_unique<tcXPDlg>(mode, *m_services);
+    auto dialog = std::make_unique<tcXPDlg>(mode, *m_context);
     m_dialogs.push_back(dialog.get());
     dialog->RefreshHeaders();
     dialog->RefreshAxes();
@@ -351,7 +356,7 @@ void tst_tcXpContextMenu::actions()
            action == M::kChooseView ? QStringLiteral("Letter M") : QString());
     switch (action) {
     case M::kChooseView:
-        QCOMPARE(dialog->ViewName(), QString("Letter M"));
+        QCOMPARE(dialog->ViewModes().ViewName(), QString("Letter M"));
         QCOMPARE(dialog->SrcModel()->Count(), 2); // Mic and Music
         break;
     case M::kDstSortBy:
@@ -422,7 +427,7 @@ void tst_tcXpContextMenu::actions()
         QVERIFY(dialog->FindBar()->isVisibleTo(dialog.get()));
         break;
     case M::kViewConnectedSources:
-        QVERIFY(dialog->IsFollowingDestinations());
+        QVERIFY(dialog->ViewModes().IsFollowingDestinations());
         QCOMPARE(dialog->SrcModel()->Count(), 1);
         QCOMPARE(dialog->SrcModel()->IdAt(0), kMic);
         break;
@@ -434,11 +439,11 @@ void tst_tcXpContextMenu::actions()
         QCOMPARE(rows->value(), dialog->DstModel()->PositionOf(kPhone));
         break;
     case M::kViewConnectedDestinations:
-        QVERIFY(dialog->IsFollowingSources());
+        QVERIFY(dialog->ViewModes().IsFollowingSources());
         QCOMPARE(dialog->DstModel()->Count(), 2); // Phone and Tally
         // Unticking it returns to the full view.
         Choose(*dialog, request, M::Code(action));
-        QVERIFY(!dialog->IsFollowingSources());
+        QVERIFY(!dialog->ViewModes().IsFollowingSources());
         QCOMPARE(dialog->DstModel()->Count(), 3);
         break;
     case M::kViewOnlyConnections:

@@ -127,7 +127,6 @@ void tst_tcXpMonitor::cleanup()
 std::unique_ptr<tcXpMonitor> tst_tcXpMonitor::Monitor()
 {
     auto monitor = std::make_unique<tcXpMonitor>(
-        tcXpMonitorServices{Db(), *m_fixture.m_hub, m_fixture.m_db.m_app},
         TestPageContext(*m_fixture.m_hub, m_fixture.m_db.m_app), &m_parent);
     monitor->show();
     return monitor;
@@ -315,7 +314,6 @@ void tst_tcXpMonitor::placedInsideTheParent()
     QFETCH(int, pastBottom);
     const auto placed = [this](const QPoint& at) {
         auto monitor = std::make_unique<tcXpMonitor>(
-            tcXpMonitorServices{Db(), *m_fixture.m_hub, m_fixture.m_db.m_app},
             TestPageContext(*m_fixture.m_hub, m_fixture.m_db.m_app), &m_parent);
         monitor->SetSource(int(Src(kNewUnit, 1)), -1, m_parent.mapToGlobal(at));
         monitor->show();

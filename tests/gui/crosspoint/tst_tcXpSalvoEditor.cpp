@@ -8,7 +8,9 @@
 #include "gui/crosspoint/tcXpContextMenu.h"
 #include "gui/crosspoint/tcXpTable.h"
 #include "tests/support/DbTestFixture.h"
+#include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcScriptedAsker.h"
+#include "tests/support/tcTestPageContext.h"
 #include "tests/support/tcXpDialogListener.h"
 
 #include <QCheckBox>
@@ -75,7 +77,8 @@ private:
     QString Stored(uint16_t number);
 
     tcDbFixture m_db;
-    std::unique_ptr<tcXpServices> m_services;
+    tcFakeHubReader m_units;
+    std::unique_ptr<tcPageContext> m_context;
     std::unique_ptr<tcXPDlg> m_dialog;
     std::unique_ptr<tcScriptedAsker> m_asker;
     tcXpDialogListener m_listener{[this](tcDbListener::teXpDialog which) -> tcDbXpDialog* {
@@ -88,8 +91,9 @@ void tst_tcXpSalvoEditor::init()
     m_db.Reset();
     Salvos().Reset();
     m_asker = std::make_unique<tcScriptedAsker>();
-    m_services = std::make_unique<tcXpServices>(tcXpServices{Db(), m_db.m_app, nullptr});
-    m_dialog = std::make_unique<tcXPDlg>(tcXpTable::kModeSalvo, *m_services);
+    m_context = std::make_unique<tcPageContext>(TestPageContext(m_units, m_db.m_app));
+    m_context->meters = nullptr;
+    m_dialog = std::make_unique<tcXPDlg>(tcXpTable::kModeSalvo, *m_context);
     m_dialog->resize(700, 500);
     Db().SetListener(&m_listener);
     QVERIFY(Db().UpdateSignalList(SrcChunk({SignalRecord<tcSrcSignal>(kSrc[0], "Mic", 2),
@@ -108,7 +112,7 @@ void tst_tcXpSalvoEditor::cleanup()
 {
     Db().SetListener(&m_db.m_listener);
     m_dialog.reset();
-    m_services.reset();
+    m_context.reset();
     m_asker.reset();
 }
 

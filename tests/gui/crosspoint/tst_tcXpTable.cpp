@@ -3,10 +3,11 @@
 #include "common/core/SignalId.h"
 #include "gui/crosspoint/tcCrossPointCell.h"
 #include "gui/crosspoint/tcXpGridHost.h"
-#include "gui/crosspoint/tcXpServices.h"
 #include "gui/meters/tcMeterMgr.h"
 #include "gui/widgets/tcPrefManager.h"
 #include "tests/support/DbTestFixture.h"
+#include "tests/support/tcFakeHubReader.h"
+#include "tests/support/tcTestPageContext.h"
 #include "tests/support/tcTestPrefs.h"
 
 #include <QHeaderView>
@@ -112,7 +113,8 @@ private:
     tcDbFixture m_db;
     std::unique_ptr<tcTestPrefs> m_prefs;
     std::unique_ptr<tcMeterMgr> m_meters;
-    std::unique_ptr<tcXpServices> m_services;
+    tcFakeHubReader m_units;
+    std::unique_ptr<tcPageContext> m_context;
     FakeHost m_host;
 };
 
@@ -127,7 +129,8 @@ void tst_tcXpTable::init()
     m_prefs = std::make_unique<tcTestPrefs>();
     m_db.m_app.m_prefs = &m_prefs->Prefs();
     m_meters = std::make_unique<tcMeterMgr>(1, nullptr, kNoTimerMs);
-    m_services = std::make_unique<tcXpServices>(tcXpServices{Db(), m_db.m_app, m_meters.get()});
+    m_context = std::make_unique<tcPageContext>(TestPageContext(m_units, m_db.m_app));
+    m_context->meters = m_meters.get();
     m_host = FakeHost();
 }
 
@@ -139,7 +142,7 @@ void tst_tcXpTable::cleanup()
 std::unique_ptr<tcXpTable> tst_tcXpTable::MakeGrid(int mode, int rows, int columns)
 {
     auto grid = std::make_unique<tcXpTable>();
-    grid->Init(&m_host, mode, *m_services);
+    grid->Init(&m_host, mode, *m_context);
     // As the dialog sets the grid up.
     grid->horizontalHeader()->hide();
     grid->verticalHeader()->hide();

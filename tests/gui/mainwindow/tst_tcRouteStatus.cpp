@@ -4,13 +4,14 @@
 #include "common/core/SignalId.h"
 #include "gui/crosspoint/tcCrossPointCell.h"
 #include "gui/crosspoint/tcXPDlg.h"
-#include "gui/crosspoint/tcXpServices.h"
 #include "gui/crosspoint/tcXpTable.h"
 #include "gui/mainwindow/tcErrorSplitter.h"
 #include "gui/widgets/tcLogEntrySink.h"
 #include "tests/support/DbTestFixture.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/tcDebugCapture.h"
+#include "tests/support/tcFakeHubReader.h"
+#include "tests/support/tcTestPageContext.h"
 #include "tests/support/tcXpDialogListener.h"
 
 #include <QSignalSpy>
@@ -97,7 +98,8 @@ private slots:
 private:
     tcDbFixture m_db;
     tcRecordingLog m_log;
-    std::unique_ptr<tcXpServices> m_services;
+    tcFakeHubReader m_units;
+    std::unique_ptr<tcPageContext> m_context;
     std::unique_ptr<tcXPDlg> m_dialog;
     std::unique_ptr<tcErrorSplitter> m_errors;
     std::unique_ptr<tcRouteStatus> m_status;
@@ -110,8 +112,9 @@ void tst_tcRouteStatus::init()
 {
     m_db.Reset();
     m_log.m_texts.clear();
-    m_services = std::make_unique<tcXpServices>(tcXpServices{Db(), m_db.m_app, nullptr});
-    m_dialog = std::make_unique<tcXPDlg>(tcXpTable::kModeMain, *m_services);
+    m_context = std::make_unique<tcPageContext>(TestPageContext(m_units, m_db.m_app));
+    m_context->meters = nullptr;
+    m_dialog = std::make_unique<tcXPDlg>(tcXpTable::kModeMain, *m_context);
     m_errors = std::make_unique<tcErrorSplitter>(new QWidget, m_db.m_app);
     m_status = std::make_unique<tcRouteStatus>(
         Db(), m_db.m_app, *m_errors, [this] { return std::vector<tcXPDlg*>{m_dialog.get()}; },

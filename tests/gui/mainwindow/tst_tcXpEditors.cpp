@@ -12,6 +12,7 @@
 #include "gui/crosspoint/tcXPModel.h"
 #include "gui/crosspoint/tcXPViewsDlg.h"
 #include "gui/crosspoint/tcXpTable.h"
+#include "gui/crosspoint/tcXpViewModes.h"
 #include "gui/db/tcDbController.h"
 #include "tests/support/tcWindowTestCase.h"
 
@@ -199,8 +200,8 @@ void tst_tcXpEditors::viewsEditorFromTheWindow()
     view.name = QStringLiteral("Firsts");
     view.filters = QStringList{filter.name};
     QVERIFY(view.Save(db));
-    crosspoint->SelectView(view.name);
-    QCOMPARE(crosspoint->ViewName(), view.name);
+    crosspoint->ViewModes().SelectView(view.name);
+    QCOMPARE(crosspoint->ViewModes().ViewName(), view.name);
 
     QStringList preview;
     m_fixture.m_asker->m_dialogs["tcXPViewsDlgName"] = [](QDialog& dialog) {
@@ -232,7 +233,7 @@ void tst_tcXpEditors::viewsEditorFromTheWindow()
     QVERIFY(preview.at(0).endsWith("In 1"));
     QCOMPARE(preview.at(0).count('|'), 1);
     QVERIFY(preview.at(1).endsWith("Out 1"));
-    QCOMPARE(crosspoint->ViewName(), QStringLiteral("Channel ones"));
+    QCOMPARE(crosspoint->ViewModes().ViewName(), QStringLiteral("Channel ones"));
     QCOMPARE(db.GetXPViewNames(), QStringList{"Channel ones"});
 }
 

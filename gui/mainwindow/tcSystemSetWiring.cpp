@@ -1,0 +1,167 @@
+#include "gui/mainwindow/tcSystemSetWiring.h"
+
+#include "gui/comm/tcSquareManager.h"
+#include "gui/crosspoint/tcSysConnectionsDlg.h"
+#include "gui/crosspoint/tcXPDlg.h"
+#include "gui/crosspoint/tcXpContextMenu.h"
+#include "gui/crosspoint/tcXpSalvoEditor.h"
+#include "gui/mainwindow/tcErrorSplitter.h"
+#include "gui/mainwindow/tcFloatingXp.h"
+#include "gui/mainwindow/tcK7AppWidget.h"
+#include "gui/mainwindow/tcK7TabSets.h"
+#include "gui/mainwindow/tcListenMonitors.h"
+#include "gui/mainwindow/tcRouteRequests.h"
+#include "gui/mainwindow/tcRouteStatus.h"
+#include "gui/mainwindow/tcWindowDbListener.h"
+#include "gui/mainwindow/tcXpEditors.h"
+#include "gui/mainwindow/tcXpSignalActions.h"
+#include "gui/meters/tcMeterMgr.h"
+
+#include <QTabWidget>
+
+tcSystemSetWiring::tcSystemSetWiring(tcK7AppWidget& window, tcK7TabSets& tabs,
+                                     tcErrorSplitter& errors, const tcPageContext& context,
+                                     tcHost host)
+    : QObject(&window), m_window(window), m_tabs(tabs), m_context(context)
+{
+    Q_ASSERT(context.hub != nullptr);
+    tcSquareManager& hub = *context.hub;
+    m_editors = new tcXpEditors(tabs, context.db, context.app, this);
+    if (tcSysConnectionsDlg* page = m_editors->assoc_page()) {
+        connect(page, &tcSysConnectionsDlg::sig_send_add_associated_connects, context.senders,
+                &tcCommandSenders::slot_send_add_associated_connects);
+        connect(page, &tcSysConnectionsDlg::sig_send_del_associated_connects, context.senders,
+                &tcCommandSenders::slot_send_del_associated_connects);
+    }
+    const auto dialogs = [this] { return failure_dialogs(); };
+    m_routeStatus = new tcRouteStatus(context.db, context.app, errors, dialogs,
+                                      std::move(host.logEntries), this);
+    m_requests = new tcRouteRequests(std::move(host.announce), errors, dialogs, this);
+    connect(m_routeStatus, &tcRouteStatus::sig_update_signal, &window,
+            &tcK7AppWidget::sig_update_signal);
+    connect(m_requests, &tcRouteRequests::sig_update_signal, &window,
+            &tcK7AppWidget::sig_update_signal);
+    connect(m_routeStatus, &tcRouteStatus::sig_details_stale, this, std::move(host.detailsStale));
+    connect(&errors.errors(), &tcErrorWidget::sig_show_dst_status, this,
+            &tcSystemSetWiring::show_dst_status);
+    m_actions = new tcXpSignalActions(context.db, hub, context, this);
+    for (int page : {tcK7TabSets::kCrosspointPage, tcK7TabSets::kSalvosPage}) {
+        if (tcXPDlg* dialog = crosspoint_dialog(page))
+            wire_crosspoint(*dialog);
+    }
+    m_floating = std::make_unique<tcFloatingXp>(
+        context, window, crosspoint_dialog(tcK7TabSets::kCrosspointPage),
+        [this](tcXPDlg& dialog) { wire_crosspoint(dialog); });
+    m_listenMonitors = std::make_unique<tcListenMonitors>(context);
+    m_dbListener = std::make_unique<tcWindowDbListener>(
+        context.db, [this](tcDbListener::teXpDialog which) { return xp_dialog(which); });
+}
+
+tcSystemSetWiring::~tcSystemSetWiring() = default;
+
+void tcSystemSetWiring::wire_crosspoint(tcXPDlg& dialog)
+{
+    connect(&dialog, &tcXPDlg::sig_fire_salvo, &m_window, &tcK7AppWidget::slot_fire_salvo);
+    connect(&dialog, &tcXPDlg::sig_make_dst_connection_req, &m_window,
+            &tcK7AppWidget::slot_make_dst_connection_req);
+    connect(&dialog, &tcXPDlg::sig_make_dst_lock_req, &m_window,
+            &tcK7AppWidget::slot_make_dst_lock_req);
+    tcXpContextMenu* menu = dialog.ContextMenu();
+    connect(menu, &tcXpContextMenu::sig_modify_signal, m_actions,
+            &tcXpSignalActions::slot_modify_signal);
+    connect(menu, &tcXpContextMenu::sig_show_sdp, m_actions, &tcXpSignalActions::slot_show_sdp);
+    connect(menu, &tcXpContextMenu::sig_copy_signal, m_actions,
+            &tcXpSignalActions::slot_copy_signal);
+    // The renamed record lives only during the emission: the hub encodes it at once, so the
+    // connection is direct.
+    connect(menu, &tcXpContextMenu::sig_send_tcp_signal, m_context.senders,
+            &tcCommandSenders::slot_send_tcp_signal, Qt::DirectConnection);
+    if (tcXpSalvoEditor* salvos = dialog.SalvoEditor()) {
+        connect(&dialog, &tcXPDlg::sig_send_salvo_data, m_context.senders,
+                &tcCommandSenders::slot_send_salvo_data);
+        connect(m_context.hub, &tcSquareManager::sig_square_salvo_data, salvos,
+                &tcXpSalvoEditor::slot_recv_salvo_data);
+    }
+    connect(dialog.ContextMenu(), &tcXpContextMenu::sig_open_monitor, this,
+            [this, &dialog](quint32 src, quint32 dst, const QPoint& point) {
+                const auto shown = [](quint32 id) {
+                    return id == tcXPDlg::kNoSignal ? -1 : int(id);
+                };
+                m_window.start_xp_monitor(&dialog, shown(src), shown(dst), point.x(), point.y());
+            });
+    connect(&dialog, &tcXPDlg::sig_show_details, &m_window,
+            [this](int kind, quint32 id) { m_window.update_details(kind, int(id), -1); });
+    connect(&m_window, &tcK7AppWidget::sig_update_signal, &dialog, &tcXPDlg::slot_update_signal);
+    connect(m_context.hub, &tcSquareManager::sig_update_assoc_connections, &dialog,
+            &tcXPDlg::slot_update_assoc_connections);
+    if (m_context.meters != nullptr)
+        connect(m_context.meters, &tcMeterMgr::sig_src_aes_error, &dialog,
+                &tcXPDlg::slot_src_aes_error);
+}
+
+tcXPDlg* tcSystemSetWiring::crosspoint_dialog(int page) const
+{
+    return qobject_cast<tcXPDlg*>(m_tabs.system_page(page));
+}
+
+tcXPDlg* tcSystemSetWiring::floating_crosspoint() const
+{
+    return m_floating ? m_floating->dialog() : nullptr;
+}
+
+std::vector<tcXPDlg*> tcSystemSetWiring::failure_dialogs() const
+{
+    std::vector<tcXPDlg*> dialogs;
+    for (tcXPDlg* dialog :
+         {crosspoint_dialog(tcK7TabSets::kCrosspointPage), floating_crosspoint()}) {
+        if (dialog != nullptr)
+            dialogs.push_back(dialog);
+    }
+    return dialogs;
+}
+
+void tcSystemSetWiring::show_dst_status(uint32_t dst, uint32_t src, const QString& text,
+                                        bool failed)
+{
+    tcXPDlg* page = crosspoint_dialog(tcK7TabSets::kCrosspointPage);
+    if (failed && page != nullptr) {
+        m_tabs.stacked()->setCurrentIndex(tcK7TabSets::kSystemSet);
+        m_tabs.set_widget(tcK7TabSets::kSystemSet)->setCurrentWidget(page);
+    }
+    for (tcXPDlg* dialog : failure_dialogs())
+        dialog->SetDstStatus(dst, src, text, failed);
+}
+
+tcXpMonitor* tcSystemSetWiring::start_xp_monitor(QWidget* parent, int src, int dst, int x, int y)
+{
+    return m_listenMonitors->Start(parent, src, dst, x, y);
+}
+
+void tcSystemSetWiring::stop_xp_monitor()
+{
+    m_listenMonitors->Stop();
+}
+
+tcXpMonitor* tcSystemSetWiring::xp_monitor() const
+{
+    return m_listenMonitors->Current();
+}
+
+tcDbXpDialog* tcSystemSetWiring::xp_dialog(tcDbListener::teXpDialog which) const
+{
+    switch (which) {
+    case tcDbListener::teXpDialog::kCrossPoint:
+        return crosspoint_dialog(tcK7TabSets::kCrosspointPage);
+    case tcDbListener::teXpDialog::kSalvoEdit:
+        return crosspoint_dialog(tcK7TabSets::kSalvosPage);
+    case tcDbListener::teXpDialog::kFloating:
+        return floating_crosspoint();
+    }
+    return nullptr;
+}
+
+void tcSystemSetWiring::close_crosspoints()
+{
+    m_dbListener->Detach();
+    m_floating.reset();
+}
