@@ -70,34 +70,31 @@ void tcXpViewModes::ShowConnectedOnly(bool on)
 
 void tcXpViewModes::FollowSources(uint32_t src, bool on)
 {
-    tcXPModel& destinations = *m_dstHeader.Model();
-    tcXPModel& sources = *m_srcHeader.Model();
-    m_followSources = on;
-    destinations.SetFollowSources(on);
-    if (on) {
-        destinations.AddFollowed(src);
-        sources.AddFollowHilite(src);
-        m_srcHeader.setSelectionMode(QAbstractItemView::ExtendedSelection);
-    } else {
-        destinations.ClearFollowed();
-        sources.ClearFollowHilite();
-    }
-    emit sig_changed(true);
+    Follow(m_srcHeader, src, on);
 }
 
 void tcXpViewModes::FollowDestinations(uint32_t dst, bool on)
 {
-    tcXPModel& destinations = *m_dstHeader.Model();
-    tcXPModel& sources = *m_srcHeader.Model();
-    m_followDestinations = on;
-    sources.SetFollowDestinations(on);
+    Follow(m_dstHeader, dst, on);
+}
+
+void tcXpViewModes::Follow(tcXPHdrTbl& header, uint32_t id, bool on)
+{
+    const bool sources = &header == &m_srcHeader;
+    tcXPModel& followed = *(sources ? m_dstHeader : m_srcHeader).Model();
+    tcXPModel& hilited = *header.Model();
+    (sources ? m_followSources : m_followDestinations) = on;
+    if (sources)
+        followed.SetFollowSources(on);
+    else
+        followed.SetFollowDestinations(on);
     if (on) {
-        sources.AddFollowed(dst);
-        destinations.AddFollowHilite(dst);
-        m_dstHeader.setSelectionMode(QAbstractItemView::ExtendedSelection);
+        followed.AddFollowed(id);
+        hilited.AddFollowHilite(id);
+        header.setSelectionMode(QAbstractItemView::ExtendedSelection);
     } else {
-        sources.ClearFollowed();
-        destinations.ClearFollowHilite();
+        followed.ClearFollowed();
+        hilited.ClearFollowHilite();
     }
     emit sig_changed(true);
 }

@@ -49,6 +49,9 @@ signals:
 
 private:
     void SetView(const QString& name);
+    // Follows (or with `on` false, ends following) the id of the header's axis: the other axis
+    // shows what it is routed with, and the header takes a multiple selection.
+    void Follow(tcXPHdrTbl& header, uint32_t id, bool on);
     // The selected ids of the header follow on the other axis.
     void FollowSelection(tcXPHdrTbl& header, bool sources);
 

@@ -145,6 +145,10 @@ void tst_tcRouteRequests::clickNotSent()
         QCOMPARE(m_dialog->CellErrorText(0, 0), text);
         QCOMPARE(m_dialog->Grid()->CellAt(0)->Kind(), 0);
     }
+    const QString folder = QCoreApplication::applicationDirPath();
+    m_errors->resize(900, 300);
+    m_errors->slot_splitter_up();
+    QVERIFY(m_errors->grab().save(folder + "/route_request_not_sent_panel.png"));
 }
 
 void tst_tcRouteRequests::lockAndSalvoNotSent_data()
