@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything and runs the demo on this machine's loopback card:
-# K7Logger, a studio of six emulated Trells (K7Studio) and Helmsview on them. Everything they write
-# stays under ./run. Ctrl-C, or closing Helmsview's main window, stops all three. Without a display
-# Helmsview runs on Xvfb and saves an image of its main window to run/helmsview.png.
+# Sets up the machine, builds the programs the demo starts (not the tests and benchmarks: test.sh
+# builds those) and runs the demo on this machine's loopback card: K7Logger, a studio of six
+# emulated Trells (K7Studio) and Helmsview on them. Everything they write stays under ./run.
+# Ctrl-C, or closing Helmsview's main window, stops all three. Without a display Helmsview runs on
+# Xvfb and saves an image of its main window to run/helmsview.png.
 #
 # The three run in a private network namespace of this user (no root needed), as the tests do:
 # there `lo` carries multicast and 224.0.0.0/4 is routed to it, so nothing leaves the machine and
@@ -14,7 +15,7 @@ cd "$(dirname "$0")"
 
 scripts/install-deps
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)"
+cmake --build build -j "$(nproc)" --target demo
 
 if scripts/in-test-network true 2>/dev/null; then
     exec scripts/in-test-network scripts/demo-stack build run

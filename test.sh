@@ -3,6 +3,8 @@
 # again under AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target for a while.
 #   ./test.sh           all of it (what CI runs)
 #   ./test.sh --quick   only the normal build and its tests
+# Its builds keep only line tables as debug information (K7_LEAN_DEBUG_INFO), which is enough for
+# backtraces and sanitizer reports and makes them build and link faster.
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$PWD
@@ -19,7 +21,8 @@ scripts/check-includes
 scripts/check-format
 
 step "build (warnings are errors)"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DK7_WERROR=ON >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DK7_WERROR=ON -DK7_LEAN_DEBUG_INFO=ON \
+    >/dev/null
 cmake --build build -j "$jobs"
 
 export QT_QPA_PLATFORM=offscreen
@@ -35,13 +38,13 @@ run_ctest build
 
 step "tests again under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DK7_WERROR=ON -DK7_SANITIZE=ON \
-    -DK7_NO_GUI=ON -DK7_BENCH=OFF >/dev/null
+    -DK7_NO_GUI=ON -DK7_BENCH=OFF -DK7_LEAN_DEBUG_INFO=ON >/dev/null
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_ctest build-asan
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DK7_FUZZ=ON -DK7_NO_GUI=ON -DK7_BENCH=OFF >/dev/null
+    -DK7_FUZZ=ON -DK7_NO_GUI=ON -DK7_BENCH=OFF -DK7_LEAN_DEBUG_INFO=ON >/dev/null
 cmake --build build-fuzz -j "$jobs" --target fuzz_all
 # The targets share a budget of about three minutes of wall time, run side by side on every core,
 # so adding targets or running on a small machine does not stretch the run: 10 to 60 s each.

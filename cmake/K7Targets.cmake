@@ -5,6 +5,23 @@ if(K7_WERROR)
     add_compile_options(-Werror)
 endif()
 
+# Full debug information is most of what the compiler writes and the linker reads; line tables
+# alone still give backtraces and sanitizer reports their files and lines.
+if(K7_LEAN_DEBUG_INFO)
+    add_compile_options(-g1)
+endif()
+
+# Linking two hundred programs is a large share of a build: a parallel linker, where one is
+# installed, does it in a fraction of the time of the system's default one.
+include(CheckLinkerFlag)
+foreach(linker mold lld)
+    check_linker_flag(CXX -fuse-ld=${linker} K7_HAVE_LINKER_${linker})
+    if(K7_HAVE_LINKER_${linker})
+        add_link_options(-fuse-ld=${linker})
+        break()
+    endif()
+endforeach()
+
 if(K7_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
     add_link_options(-fsanitize=address,undefined)
@@ -48,6 +65,10 @@ function(k7_add_tests)
         add_executable(${name} ${source})
         target_link_libraries(${name} PRIVATE ${ARG_LIBS} k7_testsupport Qt5::Test)
         target_precompile_headers(${name} REUSE_FROM ${pch})
+        # The test's source includes its own moc output, so what AUTOMOC compiles beside it is
+        # empty: loading the precompiled header there would cost seconds and give nothing.
+        set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+            PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
         add_test(NAME ${name} COMMAND ${name})
         set_tests_properties(${name} PROPERTIES
             LABELS "${ARG_LABEL}"
