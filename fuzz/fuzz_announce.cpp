@@ -1,8 +1,10 @@
 // Arbitrary datagrams through the announcement header check and every announcement decoder, the
 // way the receive channel hands them on: header first, then the body by packet type. Every record
 // is also decoded from every body, so each decoder sees all shapes of input. What a unit says about
-// itself then goes through the main window's checks of announced ids, names and addresses.
+// itself then goes through the main window's checks of announced ids, names and addresses, and
+// every body through the check that a status is whole.
 #include "common/core/AnnounceMessages.h"
+#include "common/core/TlvWhole.h"
 #include "gui/comm/AnnouncedTrellCheck.h"
 
 using namespace tcIddK7Gui;
@@ -40,6 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t length = size - kAnnounceHeaderSize;
     DecodeAndReencode<tcDstStatus>(body, length);
     DecodeAndReencode<tcSrcStatus>(body, length);
+    std::string reason;
+    (void)TlvBodyIsWhole<tcDstStatus>(body, length, reason);
+    (void)TlvBodyIsWhole<tcSrcStatus>(body, length, reason);
     DecodeAndReencode<tcTrellDelete>(body, length);
     CheckUnit(DecodeAndReencode<tcPingCall>(body, length));
     CheckUnit(DecodeAndReencode<tcTrellAnnounce>(body, length));

@@ -134,13 +134,38 @@ template <class R>
 tcTlvWalkResult TlvDecodeFieldsAt(R& record, const uint8_t* body, size_t length, tcTlvSeen* seen,
                                   int depth);
 
-// Hands one element to the field that lists its type; the first field of that type takes it.
-class tcTlvFieldReader
+// The rule of every visitor that reads: one element goes to the field that lists its type, the
+// first field of that type taking it.
+class tcTlvElementTaker
 {
 public:
-    tcTlvFieldReader(const tcTlvElement& element, tcTlvSeen& seen) : m_e(element), m_seen(seen) {}
-
     bool Handled() const { return m_handled; }
+
+protected:
+    explicit tcTlvElementTaker(const tcTlvElement& element) : m_e(element) {}
+
+    // Whether the field of `type` takes the element.
+    bool Take(uint16_t type)
+    {
+        if (m_handled || m_e.head.type != type)
+            return false;
+        m_handled = true;
+        return true;
+    }
+
+    const tcTlvElement& m_e;
+
+private:
+    bool m_handled = false;
+};
+
+// Hands one element to the field that lists its type.
+class tcTlvFieldReader : public tcTlvElementTaker
+{
+public:
+    tcTlvFieldReader(const tcTlvElement& element, tcTlvSeen& seen)
+        : tcTlvElementTaker(element), m_seen(seen)
+    {}
 
     template <class T>
     void operator()(uint16_t type, T& field)
@@ -227,17 +252,7 @@ public:
     }
 
 private:
-    bool Take(uint16_t type)
-    {
-        if (m_handled || m_e.head.type != type)
-            return false;
-        m_handled = true;
-        return true;
-    }
-
-    const tcTlvElement& m_e;
     tcTlvSeen& m_seen;
-    bool m_handled = false;
 };
 
 // Appends the fields in list order.

@@ -19,16 +19,14 @@ template <class R>
 [[nodiscard]] bool TlvBodyIsWhole(const uint8_t* body, size_t length, std::string& reason,
                                   int depth = 0);
 
-// Runs one element past the field that lists its type; the first field of that type takes it, as
-// in the decoder.
-class tcTlvWholeCheck
+// Runs one element past the field that lists its type, as the decoder hands it.
+class tcTlvWholeCheck : public tcTlvElementTaker
 {
 public:
     tcTlvWholeCheck(const tcTlvElement& element, std::string& reason)
-        : m_e(element), m_reason(reason)
+        : tcTlvElementTaker(element), m_reason(reason)
     {}
 
-    bool Handled() const { return m_handled; }
     bool Whole() const { return m_whole; }
 
     template <class T>
@@ -50,17 +48,7 @@ public:
     }
 
 private:
-    bool Take(uint16_t type)
-    {
-        if (m_handled || m_e.head.type != type)
-            return false;
-        m_handled = true;
-        return true;
-    }
-
-    const tcTlvElement& m_e;
     std::string& m_reason;
-    bool m_handled = false;
     bool m_whole = true;
 };
 

@@ -181,9 +181,11 @@ inline bool RefuseViewsWrites(const QString& table, const QString& event)
                   {});
 }
 
-// Drops every trigger of the database.
+// Drops every trigger of the database; nothing when it is closed.
 inline void DropTriggers(const QSqlDatabase& db)
 {
+    if (!db.isOpen())
+        return;
     QSqlQuery names(db);
     QStringList triggers;
     if (DbExec(names, QStringLiteral("SELECT name FROM sqlite_master WHERE type='trigger'"), {})) {
