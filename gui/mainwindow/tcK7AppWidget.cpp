@@ -617,6 +617,7 @@ void tcK7AppWidget::slot_square_name_change(int trellId, QString name)
     m_hub.SetSquareName(trellId, name);
     m_tree->rename_trell_item(trellId);
     m_navigation->update_square_tab_title(trellId);
+    m_tabs->reload_if_shown(m_tabs->trell_page(tcK7TabSets::kTrellInfoPage));
 }
 
 void tcK7AppWidget::slot_pref_color_changed()

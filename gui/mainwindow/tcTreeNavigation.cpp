@@ -329,8 +329,9 @@ void tcTreeNavigation::show_trell_silence_page(int trellId, int dstId)
     m_tree.widget().setCurrentItem(item);
     slot_systemTree_itemClicked(item, 0);
     const int tab = m_tabs.square_tab_of_page(Sets::kSilenceDetectPage);
-    if (tab >= 0)
-        m_tabs.set_widget(Sets::kTrellSet)->setCurrentIndex(tab);
+    if (tab < 0)
+        return;
+    m_tabs.set_widget(Sets::kTrellSet)->setCurrentIndex(tab);
     if (tcK7Page* page = m_tabs.page_interface(Sets::kTrellSet, Sets::kSilenceDetectPage))
         page->Select(trellId, dstId);
 }

@@ -292,6 +292,12 @@ void tst_tcTreeNavigation::trellInfoPageShowsTheClickedUnit()
     m_app->hub()->GetSquare(kUnit + 1)->SetName(QStringLiteral("Booth"));
     emit m_app->hub()->sig_square_update_net_info();
     QCOMPARE(field("lineEditName"), QString("Booth"));
+    // So do a rename and a change of the colours.
+    m_window->slot_square_name_change(kUnit + 1, QStringLiteral("Desk"));
+    QCOMPARE(field("lineEditName"), QString("Desk"));
+    m_app->hub()->GetSquare(kUnit + 1)->SetName(QStringLiteral("Booth"));
+    m_window->slot_pref_color_changed();
+    QCOMPARE(field("lineEditName"), QString("Booth"));
 
     TrellSet()->setCurrentIndex(m_window->square_tab_of_page(Sets::kSourcesPage));
     Click(UnitItem());
