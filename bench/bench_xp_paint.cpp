@@ -5,9 +5,10 @@
 // period. Run with QT_QPA_PLATFORM=offscreen.
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/crosspoint/tcCrossPointCell.h"
-#include "gui/crosspoint/tcXpServices.h"
 #include "gui/crosspoint/tcXpTable.h"
 #include "gui/db/tcDbController.h"
+#include "gui/widgets/tcPageContext.h"
+#include "tests/support/tcFakeHubReader.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -49,10 +50,10 @@ void SetUp(QTableWidget& table)
     table.horizontalScrollBar()->setValue(kSignals / 2);
 }
 
-std::unique_ptr<tcXpTable> MixedGrid(const tcXpServices& services)
+std::unique_ptr<tcXpTable> MixedGrid(const tcPageContext& context)
 {
     auto grid = std::make_unique<tcXpTable>();
-    grid->Init(nullptr, tcXpTable::kModeMain, services);
+    grid->Init(nullptr, tcXpTable::kModeMain, context);
     SetUp(*grid);
     grid->ResizeCells(kSignals);
     grid->SetVisibleCounts(kHeight / kCell, kWidth / kCell);
@@ -79,11 +80,11 @@ void Paint(benchmark::State& state, QWidget& viewport)
     }
 }
 
-tcXpServices* g_services = nullptr;
+const tcPageContext* g_context = nullptr;
 
 void BM_XpGridRepaint(benchmark::State& state)
 {
-    std::unique_ptr<tcXpTable> grid = MixedGrid(*g_services);
+    std::unique_ptr<tcXpTable> grid = MixedGrid(*g_context);
     Paint(state, *grid->viewport());
 }
 BENCHMARK(BM_XpGridRepaint)->Unit(benchmark::kMillisecond)->MinTime(2);
@@ -103,8 +104,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     tcAppGlobalBase global;
     // No meters and no database rows: the marks keep the levels set above.
-    tcXpServices services{tcDbController::GetInstance(), global, nullptr};
-    g_services = &services;
+    const tcFakeHubReader units;
+    const tcPageContext context{units, tcDbController::GetInstance(), global};
+    g_context = &context;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

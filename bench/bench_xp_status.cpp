@@ -11,10 +11,11 @@
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/crosspoint/tcXPDlg.h"
 #include "gui/crosspoint/tcXPModel.h"
-#include "gui/crosspoint/tcXpServices.h"
+#include "gui/crosspoint/tcXpViewModes.h"
 #include "gui/db/tcDbController.h"
 #include "gui/mainwindow/tcErrorSplitter.h"
 #include "gui/mainwindow/tcRouteStatus.h"
+#include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcXpDialogListener.h"
 
 #include <QApplication>
@@ -136,7 +137,7 @@ double RunBurst(int round, bool handle)
 
 void Statuses(benchmark::State& state, bool handle, bool connectedOnly)
 {
-    g_studio.dialog->ShowConnectedOnly(connectedOnly);
+    g_studio.dialog->ViewModes().ShowConnectedOnly(connectedOnly);
     int round = 0;
     for (auto _ : state) {
         const double seconds = RunBurst(++round, handle);
@@ -148,7 +149,7 @@ void Statuses(benchmark::State& state, bool handle, bool connectedOnly)
     }
     state.counters["statuses/s"] = benchmark::Counter(
         double(kStatuses) * double(state.iterations()), benchmark::Counter::kIsRate);
-    g_studio.dialog->ShowConnectedOnly(false);
+    g_studio.dialog->ViewModes().ShowConnectedOnly(false);
 }
 
 void BM_StatusesReceived(benchmark::State& state)
@@ -188,8 +189,8 @@ BENCHMARK(BM_FullAxisRefresh)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_ConnectedOnlyRefresh(benchmark::State& state)
 {
     for (auto _ : state)
-        g_studio.dialog->ShowConnectedOnly(true);
-    g_studio.dialog->ShowConnectedOnly(false);
+        g_studio.dialog->ViewModes().ShowConnectedOnly(true);
+    g_studio.dialog->ViewModes().ShowConnectedOnly(false);
 }
 BENCHMARK(BM_ConnectedOnlyRefresh)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -205,8 +206,8 @@ int main(int argc, char** argv)
         return 1;
     }
     tcAppGlobalBase app;
-    tcXpServices services{db, app, nullptr};
-    tcXPDlg dialog(0, services);
+    const tcFakeHubReader units;
+    tcXPDlg dialog(0, tcPageContext{units, db, app});
     dialog.resize(1920, 1080);
     tcXpDialogListener listener([&dialog](tcDbListener::teXpDialog which) -> tcDbXpDialog* {
         return which == tcDbListener::teXpDialog::kCrossPoint ? &dialog : nullptr;

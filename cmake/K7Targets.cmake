@@ -12,15 +12,14 @@ if(K7_LEAN_DEBUG_INFO)
 endif()
 
 # Linking two hundred programs is a large share of a build: a parallel linker, where one is
-# installed, does it in a fraction of the time of the system's default one.
+# installed, does it in a fraction of the time of the system's default one. lld, not mold: Debian
+# 12's mold wrote a test program the loader refused ("cannot apply additional memory protection
+# after relocation").
 include(CheckLinkerFlag)
-foreach(linker mold lld)
-    check_linker_flag(CXX -fuse-ld=${linker} K7_HAVE_LINKER_${linker})
-    if(K7_HAVE_LINKER_${linker})
-        add_link_options(-fuse-ld=${linker})
-        break()
-    endif()
-endforeach()
+check_linker_flag(CXX -fuse-ld=lld K7_HAVE_LINKER_LLD)
+if(K7_HAVE_LINKER_LLD)
+    add_link_options(-fuse-ld=lld)
+endif()
 
 if(K7_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
