@@ -7,10 +7,8 @@
 #include "gui/crosspoint/tcXPModel.h"
 #include "gui/crosspoint/tcXpTable.h"
 #include "gui/mainwindow/tcErrorSplitter.h"
+#include "tests/gui/mainwindow/tcOneSignalCrosspoint.h"
 #include "tests/support/DbTestFixture.h"
-#include "tests/support/tcFakeHubReader.h"
-#include "tests/support/tcTestPageContext.h"
-#include "tests/support/tcXpDialogListener.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -63,44 +61,29 @@ private:
     const tcErrorRecord* OnlyError() const;
 
     tcDbFixture m_db;
-    tcFakeHubReader m_units;
-    std::unique_ptr<tcPageContext> m_context;
-    std::unique_ptr<tcXPDlg> m_dialog;
-    std::unique_ptr<tcErrorSplitter> m_errors;
+    tcOneSignalCrosspoint m_xp;
     std::unique_ptr<tcRouteRequests> m_requests;
     tcCommAnnounce m_closed{1};
-    tcXpDialogListener m_listener{[this](tcDbListener::teXpDialog which) -> tcDbXpDialog* {
-        return which == tcDbListener::teXpDialog::kCrossPoint ? m_dialog.get() : nullptr;
-    }};
 };
 
 void tst_tcRouteRequests::init()
 {
     m_db.Reset();
-    m_context = std::make_unique<tcPageContext>(TestPageContext(m_units, m_db.m_app));
-    m_context->meters = nullptr;
-    m_dialog = std::make_unique<tcXPDlg>(tcXpTable::kModeMain, *m_context);
-    m_errors = std::make_unique<tcErrorSplitter>(new QWidget, m_db.m_app);
-    m_requests =
-        std::make_unique<tcRouteRequests>([this] { return Channel(); }, *m_errors,
-                                          [this] { return std::vector<tcXPDlg*>{m_dialog.get()}; });
-    connect(m_dialog.get(), &tcXPDlg::sig_make_dst_connection_req, m_requests.get(),
+    QVERIFY(m_xp.Start(m_db, kSrc, kDst));
+    m_requests = std::make_unique<tcRouteRequests>(
+        [this] { return Channel(); }, *m_xp.errors,
+        [this] { return std::vector<tcXPDlg*>{m_xp.dialog.get()}; });
+    connect(m_xp.dialog.get(), &tcXPDlg::sig_make_dst_connection_req, m_requests.get(),
             &tcRouteRequests::SendConnectRequest);
-    connect(m_requests.get(), &tcRouteRequests::sig_update_signal, m_dialog.get(),
+    connect(m_requests.get(), &tcRouteRequests::sig_update_signal, m_xp.dialog.get(),
             &tcXPDlg::slot_update_signal);
-    Db().SetListener(&m_listener);
-    QVERIFY(Db().UpdateSignalList(SrcChunk({Source(kSrc)}, true, true)));
-    QVERIFY(Db().UpdateDstSignalList(DstChunk({Destination(kDst)}, true, true)));
-    QTRY_VERIFY(!m_dialog->RefreshPending());
-    QCOMPARE(m_dialog->Grid()->rowCount(), 1);
+    QCOMPARE(m_xp.dialog->Grid()->rowCount(), 1);
 }
 
 void tst_tcRouteRequests::cleanup()
 {
-    Db().SetListener(&m_db.m_listener);
     m_requests.reset();
-    m_errors.reset();
-    m_dialog.reset();
+    m_xp.Stop(m_db);
 }
 
 void tst_tcRouteRequests::AddChannelRows()
@@ -116,7 +99,7 @@ tcCommAnnounce* tst_tcRouteRequests::Channel()
 
 const tcErrorRecord* tst_tcRouteRequests::OnlyError() const
 {
-    const tcErrorModel& model = m_errors->errors().model();
+    const tcErrorModel& model = m_xp.errors->errors().model();
     return model.rowCount() == 1 ? &model.Record(0) : nullptr;
 }
 
@@ -134,21 +117,21 @@ void tst_tcRouteRequests::clickNotSent()
     const QString text = "Connect request not sent: " + kClosed;
     for (int click = 0; click < 2; ++click) {
         ExpectWarning(text);
-        m_dialog->slot_xp_clicked(0, 0);
+        m_xp.dialog->slot_xp_clicked(0, 0);
         const tcErrorRecord* error = OnlyError();
         QVERIFY(error != nullptr);
         QCOMPARE(error->dst, kDst);
         QCOMPARE(error->src, kSrc);
         QCOMPARE(error->text, text);
-        QCOMPARE(m_errors->status_label()->text(), text);
-        QCOMPARE(m_dialog->FailedCells(), (std::vector<std::pair<int, int>>{{0, 0}}));
-        QCOMPARE(m_dialog->CellErrorText(0, 0), text);
-        QCOMPARE(m_dialog->Grid()->CellAt(0)->Kind(), 0);
+        QCOMPARE(m_xp.errors->status_label()->text(), text);
+        QCOMPARE(m_xp.dialog->FailedCells(), (std::vector<std::pair<int, int>>{{0, 0}}));
+        QCOMPARE(m_xp.dialog->CellErrorText(0, 0), text);
+        QCOMPARE(m_xp.dialog->Grid()->CellAt(0)->Kind(), 0);
     }
     const QString folder = QCoreApplication::applicationDirPath();
-    m_errors->resize(900, 300);
-    m_errors->slot_splitter_up();
-    QVERIFY(m_errors->grab().save(folder + "/route_request_not_sent_panel.png"));
+    m_xp.errors->resize(900, 300);
+    m_xp.errors->slot_splitter_up();
+    QVERIFY(m_xp.errors->grab().save(folder + "/route_request_not_sent_panel.png"));
 }
 
 void tst_tcRouteRequests::lockAndSalvoNotSent_data()
@@ -189,7 +172,7 @@ void tst_tcRouteRequests::lockAndSalvoNotSent()
     QCOMPARE(error->dst, dst);
     QCOMPARE(error->src, kNone);
     QCOMPARE(error->text, text);
-    QVERIFY(m_dialog->FailedCells().empty());
+    QVERIFY(m_xp.dialog->FailedCells().empty());
 }
 
 QTEST_MAIN(tst_tcRouteRequests)

@@ -7,12 +7,10 @@
 #include "gui/crosspoint/tcXpTable.h"
 #include "gui/mainwindow/tcErrorSplitter.h"
 #include "gui/widgets/tcLogEntrySink.h"
+#include "tests/gui/mainwindow/tcOneSignalCrosspoint.h"
 #include "tests/support/DbTestFixture.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/tcDebugCapture.h"
-#include "tests/support/tcFakeHubReader.h"
-#include "tests/support/tcTestPageContext.h"
-#include "tests/support/tcXpDialogListener.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -98,41 +96,26 @@ private slots:
 private:
     tcDbFixture m_db;
     tcRecordingLog m_log;
-    tcFakeHubReader m_units;
-    std::unique_ptr<tcPageContext> m_context;
-    std::unique_ptr<tcXPDlg> m_dialog;
-    std::unique_ptr<tcErrorSplitter> m_errors;
+    tcOneSignalCrosspoint m_xp;
     std::unique_ptr<tcRouteStatus> m_status;
-    tcXpDialogListener m_listener{[this](tcDbListener::teXpDialog which) -> tcDbXpDialog* {
-        return which == tcDbListener::teXpDialog::kCrossPoint ? m_dialog.get() : nullptr;
-    }};
 };
 
 void tst_tcRouteStatus::init()
 {
     m_db.Reset();
     m_log.m_texts.clear();
-    m_context = std::make_unique<tcPageContext>(TestPageContext(m_units, m_db.m_app));
-    m_context->meters = nullptr;
-    m_dialog = std::make_unique<tcXPDlg>(tcXpTable::kModeMain, *m_context);
-    m_errors = std::make_unique<tcErrorSplitter>(new QWidget, m_db.m_app);
+    QVERIFY(m_xp.Start(m_db, kSrc, kDst));
     m_status = std::make_unique<tcRouteStatus>(
-        Db(), m_db.m_app, *m_errors, [this] { return std::vector<tcXPDlg*>{m_dialog.get()}; },
+        Db(), m_db.m_app, *m_xp.errors, [this] { return std::vector<tcXPDlg*>{m_xp.dialog.get()}; },
         [this] { return &m_log; });
-    connect(m_status.get(), &tcRouteStatus::sig_update_signal, m_dialog.get(),
+    connect(m_status.get(), &tcRouteStatus::sig_update_signal, m_xp.dialog.get(),
             &tcXPDlg::slot_update_signal);
-    Db().SetListener(&m_listener);
-    QVERIFY(Db().UpdateSignalList(SrcChunk({Source(kSrc)}, true, true)));
-    QVERIFY(Db().UpdateDstSignalList(DstChunk({Destination(kDst)}, true, true)));
-    QTRY_VERIFY(!m_dialog->RefreshPending());
 }
 
 void tst_tcRouteStatus::cleanup()
 {
-    Db().SetListener(&m_db.m_listener);
     m_status.reset();
-    m_errors.reset();
-    m_dialog.reset();
+    m_xp.Stop(m_db);
 }
 
 // A status: its current source, error text and failed source; the log line, and whether it
@@ -179,9 +162,9 @@ void tst_tcRouteStatus::destinationStatus()
     QCOMPARE(updates.at(0).at(1).toInt(), 0);
     QCOMPARE(Db().GetConnectedSignal(0, kDst), current == kNone ? -1 : int64_t(current));
     const bool failure = !error.isEmpty();
-    QCOMPARE(m_errors->errors().model().rowCount(), failure ? 1 : 0);
-    QCOMPARE(m_dialog->FailedPairs().size(), size_t(failure ? 1 : 0));
-    QCOMPARE(m_dialog->Grid()->CellAt(0)->SrcId(), current);
+    QCOMPARE(m_xp.errors->errors().model().rowCount(), failure ? 1 : 0);
+    QCOMPARE(m_xp.dialog->FailedPairs().size(), size_t(failure ? 1 : 0));
+    QCOMPARE(m_xp.dialog->Grid()->CellAt(0)->SrcId(), current);
 }
 
 void tst_tcRouteStatus::sourceStatusLogsUnsignedStreams()
@@ -271,8 +254,8 @@ void tst_tcRouteStatus::badBodyIsDroppedWhole()
     QCOMPARE(updates.count(), taken);
     QCOMPARE(details.count(), taken);
     QCOMPARE(qint64(Db().GetConnectedSignal(0, kDst)), connected);
-    QCOMPARE(m_errors->errors().model().rowCount(), errorRows);
-    QCOMPARE(m_dialog->FailedPairs().size(), size_t(errorRows));
+    QCOMPARE(m_xp.errors->errors().model().rowCount(), errorRows);
+    QCOMPARE(m_xp.dialog->FailedPairs().size(), size_t(errorRows));
 }
 
 // Cut anywhere, a status is taken when the cut falls between its elements and dropped otherwise; a
