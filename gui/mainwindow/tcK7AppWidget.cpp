@@ -28,6 +28,7 @@
 #include "gui/mainwindow/tcSysTreeWidget.h"
 #include "gui/mainwindow/tcSystemSetWiring.h"
 #include "gui/mainwindow/tcSystemTree.h"
+#include "gui/mainwindow/tcSystemTreeWiring.h"
 #include "gui/mainwindow/tcTreeDeviceItems.h"
 #include "gui/mainwindow/tcTrellSetWiring.h"
 #include "gui/mainwindow/tcUnitPresence.h"
@@ -458,84 +459,17 @@ void tcK7AppWidget::build_system_tree()
         if (!m_closing)
             m_details->redraw(details_context());
     });
-    tcSystemTreeHost& host = *this;
-    m_tree = std::make_unique<tcSystemTree>(*m_systemTree, m_hub, m_app, host);
-    m_systemTree->SetPayloadSource([this] { return tree_mime_data(); });
-    m_tree->build_tree_groups();
-    m_deviceItems = new tcTreeDeviceItems(*m_tree, *m_tabs, m_hub, m_app, host, this);
     tcK7LocatorClient& locator =
         m_seams.locator != nullptr ? *m_seams.locator : *tcK7LocatorClient::instance();
-    m_detached = new tcDetachedTrells(*m_tree, m_hub, locator, this);
-    m_presence = new tcUnitPresence(*m_tree, *m_deviceItems, *m_detached, m_hub, m_context.db, host,
-                                    m_inactiveTrells, m_seams.removeTrellsDelayMs, this);
-
-    connect(m_presence, &tcUnitPresence::sig_trell_alarms, this, &tcK7AppWidget::sig_trell_alarms);
-    connect(m_presence, &tcUnitPresence::sig_update_alarm_dock, this,
-            &tcK7AppWidget::sig_update_alarm_dock);
-    connect(m_presence, &tcUnitPresence::sig_send_remove_square, this,
-            &tcK7AppWidget::sig_send_remove_square);
-    connect(m_presence, &tcUnitPresence::sig_trell_added, this, [this](int trellId, QString name) {
-        if (m_console != nullptr)
-            m_console->add_trell_page(trellId, name);
-    });
-    connect(this, &tcK7AppWidget::sig_update_alarm_dock, m_alarms,
-            &tcAlarmWidget::slot_update_alarm_dock);
-    connect(this, &tcK7AppWidget::sig_trell_alarms, m_alarms, &tcAlarmWidget::slot_trell_alarms);
-    connect(this, &tcK7AppWidget::sig_send_remove_square, &m_hub,
-            [this](int trellId) { m_hub.RemoveSquare(trellId); });
-    connect(&m_hub, &tcSquareManager::sig_connection_status, m_presence,
-            &tcUnitPresence::slot_connection_status);
-    connect(&m_hub, &tcSquareManager::sig_square_name_change, this,
-            &tcK7AppWidget::slot_square_name_change);
-
-    // The locator reports on its receive threads.
-    connect(&locator, &tcK7LocatorClient::sig_add_dev_info, m_detached,
-            &tcDetachedTrells::slot_loc_add_dev_info, Qt::QueuedConnection);
-    connect(&locator, &tcK7LocatorClient::sig_del_dev_info, m_detached,
-            &tcDetachedTrells::slot_loc_del_dev_info, Qt::QueuedConnection);
-    connect(&locator, &tcK7LocatorClient::sig_rep_dev_info, m_detached,
-            &tcDetachedTrells::slot_loc_rep_dev_info, Qt::QueuedConnection);
-    connect(&locator, &tcK7LocatorClient::sig_send_ping, m_detached,
-            &tcDetachedTrells::slot_loc_send_ping, Qt::QueuedConnection);
-    connect(m_detached, &tcDetachedTrells::sig_record_fetched, this,
-            &tcK7AppWidget::check_local_pc_driver);
-    for (const tcLocatorDevKey& key : locator.get_dev_list())
-        m_detached->slot_loc_add_dev_info(key.address, key.crc);
-    if (m_app.icon_manager() != nullptr && m_app.pref_manager() != nullptr)
-        m_versionMarks =
-            std::make_unique<tcVersionMarks>(m_hub, *m_app.icon_manager(), *m_app.pref_manager());
-    build_tree_commands();
-}
-
-void tcK7AppWidget::build_tree_commands()
-{
-    tcTreeNavigationHost& navigationHost = *this;
-    m_navigation = new tcTreeNavigation(*m_tabs, *m_tree, m_hub, navigationHost, this);
-    connect(m_systemTree, &QTreeWidget::itemClicked, this,
-            &tcK7AppWidget::slot_systemTree_itemClicked);
-    connect(&m_hub, &tcSquareManager::sig_square_recv_signals, m_navigation,
-            &tcTreeNavigation::slot_square_recv_signals);
-
-    tcTreeContextMenuHost& menuHost = *this;
-    m_treeMenu =
-        new tcTreeContextMenu(*m_tree, *m_tabs, m_hub, m_app, *m_navigation, menuHost, this);
-    connect(m_systemTree, &QTreeWidget::customContextMenuRequested, this,
-            &tcK7AppWidget::slot_customContextMenuRequested_system);
-    connect(m_treeMenu, &tcTreeContextMenu::sig_send_tcp_reboot, this,
-            &tcK7AppWidget::sig_send_tcp_reboot);
-    connect(m_treeMenu, &tcTreeContextMenu::sig_send_tcp_cpu_failover, this,
-            &tcK7AppWidget::sig_send_tcp_cpu_failover);
-    connect(m_treeMenu, &tcTreeContextMenu::sig_send_tcp_net_info, this,
-            &tcK7AppWidget::sig_send_tcp_net_info);
-    connect(m_treeMenu, &tcTreeContextMenu::sig_start_locator_operation, this,
-            &tcK7AppWidget::sig_start_locator_operation);
-    tcCommandSenders& senders = m_hub.Senders();
-    connect(this, &tcK7AppWidget::sig_send_tcp_reboot, &senders,
-            &tcCommandSenders::slot_send_tcp_reboot);
-    connect(this, &tcK7AppWidget::sig_send_tcp_cpu_failover, &senders,
-            &tcCommandSenders::slot_send_tcp_cpu_failover);
-    connect(this, &tcK7AppWidget::sig_send_tcp_net_info, &senders,
-            &tcCommandSenders::slot_send_tcp_net_info);
+    m_treeWiring = std::make_unique<tcSystemTreeWiring>(
+        *this, tcSystemTreeWiring::tcHosts{*this, *this, *this}, *m_systemTree, *m_tabs, m_context,
+        locator, m_inactiveTrells, m_seams.removeTrellsDelayMs);
+    m_tree = &m_treeWiring->tree();
+    m_deviceItems = &m_treeWiring->device_items();
+    m_detached = &m_treeWiring->detached();
+    m_presence = &m_treeWiring->presence();
+    m_navigation = &m_treeWiring->navigation();
+    m_treeMenu = &m_treeWiring->menu();
 }
 
 void tcK7AppWidget::slot_systemTree_itemClicked(QTreeWidgetItem* item, int column)
@@ -572,14 +506,16 @@ void tcK7AppWidget::use_system_id(int systemId)
 void tcK7AppWidget::check_trell_version(QTreeWidgetItem* item)
 {
     const tcPrefManager* prefs = m_app.pref_manager();
-    if (m_versionMarks != nullptr && prefs->GetTrellVersionCheckOp() != tcPrefManager::kCheckOff)
-        m_versionMarks->check_trell_version(m_tree->find_top_item(SystemGroup), item);
+    if (m_treeWiring->version_marks() != nullptr &&
+        prefs->GetTrellVersionCheckOp() != tcPrefManager::kCheckOff)
+        m_treeWiring->version_marks()->check_trell_version(m_tree->find_top_item(SystemGroup),
+                                                           item);
 }
 
 void tcK7AppWidget::slot_trell_version_check()
 {
-    if (m_versionMarks != nullptr)
-        m_versionMarks->slot_trell_version_check(m_tree->find_top_item(SystemGroup));
+    if (tcVersionMarks* marks = m_treeWiring->version_marks())
+        marks->slot_trell_version_check(m_tree->find_top_item(SystemGroup));
 }
 
 void tcK7AppWidget::slot_announce_message(ushort type, uchar* data, int length)

@@ -25,7 +25,7 @@ class QTextEdit;
 class QTreeWidget;
 class tcSysTreeWidget;
 class tcSystemTree;
-class tcVersionMarks;
+class tcSystemTreeWiring;
 class tcTreeDeviceItems;
 class tcUnitPresence;
 class tcAppGlobalBase;
@@ -281,7 +281,6 @@ private:
     void aes67_device_removed(int trellId, int deviceId) override;
     void check_trell_version(QTreeWidgetItem* item) override;
     void system_master_set() override;
-    void build_tree_commands();
 
     // tcTreeNavigationHost.
     void show_details(int kind, int id, int subId) override { update_details(kind, id, subId); }
@@ -307,7 +306,9 @@ private:
     std::unique_ptr<tcAes67SetWiring> m_aes67Wiring;
     QDockWidget* m_systemDock = nullptr;
     tcSysTreeWidget* m_systemTree = nullptr;
-    std::unique_ptr<tcSystemTree> m_tree;
+    // Owns the tree's topic classes below; they are the window's children.
+    std::unique_ptr<tcSystemTreeWiring> m_treeWiring;
+    tcSystemTree* m_tree = nullptr;
     tcTreeDeviceItems* m_deviceItems = nullptr;
     tcDetachedTrells* m_detached = nullptr;
     tcUnitPresence* m_presence = nullptr;
@@ -328,8 +329,6 @@ private:
     // The crosspoint pages' routing, the listen monitor and the floating crosspoint.
     tcSystemSetWiring* m_systemSet = nullptr;
     tcLocalDriverWatch* m_driverWatch = nullptr;
-    // Null without icons and preferences.
-    std::unique_ptr<tcVersionMarks> m_versionMarks;
     // Until the close sequence.
     std::unique_ptr<tcSignalWizards> m_signalWizards;
 };
