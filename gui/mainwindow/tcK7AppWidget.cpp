@@ -196,9 +196,10 @@ void tcK7AppWidget::wire_hub()
             &tcK7AppWidget::slot_system_tab_change);
     connect(m_tabs->stacked(), &QTabWidget::currentChanged, this,
             &tcK7AppWidget::slot_stacked_tab_change);
-    m_trellWiring = std::make_unique<tcTrellSetWiring>(*this, *m_tabs, *m_navigation, m_context);
-    m_devicesWiring =
-        std::make_unique<tcDevicesSetWiring>(*m_tabs, *m_navigation, *m_deviceItems, m_context);
+    m_trellWiring =
+        std::make_unique<tcTrellSetWiring>(*this, *m_tabs, m_treeWiring->navigation(), m_context);
+    m_devicesWiring = std::make_unique<tcDevicesSetWiring>(*m_tabs, m_treeWiring->navigation(),
+                                                           m_treeWiring->device_items(), m_context);
     m_aes67Wiring = std::make_unique<tcAes67SetWiring>(*this, *m_tabs);
     connect(&m_hub, &tcSquareManager::sig_write_to_log, this, &tcK7AppWidget::slot_write_to_log);
     connect(&m_hub, &tcSquareManager::sig_update_assoc_connections, this,
@@ -288,24 +289,24 @@ void tcK7AppWidget::update_details(int kind, int id, int subId, QTextEdit* targe
 
 void tcK7AppWidget::refresh_system_tab()
 {
-    m_navigation->refresh_system_tab();
+    m_treeWiring->navigation().refresh_system_tab();
     if (m_systemSet != nullptr && m_tabs->stacked()->currentIndex() == tcK7TabSets::kSystemSet)
         m_systemSet->editors().refresh_assoc_page_if_shown();
 }
 
 void tcK7AppWidget::refresh_square_tab()
 {
-    m_navigation->refresh_square_tab();
+    m_treeWiring->navigation().refresh_square_tab();
 }
 
 void tcK7AppWidget::RemoveSquareFromSystemTable(int trellId)
 {
     // The pages of a unit that is gone give way to what the tree then has current.
-    const bool shown = m_navigation->shows_trell(trellId);
-    m_tree->remove_trell_items(trellId);
-    m_navigation->unit_removed(trellId);
+    const bool shown = m_treeWiring->navigation().shows_trell(trellId);
+    m_treeWiring->tree().remove_trell_items(trellId);
+    m_treeWiring->navigation().unit_removed(trellId);
     if (shown && !m_closing)
-        m_navigation->click_current_item();
+        m_treeWiring->navigation().click_current_item();
     emit sig_trell_alarms(trellId);
 }
 
@@ -332,7 +333,7 @@ void tcK7AppWidget::slot_aes67_tab_change(int index)
 {
     static_cast<void>(index);
     if (!m_closing)
-        m_navigation->refresh_aes67_tab();
+        m_treeWiring->navigation().refresh_aes67_tab();
 }
 
 void tcK7AppWidget::slot_stacked_tab_change(int index)
@@ -345,7 +346,7 @@ void tcK7AppWidget::slot_stacked_tab_change(int index)
         m_details->set_item({tcDetailsHtml::kSystem, -1, -1});
         break;
     case tcK7TabSets::kDevicesSet:
-        m_navigation->refresh_devices_tab();
+        m_treeWiring->navigation().refresh_devices_tab();
         m_details->set_item({tcDetailsHtml::kSystem, -1, -1});
         break;
     case tcK7TabSets::kAes67Set: {
@@ -464,23 +465,17 @@ void tcK7AppWidget::build_system_tree()
     m_treeWiring = std::make_unique<tcSystemTreeWiring>(
         *this, tcSystemTreeWiring::tcHosts{*this, *this, *this}, *m_systemTree, *m_tabs, m_context,
         locator, m_inactiveTrells, m_seams.removeTrellsDelayMs);
-    m_tree = &m_treeWiring->tree();
-    m_deviceItems = &m_treeWiring->device_items();
-    m_detached = &m_treeWiring->detached();
-    m_presence = &m_treeWiring->presence();
-    m_navigation = &m_treeWiring->navigation();
-    m_treeMenu = &m_treeWiring->menu();
 }
 
 void tcK7AppWidget::slot_systemTree_itemClicked(QTreeWidgetItem* item, int column)
 {
-    m_navigation->slot_systemTree_itemClicked(item, column);
+    m_treeWiring->navigation().slot_systemTree_itemClicked(item, column);
 }
 
 void tcK7AppWidget::slot_customContextMenuRequested_system(const QPoint& pos)
 {
     if (!m_closing)
-        m_treeMenu->slot_customContextMenuRequested_system(pos);
+        m_treeWiring->menu().slot_customContextMenuRequested_system(pos);
 }
 
 void tcK7AppWidget::set_details_item(int kind, int id, int subId)
@@ -508,14 +503,14 @@ void tcK7AppWidget::check_trell_version(QTreeWidgetItem* item)
     const tcPrefManager* prefs = m_app.pref_manager();
     if (m_treeWiring->version_marks() != nullptr &&
         prefs->GetTrellVersionCheckOp() != tcPrefManager::kCheckOff)
-        m_treeWiring->version_marks()->check_trell_version(m_tree->find_top_item(SystemGroup),
-                                                           item);
+        m_treeWiring->version_marks()->check_trell_version(
+            m_treeWiring->tree().find_top_item(SystemGroup), item);
 }
 
 void tcK7AppWidget::slot_trell_version_check()
 {
     if (tcVersionMarks* marks = m_treeWiring->version_marks())
-        marks->slot_trell_version_check(m_tree->find_top_item(SystemGroup));
+        marks->slot_trell_version_check(m_treeWiring->tree().find_top_item(SystemGroup));
 }
 
 void tcK7AppWidget::slot_announce_message(ushort type, uchar* data, int length)
@@ -532,10 +527,10 @@ void tcK7AppWidget::slot_announce_message(ushort type, uchar* data, int length)
         break;
     case kAnnTrellDelete:
     case kAnnTrellDelete2:
-        m_presence->process_trell_delete(owned.get(), length);
+        m_treeWiring->presence().process_trell_delete(owned.get(), length);
         break;
     case kAnnTrellAnnounce:
-        m_presence->process_trell_announce(owned.get(), length);
+        m_treeWiring->presence().process_trell_announce(owned.get(), length);
         break;
     default:
         break;
@@ -545,61 +540,61 @@ void tcK7AppWidget::slot_announce_message(ushort type, uchar* data, int length)
 void tcK7AppWidget::slot_announce_message_pingCall(uchar* data, int length, ushort unitId)
 {
     const std::unique_ptr<uchar[]> owned(data);
-    m_presence->process_ping_call(owned.get(), length, unitId);
+    m_treeWiring->presence().process_ping_call(owned.get(), length, unitId);
 }
 
 void tcK7AppWidget::slot_square_name_change(int trellId, QString name)
 {
     m_hub.SetSquareName(trellId, name);
-    m_tree->rename_trell_item(trellId);
-    m_navigation->update_square_tab_title(trellId);
+    m_treeWiring->tree().rename_trell_item(trellId);
+    m_treeWiring->navigation().update_square_tab_title(trellId);
     m_tabs->reload_if_shown(m_tabs->trell_page(tcK7TabSets::kTrellInfoPage));
 }
 
 void tcK7AppWidget::slot_pref_color_changed()
 {
-    m_tree->recolour();
+    m_treeWiring->tree().recolour();
     emit sig_sys_pref_color_changed();
 }
 
 void tcK7AppWidget::add_trell_item(const tcSquare& square)
 {
-    m_presence->add_trell_item(square);
+    m_treeWiring->presence().add_trell_item(square);
 }
 
 void tcK7AppWidget::drop_trell(int trellId)
 {
-    m_presence->drop_trell(trellId);
+    m_treeWiring->presence().drop_trell(trellId);
 }
 
 void tcK7AppWidget::RemoveSquareFromOrphanList(int trellId)
 {
-    m_presence->RemoveSquareFromOrphanList(trellId);
+    m_treeWiring->presence().RemoveSquareFromOrphanList(trellId);
 }
 
 void tcK7AppWidget::remove_inactive_trells(int trellId)
 {
-    m_presence->remove_inactive_trells(trellId);
+    m_treeWiring->presence().remove_inactive_trells(trellId);
 }
 
 void tcK7AppWidget::export_trell_list(QList<int>& ids) const
 {
-    m_presence->export_trell_list(ids);
+    m_treeWiring->presence().export_trell_list(ids);
 }
 
 void tcK7AppWidget::export_trell_map(QList<int>& ids) const
 {
-    m_presence->export_trell_map(ids);
+    m_treeWiring->presence().export_trell_map(ids);
 }
 
 QMimeData* tcK7AppWidget::tree_mime_data() const
 {
-    return m_tree->tree_mime_data();
+    return m_treeWiring->tree().tree_mime_data();
 }
 
 void tcK7AppWidget::sort_tree_item(int kind)
 {
-    m_tree->sort_tree_item(kind);
+    m_treeWiring->tree().sort_tree_item(kind);
 }
 
 void tcK7AppWidget::slot_pref_trl_sortby_change()

@@ -6,6 +6,7 @@
 #include "gui/mainwindow/tcDetailsPane.h"
 #include "gui/mainwindow/tcK7TabSets.h"
 #include "gui/mainwindow/tcSystemTreeHost.h"
+#include "gui/mainwindow/tcSystemTreeWiring.h"
 #include "gui/mainwindow/tcTreeContextMenu.h"
 #include "gui/mainwindow/tcTreeNavigation.h"
 #include "gui/widgets/tcPageContext.h"
@@ -25,7 +26,6 @@ class QTextEdit;
 class QTreeWidget;
 class tcSysTreeWidget;
 class tcSystemTree;
-class tcSystemTreeWiring;
 class tcTreeDeviceItems;
 class tcUnitPresence;
 class tcAppGlobalBase;
@@ -123,25 +123,28 @@ public:
 
     // ---- system tree and unit presence ----
     tcSysTreeWidget* system_tree_widget() const { return m_systemTree; }
-    tcSystemTree& system_tree() const { return *m_tree; }
-    tcUnitPresence& presence() const { return *m_presence; }
-    tcTreeDeviceItems& device_items() const { return *m_deviceItems; }
-    tcDetachedTrells& detached_trells() const { return *m_detached; }
-    tcTreeNavigation& navigation() const { return *m_navigation; }
-    tcTreeContextMenu& tree_menu() const { return *m_treeMenu; }
+    tcSystemTree& system_tree() const { return m_treeWiring->tree(); }
+    tcUnitPresence& presence() const { return m_treeWiring->presence(); }
+    tcTreeDeviceItems& device_items() const { return m_treeWiring->device_items(); }
+    tcDetachedTrells& detached_trells() const { return m_treeWiring->detached(); }
+    tcTreeNavigation& navigation() const { return m_treeWiring->navigation(); }
+    tcTreeContextMenu& tree_menu() const { return m_treeWiring->menu(); }
     // What a click on the tree shows, and the Trell tab set adapted to the current Trell.
-    void update_square_tabs() { m_navigation->update_square_tabs(); }
-    void update_square_tab_title(int trellId) { m_navigation->update_square_tab_title(trellId); }
-    void refresh_aes67_tab() { m_navigation->refresh_aes67_tab(); }
+    void update_square_tabs() { m_treeWiring->navigation().update_square_tabs(); }
+    void update_square_tab_title(int trellId)
+    {
+        m_treeWiring->navigation().update_square_tab_title(trellId);
+    }
+    void refresh_aes67_tab() { m_treeWiring->navigation().refresh_aes67_tab(); }
     // The unit's Silence Detect page with the destination (the alarm list's rows).
     void show_trell_silence_page(int trellId, int dstId)
     {
-        m_navigation->show_trell_silence_page(trellId, dstId);
+        m_treeWiring->navigation().show_trell_silence_page(trellId, dstId);
     }
     // The tree's unit commands.
-    void confirm_reboot(int trellId, int cpu) { m_treeMenu->confirm_reboot(trellId, cpu); }
-    void confirm_cpu_failover(int trellId) { m_treeMenu->confirm_cpu_failover(trellId); }
-    void rename_trell(int trellId) { m_treeMenu->rename_trell(trellId); }
+    void confirm_reboot(int trellId, int cpu) { m_treeWiring->menu().confirm_reboot(trellId, cpu); }
+    void confirm_cpu_failover(int trellId) { m_treeWiring->menu().confirm_cpu_failover(trellId); }
+    void rename_trell(int trellId) { m_treeWiring->menu().rename_trell(trellId); }
     void add_trell_item(const tcSquare& square);
     void drop_trell(int trellId);
     void RemoveSquareFromOrphanList(int trellId);
@@ -306,14 +309,8 @@ private:
     std::unique_ptr<tcAes67SetWiring> m_aes67Wiring;
     QDockWidget* m_systemDock = nullptr;
     tcSysTreeWidget* m_systemTree = nullptr;
-    // Owns the tree's topic classes below; they are the window's children.
+    // The system tree's topic classes.
     std::unique_ptr<tcSystemTreeWiring> m_treeWiring;
-    tcSystemTree* m_tree = nullptr;
-    tcTreeDeviceItems* m_deviceItems = nullptr;
-    tcDetachedTrells* m_detached = nullptr;
-    tcUnitPresence* m_presence = nullptr;
-    tcTreeNavigation* m_navigation = nullptr;
-    tcTreeContextMenu* m_treeMenu = nullptr;
     QTimer m_detailsRedraw;
     QDockWidget* m_alarmsDock = nullptr;
     tcAlarmWidget* m_alarms = nullptr;
