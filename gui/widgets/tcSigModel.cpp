@@ -8,7 +8,7 @@
 
 #include <QBrush>
 
-#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -63,6 +63,17 @@ std::string AsciiText(const QString& text)
     for (const QChar c : text)
         ascii.push_back(c.unicode() >= 0x20 && c.unicode() <= 0x7E ? char(c.unicode()) : '_');
     return ascii;
+}
+
+// Records have no move constructor (a source's streams are copied under their lock), so the usual
+// refresh, appending a list just read to an empty model, takes the list's buffer whole.
+template <class tRecord>
+void AppendTo(std::vector<tRecord>& rows, std::vector<tRecord>&& added)
+{
+    if (rows.empty())
+        rows.swap(added);
+    else
+        rows.insert(rows.end(), added.begin(), added.end());
 }
 
 // The rows' texts, as SigSetName filters by direction.
@@ -207,7 +218,10 @@ QVariant tcSigModel::DestinationOnlyText(const tcDstSignal& destination, int col
     const uint32_t sourceId = destination.connectedSource;
     if (sourceId == kNoSignal)
         return {};
-    const tcConnectedSource source = m_connected.value(sourceId);
+    // A source the database lacks shows as an empty record.
+    static const tcConnectedSource kMissing;
+    const auto found = m_connected.constFind(sourceId);
+    const tcConnectedSource& source = found != m_connected.constEnd() ? *found : kMissing;
     switch (column) {
     case kColSrcId:
         return m_app.sig_id_text(sourceId);
@@ -282,8 +296,7 @@ void tcSigModel::AppendSrcSignals(std::vector<tcSrcSignal> records)
         return;
     const int first = rowCount();
     beginInsertRows({}, first, first + static_cast<int>(records.size()) - 1);
-    m_sources.insert(m_sources.end(), std::make_move_iterator(records.begin()),
-                     std::make_move_iterator(records.end()));
+    AppendTo(m_sources, std::move(records));
     endInsertRows();
 }
 
@@ -294,8 +307,7 @@ void tcSigModel::AppendDstSignals(std::vector<tcDstSignal> records)
     ReadConnectedSources(records);
     const int first = rowCount();
     beginInsertRows({}, first, first + static_cast<int>(records.size()) - 1);
-    m_destinations.insert(m_destinations.end(), std::make_move_iterator(records.begin()),
-                          std::make_move_iterator(records.end()));
+    AppendTo(m_destinations, std::move(records));
     endInsertRows();
 }
 
