@@ -110,6 +110,7 @@ private:
     int m_direction;
     std::vector<tcSrcSignal> m_sources;
     std::vector<tcDstSignal> m_destinations;
-    // The connected sources of the destinations held, by id; those the database lacks are absent.
+    // The connected sources of the destinations appended since the model was last emptied, by id;
+    // those the database lacked are absent.
     QHash<uint32_t, tcConnectedSource> m_connected;
 };
