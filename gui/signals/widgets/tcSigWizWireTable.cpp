@@ -28,6 +28,20 @@ QString Tr(const char* text)
     return QCoreApplication::translate("tcSignalWizard", text);
 }
 
+// The `width` candidates from `index` on are consecutive circuits of one card.
+bool IsWholeGroup(const std::vector<tcSigChannel>& candidates, size_t index, size_t width)
+{
+    if (candidates.size() - index < width)
+        return false;
+    const tcSigChannel& first = candidates[index];
+    for (size_t k = 1; k < width; ++k) {
+        const tcSigChannel& wire = candidates[index + k];
+        if (wire.card != first.card || size_t{wire.circuit} != size_t{first.circuit} + k)
+            return false;
+    }
+    return true;
+}
+
 std::unique_ptr<tcSignal> NewRecord(int direction)
 {
     if (direction == 1)
@@ -60,12 +74,19 @@ void tcSigWizWireTable::Fill(const tcSignal& record, bool add, const tcSigCapGui
         return;
 
     const std::vector<tcSigChannel> candidates = Candidates(record, capabilities);
-    const auto step = static_cast<size_t>(m_width);
-    for (size_t index = 0; index < candidates.size(); index += step) {
+    const auto width = static_cast<size_t>(m_width);
+    size_t index = 0;
+    while (index < candidates.size()) {
+        // Finish stores the consecutive circuits from the first, so a group is offered only where
+        // the candidates hold all of them: not past the unit's last wire, not across a jump of
+        // its ranges. After a gap the groups start again at the next candidate.
+        if (!IsWholeGroup(candidates, index, width)) {
+            ++index;
+            continue;
+        }
         const uint32_t card = candidates[index].card;
         const uint32_t first = candidates[index].circuit;
-        // The group is always the consecutive circuits from the first, whatever the candidates
-        // hold beyond it, so the label names those circuits too.
+        index += width;
         QString label = WireName(card, first);
         if (m_width == 2)
             label += QStringLiteral(" - ") + WireName(card, first + 1);
@@ -105,7 +126,6 @@ void tcSigWizWireTable::WriteAssignments(const tcSignal& record, int width)
 {
     std::vector<tcCircuitSigRec> used;
     m_db.GetSquareSignalsByCircuit(m_unit, static_cast<uint32_t>(m_direction), used);
-    const QString ownName = QString::fromStdString(record.GetName());
     for (int row = 0; row < m_table.rowCount(); ++row) {
         QTableWidgetItem* group = m_table.item(row, 0);
         const auto card = static_cast<uint32_t>(group->data(kRoleCard).toInt());
@@ -116,7 +136,8 @@ void tcSigWizWireTable::WriteAssignments(const tcSignal& record, int width)
             for (const tcCircuitSigRec& entry : used) {
                 if (entry.card != card || entry.circuit != wire)
                     continue;
-                names << (entry.name == ownName ? QStringLiteral("<current>") : entry.name);
+                // By id: another signal of the unit may carry the same name.
+                names << (entry.id == record.id ? QStringLiteral("<current>") : entry.name);
                 group->setData(kRoleAssigned, true);
             }
             pieces << (names.isEmpty() ? QStringLiteral("<free>")

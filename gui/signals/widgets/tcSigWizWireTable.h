@@ -32,8 +32,10 @@ public:
     tcSigWizWireTable(QTableWidget& table, int direction, uint32_t unit, const tcHubReader& units,
                       tcDbController& db);
 
-    // Rebuilds the rows for `record` (an alias offers only its base's wires). Adding selects the
-    // first group without a used wire, editing the group that starts at the signal's first wire.
+    // Rebuilds the rows for `record` (an alias offers only its base's wires), one per group of
+    // consecutive circuits that are all among the wires offered. Adding selects the first group
+    // without a used wire, editing the group that starts at the signal's first wire. A wire of
+    // the record's own id shows as "<current>".
     void Fill(const tcSignal& record, bool add, const tcSigCapGui& capabilities);
     // The unit's name of one wire; empty without the unit's proxy.
     QString WireName(uint32_t card, uint32_t circuit) const;

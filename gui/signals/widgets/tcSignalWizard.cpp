@@ -735,7 +735,8 @@ void tcSignalWizard::onButtonFinish()
                    m_ui->tableWidget_Wire->rowCount() == 0)) {
         m_record->SetName(name);
         m_record->SetLocation(location);
-        accept();
+        if (SettleLios())
+            accept();
         return;
     }
     if (m_add && m_noFreeNumber) {
@@ -746,7 +747,8 @@ void tcSignalWizard::onButtonFinish()
     const int number =
         m_add ? m_ui->spinBox_ID->value() : static_cast<int>(SigIdNumber(m_record->id));
     const uint32_t newId = IdWithNumber(number);
-    if (m_record->width != 0) {
+    // Without a wire page nothing can be picked: the signal keeps the wires it was given.
+    if (m_record->width != 0 && m_wireTab >= 0) {
         uint32_t card = 0;
         uint32_t first = 0;
         if (!m_wires->CurrentGroup(card, first)) {
@@ -769,7 +771,12 @@ void tcSignalWizard::onButtonFinish()
         m_source->packetType = m_ui->radioButton_HiLatency->isChecked() ? 1 : 0;
     else
         m_destination->silence = m_ui->checkBox_SilenceDetect->isChecked() ? 1 : 0;
+    if (SettleLios())
+        accept();
+}
 
+bool tcSignalWizard::SettleLios()
+{
     bool anyLio = false;
     for (tcSigLio& lio : m_record->lio) {
         if (lio.remoteUnit == m_unit)
@@ -783,13 +790,12 @@ void tcSignalWizard::onButtonFinish()
             anyLio = true;
         }
     }
-    if (m_record->width == 0 && !anyLio) {
-        static_cast<void>(
-            Asker().Box(tcAsker::teBox::Information, this, Tr("Signal"),
-                        Tr("This signal is defined as LIO only, but there are no LIOs defined.")));
-        return;
-    }
-    accept();
+    if (m_record->width != 0 || anyLio)
+        return true;
+    static_cast<void>(
+        Asker().Box(tcAsker::teBox::Information, this, Tr("Signal"),
+                    Tr("This signal is defined as LIO only, but there are no LIOs defined.")));
+    return false;
 }
 
 // ---- helpers

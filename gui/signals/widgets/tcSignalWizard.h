@@ -96,6 +96,9 @@ private:
     void FocusField(QWidget* field);
     // A handed-in number outside the box's range is replaced by a free one inside it.
     void TakeFreeNumberInRange();
+    // The unit's own LIOs name no remote unit and unused entries hold nothing; false, after telling
+    // the operator, when the signal would carry neither audio nor an LIO.
+    bool SettleLios();
 
     // Only with a context.
     const tcHubReader& Units() const { return m_context->units; }

@@ -104,6 +104,15 @@ QStringList WireRows(const tcSignalWizard& wizard)
     return rows;
 }
 
+// The "Assigned" text of a group of `count` unused wires.
+QString FreeWires(int count)
+{
+    QStringList wires;
+    for (int k = 0; k < count; ++k)
+        wires << QStringLiteral("<free>");
+    return wires.join(QStringLiteral(" | "));
+}
+
 int CurrentWireRow(const tcSignalWizard& wizard)
 {
     return Child<QTableWidget>(wizard, "tableWidget_Wire")->currentRow();
@@ -134,8 +143,9 @@ private slots:
     void fieldsTakeEightCharacters();
     void audioNeedsACircuit_data();
     void audioNeedsACircuit();
-    void finishNeedsAWireGroup_data();
-    void finishNeedsAWireGroup();
+    void finishWithoutAWireGroup_data();
+    void finishWithoutAWireGroup();
+    void lioOnlyNeedsAnLio_data();
     void lioOnlyNeedsAnLio();
     void withoutLioCircuitsTheLioPageIsClosed();
     void streamPage_data();
@@ -456,7 +466,7 @@ void tst_tcSignalWizard::audioNeedsACircuit()
         QCOMPARE(Child<QRadioButton>(*wizard, "radioButton_Stereo")->isEnabled(), audio);
 }
 
-void tst_tcSignalWizard::finishNeedsAWireGroup_data()
+void tst_tcSignalWizard::finishWithoutAWireGroup_data()
 {
     QTest::addColumn<uint>("id");
 
@@ -464,35 +474,69 @@ void tst_tcSignalWizard::finishNeedsAWireGroup_data()
     QTest::newRow("no wire page") << Id(3, 1, kSigDevPcDriver);
 }
 
-void tst_tcSignalWizard::finishNeedsAWireGroup()
+// Without a chosen group Finish asks for one; where no wire page exists nothing can be chosen,
+// and the new signal keeps the wires it was handed in with.
+void tst_tcSignalWizard::finishWithoutAWireGroup()
 {
     QFETCH(uint, id);
     AddUnit(kCountedType, 8, 8);
     auto record = NewRecord(kSource, id, 2);
+    record->channels[0] = {0, 6};
+    record->channels[1] = {0, 7};
     auto wizard = Open(kSource, *record, true);
     Child<QTableWidget>(*wizard, "tableWidget_Wire")->setCurrentItem(nullptr);
+    Child<QLineEdit>(*wizard, "lineEdit_Location")->setText("Booth");
     Finish(*wizard);
-    QCOMPARE(m_asker.BoxTexts(), QStringList{"Select a wire assignment"});
-    QCOMPARE(m_asker.m_boxes.front().title, QStringLiteral("Signal Wizard"));
-    QCOMPARE(wizard->result(), int(QDialog::Rejected));
-    if (SigIdDeviceType(id) == kSigDevTrell)
+    QCOMPARE(record->channels[0].circuit, uint16_t{6});
+    QCOMPARE(record->channels[1].circuit, uint16_t{7});
+    if (SigIdDeviceType(id) == kSigDevTrell) {
+        QCOMPARE(m_asker.BoxTexts(), QStringList{"Select a wire assignment"});
+        QCOMPARE(m_asker.m_boxes.front().title, QStringLiteral("Signal Wizard"));
+        QCOMPARE(wizard->result(), int(QDialog::Rejected));
         QCOMPARE(PageOf(*wizard), QStringLiteral("pageSignalWizWire"));
+        return;
+    }
+    QVERIFY(m_asker.m_boxes.isEmpty());
+    QCOMPARE(wizard->result(), int(QDialog::Accepted));
+    QCOMPARE(record->id, id);
+    QCOMPARE(QString::fromStdString(record->GetName()), QStringLiteral("TR05S03L"));
+    QCOMPARE(QString::fromStdString(record->GetLocation()), QStringLiteral("Booth"));
+    QCOMPARE(record->channels[0].card, uint8_t{0});
+}
+
+void tst_tcSignalWizard::lioOnlyNeedsAnLio_data()
+{
+    QTest::addColumn<bool>("add");
+
+    QTest::newRow("adding") << true;
+    // A signal that opens as LIO only skips the wire steps of Finish, not this check.
+    QTest::newRow("editing") << false;
 }
 
 void tst_tcSignalWizard::lioOnlyNeedsAnLio()
 {
+    QFETCH(bool, add);
     tcSquare* square = AddUnit(kCountedType, 8, 8);
     tcWireEntry wire = TestWire(0, 0, "Door", "Trell LIOs");
     wire.function = 4;
     wire.direction = 1;
     square->State().lioWires = {wire};
-    auto record = NewRecord(kSource, Id(3), 2);
-    auto wizard = Open(kSource, *record, true);
-    Child<QRadioButton>(*wizard, "radioButton_Lio")->click();
+    std::unique_ptr<tcSignal> record;
+    if (!add) {
+        QVERIFY(InsertSignal(kSource, Id(3), "Door", {}));
+        record = Stored(kSource, Id(3));
+    } else {
+        record = NewRecord(kSource, Id(3), 2);
+    }
+    auto wizard = Open(kSource, *record, add);
+    if (add)
+        Child<QRadioButton>(*wizard, "radioButton_Lio")->click();
     QCOMPARE(record->width, uint8_t{0});
     auto* tabs = Child<QTabWidget>(*wizard, "tabWidget");
     QVERIFY(!tabs->isTabEnabled(tabs->indexOf(Child<QWidget>(*wizard, "pageSignalWizWire"))));
     QVERIFY(!tabs->isTabEnabled(tabs->count() - 1));
+    if (!add)
+        QCOMPARE(Child<QTableWidget>(*wizard, "tableWidget_Wire")->rowCount(), 0);
     Finish(*wizard);
     QCOMPARE(m_asker.BoxTexts(), QStringList{kNoLios});
     QCOMPARE(m_asker.m_boxes.front().title, QStringLiteral("Signal"));
@@ -880,51 +924,78 @@ void tst_tcSignalWizard::silenceRanges()
 
 void tst_tcSignalWizard::wireRows_data()
 {
+    QTest::addColumn<uint>("unitType");
     QTest::addColumn<int>("inputs");
     QTest::addColumn<int>("width");
     QTest::addColumn<QStringList>("rows");
+    // The first circuit of the first group, which Finish stores; -1: nothing to pick.
+    QTest::addColumn<int>("first");
 
     QTest::newRow("stereo over 16 circuits")
-        << 16 << 2 << QStringList{"Input 0 LT - Input 0 RT=<free> | <free>",
-                                  "Input 1 LT - Input 1 RT=<free> | <free>",
-                                  "Input 2 LT - Input 2 RT=<free> | <free>",
-                                  "Input 3 LT - Input 3 RT=<free> | <free>",
-                                  "Input 4 LT - Input 4 RT=<free> | <free>",
-                                  "Input 5 LT - Input 5 RT=<free> | <free>",
-                                  "Input 6 LT - Input 6 RT=<free> | <free>",
-                                  "Input 7 LT - Input 7 RT=<free> | <free>"};
-    QTest::newRow("mono over 4 circuits") << 4 << 1
+        << kCountedType << 16 << 2 << QStringList{"Input 0 LT - Input 0 RT=<free> | <free>",
+                                                  "Input 1 LT - Input 1 RT=<free> | <free>",
+                                                  "Input 2 LT - Input 2 RT=<free> | <free>",
+                                                  "Input 3 LT - Input 3 RT=<free> | <free>",
+                                                  "Input 4 LT - Input 4 RT=<free> | <free>",
+                                                  "Input 5 LT - Input 5 RT=<free> | <free>",
+                                                  "Input 6 LT - Input 6 RT=<free> | <free>",
+                                                  "Input 7 LT - Input 7 RT=<free> | <free>"}
+        << 0;
+    QTest::newRow("mono over 4 circuits") << kCountedType << 4 << 1
                                           << QStringList{"Input 0 LT=<free>", "Input 0 RT=<free>",
-                                                         "Input 1 LT=<free>", "Input 1 RT=<free>"};
-    // The last group pairs the last circuit with the one after it, which the unit lacks.
+                                                         "Input 1 LT=<free>", "Input 1 RT=<free>"}
+                                          << 0;
+    // The last circuit has no partner on the unit, so it forms no group.
     QTest::newRow("stereo over 5 circuits")
-        << 5 << 2
+        << kCountedType << 5 << 2
         << QStringList{"Input 0 LT - Input 0 RT=<free> | <free>",
-                       "Input 1 LT - Input 1 RT=<free> | <free>",
-                       "Input 2 LT - Circuit 0.5=<free> | <free>"};
+                       "Input 1 LT - Input 1 RT=<free> | <free>"}
+        << 0;
+    QTest::newRow("stereo over 2 circuits")
+        << kCountedType << 2 << 2 << QStringList{"Input 0 LT - Input 0 RT=<free> | <free>"} << 0;
+    QTest::newRow("stereo over 1 circuit") << kCountedType << 1 << 2 << QStringList{} << -1;
     QTest::newRow("surround over 8 circuits")
-        << 8 << 8
-        << QStringList{"Input 0 LT - Input 3 RT=<free> | <free> | <free> | <free> | <free> | "
-                       "<free> | <free> | <free>"};
-    QTest::newRow("LIO only") << 16 << 0 << QStringList{};
+        << kCountedType << 8 << 8 << QStringList{"Input 0 LT - Input 3 RT=" + FreeWires(8)} << 0;
+    QTest::newRow("surround over 7 circuits") << kCountedType << 7 << 8 << QStringList{} << -1;
+    // Circuits 0 to 15, then 3712 onwards: the single circuit past the jump forms no group.
+    QTest::newRow("surround over 17 circuits, ranges jump")
+        << 11u << 17 << 8
+        << QStringList{"Input 1 LT - Input 4 RT=" + FreeWires(8),
+                       "Input 5 LT - Input 8 RT=" + FreeWires(8)}
+        << 0;
+    // Circuits 0 to 3, then the wires from 3648: no group spans the jump.
+    QStringList wires;
+    for (int first = 1; first < 32; first += 4)
+        wires << QStringLiteral("MADI %1 LT - MADI %2 RT=").arg(first).arg(first + 3) +
+                     FreeWires(8);
+    QTest::newRow("surround over 4 circuits and 64 wires, ranges jump")
+        << 8u << 4 << 8 << wires << 3648;
+    QTest::newRow("LIO only") << kCountedType << 16 << 0 << QStringList{} << -1;
 }
 
 void tst_tcSignalWizard::wireRows()
 {
+    QFETCH(uint, unitType);
     QFETCH(int, inputs);
     QFETCH(int, width);
     QFETCH(QStringList, rows);
-    AddUnit(kCountedType, static_cast<uint16_t>(inputs), 8);
+    QFETCH(int, first);
+    AddUnit(unitType, static_cast<uint16_t>(inputs), 8);
     auto record = NewRecord(kSource, Id(3), static_cast<uint8_t>(width));
     record->lio[0].inUse = 1;
     auto wizard = Open(kSource, *record, true);
     QCOMPARE(WireRows(*wizard), rows);
     Finish(*wizard);
+    if (first < 0 && width != 0) {
+        QCOMPARE(wizard->result(), int(QDialog::Rejected));
+        QCOMPARE(m_asker.BoxTexts(), QStringList{"Select a wire assignment"});
+        return;
+    }
     QCOMPARE(wizard->result(), int(QDialog::Accepted));
     // The first group is stored as consecutive circuits.
     for (int k = 0; k < width; ++k) {
         QCOMPARE(record->channels[static_cast<size_t>(k)].card, uint8_t{0});
-        QCOMPARE(record->channels[static_cast<size_t>(k)].circuit, uint16_t(k));
+        QCOMPARE(record->channels[static_cast<size_t>(k)].circuit, uint16_t(first + k));
     }
 }
 
@@ -934,20 +1005,24 @@ void tst_tcSignalWizard::wireSelection()
     QVERIFY(InsertSignal(kSource, Id(1), "ST1", {0}));
     QVERIFY(InsertSignal(kSource, Id(2), "Mic", {4, 5}));
     QVERIFY(InsertSignal(kSource, Id(9), "Dup", {5}));
+    // Another signal of the unit under the same name is not the one edited.
+    QVERIFY(InsertSignal(kSource, Id(10), "Mic", {6}));
 
     auto added = NewRecord(kSource, Id(3), 2);
     auto adding = Open(kSource, *added, true);
     QCOMPARE(WireRows(*adding), QStringList({"Input 0 LT - Input 0 RT=ST1 | <free>",
                                              "Input 1 LT - Input 1 RT=<free> | <free>",
                                              "Input 2 LT - Input 2 RT=Mic | Mic , Dup",
-                                             "Input 3 LT - Input 3 RT=<free> | <free>"}));
+                                             "Input 3 LT - Input 3 RT=Mic | <free>"}));
     // Adding takes the first group none of whose wires is used.
     QCOMPARE(CurrentWireRow(*adding), 1);
 
     auto edited = Stored(kSource, Id(2));
     auto editing = Open(kSource, *edited, false);
     QCOMPARE(CurrentWireRow(*editing), 2);
-    QVERIFY(WireRows(*editing).at(2).endsWith("=<current> | <current> , Dup"));
+    const QStringList rows = WireRows(*editing);
+    QVERIFY2(rows.at(2).endsWith("=<current> | <current> , Dup"), qPrintable(rows.at(2)));
+    QVERIFY2(rows.at(3).endsWith("=Mic | <free>"), qPrintable(rows.at(3)));
 }
 
 void tst_tcSignalWizard::wireConflict()
@@ -1050,6 +1125,20 @@ void tst_tcSignalWizard::pageImages()
     QCOMPARE(Child<QLineEdit>(source, "lineEdit_multicastAddr")->text(),
              QStringLiteral("239.200.100.200"));
     QVERIFY(source.grab().save(folder.filePath(QStringLiteral("signal_wizard_source_alias.png"))));
+
+    // The wire page of an edited stereo source: its own wires, one shared with a namesake.
+    QVERIFY(InsertSignal(kSource, Id(2), "Mic", {6, 7}));
+    QVERIFY(InsertSignal(kSource, Id(9), "Mic", {7}));
+    QVERIFY(InsertSignal(kSource, Id(10), "ST1", {0, 1}));
+    auto mic = Stored(kSource, Id(2));
+    tcSignalWizard editing(kSource, mic.get(), false, nullptr, &*m_context);
+    editing.resize(927, 628);
+    QTest::ignoreMessage(QtWarningMsg, kNoSizeHints);
+    editing.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editing));
+    Child<QTabWidget>(editing, "tabWidget")
+        ->setCurrentWidget(Child<QWidget>(editing, "pageSignalWizWire"));
+    QVERIFY(editing.grab().save(folder.filePath(QStringLiteral("signal_wizard_wires.png"))));
 }
 
 QTEST_MAIN(tst_tcSignalWizard)
