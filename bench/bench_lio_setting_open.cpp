@@ -129,8 +129,8 @@ void BM_DatabaseReads(benchmark::State& state)
     tcDbController& db = g_context->db;
     for (auto _ : state) {
         size_t rows = 0;
-        for (int unit : g_context->units.SquareIds())
-            rows += db.GetRemoteLios(uint32_t(unit)).size();
+        for (const auto& [unit, lios] : db.GetRemoteLiosByUnit())
+            rows += lios.size();
         if (rows != size_t(kLioRows))
             state.SkipWithError("not every LIO row came back");
     }

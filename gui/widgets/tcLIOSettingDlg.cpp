@@ -19,6 +19,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -41,6 +42,34 @@ int IntRole(const QTreeWidgetItem* row, int role, int missing)
     const QVariant value = row->data(0, role);
     return value.isValid() ? value.toInt() : missing;
 }
+
+// Wire rows by unit, card and circuit; the rows of one wire in group order.
+class tcWireRows
+{
+public:
+    void Add(uint32_t unit, const QTreeWidgetItem& unitRow)
+    {
+        for (int g = 0; g < unitRow.childCount(); ++g) {
+            const QTreeWidgetItem* group = unitRow.child(g);
+            for (int w = 0; w < group->childCount(); ++w) {
+                QTreeWidgetItem* row = group->child(w);
+                m_rows[{unit, row->data(0, tcLIOSettingDlg::kRoleCard).toUInt(),
+                        row->data(0, tcLIOSettingDlg::kRoleCircuit).toUInt()}]
+                    .push_back(row);
+            }
+        }
+    }
+
+    const std::vector<QTreeWidgetItem*>& Find(uint32_t unit, uint32_t card, uint32_t circuit) const
+    {
+        static const std::vector<QTreeWidgetItem*> kNone;
+        const auto found = m_rows.find({unit, card, circuit});
+        return found != m_rows.end() ? found->second : kNone;
+    }
+
+private:
+    std::map<std::tuple<uint32_t, uint32_t, uint32_t>, std::vector<QTreeWidgetItem*>> m_rows;
+};
 
 } // namespace
 
@@ -283,42 +312,21 @@ std::vector<uint32_t> tcLIOSettingDlg::FillNormalTree()
 
 void tcLIOSettingDlg::MarkUses(const std::vector<uint32_t>& units)
 {
-    // Per wire row, in the order found: the database's uses, then the record's own.
-    std::vector<std::pair<QTreeWidgetItem*, std::vector<tcUse>>> uses;
-    const auto addUse = [&uses](QTreeWidgetItem* row, const tcUse& use) {
-        for (auto& [known, list] : uses) {
-            if (known == row) {
-                list.push_back(use);
-                return;
-            }
-        }
-        uses.push_back({row, {use}});
-    };
-    const auto wireRows = [](QTreeWidgetItem* unitRow) {
-        std::vector<std::vector<QTreeWidgetItem*>> groups;
-        for (int g = 0; g < unitRow->childCount(); ++g) {
-            std::vector<QTreeWidgetItem*>& rows = groups.emplace_back();
-            for (int w = 0; w < unitRow->child(g)->childCount(); ++w)
-                rows.push_back(unitRow->child(g)->child(w));
-        }
-        return groups;
-    };
-
+    // Per wire row: the database's uses in the order read, then the record's own.
+    std::map<QTreeWidgetItem*, std::vector<tcUse>> uses;
+    tcWireRows wires;
     for (uint32_t unit : units) {
-        QTreeWidgetItem* unitRow = FindUnitRow(unit);
-        if (unitRow == nullptr)
-            continue;
-        const auto groups = wireRows(unitRow);
-        for (const tcLioDbRec& stored : m_db.GetRemoteLios(unit)) {
-            if (stored.id == m_sigId && (stored.direction == kDbDirSource) == m_source)
+        if (const QTreeWidgetItem* unitRow = FindUnitRow(unit))
+            wires.Add(unit, *unitRow);
+    }
+
+    // One read for all units: a read per unit costs a statement each, with a hundred units.
+    for (const auto& [unit, stored] : m_db.GetRemoteLiosByUnit()) {
+        for (const tcLioDbRec& lio : stored) {
+            if (lio.id == m_sigId && (lio.direction == kDbDirSource) == m_source)
                 continue;
-            for (const auto& rows : groups) {
-                for (QTreeWidgetItem* row : rows) {
-                    if (IsWire(row, unit, stored.lio.card, stored.lio.circuit))
-                        addUse(row, {stored.id, stored.direction == kDbDirSource, stored.name,
-                                     stored.lio});
-                }
-            }
+            for (QTreeWidgetItem* row : wires.Find(unit, lio.lio.card, lio.lio.circuit))
+                uses[row].push_back({lio.id, lio.direction == kDbDirSource, lio.name, lio.lio});
         }
     }
 
@@ -327,16 +335,13 @@ void tcLIOSettingDlg::MarkUses(const std::vector<uint32_t>& units)
         if (entry.inUse == 0)
             continue;
         const uint32_t unit = entry.remoteUnit != 0 ? entry.remoteUnit : m_ownUnit;
-        QTreeWidgetItem* unitRow = FindUnitRow(unit);
-        if (unitRow == nullptr)
-            continue;
-        for (const auto& rows : wireRows(unitRow)) {
-            for (QTreeWidgetItem* row : rows) {
-                if (IsWire(row, unit, entry.card, entry.circuit)) {
-                    addUse(row, {m_sigId, m_source, ownName, entry});
-                    break;
-                }
-            }
+        // The first row of the wire in each group.
+        const QTreeWidgetItem* group = nullptr;
+        for (QTreeWidgetItem* row : wires.Find(unit, entry.card, entry.circuit)) {
+            if (row->parent() == group)
+                continue;
+            group = row->parent();
+            uses[row].push_back({m_sigId, m_source, ownName, entry});
         }
     }
 
