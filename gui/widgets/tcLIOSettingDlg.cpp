@@ -127,8 +127,7 @@ tcLIOSettingDlg::tcLIOSettingDlg(tcSignal* record, bool source, int entryIndex,
         FillEntryOnly();
         tree.setEnabled(false);
     }
-    for (int column = 0; column < kColumns; ++column)
-        tree.resizeColumnToContents(column);
+    ResizeColumns();
 
     connect(m_ui->pushButton_Apply, &QPushButton::clicked, this,
             &tcLIOSettingDlg::slot_Apply_clicked);
@@ -238,6 +237,8 @@ void tcLIOSettingDlg::FillTree()
     if (!restricted)
         units = FillNormalTree();
     MarkUses(units);
+    // Once for all the rows: every column's width is measured over every shown row.
+    ResizeColumns();
     SelectStartRow();
 }
 
@@ -350,8 +351,8 @@ void tcLIOSettingDlg::MarkUses(const std::vector<uint32_t>& units)
         for (const tcUse& use : list)
             names << use.name;
         const tcUse& first = list.front();
-        SetWireRow(row, names.join(QLatin1Char(',')), first.sigId, first.source, first.entry,
-                   int(list.size()));
+        ShowUses(row, names.join(QLatin1Char(',')), first.sigId, first.source, first.entry,
+                 int(list.size()));
     }
 }
 
@@ -383,6 +384,19 @@ void tcLIOSettingDlg::SelectStartRow()
 void tcLIOSettingDlg::SetWireRow(QTreeWidgetItem* row, const QString& names, uint32_t sigId,
                                  bool source, const tcSigLio& entry, int count)
 {
+    ShowUses(row, names, sigId, source, entry, count);
+    ResizeColumns();
+}
+
+void tcLIOSettingDlg::ResizeColumns()
+{
+    for (int column = 0; column < kColumns; ++column)
+        m_ui->treeWidget->resizeColumnToContents(column);
+}
+
+void tcLIOSettingDlg::ShowUses(QTreeWidgetItem* row, const QString& names, uint32_t sigId,
+                               bool source, const tcSigLio& entry, int count)
+{
     row->setText(1, names);
     row->setToolTip(1, names);
     row->setData(1, kRoleUseCount, count);
@@ -400,8 +414,6 @@ void tcLIOSettingDlg::SetWireRow(QTreeWidgetItem* row, const QString& names, uin
         for (int column = 0; column < kColumns; ++column)
             row->setForeground(column, QBrush(Qt::darkGreen));
     }
-    for (int column = 0; column < kColumns; ++column)
-        m_ui->treeWidget->resizeColumnToContents(column);
 }
 
 void tcLIOSettingDlg::ClearWireRow(QTreeWidgetItem* row)

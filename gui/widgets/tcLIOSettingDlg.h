@@ -93,8 +93,13 @@ private:
     void DisableSettings();
     void ClearWireRow(QTreeWidgetItem* row);
     QTreeWidgetItem* FindUnitRow(uint32_t unit) const;
+    // ShowUses, then every column fitted to its contents.
     void SetWireRow(QTreeWidgetItem* row, const QString& names, uint32_t sigId, bool source,
                     const tcSigLio& entry, int count);
+    // The uses' names, count and first use on the row, the signal's own first use in dark green.
+    void ShowUses(QTreeWidgetItem* row, const QString& names, uint32_t sigId, bool source,
+                  const tcSigLio& entry, int count);
+    void ResizeColumns();
     void FillEntryOnly();
     // The number of distinct wires the record's alias group names (see CollectAliasGroupWires).
     int CollectAliasGroupLios(uint32_t baseId, std::vector<tcAliasGroupWire>& items) const;
