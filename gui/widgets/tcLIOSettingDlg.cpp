@@ -43,35 +43,31 @@ int IntRole(const QTreeWidgetItem* row, int role, int missing)
     return value.isValid() ? value.toInt() : missing;
 }
 
-// Wire rows by unit, card and circuit; the rows of one wire in group order.
-class tcWireRows
+} // namespace
+
+// The rows of a tree being built, away from the tree until they are complete, and its wire rows by
+// unit, card and circuit, the rows of one wire in group order.
+class tcLIOSettingDlg::tcTreeRows
 {
 public:
-    void Add(uint32_t unit, const QTreeWidgetItem& unitRow)
+    void AddUnit(QTreeWidgetItem* row) { m_unitRows << row; }
+    void AddWire(uint32_t unit, const tcWireEntry& wire, QTreeWidgetItem* row)
     {
-        for (int g = 0; g < unitRow.childCount(); ++g) {
-            const QTreeWidgetItem* group = unitRow.child(g);
-            for (int w = 0; w < group->childCount(); ++w) {
-                QTreeWidgetItem* row = group->child(w);
-                m_rows[{unit, row->data(0, tcLIOSettingDlg::kRoleCard).toUInt(),
-                        row->data(0, tcLIOSettingDlg::kRoleCircuit).toUInt()}]
-                    .push_back(row);
-            }
-        }
+        m_wires[{unit, wire.card, wire.circuit}].push_back(row);
     }
 
-    const std::vector<QTreeWidgetItem*>& Find(uint32_t unit, uint32_t card, uint32_t circuit) const
+    const QList<QTreeWidgetItem*>& Units() const { return m_unitRows; }
+    const std::vector<QTreeWidgetItem*>& Wires(uint32_t unit, uint32_t card, uint32_t circuit) const
     {
         static const std::vector<QTreeWidgetItem*> kNone;
-        const auto found = m_rows.find({unit, card, circuit});
-        return found != m_rows.end() ? found->second : kNone;
+        const auto found = m_wires.find({unit, card, circuit});
+        return found != m_wires.end() ? found->second : kNone;
     }
 
 private:
-    std::map<std::tuple<uint32_t, uint32_t, uint32_t>, std::vector<QTreeWidgetItem*>> m_rows;
+    QList<QTreeWidgetItem*> m_unitRows;
+    std::map<std::tuple<uint32_t, uint32_t, uint32_t>, std::vector<QTreeWidgetItem*>> m_wires;
 };
-
-} // namespace
 
 tcLIOSettingDlg::tcLIOSettingDlg(tcSignal* record, bool source, int entryIndex,
                                  const tcPageContext& context, QWidget* parent)
@@ -202,17 +198,26 @@ QTreeWidgetItem* tcLIOSettingDlg::FindUnitRow(uint32_t unit) const
     return nullptr;
 }
 
-QTreeWidgetItem* tcLIOSettingDlg::AddWireRow(QTreeWidgetItem* group, uint32_t unit,
-                                             const tcWireEntry& wire)
+QTreeWidgetItem* tcLIOSettingDlg::AddUnitRow(const QString& text, uint32_t unit,
+                                             const tmWireGroups& groups, tcTreeRows& rows)
 {
-    auto* row = new QTreeWidgetItem(group, {QString::fromStdString(wire.name)});
-    row->setData(0, kRoleUnit, unit);
-    row->setData(0, kRoleCard, wire.card);
-    row->setData(0, kRoleCircuit, wire.circuit);
-    row->setData(0, kRoleAssignment, -1);
-    row->setData(0, kRoleFunction, wire.function);
-    row->setData(0, kRoleCapability, wire.direction);
-    return row;
+    auto* unitRow = new QTreeWidgetItem({text});
+    unitRow->setData(0, kRoleUnit, unit);
+    rows.AddUnit(unitRow);
+    for (const auto& [group, groupWires] : groups) {
+        auto* groupRow = new QTreeWidgetItem(unitRow, {QString::fromStdString(group)});
+        for (const tcWireEntry& wire : groupWires) {
+            auto* row = new QTreeWidgetItem(groupRow, {QString::fromStdString(wire.name)});
+            row->setData(0, kRoleUnit, unit);
+            row->setData(0, kRoleCard, wire.card);
+            row->setData(0, kRoleCircuit, wire.circuit);
+            row->setData(0, kRoleAssignment, -1);
+            row->setData(0, kRoleFunction, wire.function);
+            row->setData(0, kRoleCapability, wire.direction);
+            rows.AddWire(unit, wire, row);
+        }
+    }
+    return unitRow;
 }
 
 int tcLIOSettingDlg::CollectAliasGroupLios(uint32_t baseId,
@@ -223,30 +228,36 @@ int tcLIOSettingDlg::CollectAliasGroupLios(uint32_t baseId,
 
 void tcLIOSettingDlg::FillTree()
 {
-    std::vector<uint32_t> units;
+    // The rows join the tree once they are complete: a row added to the tree, or changed in it,
+    // is a notice to its view each, and a hundred units bring thousands of wires.
+    tcTreeRows rows;
     bool restricted = false;
     uint32_t baseAlias = 0;
     if (m_alias && StoredAliasBase(m_db, m_source, m_record.aliasBase, baseAlias)) {
         std::vector<tcAliasGroupWire> items;
         m_aliasWireCount = CollectAliasGroupLios(m_record.aliasBase, items);
         if (IsAliasGroupFull(m_aliasWireCount)) {
-            units = FillRestrictedTree(items);
+            FillRestrictedTree(items, rows);
             restricted = true;
         }
     }
     if (!restricted)
-        units = FillNormalTree();
-    MarkUses(units);
+        FillNormalTree(rows);
+    MarkUses(rows);
+    m_ui->treeWidget->addTopLevelItems(rows.Units());
+    QTreeWidgetItem* ownRow = restricted ? nullptr : FindUnitRow(m_ownUnit);
+    if (ownRow != nullptr)
+        ownRow->setExpanded(true);
     // Once for all the rows: every column's width is measured over every shown row.
     ResizeColumns();
     SelectStartRow();
 }
 
-std::vector<uint32_t>
-tcLIOSettingDlg::FillRestrictedTree(const std::vector<tcAliasGroupWire>& items)
+void tcLIOSettingDlg::FillRestrictedTree(const std::vector<tcAliasGroupWire>& items,
+                                         tcTreeRows& rows)
 {
     // Per unit, per group text, the wires in the items' order.
-    std::map<uint32_t, std::map<std::string, std::vector<tcWireEntry>>> wires;
+    std::map<uint32_t, tmWireGroups> wires;
     std::set<QString> seen;
     for (const tcAliasGroupWire& item : items) {
         if (!seen.insert(WireKey(item.remoteUnit, item.card, item.circuit)).second)
@@ -262,71 +273,43 @@ tcLIOSettingDlg::FillRestrictedTree(const std::vector<tcAliasGroupWire>& items)
         }
         wires[unit][wire.group].push_back(wire);
     }
-
-    std::vector<uint32_t> units;
     for (const auto& [unit, groups] : wires) {
         const tcSquare* square = m_units.GetSquare(int(unit));
-        auto* unitRow = new QTreeWidgetItem(
-            m_ui->treeWidget, {square != nullptr ? square->GetName() : tr("Trell %1").arg(unit)});
-        unitRow->setData(0, kRoleUnit, unit);
-        units.push_back(unit);
-        for (const auto& [group, groupWires] : groups) {
-            auto* groupRow = new QTreeWidgetItem(unitRow, {QString::fromStdString(group)});
-            for (const tcWireEntry& wire : groupWires)
-                AddWireRow(groupRow, unit, wire);
-        }
+        AddUnitRow(square != nullptr ? square->GetName() : tr("Trell %1").arg(unit), unit, groups,
+                   rows);
     }
-    return units;
 }
 
-std::vector<uint32_t> tcLIOSettingDlg::FillNormalTree()
+void tcLIOSettingDlg::FillNormalTree(tcTreeRows& rows)
 {
-    std::vector<uint32_t> units;
-    for (int id : m_units.SquareIds())
-        units.push_back(uint32_t(id));
     const tcSquare* own = m_units.GetSquare(int(m_ownUnit));
     if (own == nullptr)
-        return units;
+        return;
     const tcTrellInfo& ownInfo = own->TrellInfo();
-    for (uint32_t unit : units) {
-        const tcSquare* square = m_units.GetSquare(int(unit));
+    for (int id : m_units.SquareIds()) {
+        const auto unit = uint32_t(id);
+        const tcSquare* square = m_units.GetSquare(id);
         if (square == nullptr || square->State().lioWires.empty())
             continue;
         const tcTrellInfo& info = square->TrellInfo();
         const bool offered = unit == m_ownUnit ||
                              (ownInfo.IsSwAtLeast_1_6_20() && info.HasFlag20000()) ||
                              info.IsSwAtLeast_1_7_4();
-        if (!offered)
-            continue;
-        auto* unitRow = new QTreeWidgetItem(m_ui->treeWidget, {m_units.GetSquareName(int(unit))});
-        unitRow->setData(0, kRoleUnit, unit);
-        for (const auto& [group, groupWires] : square->GetLioGroups()) {
-            auto* groupRow = new QTreeWidgetItem(unitRow, {QString::fromStdString(group)});
-            for (const tcWireEntry& wire : groupWires)
-                AddWireRow(groupRow, unit, wire);
-        }
-        if (unit == m_ownUnit)
-            unitRow->setExpanded(true);
+        if (offered)
+            AddUnitRow(m_units.GetSquareName(id), unit, square->GetLioGroups(), rows);
     }
-    return units;
 }
 
-void tcLIOSettingDlg::MarkUses(const std::vector<uint32_t>& units)
+void tcLIOSettingDlg::MarkUses(const tcTreeRows& rows)
 {
     // Per wire row: the database's uses in the order read, then the record's own.
     std::map<QTreeWidgetItem*, std::vector<tcUse>> uses;
-    tcWireRows wires;
-    for (uint32_t unit : units) {
-        if (const QTreeWidgetItem* unitRow = FindUnitRow(unit))
-            wires.Add(unit, *unitRow);
-    }
-
     // One read for all units: a read per unit costs a statement each, with a hundred units.
     for (const auto& [unit, stored] : m_db.GetRemoteLiosByUnit()) {
         for (const tcLioDbRec& lio : stored) {
             if (lio.id == m_sigId && (lio.direction == kDbDirSource) == m_source)
                 continue;
-            for (QTreeWidgetItem* row : wires.Find(unit, lio.lio.card, lio.lio.circuit))
+            for (QTreeWidgetItem* row : rows.Wires(unit, lio.lio.card, lio.lio.circuit))
                 uses[row].push_back({lio.id, lio.direction == kDbDirSource, lio.name, lio.lio});
         }
     }
@@ -338,7 +321,7 @@ void tcLIOSettingDlg::MarkUses(const std::vector<uint32_t>& units)
         const uint32_t unit = entry.remoteUnit != 0 ? entry.remoteUnit : m_ownUnit;
         // The first row of the wire in each group.
         const QTreeWidgetItem* group = nullptr;
-        for (QTreeWidgetItem* row : wires.Find(unit, entry.card, entry.circuit)) {
+        for (QTreeWidgetItem* row : rows.Wires(unit, entry.card, entry.circuit)) {
             if (row->parent() == group)
                 continue;
             group = row->parent();
