@@ -90,16 +90,21 @@ bool tcDbCircuitLists::GetLiosByCircuit(uint32_t remoteUnit, uint32_t card, uint
     return read;
 }
 
-std::vector<tcLioDbRec> tcDbCircuitLists::GetRemoteLios(uint32_t unit)
+std::vector<tcLioDbRec> tcDbCircuitLists::ReadRemoteLios(const char* who, const QString& where,
+                                                         const QVariantList& values)
 {
+    // The signals' names come with the rows: a look-up per row would cost a statement each.
+    static const QString kStatement = QStringLiteral(
+        "SELECT L.*, COALESCE(S.[Name], D.[Name]) AS SigName FROM LIOs AS L "
+        "LEFT JOIN SignalsSource AS S ON L.[SigDir]=1 AND S.[SigId]=L.[SigId] "
+        "LEFT JOIN SignalsDest AS D ON L.[SigDir] IS NOT 1 AND D.[SigId]=L.[SigId]%1 "
+        "ORDER BY L.[Circuit], L.rowid");
     std::vector<tcLioDbRec> lios;
     QSqlQuery query(m_db);
-    if (!DbSelect(query, "GetRemoteLios",
-                  QStringLiteral("SELECT * FROM LIOs WHERE [RemoteSquare]=? ORDER BY [Circuit]"),
-                  {DbU32(unit)}))
+    if (!DbSelect(query, who, kStatement.arg(where.isEmpty() ? QString() : " WHERE " + where),
+                  values))
         return lios;
     const tcDbColumns columns(query.record());
-    const tcDbSignalLookups lookups(m_db);
     while (query.next()) {
         const tcDbRow row(query, columns);
         const tcSigLio lio = tcDbSignalFields::LioOf(row);
@@ -109,9 +114,22 @@ std::vector<tcLioDbRec> tcDbCircuitLists::GetRemoteLios(uint32_t unit)
         record.lio = lio;
         record.direction = row.Number<uint32_t>("SigDir");
         record.id = row.Number<uint32_t>(teDbColumn::SigId);
-        record.name = lookups.GetSignalName(record.direction, record.id);
+        record.name = tcDbSignalLookups::NameOrUnknown(row.Value("SigName"));
     }
     return lios;
+}
+
+std::vector<tcLioDbRec> tcDbCircuitLists::GetRemoteLios(uint32_t unit)
+{
+    return ReadRemoteLios("GetRemoteLios", QStringLiteral("L.[RemoteSquare]=?"), {DbU32(unit)});
+}
+
+std::map<uint32_t, std::vector<tcLioDbRec>> tcDbCircuitLists::GetRemoteLiosByUnit()
+{
+    std::map<uint32_t, std::vector<tcLioDbRec>> units;
+    for (tcLioDbRec& record : ReadRemoteLios("GetRemoteLiosByUnit", {}, {}))
+        units[record.lio.remoteUnit].push_back(std::move(record));
+    return units;
 }
 
 std::vector<tcSigDbRec> tcDbCircuitLists::GetConnectedDstItems(uint32_t srcId)

@@ -5,6 +5,8 @@
 #include "gui/db/tcLioDbRec.h"
 
 #include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
 
 #include <cstdint>
 #include <functional>
@@ -33,9 +35,12 @@ public:
     // signal was read.
     [[nodiscard]] bool GetLiosByCircuit(uint32_t remoteUnit, uint32_t card, uint32_t circuit,
                                         std::vector<tcSigDbRec>& items);
-    // The logic circuits in use whose remote unit is `unit`, by circuit, each with its signal's
-    // name ("<unknown>" when the signal has no row).
+    // The logic circuits in use whose remote unit is `unit`, by circuit (rows of one circuit in
+    // table order), each with its signal's name ("<unknown>" when the signal has no row).
     [[nodiscard]] std::vector<tcLioDbRec> GetRemoteLios(uint32_t unit);
+    // Every logic circuit in use, by remote unit, each unit's list as GetRemoteLios gives it: one
+    // statement for what would take one per unit.
+    [[nodiscard]] std::map<uint32_t, std::vector<tcLioDbRec>> GetRemoteLiosByUnit();
     // The destinations fed by the source, translator destinations left out.
     [[nodiscard]] std::vector<tcSigDbRec> GetConnectedDstItems(uint32_t srcId);
 
@@ -44,6 +49,10 @@ private:
     // Every channel in use of the unit's signals in the order above; `who` names a failure.
     void ForEachChannel(const char* who, uint32_t unit, uint32_t direction,
                         const tfChannel& channel);
+    // The logic circuits in use of the rows `where` (a condition of this code on the LIOs table
+    // named L, or empty for all) picks with `values` bound, in GetRemoteLios's order.
+    std::vector<tcLioDbRec> ReadRemoteLios(const char* who, const QString& where,
+                                           const QVariantList& values);
 
     QSqlDatabase m_db;
 };

@@ -476,6 +476,11 @@ std::vector<tcLioDbRec> tcDbController::GetRemoteLios(uint32_t unit)
     return tcDbCircuitLists(m_systemDb).GetRemoteLios(unit);
 }
 
+std::map<uint32_t, std::vector<tcLioDbRec>> tcDbController::GetRemoteLiosByUnit()
+{
+    return tcDbCircuitLists(m_systemDb).GetRemoteLiosByUnit();
+}
+
 std::vector<tcSigDbRec> tcDbController::GetConnectedDstItems(uint32_t srcId)
 {
     return tcDbCircuitLists(m_systemDb).GetConnectedDstItems(srcId);

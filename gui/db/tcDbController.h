@@ -206,6 +206,7 @@ public:
     [[nodiscard]] bool GetLiosByCircuit(uint32_t remoteUnit, uint32_t card, uint32_t circuit,
                                         std::vector<tcSigDbRec>& items);
     [[nodiscard]] std::vector<tcLioDbRec> GetRemoteLios(uint32_t unit);
+    [[nodiscard]] std::map<uint32_t, std::vector<tcLioDbRec>> GetRemoteLiosByUnit();
     [[nodiscard]] std::vector<tcSigDbRec> GetConnectedDstItems(uint32_t srcId);
 
     // The operator's saved crosspoint filters and views in the views file (tcDbViews). Names and

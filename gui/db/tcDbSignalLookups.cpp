@@ -80,7 +80,11 @@ QVariant tcDbSignalLookups::SignalValue(uint32_t direction, uint32_t id,
 
 QString tcDbSignalLookups::GetSignalName(uint32_t direction, uint32_t id) const
 {
-    const QVariant name = SignalValue(direction, id, QStringLiteral("Name"));
+    return NameOrUnknown(SignalValue(direction, id, QStringLiteral("Name")));
+}
+
+QString tcDbSignalLookups::NameOrUnknown(const QVariant& name)
+{
     return name.isNull() ? kUnknown : name.toString();
 }
 

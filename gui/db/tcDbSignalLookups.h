@@ -25,6 +25,8 @@ public:
                                        uint32_t deviceType, uint32_t set) const;
     // "<unknown>" for 0xFFFF or a missing row.
     [[nodiscard]] QString GetSignalName(uint32_t direction, uint32_t id) const;
+    // A signal's Name value as GetSignalName gives it: "<unknown>" for null (no row).
+    [[nodiscard]] static QString NameOrUnknown(const QVariant& name);
     [[nodiscard]] QString GetSignalLocation(uint32_t direction, uint32_t id) const;
     // -1 for 0xFFFF or a missing row.
     [[nodiscard]] int GetSignalWidth(uint32_t direction, uint32_t id) const;

@@ -43,6 +43,11 @@ void tcFunctionCombo::SetCurrentFunction(int code)
 
 void tcFunctionCombo::FillFunctions()
 {
+    // LIO data may arrive while the owner shows the operator's choice, which its Apply then
+    // stores: a refill keeps that choice, or no choice, rather than showing the first entry. Only
+    // the first filling starts on the first entry.
+    const bool refill = count() > 0;
+    const int kept = GetCurrentFunction();
     clear();
     if (m_app == nullptr)
         return;
@@ -51,6 +56,8 @@ void tcFunctionCombo::FillFunctions()
     for (int code = tcLioFuncCatalog::kFirstUserCode; code <= tcLioFuncCatalog::kLastUserCode;
          ++code)
         addItem(QIcon(), m_app->GetLioFunctionName(uint16_t(code)), code);
+    if (refill)
+        SetCurrentFunction(kept);
 }
 
 void tcFunctionCombo::slot_square_lio_data()

@@ -38,7 +38,8 @@ signals:
 
 public slots:
     void slot_customContextMenuRequested_functionName(const QPoint& pos);
-    // A refill leaves the first entry current.
+    // A refill keeps the current function; with none current, or when the list no longer offers
+    // it, no entry is current.
     void slot_square_lio_data();
 
 protected:

@@ -19,6 +19,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -43,6 +44,30 @@ int IntRole(const QTreeWidgetItem* row, int role, int missing)
 }
 
 } // namespace
+
+// The rows of a tree being built, away from the tree until they are complete, and its wire rows by
+// unit, card and circuit, the rows of one wire in group order.
+class tcLIOSettingDlg::tcTreeRows
+{
+public:
+    void AddUnit(QTreeWidgetItem* row) { m_unitRows << row; }
+    void AddWire(uint32_t unit, const tcWireEntry& wire, QTreeWidgetItem* row)
+    {
+        m_wires[{unit, wire.card, wire.circuit}].push_back(row);
+    }
+
+    const QList<QTreeWidgetItem*>& Units() const { return m_unitRows; }
+    const std::vector<QTreeWidgetItem*>& Wires(uint32_t unit, uint32_t card, uint32_t circuit) const
+    {
+        static const std::vector<QTreeWidgetItem*> kNone;
+        const auto found = m_wires.find({unit, card, circuit});
+        return found != m_wires.end() ? found->second : kNone;
+    }
+
+private:
+    QList<QTreeWidgetItem*> m_unitRows;
+    std::map<std::tuple<uint32_t, uint32_t, uint32_t>, std::vector<QTreeWidgetItem*>> m_wires;
+};
 
 tcLIOSettingDlg::tcLIOSettingDlg(tcSignal* record, bool source, int entryIndex,
                                  const tcPageContext& context, QWidget* parent)
@@ -98,8 +123,7 @@ tcLIOSettingDlg::tcLIOSettingDlg(tcSignal* record, bool source, int entryIndex,
         FillEntryOnly();
         tree.setEnabled(false);
     }
-    for (int column = 0; column < kColumns; ++column)
-        tree.resizeColumnToContents(column);
+    ResizeColumns();
 
     connect(m_ui->pushButton_Apply, &QPushButton::clicked, this,
             &tcLIOSettingDlg::slot_Apply_clicked);
@@ -174,17 +198,26 @@ QTreeWidgetItem* tcLIOSettingDlg::FindUnitRow(uint32_t unit) const
     return nullptr;
 }
 
-QTreeWidgetItem* tcLIOSettingDlg::AddWireRow(QTreeWidgetItem* group, uint32_t unit,
-                                             const tcWireEntry& wire)
+QTreeWidgetItem* tcLIOSettingDlg::AddUnitRow(const QString& text, uint32_t unit,
+                                             const tmWireGroups& groups, tcTreeRows& rows)
 {
-    auto* row = new QTreeWidgetItem(group, {QString::fromStdString(wire.name)});
-    row->setData(0, kRoleUnit, unit);
-    row->setData(0, kRoleCard, wire.card);
-    row->setData(0, kRoleCircuit, wire.circuit);
-    row->setData(0, kRoleAssignment, -1);
-    row->setData(0, kRoleFunction, wire.function);
-    row->setData(0, kRoleCapability, wire.direction);
-    return row;
+    auto* unitRow = new QTreeWidgetItem({text});
+    unitRow->setData(0, kRoleUnit, unit);
+    rows.AddUnit(unitRow);
+    for (const auto& [group, groupWires] : groups) {
+        auto* groupRow = new QTreeWidgetItem(unitRow, {QString::fromStdString(group)});
+        for (const tcWireEntry& wire : groupWires) {
+            auto* row = new QTreeWidgetItem(groupRow, {QString::fromStdString(wire.name)});
+            row->setData(0, kRoleUnit, unit);
+            row->setData(0, kRoleCard, wire.card);
+            row->setData(0, kRoleCircuit, wire.circuit);
+            row->setData(0, kRoleAssignment, -1);
+            row->setData(0, kRoleFunction, wire.function);
+            row->setData(0, kRoleCapability, wire.direction);
+            rows.AddWire(unit, wire, row);
+        }
+    }
+    return unitRow;
 }
 
 int tcLIOSettingDlg::CollectAliasGroupLios(uint32_t baseId,
@@ -195,28 +228,36 @@ int tcLIOSettingDlg::CollectAliasGroupLios(uint32_t baseId,
 
 void tcLIOSettingDlg::FillTree()
 {
-    std::vector<uint32_t> units;
+    // The rows join the tree once they are complete: a row added to the tree, or changed in it,
+    // is a notice to its view each, and a hundred units bring thousands of wires.
+    tcTreeRows rows;
     bool restricted = false;
     uint32_t baseAlias = 0;
     if (m_alias && StoredAliasBase(m_db, m_source, m_record.aliasBase, baseAlias)) {
         std::vector<tcAliasGroupWire> items;
         m_aliasWireCount = CollectAliasGroupLios(m_record.aliasBase, items);
         if (IsAliasGroupFull(m_aliasWireCount)) {
-            units = FillRestrictedTree(items);
+            FillRestrictedTree(items, rows);
             restricted = true;
         }
     }
     if (!restricted)
-        units = FillNormalTree();
-    MarkUses(units);
+        FillNormalTree(rows);
+    MarkUses(rows);
+    m_ui->treeWidget->addTopLevelItems(rows.Units());
+    QTreeWidgetItem* ownRow = restricted ? nullptr : FindUnitRow(m_ownUnit);
+    if (ownRow != nullptr)
+        ownRow->setExpanded(true);
+    // Once for all the rows: every column's width is measured over every shown row.
+    ResizeColumns();
     SelectStartRow();
 }
 
-std::vector<uint32_t>
-tcLIOSettingDlg::FillRestrictedTree(const std::vector<tcAliasGroupWire>& items)
+void tcLIOSettingDlg::FillRestrictedTree(const std::vector<tcAliasGroupWire>& items,
+                                         tcTreeRows& rows)
 {
     // Per unit, per group text, the wires in the items' order.
-    std::map<uint32_t, std::map<std::string, std::vector<tcWireEntry>>> wires;
+    std::map<uint32_t, tmWireGroups> wires;
     std::set<QString> seen;
     for (const tcAliasGroupWire& item : items) {
         if (!seen.insert(WireKey(item.remoteUnit, item.card, item.circuit)).second)
@@ -232,93 +273,44 @@ tcLIOSettingDlg::FillRestrictedTree(const std::vector<tcAliasGroupWire>& items)
         }
         wires[unit][wire.group].push_back(wire);
     }
-
-    std::vector<uint32_t> units;
     for (const auto& [unit, groups] : wires) {
         const tcSquare* square = m_units.GetSquare(int(unit));
-        auto* unitRow = new QTreeWidgetItem(
-            m_ui->treeWidget, {square != nullptr ? square->GetName() : tr("Trell %1").arg(unit)});
-        unitRow->setData(0, kRoleUnit, unit);
-        units.push_back(unit);
-        for (const auto& [group, groupWires] : groups) {
-            auto* groupRow = new QTreeWidgetItem(unitRow, {QString::fromStdString(group)});
-            for (const tcWireEntry& wire : groupWires)
-                AddWireRow(groupRow, unit, wire);
-        }
+        AddUnitRow(square != nullptr ? square->GetName() : tr("Trell %1").arg(unit), unit, groups,
+                   rows);
     }
-    return units;
 }
 
-std::vector<uint32_t> tcLIOSettingDlg::FillNormalTree()
+void tcLIOSettingDlg::FillNormalTree(tcTreeRows& rows)
 {
-    std::vector<uint32_t> units;
-    for (int id : m_units.SquareIds())
-        units.push_back(uint32_t(id));
     const tcSquare* own = m_units.GetSquare(int(m_ownUnit));
     if (own == nullptr)
-        return units;
+        return;
     const tcTrellInfo& ownInfo = own->TrellInfo();
-    for (uint32_t unit : units) {
-        const tcSquare* square = m_units.GetSquare(int(unit));
+    for (int id : m_units.SquareIds()) {
+        const auto unit = uint32_t(id);
+        const tcSquare* square = m_units.GetSquare(id);
         if (square == nullptr || square->State().lioWires.empty())
             continue;
         const tcTrellInfo& info = square->TrellInfo();
         const bool offered = unit == m_ownUnit ||
                              (ownInfo.IsSwAtLeast_1_6_20() && info.HasFlag20000()) ||
                              info.IsSwAtLeast_1_7_4();
-        if (!offered)
-            continue;
-        auto* unitRow = new QTreeWidgetItem(m_ui->treeWidget, {m_units.GetSquareName(int(unit))});
-        unitRow->setData(0, kRoleUnit, unit);
-        for (const auto& [group, groupWires] : square->GetLioGroups()) {
-            auto* groupRow = new QTreeWidgetItem(unitRow, {QString::fromStdString(group)});
-            for (const tcWireEntry& wire : groupWires)
-                AddWireRow(groupRow, unit, wire);
-        }
-        if (unit == m_ownUnit)
-            unitRow->setExpanded(true);
+        if (offered)
+            AddUnitRow(m_units.GetSquareName(id), unit, square->GetLioGroups(), rows);
     }
-    return units;
 }
 
-void tcLIOSettingDlg::MarkUses(const std::vector<uint32_t>& units)
+void tcLIOSettingDlg::MarkUses(const tcTreeRows& rows)
 {
-    // Per wire row, in the order found: the database's uses, then the record's own.
-    std::vector<std::pair<QTreeWidgetItem*, std::vector<tcUse>>> uses;
-    const auto addUse = [&uses](QTreeWidgetItem* row, const tcUse& use) {
-        for (auto& [known, list] : uses) {
-            if (known == row) {
-                list.push_back(use);
-                return;
-            }
-        }
-        uses.push_back({row, {use}});
-    };
-    const auto wireRows = [](QTreeWidgetItem* unitRow) {
-        std::vector<std::vector<QTreeWidgetItem*>> groups;
-        for (int g = 0; g < unitRow->childCount(); ++g) {
-            std::vector<QTreeWidgetItem*>& rows = groups.emplace_back();
-            for (int w = 0; w < unitRow->child(g)->childCount(); ++w)
-                rows.push_back(unitRow->child(g)->child(w));
-        }
-        return groups;
-    };
-
-    for (uint32_t unit : units) {
-        QTreeWidgetItem* unitRow = FindUnitRow(unit);
-        if (unitRow == nullptr)
-            continue;
-        const auto groups = wireRows(unitRow);
-        for (const tcLioDbRec& stored : m_db.GetRemoteLios(unit)) {
-            if (stored.id == m_sigId && (stored.direction == kDbDirSource) == m_source)
+    // Per wire row: the database's uses in the order read, then the record's own.
+    std::map<QTreeWidgetItem*, std::vector<tcUse>> uses;
+    // One read for all units: a read per unit costs a statement each, with a hundred units.
+    for (const auto& [unit, stored] : m_db.GetRemoteLiosByUnit()) {
+        for (const tcLioDbRec& lio : stored) {
+            if (lio.id == m_sigId && (lio.direction == kDbDirSource) == m_source)
                 continue;
-            for (const auto& rows : groups) {
-                for (QTreeWidgetItem* row : rows) {
-                    if (IsWire(row, unit, stored.lio.card, stored.lio.circuit))
-                        addUse(row, {stored.id, stored.direction == kDbDirSource, stored.name,
-                                     stored.lio});
-                }
-            }
+            for (QTreeWidgetItem* row : rows.Wires(unit, lio.lio.card, lio.lio.circuit))
+                uses[row].push_back({lio.id, lio.direction == kDbDirSource, lio.name, lio.lio});
         }
     }
 
@@ -327,16 +319,13 @@ void tcLIOSettingDlg::MarkUses(const std::vector<uint32_t>& units)
         if (entry.inUse == 0)
             continue;
         const uint32_t unit = entry.remoteUnit != 0 ? entry.remoteUnit : m_ownUnit;
-        QTreeWidgetItem* unitRow = FindUnitRow(unit);
-        if (unitRow == nullptr)
-            continue;
-        for (const auto& rows : wireRows(unitRow)) {
-            for (QTreeWidgetItem* row : rows) {
-                if (IsWire(row, unit, entry.card, entry.circuit)) {
-                    addUse(row, {m_sigId, m_source, ownName, entry});
-                    break;
-                }
-            }
+        // The first row of the wire in each group.
+        const QTreeWidgetItem* group = nullptr;
+        for (QTreeWidgetItem* row : rows.Wires(unit, entry.card, entry.circuit)) {
+            if (row->parent() == group)
+                continue;
+            group = row->parent();
+            uses[row].push_back({m_sigId, m_source, ownName, entry});
         }
     }
 
@@ -345,8 +334,8 @@ void tcLIOSettingDlg::MarkUses(const std::vector<uint32_t>& units)
         for (const tcUse& use : list)
             names << use.name;
         const tcUse& first = list.front();
-        SetWireRow(row, names.join(QLatin1Char(',')), first.sigId, first.source, first.entry,
-                   int(list.size()));
+        ShowUses(row, names.join(QLatin1Char(',')), first.sigId, first.source, first.entry,
+                 int(list.size()));
     }
 }
 
@@ -378,6 +367,19 @@ void tcLIOSettingDlg::SelectStartRow()
 void tcLIOSettingDlg::SetWireRow(QTreeWidgetItem* row, const QString& names, uint32_t sigId,
                                  bool source, const tcSigLio& entry, int count)
 {
+    ShowUses(row, names, sigId, source, entry, count);
+    ResizeColumns();
+}
+
+void tcLIOSettingDlg::ResizeColumns()
+{
+    for (int column = 0; column < kColumns; ++column)
+        m_ui->treeWidget->resizeColumnToContents(column);
+}
+
+void tcLIOSettingDlg::ShowUses(QTreeWidgetItem* row, const QString& names, uint32_t sigId,
+                               bool source, const tcSigLio& entry, int count)
+{
     row->setText(1, names);
     row->setToolTip(1, names);
     row->setData(1, kRoleUseCount, count);
@@ -395,8 +397,6 @@ void tcLIOSettingDlg::SetWireRow(QTreeWidgetItem* row, const QString& names, uin
         for (int column = 0; column < kColumns; ++column)
             row->setForeground(column, QBrush(Qt::darkGreen));
     }
-    for (int column = 0; column < kColumns; ++column)
-        m_ui->treeWidget->resizeColumnToContents(column);
 }
 
 void tcLIOSettingDlg::ClearWireRow(QTreeWidgetItem* row)

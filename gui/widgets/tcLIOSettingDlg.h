@@ -8,7 +8,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QTreeWidgetItem;
@@ -93,17 +95,27 @@ private:
     void DisableSettings();
     void ClearWireRow(QTreeWidgetItem* row);
     QTreeWidgetItem* FindUnitRow(uint32_t unit) const;
+    // ShowUses, then every column fitted to its contents.
     void SetWireRow(QTreeWidgetItem* row, const QString& names, uint32_t sigId, bool source,
                     const tcSigLio& entry, int count);
+    // The uses' names, count and first use on the row, the signal's own first use in dark green.
+    void ShowUses(QTreeWidgetItem* row, const QString& names, uint32_t sigId, bool source,
+                  const tcSigLio& entry, int count);
+    void ResizeColumns();
     void FillEntryOnly();
     // The number of distinct wires the record's alias group names (see CollectAliasGroupWires).
     int CollectAliasGroupLios(uint32_t baseId, std::vector<tcAliasGroupWire>& items) const;
     void FillTree();
-    // Unit rows of the group's wires only; the units that got a row.
-    std::vector<uint32_t> FillRestrictedTree(const std::vector<tcAliasGroupWire>& items);
-    std::vector<uint32_t> FillNormalTree();
-    QTreeWidgetItem* AddWireRow(QTreeWidgetItem* group, uint32_t unit, const tcWireEntry& wire);
-    void MarkUses(const std::vector<uint32_t>& units);
+    class tcTreeRows;
+    using tmWireGroups = std::map<std::string, std::vector<tcWireEntry>>;
+    // Unit rows of the group's wires only.
+    void FillRestrictedTree(const std::vector<tcAliasGroupWire>& items, tcTreeRows& rows);
+    void FillNormalTree(tcTreeRows& rows);
+    // A unit row with its group rows (ascending) and wire rows, each wire with its own default
+    // function and no use.
+    QTreeWidgetItem* AddUnitRow(const QString& text, uint32_t unit, const tmWireGroups& groups,
+                                tcTreeRows& rows);
+    void MarkUses(const tcTreeRows& rows);
     void SelectStartRow();
 
     // The unit of the current entry's wire.

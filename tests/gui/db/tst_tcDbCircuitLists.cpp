@@ -91,6 +91,7 @@ private slots:
     void destinationsHaveNoAesDetect();
     void liosByCircuitAppend();
     void remoteLios();
+    void remoteLiosByUnit();
     void connectedDestinationItemsLeaveOutTranslators();
 
 private:
@@ -223,6 +224,45 @@ void tst_tcDbCircuitLists::remoteLios()
     QCOMPARE(lio.GetHint(), std::string(63, 'h'));
 
     QVERIFY(Db().GetRemoteLios(3).empty());
+}
+
+void tst_tcDbCircuitLists::remoteLiosByUnit()
+{
+    const uint32_t source = MakeSigId(2, 0, 0, 1);
+    const uint32_t destination = MakeSigId(4, 0, 0, 2);
+    const uint32_t gone = MakeSigId(2, 0, 0, 2);
+    QVERIFY(InsertRow(kSources, SignalRow(source, {{"Name", "Src"}})));
+    QVERIFY(InsertRow(kDestinations, SignalRow(destination, {{"Name", "Dst"}})));
+    // A source of the destination's id: a destination's row takes its name from its own table.
+    QVERIFY(InsertRow(kSources, SignalRow(destination, {{"Name", "Twin"}})));
+    QVERIFY(InsertRow("LIOs", LioRow(destination, 0, 9, 1, 30)));
+    // Same unit and circuit, other card: after the row stored before it.
+    QVERIFY(InsertRow("LIOs", LioRow(source, 1, 9, 2, 30, {{"LIONum", 1}})));
+    QVERIFY(InsertRow("LIOs", LioRow(gone, 0, 9, 1, 20)));
+    QVERIFY(InsertRow("LIOs", LioRow(source, 1, 8, 1, 10, {{"LIONum", 2}})));
+    // Not in use: unit 7 has none.
+    QVERIFY(InsertRow("LIOs", LioRow(source, 1, 7, 1, 5, {{"InUse", 0}, {"LIONum", 3}})));
+
+    const auto texts = [](const std::vector<tcLioDbRec>& lios) {
+        QStringList list;
+        for (const tcLioDbRec& lio : lios)
+            list << QStringLiteral("%1 %2 %3 %4:%5")
+                        .arg(Hex(lio.id), lio.name)
+                        .arg(lio.direction)
+                        .arg(lio.lio.card)
+                        .arg(lio.lio.circuit);
+        return list;
+    };
+    const std::map<uint32_t, std::vector<tcLioDbRec>> units = Db().GetRemoteLiosByUnit();
+    QCOMPARE(units.size(), size_t(2));
+    QCOMPARE(texts(units.at(9)),
+             QStringList({Hex(gone) + " <unknown> 0 1:20", Hex(destination) + " Dst 0 1:30",
+                          Hex(source) + " Src 1 2:30"}));
+    QCOMPARE(texts(units.at(8)), QStringList{Hex(source) + " Src 1 1:10"});
+    // Each unit's list is the one the read of that unit alone gives.
+    for (const auto& [unit, lios] : units)
+        QCOMPARE(texts(lios), texts(Db().GetRemoteLios(unit)));
+    QVERIFY(Db().GetRemoteLios(7).empty());
 }
 
 void tst_tcDbCircuitLists::connectedDestinationItemsLeaveOutTranslators()

@@ -58,6 +58,8 @@ private slots:
     void listsBuiltInThenUserFunctions();
     void setCurrentFunctionOfUnlistedCode();
     void renameSendsTheFunctionAndSurvivesRefill();
+    void refillKeepsTheCurrentFunction_data();
+    void refillKeepsTheCurrentFunction();
     void renameNotDone_data();
     void renameNotDone();
 
@@ -151,10 +153,37 @@ void tst_tcFunctionCombo::renameSendsTheFunctionAndSurvivesRefill()
     QCOMPARE(sent.front().at(0).toInt(), 1005);
     QVERIFY(entry->shared);
 
-    // LIO data from a unit rebuild the list, with the new name, and select the first entry.
+    // LIO data from a unit rebuild the list, with the new name, and keep the function current.
     emit hub.sig_square_lio_data();
-    QCOMPARE(combo.currentIndex(), 0);
-    QCOMPARE(combo.itemText(combo.findData(1005)), QString("Door Bell"));
+    QCOMPARE(combo.GetCurrentFunction(), 1005);
+    QCOMPARE(combo.currentText(), QString("Door Bell"));
+}
+
+void tst_tcFunctionCombo::refillKeepsTheCurrentFunction_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("kept");
+
+    QTest::newRow("built-in function past the first") << 36 << 36;
+    QTest::newRow("user function") << 1499 << 1499;
+    QTest::newRow("no entry current stays so") << 0xFFFF << -1;
+}
+
+void tst_tcFunctionCombo::refillKeepsTheCurrentFunction()
+{
+    QFETCH(int, code);
+    QFETCH(int, kept);
+
+    tcFunctionCombo combo;
+    combo.Init(m_fx.Context());
+    combo.SetCurrentFunction(code);
+    QSignalSpy changes(&combo, qOverload<int>(&QComboBox::currentIndexChanged));
+    combo.slot_square_lio_data();
+    QCOMPARE(combo.count(), 142 + 500);
+    QCOMPARE(combo.GetCurrentFunction(), kept);
+    // Owners hear of the refill and find the same entry current.
+    QVERIFY(!changes.isEmpty());
+    QCOMPARE(changes.back().front().toInt(), combo.currentIndex());
 }
 
 void tst_tcFunctionCombo::renameNotDone_data()

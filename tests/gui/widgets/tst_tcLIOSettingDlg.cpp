@@ -1,5 +1,6 @@
 #include "gui/widgets/tcLIOSettingDlg.h"
 
+#include "gui/comm/tcSquareManager.h"
 #include "gui/widgets/tcFunctionCombo.h"
 #include "tests/support/tcLioFakeUnits.h"
 #include "tests/support/tcScriptedAsker.h"
@@ -111,6 +112,8 @@ private slots:
     void addWithEveryEntryInUseEndsAtOnce();
     void storingRefusals_data();
     void storingRefusals();
+    void applyAfterLioDataStoresTheChosenFunction_data();
+    void applyAfterLioDataStoresTheChosenFunction();
     void wiresOfOtherSignals();
     void aliasGroupsTwelfthWireRestrictsTheTree_data();
     void aliasGroupsTwelfthWireRestrictsTheTree();
@@ -283,6 +286,42 @@ void tst_tcLIOSettingDlg::storingRefusals()
     QCOMPARE(record.lio[1].function, uint16_t(function));
     QCOMPARE(record.lio[1].input, direction == "input");
     QCOMPARE(record.lio[1].GetHint(), std::string("kept"));
+}
+
+void tst_tcLIOSettingDlg::applyAfterLioDataStoresTheChosenFunction_data()
+{
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<QString>("refusal");
+
+    QTest::newRow("chosen function") << 1005 << "";
+    QTest::newRow("no function chosen") << 0xFFFF << kNoFunction;
+}
+
+// LIO data from a unit refill the function chooser while the operator works in the dialog.
+void tst_tcLIOSettingDlg::applyAfterLioDataStoresTheChosenFunction()
+{
+    QFETCH(int, chosen);
+    QFETCH(QString, refusal);
+
+    QVERIFY(m_fx.StartUnit(kUnit, Fx::Wires(3)));
+    auto record = Fx::Signal<tcSrcSignal>(kUnit, 1, "Mic");
+    // A hub without units, for its LIO data.
+    tcSquareManager hub;
+    tcPageContext context = m_fx.Context();
+    context.hub = &hub;
+
+    tcScriptedAsker asker;
+    tcLIOSettingDlg dialog(&record, true, -1, context);
+    const tcView view(dialog);
+    view.output->click();
+    view.function->SetCurrentFunction(chosen);
+    emit hub.sig_square_lio_data();
+    view.apply->click();
+
+    QCOMPARE(asker.BoxTexts(), refusal.isEmpty() ? QStringList{} : QStringList{refusal});
+    QCOMPARE(record.lio[0].inUse, uint8_t(refusal.isEmpty() ? 1 : 0));
+    if (refusal.isEmpty())
+        QCOMPARE(int(record.lio[0].function), chosen);
 }
 
 void tst_tcLIOSettingDlg::wiresOfOtherSignals()
