@@ -21,6 +21,7 @@
 #include "gui/mainwindow/tcLocalDriverWatch.h"
 #include "gui/mainwindow/tcMainToolbar.h"
 #include "gui/mainwindow/tcMainWindowChannels.h"
+#include "gui/mainwindow/tcMeterFeed.h"
 #include "gui/mainwindow/tcRouteRequests.h"
 #include "gui/mainwindow/tcRouteStatus.h"
 #include "gui/mainwindow/tcSignalWizards.h"
@@ -120,8 +121,9 @@ tcK7AppWidget::tcK7AppWidget(const tcPageContext& context, QWidget* parent, Qt::
 
     emit sig_splash_message(QStringLiteral("Initializing application database..."), 0);
     const tcPrefManager* prefs = m_app.pref_manager();
-    m_tabs->build_tab_windows(m_context, prefs != nullptr && prefs->m_advancedControls,
-                              [this](const QString& text) { emit sig_splash_message(text, 0); });
+    m_tabs->build_tab_windows(
+        m_context, prefs != nullptr && prefs->m_advancedControls,
+        [this](const QString& text) { emit sig_splash_message(text, 0); }, m_seams.makePage);
     m_context.db.ClearSystemTables();
 
     wire_hub();
@@ -139,6 +141,10 @@ tcK7AppWidget::tcK7AppWidget(const tcPageContext& context, QWidget* parent, Qt::
     connect(m_bkgndTimer, &QTimer::timeout, this, &tcK7AppWidget::slot_bkgnd_timer_update);
     m_bkgndTimer->start(m_seams.bkgndTimerMs);
     m_driverWatch = new tcLocalDriverWatch(m_app, this, m_seams.driverWarnDelayMs);
+    m_meterFeed = std::make_unique<tcMeterFeed>(m_context.units, m_context.meters, *m_tabs);
+    m_meterTimer = new QTimer(this);
+    connect(m_meterTimer, &QTimer::timeout, this, &tcK7AppWidget::slot_meter_timer_update);
+    m_meterTimer->start(m_seams.meterTickMs);
 }
 
 tcK7AppWidget::~tcK7AppWidget()
@@ -606,6 +612,19 @@ void tcK7AppWidget::slot_send_lio_function_change(int code)
 {
     static_cast<void>(code);
     m_tabs->reload_if_shown(m_tabs->trell_page(tcK7TabSets::kLioInfoPage));
+}
+
+void tcK7AppWidget::slot_meter_timer_update()
+{
+    if (!m_closing)
+        m_meterFeed->feed();
+}
+
+void tcK7AppWidget::slot_connection_status(int trellId, int state)
+{
+    static_cast<void>(state);
+    if (!m_closing)
+        m_meterFeed->connection_changed(trellId);
 }
 
 void tcK7AppWidget::redraw_details()

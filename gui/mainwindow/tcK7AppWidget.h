@@ -9,6 +9,7 @@
 #include "gui/mainwindow/tcSystemTreeWiring.h"
 #include "gui/mainwindow/tcTreeContextMenu.h"
 #include "gui/mainwindow/tcTreeNavigation.h"
+#include "gui/meters/tcMeterMgr.h"
 #include "gui/widgets/tcPageContext.h"
 
 #include <QList>
@@ -53,6 +54,7 @@ class tcMainToolbar;
 class tcTrellSetWiring;
 class tcDevicesSetWiring;
 class tcAes67SetWiring;
+class tcMeterFeed;
 
 // What the window takes from outside; tests replace it.
 struct tcMainWindowSeams
@@ -67,6 +69,10 @@ struct tcMainWindowSeams
     int driverWarnDelayMs = 60000;
     // The background timer's period: the alarm count and the operators' texts.
     int bkgndTimerMs = 5000;
+    // The meter timer's period: the current unit's meters to the Trell set's current page.
+    int meterTickMs = tcMeterMgr::kTickMs;
+    // Pages in place of the factory's own (see tcK7TabSets::build_tab_windows).
+    tcK7TabSets::tfPageMaker makePage;
 };
 
 // The main window of Helmsview: the frame that puts the running system together. It holds the
@@ -258,6 +264,10 @@ public slots:
     // The properties of a LIO function changed; the LIO Info page is rebuilt whole, whatever the
     // function.
     void slot_send_lio_function_change(int code);
+    // The meter tick: the current unit's meters and status to the Trell set's current page.
+    void slot_meter_timer_update();
+    // A unit's link changed state; the current unit's page is fed at once.
+    void slot_connection_status(int trellId, int state);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -322,6 +332,8 @@ private:
     std::unique_ptr<tcDetailsPane> m_details;
     tcMainWindowChannels* m_channels = nullptr;
     QTimer* m_bkgndTimer = nullptr;
+    std::unique_ptr<tcMeterFeed> m_meterFeed;
+    QTimer* m_meterTimer = nullptr;
     tcErrorSplitter* m_errorPanel = nullptr;
     // The crosspoint pages' routing, the listen monitor and the floating crosspoint.
     tcSystemSetWiring* m_systemSet = nullptr;

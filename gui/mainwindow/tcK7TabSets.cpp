@@ -163,13 +163,15 @@ QTabWidget* tcK7TabSets::add_tab_set(const QString& name)
 }
 
 void tcK7TabSets::build_tab_windows(const tcPageContext& context, bool withLocator,
-                                    const tfSplash& splash)
+                                    const tfSplash& splash, const tfPageMaker& replace)
 {
     for (const tcPageRow& row : kFactory) {
         if (row.set == kSystemSet && row.tab == kLocatorPage && !withLocator)
             continue;
         splash(QLatin1String(row.splash));
-        tcK7TabDialog* page = row.make != nullptr ? row.make(context) : new tcK7TabDialog;
+        tcK7TabDialog* page = replace ? replace(row.set, row.tab) : nullptr;
+        if (page == nullptr)
+            page = row.make != nullptr ? row.make(context) : new tcK7TabDialog;
         page->setObjectName(QLatin1String(row.className));
         page_slot(row.set, row.tab) = page;
     }

@@ -74,6 +74,9 @@ public:
 
     // Tells each construction step (the splash text).
     using tfSplash = std::function<void(const QString& text)>;
+    // Makes the page of a set's tab in place of the factory's own (tests place their pages so);
+    // null leaves the tab to the factory.
+    using tfPageMaker = std::function<tcK7TabDialog*(int set, int tab)>;
 
     explicit tcK7TabSets(QWidget* parent);
 
@@ -81,8 +84,10 @@ public:
     QTabWidget* set_widget(int set) const { return m_sets.at(size_t(set)); }
 
     // The page factory: every page in the factory's order, each after its splash text, made from
-    // the context, then into its set under its label. The locator page only with `withLocator`.
-    void build_tab_windows(const tcPageContext& context, bool withLocator, const tfSplash& splash);
+    // the context (or by `replace`), then into its set under its label. The locator page only
+    // with `withLocator`.
+    void build_tab_windows(const tcPageContext& context, bool withLocator, const tfSplash& splash,
+                           const tfPageMaker& replace = {});
 
     tcK7TabDialog* system_page(int page) const { return m_systemPages.at(size_t(page)); }
     tcK7TabDialog* devices_page(int page) const { return m_devicesPages.at(size_t(page)); }

@@ -21,6 +21,8 @@ tcTrellSetWiring::tcTrellSetWiring(tcK7AppWidget& window, const tcK7TabSets& tab
                      &tcTreeNavigation::slot_square_translator_info);
     QObject::connect(hub, &tcSquareManager::sig_connection_status, &navigation,
                      &tcTreeNavigation::slot_connection_status);
+    QObject::connect(hub, &tcSquareManager::sig_connection_status, &window,
+                     &tcK7AppWidget::slot_connection_status);
 
     if (auto* info = qobject_cast<tcSqNetInfoDlg*>(tabs.trell_page(tcK7TabSets::kTrellInfoPage))) {
         QObject::connect(hub, &tcSquareManager::sig_connection_status, info,

@@ -13,3 +13,11 @@ uint16_t LevelWord(const tcTrellMeterRec::tLevelBlock& block, int index)
     const size_t at = 2 + 2 * size_t(index);
     return static_cast<uint16_t>(block[at] | block[at + 1] << 8);
 }
+
+tcTrellMeterRec::tLevelWords LevelWords(const tcTrellMeterRec::tLevelBlock& block)
+{
+    tcTrellMeterRec::tLevelWords words{};
+    for (int i = 0; i < tcTrellMeterRec::kLevelEntries; ++i)
+        words[size_t(i)] = LevelWord(block, i);
+    return words;
+}

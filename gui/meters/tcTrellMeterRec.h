@@ -22,6 +22,8 @@ struct tcTrellMeterRec
     static constexpr int kAesStatusSize = 4;
 
     using tLevelBlock = std::array<uint8_t, kLevelBlockSize>;
+    // A level block's entries as level words (see LevelWord), entry k at index k.
+    using tLevelWords = std::array<uint16_t, kLevelEntries>;
     using tChannelBlock = std::array<uint8_t, kChannelBlockSize>;
 
     struct tLioPins
@@ -75,3 +77,5 @@ struct tcTrellMeterRec
 // Entry `index` of a level block as a level word (low byte peak mark, high byte bar level); 0 for
 // an index outside the block's 64 entries.
 [[nodiscard]] uint16_t LevelWord(const tcTrellMeterRec::tLevelBlock& block, int index);
+// Every entry of a level block as a level word.
+[[nodiscard]] tcTrellMeterRec::tLevelWords LevelWords(const tcTrellMeterRec::tLevelBlock& block);

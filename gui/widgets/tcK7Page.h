@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/meters/tcTrellMeterRec.h"
+
 #include <QString>
 
 // What the main window asks of a page of its tab sets, beside tcK7TabDialog. The hub sends a
@@ -27,4 +29,19 @@ public:
         static_cast<void>(id);
         static_cast<void>(key);
     }
+
+    // The meter feed: every meter tick while the page is the Trell set's current page, shown or
+    // not, and at once when the current unit's link comes up, each time from a fresh copy of the
+    // current unit's meter record that lives only for the call. A page without meters or status
+    // ignores both.
+    //
+    // A signals page's levels: the unit's level block for the page's direction, of which the
+    // unit meters the first `count` entries.
+    virtual void UpdateMeters(const tcTrellMeterRec::tLevelWords& levels, int count)
+    {
+        static_cast<void>(levels);
+        static_cast<void>(count);
+    }
+    // The LIO, silence and utility mixer pages take their part of the record.
+    virtual void UpdateStatus(const tcTrellMeterRec& record) { static_cast<void>(record); }
 };

@@ -2,7 +2,10 @@
 """Runs scripts/check-includes over the small tree beside this file (check-includes/) and compares
 what it refuses with check-includes.expected, line for line, and its failing exit status. The tree
 holds calls of get_app_global() and GetInstance() in every window area the rule covers, and what
-only looks like one (a declaration, a definition, a comment, a text)."""
+only looks like one (a declaration, a definition, a comment, a text); and includes a page area may
+and may not make (another page area, the main window; the libraries below it, the shared widgets),
+those of the widget-free libraries beside their own window areas (gui/discovery, gui/transfer), of
+the shared widgets and of the config dialogs."""
 import difflib
 import pathlib
 import subprocess

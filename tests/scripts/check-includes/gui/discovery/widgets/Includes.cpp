@@ -1,0 +1,3 @@
+#include "gui/discovery/tcK7LocatorClient.h"
+#include "gui/settings/tcSysPrefsDlg.h"
+#include <QTreeWidget>

@@ -1,0 +1,2 @@
+#include "gui/meters/tcTrellMeterRec.h"
+#include "gui/monitoring/tcSysMetersDlg.h"

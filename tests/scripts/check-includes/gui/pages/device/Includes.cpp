@@ -1,0 +1,2 @@
+#include "gui/pages/audio/tcSqSignalsDlg.h"
+#include "gui/pages/device/tcSqNetInfoDlg.h"

@@ -1,0 +1,3 @@
+#include "gui/config/dialogs/tcConfigManagerDialogs.h"
+#include "gui/signals/tcXmlDatabase.h"
+#include "gui/transfer/tcFileX.h"
