@@ -128,7 +128,9 @@ void tcStateHandlers::process_RouteMasterInfo(int trellId, const uint8_t* payloa
         ReceivedText(kMsgRouteMasterInfo) + QStringLiteral(" - Range Start: %1  Blocks Allowed: %2")
                                                 .arg(Dotted(info.rangeStart))
                                                 .arg(info.blocksAllowed));
-    m_hub.SystemState().routeMasterInfo = info;
+    tcSystemState& system = m_hub.SystemState();
+    system.routeMasterInfo = info;
+    system.routeMasterInfoReceived = true;
     // Not gated: the readers of the range are not tied to one page.
     emit m_hub.sig_square_update_route_info();
 }

@@ -27,7 +27,9 @@ inline bool InRouteMasterRange(uint32_t address, const tcIddK7Gui::tcRouteMaster
 // through tcSquareManager::SystemState. GUI thread only.
 struct tcSystemState
 {
-    tcIddK7Gui::tcRouteMasterInfo routeMasterInfo;     // message 67
+    tcIddK7Gui::tcRouteMasterInfo routeMasterInfo; // message 67
+    // Until a message 67 arrives the range above is empty: it holds no address at all.
+    bool routeMasterInfoReceived = false;
     tcIddK7Gui::tcClockInfo clockInfo;                 // message 11
     tcIddK7Gui::tcClockMasterStatus clockMasterStatus; // message 84
     tcIddK7Gui::tcTimeStamp timeStamp;                 // message 18
@@ -39,3 +41,14 @@ struct tcSystemState
     // Entries of message 50 gathered since its last opening mark; committed at each closing mark.
     std::list<tcAssociatedConnections> pendingAssocConnections;
 };
+
+// Whether a source stream may use the address: inside the route master's range once the units
+// reported it, and until then any multicast address (224.0.0.0 to 239.255.255.255), so that
+// streams can be made before the range is known without taking one that is no group at all.
+inline bool AcceptsStreamAddress(uint32_t address, const tcSystemState& state)
+{
+    constexpr uint32_t kMulticastPrefix = 0xE; // the top four bits of 224.0.0.0/4
+    if (state.routeMasterInfoReceived)
+        return InRouteMasterRange(address, state.routeMasterInfo);
+    return (address >> 28) == kMulticastPrefix;
+}

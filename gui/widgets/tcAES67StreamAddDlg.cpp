@@ -5,6 +5,7 @@
 #include "gui/appbase/StreamFieldText.h"
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/tcHubReader.h"
+#include "gui/comm/tcSquareManager.h"
 #include "gui/comm/tcSystemState.h"
 #include "gui/widgets/tcAsker.h"
 #include "gui/widgets/tcPageContext.h"
@@ -20,7 +21,6 @@ constexpr uint16_t kShownForAnyPort = 50100;
 constexpr uint8_t kAnyPayloadType = 255;
 constexpr int kShownForAnyPayloadType = 100;
 constexpr uint32_t kInterleaved24 = 0;
-constexpr uint32_t kMaxDomain = 255;
 constexpr int kSamplesPerPacket[] = {12, 48, 240};
 constexpr uint32_t kClockTypes[] = {1, 3};
 
@@ -41,6 +41,10 @@ tcAES67StreamAddDlg::tcAES67StreamAddDlg(int row, const tcSigCapGui& cap, tcSrcS
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setWindowIcon(QApplication::windowIcon());
     FillFields();
+    // The range may arrive while the editor is open.
+    if (context.hub != nullptr)
+        connect(context.hub, &tcSquareManager::sig_square_update_route_info, this,
+                &tcAES67StreamAddDlg::UpdateRangeNote);
     connect(m_ui->pushButton_ok, &QPushButton::clicked, this, &tcAES67StreamAddDlg::slot_ok);
     connect(m_ui->pushButton_cancel, &QPushButton::clicked, this,
             &tcAES67StreamAddDlg::slot_cancel);
@@ -60,6 +64,7 @@ void tcAES67StreamAddDlg::FillFields()
     m_ui->lineEdit_multicastAddr->setEnabled(addressEditable);
     m_ui->lineEdit_multicastAddr->setText(
         QString::fromStdString(Ipv4ToStr(m_stream.streamAddress)));
+    UpdateRangeNote();
 
     // A source always names its port and payload type.
     const bool transportEditable = m_cap.IsSrcOrAES67Device();
@@ -85,9 +90,8 @@ void tcAES67StreamAddDlg::FillFields()
     m_ui->comboBox_encodingType->setCurrentIndex(0);
     m_ui->comboBox_encodingType->setEnabled(false);
 
-    const bool deviceSignal = m_cap.IsAES67Device();
-    m_ui->groupBox_refClk->setVisible(deviceSignal);
-    if (deviceSignal) {
+    m_ui->groupBox_refClk->setVisible(ShowsClock());
+    if (ShowsClock()) {
         for (const uint32_t type : kClockTypes)
             m_ui->comboBox_referenceClock->addItem(ClockTypeName(type), type);
         m_ui->comboBox_referenceClock->setCurrentIndex(
@@ -97,8 +101,19 @@ void tcAES67StreamAddDlg::FillFields()
     const bool clockEditable = m_cap.AES67Check1(otherRow);
     m_ui->lineEdit_gmid->setEnabled(clockEditable);
     m_ui->lineEdit_gmid->setText(QString::fromStdString(m_stream.GmidText()));
-    m_ui->lineEdit_domain->setEnabled(clockEditable);
-    m_ui->lineEdit_domain->setText(QString::number(m_stream.domain));
+    m_ui->spinBox_domain->setEnabled(clockEditable);
+    m_ui->spinBox_domain->setValue(m_stream.domain);
+}
+
+void tcAES67StreamAddDlg::UpdateRangeNote()
+{
+    m_ui->label_rangeNote->setVisible(m_cap.IsSource() && !m_app.mcast_relaxed() &&
+                                      !m_units.SystemState().routeMasterInfoReceived);
+}
+
+bool tcAES67StreamAddDlg::ShowsClock() const
+{
+    return m_cap.IsAES67Device();
 }
 
 uint32_t tcAES67StreamAddDlg::MulticastAddress() const
@@ -108,24 +123,32 @@ uint32_t tcAES67StreamAddDlg::MulticastAddress() const
 
 void tcAES67StreamAddDlg::slot_ok()
 {
-    if (m_cap.IsSource()) {
-        const tcIddK7Gui::tcRouteMasterInfo& range = m_units.SystemState().routeMasterInfo;
-        const bool relaxed = m_app.mcast_relaxed();
+    if (m_cap.IsSource() && !m_app.mcast_relaxed()) {
         const uint32_t address = MulticastAddress();
-        if (!relaxed && !InRouteMasterRange(address, range)) {
-            static_cast<void>(
-                Asker().Box(tcAsker::teBox::Critical, this, QStringLiteral("Error"),
-                            QStringLiteral("Multicast address (%1) must be in the form "
-                                           "239.192.x.y\nwhere x is between [%2, 255] and y is "
-                                           "between [0, 255].")
-                                .arg(QString::fromStdString(Ipv4ToStr(address)))
-                                .arg((range.element264 >> 8) & 0xFF)));
-            m_ui->lineEdit_multicastAddr->setFocus();
-            m_ui->lineEdit_multicastAddr->selectAll();
+        if (!AcceptsStreamAddress(address, m_units.SystemState())) {
+            RefuseAddress(address);
             return;
         }
     }
     accept();
+}
+
+void tcAES67StreamAddDlg::RefuseAddress(uint32_t address)
+{
+    const tcSystemState& state = m_units.SystemState();
+    const QString shown = QString::fromStdString(Ipv4ToStr(address));
+    const QString text =
+        state.routeMasterInfoReceived
+            ? QStringLiteral("Multicast address (%1) must be in the form 239.192.x.y\nwhere x is "
+                             "between [%2, 255] and y is between [0, 255].")
+                  .arg(shown)
+                  .arg((state.routeMasterInfo.element264 >> 8) & 0xFF)
+            : QStringLiteral("Multicast address (%1) must lie between 224.0.0.0 and "
+                             "239.255.255.255.")
+                  .arg(shown);
+    static_cast<void>(Asker().Box(tcAsker::teBox::Critical, this, QStringLiteral("Error"), text));
+    m_ui->lineEdit_multicastAddr->setFocus();
+    m_ui->lineEdit_multicastAddr->selectAll();
 }
 
 void tcAES67StreamAddDlg::slot_cancel()
@@ -143,14 +166,20 @@ tcSrcStream tcAES67StreamAddDlg::GetStream()
                                ? kAnyPayloadType
                                : static_cast<uint8_t>(m_ui->spinBox_payloadType->value());
     m_stream.encodingType = m_ui->comboBox_encodingType->itemData(0).toUInt();
+    // What the operator could not see or set stays as the stream had it: a packet time or clock
+    // type outside the lists (their box has no current item), the whole reference clock of a
+    // signal without the clock group, and a grandmaster id whose field was emptied.
     const QVariant samples = m_ui->comboBox_packetRate->currentData();
-    m_stream.samples = samples.isValid() ? static_cast<uint16_t>(samples.toUInt()) : 0;
+    if (samples.isValid())
+        m_stream.samples = static_cast<uint16_t>(samples.toUInt());
+    if (!ShowsClock())
+        return m_stream;
     const QVariant clock = m_ui->comboBox_referenceClock->currentData();
-    m_stream.refClock = clock.isValid() ? clock.toUInt() : 0;
-    m_stream.SetGmidText(m_ui->lineEdit_gmid->text().toStdString());
-    // The field takes three characters, so that domains from 100 on read back whole.
-    bool isNumber = false;
-    const uint32_t domain = m_ui->lineEdit_domain->text().toUInt(&isNumber);
-    m_stream.domain = isNumber && domain <= kMaxDomain ? static_cast<uint8_t>(domain) : 0;
+    if (clock.isValid())
+        m_stream.refClock = clock.toUInt();
+    const QString gmid = m_ui->lineEdit_gmid->text();
+    if (!QString(gmid).remove(QLatin1Char('-')).trimmed().isEmpty())
+        m_stream.SetGmidText(gmid.toStdString());
+    m_stream.domain = static_cast<uint8_t>(m_ui->spinBox_domain->value());
     return m_stream;
 }

@@ -17,7 +17,9 @@ class tcAES67StreamAddDlgClass;
 
 // The editor of one AES67 stream, run modally by the stream list. What may be changed depends on
 // the signal and on the row: only a device source's first stream names its multicast address, and
-// a source's address must lie in the route master's range the units reported. GUI thread.
+// a source's address must lie in the route master's range the units reported (any multicast
+// address, with a note saying so, while none has been reported). What the operator could not see
+// or set is handed back as the stream held it. GUI thread.
 class tcAES67StreamAddDlg : public QDialog
 {
     Q_OBJECT
@@ -37,6 +39,11 @@ private slots:
 
 private:
     void FillFields();
+    // Shown while a source's address is checked against a range that is not known yet.
+    void UpdateRangeNote();
+    void RefuseAddress(uint32_t address);
+    // The reference-clock group is shown only for a device signal.
+    bool ShowsClock() const;
     // The multicast field read as a dotted address; 0xFFFFFFFF when it is none.
     uint32_t MulticastAddress() const;
 

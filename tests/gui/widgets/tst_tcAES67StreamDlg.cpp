@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -391,7 +392,7 @@ void tst_tcAES67StreamDlg::editorFieldsFollowSignalAndRow()
                           onOff("lineEdit_gmid")})
                  .join('|'),
              state);
-    QCOMPARE(onOff("lineEdit_domain"), onOff("lineEdit_gmid"));
+    QCOMPARE(onOff("spinBox_domain"), onOff("lineEdit_gmid"));
     QCOMPARE(onOff("spinBox_payloadType"), onOff("spinBox_port"));
     QVERIFY(!Child<QComboBox>(editor, "comboBox_encodingType")->isEnabled());
     QVERIFY(!Child<QComboBox>(editor, "comboBox_referenceClock")->isEnabled());
@@ -400,75 +401,102 @@ void tst_tcAES67StreamDlg::editorFieldsFollowSignalAndRow()
 void tst_tcAES67StreamDlg::editorReadsBackTheFields_data()
 {
     QTest::addColumn<bool>("source");
+    QTest::addColumn<uint32_t>("id");
     QTest::addColumn<tcSrcStream>("stream");
-    // Applied to the editor's fields before reading back: "<object>=<value>" pairs.
+    // Applied to the editor's fields before reading back: "<object>=<value>" sets the value,
+    // "<object>:<text>" types the text over the field's selected text, as an operator would.
     QTest::addColumn<QStringList>("edits");
     QTest::addColumn<tcSrcStream>("expected");
 
+    const uint32_t device = DeviceSignal();
     tcSrcStream any = Stream(0, 48, 1);
     any.payloadType = 255;
-    QTest::newRow("destination keeps any port and payload") << false << any << QStringList() << any;
+    QTest::newRow("destination keeps any port and payload")
+        << false << device << any << QStringList() << any;
     tcSrcStream named = any;
     named.port = 50100;
     named.payloadType = 100;
     QTest::newRow("destination unticks any")
-        << false << any << QStringList({"checkBox_anyPort=0", "checkBox_anyPayloadType=0"})
-        << named;
+        << false << device << any
+        << QStringList({"checkBox_anyPort=0", "checkBox_anyPayloadType=0"}) << named;
     tcSrcStream low = Stream(4000, 12, 1);
     tcSrcStream lowStored = Stream(5000, 12, 1);
-    QTest::newRow("port below the range") << false << low << QStringList() << lowStored;
+    QTest::newRow("port below the range") << false << device << low << QStringList() << lowStored;
     tcSrcStream high = Stream(65535, 12, 1);
     tcSrcStream highStored = Stream(65534, 12, 1);
-    QTest::newRow("port above the range") << false << high << QStringList() << highStored;
+    QTest::newRow("port above the range") << false << device << high << QStringList() << highStored;
     tcSrcStream sixteen = Stream(5004, 240, 3);
     sixteen.encodingType = 1;
     QTest::newRow("encoding becomes 24 bit")
-        << false << sixteen << QStringList() << Stream(5004, 240, 3);
+        << false << device << sixteen << QStringList() << Stream(5004, 240, 3);
     tcSrcStream odd = Stream(5004, 96, 2);
-    QTest::newRow("unlisted packet time and clock become 0")
-        << false << odd << QStringList() << Stream(5004, 0, 0);
+    QTest::newRow("unlisted packet time and clock are kept")
+        << false << device << odd << QStringList() << odd;
     tcSrcStream payloadAny = Stream(5004, 12, 1);
     payloadAny.payloadType = 255;
-    QTest::newRow("source payload any")
-        << true << Stream(5004, 12, 1) << QStringList({"spinBox_payloadType=-1"}) << payloadAny;
-    tcSrcStream clock = Stream(5004, 12, 1);
-    // The mask keeps eight pieces, so the pieces left blank read as 0.
-    clock.gmid = {0xa, 0xb, 0xff, 0, 0, 0, 0, 0};
-    clock.domain = 0;
-    tcSrcStream clockBefore = clock;
+    QTest::newRow("source payload any") << true << device << Stream(5004, 12, 1)
+                                        << QStringList({"spinBox_payloadType=-1"}) << payloadAny;
+
+    tcSrcStream clockBefore = Stream(5004, 12, 1);
     clockBefore.gmid = {1, 2, 3, 4, 5, 6, 7, 8};
     clockBefore.domain = 9;
-    tcSrcStream highDomain = Stream(5004, 12, 1);
-    highDomain.domain = 127;
-    QTest::newRow("domain of three digits") << false << highDomain << QStringList() << highDomain;
-    tcSrcStream noDomain = highDomain;
-    noDomain.domain = 0;
-    QTest::newRow("domain past 255")
-        << false << highDomain << QStringList({"lineEdit_domain=256"}) << noDomain;
-    QTest::newRow("three GMID pieces, hex domain")
-        << false << clockBefore << QStringList({"lineEdit_gmid=0a-0b-ff", "lineEdit_domain=1F"})
-        << clock;
+    tcSrcStream clock = clockBefore;
+    // The mask keeps eight pieces, so the pieces left blank read as 0.
+    clock.gmid = {0xa, 0xb, 0xff, 0, 0, 0, 0, 0};
+    clock.domain = 1;
+    QTest::newRow("three GMID pieces, hex typed into the domain")
+        << false << device << clockBefore
+        << QStringList({"lineEdit_gmid=0a-0b-ff", "spinBox_domain:1F"}) << clock;
+    QTest::newRow("empty GMID mask keeps the id")
+        << false << device << clockBefore << QStringList({"lineEdit_gmid="}) << clockBefore;
+    // A signal that is not a device signal has no clock group: a clock type the lists lack and
+    // the clock it names survive the editor.
+    tcSrcStream hidden = Stream(5004, 12, 2);
+    hidden.gmid = clockBefore.gmid;
+    hidden.domain = 200;
+    QTest::newRow("hidden clock group keeps the clock")
+        << true << MakeSigId(kUnit, kSigDevTrell, 0, 7) << hidden << QStringList() << hidden;
+
+    tcSrcStream topDomain = Stream(5004, 12, 1);
+    topDomain.domain = 255;
+    QTest::newRow("domain 255") << false << device << topDomain << QStringList() << topDomain;
+    QTest::newRow("domain set past 255") << false << device << Stream(5004, 12, 1)
+                                         << QStringList({"spinBox_domain=256"}) << topDomain;
+    QTest::newRow("domain typed 255") << false << device << Stream(5004, 12, 1)
+                                      << QStringList({"spinBox_domain:255"}) << topDomain;
+    tcSrcStream typedPast = Stream(5004, 12, 1);
+    // The box takes no digit that would carry it past 255.
+    typedPast.domain = 25;
+    QTest::newRow("domain typed past 255") << false << device << Stream(5004, 12, 1)
+                                           << QStringList({"spinBox_domain:256"}) << typedPast;
 }
 
 void tst_tcAES67StreamDlg::editorReadsBackTheFields()
 {
     QFETCH(bool, source);
+    QFETCH(uint32_t, id);
     QFETCH(tcSrcStream, stream);
     QFETCH(QStringList, edits);
     QFETCH(tcSrcStream, expected);
 
-    tcAES67StreamAddDlg editor(0, tcSigCapGui(source, DeviceSignal(), 2), stream, m_context);
+    tcAES67StreamAddDlg editor(0, tcSigCapGui(source, id, 2), stream, m_context);
     if (source)
         QVERIFY(Child<QCheckBox>(editor, "checkBox_anyPort")->isHidden());
     for (const QString& edit : edits) {
-        const QString name = edit.section('=', 0, 0);
-        const QString value = edit.section('=', 1);
-        if (auto* box = editor.findChild<QCheckBox*>(name))
+        const int split = edit.indexOf(QRegularExpression("[=:]"));
+        const QString name = edit.left(split);
+        const QString value = edit.mid(split + 1);
+        if (edit.at(split) == ':') {
+            auto* spin = Child<QSpinBox>(editor, qPrintable(name));
+            spin->selectAll();
+            QTest::keyClicks(spin, value);
+        } else if (auto* box = editor.findChild<QCheckBox*>(name)) {
             box->setChecked(value == "1");
-        else if (auto* spin = editor.findChild<QSpinBox*>(name))
+        } else if (auto* spin = editor.findChild<QSpinBox*>(name)) {
             spin->setValue(value.toInt());
-        else
+        } else {
             Child<QLineEdit>(editor, qPrintable(name))->setText(value);
+        }
     }
     QCOMPARE(editor.GetStream(), expected);
 }
@@ -476,43 +504,66 @@ void tst_tcAES67StreamDlg::editorReadsBackTheFields()
 void tst_tcAES67StreamDlg::editorChecksTheMulticastRange_data()
 {
     QTest::addColumn<QString>("address");
+    // Whether the route master's range 239.192.4.0, 2 blocks, has been reported.
+    QTest::addColumn<bool>("known");
     QTest::addColumn<bool>("relaxed");
-    QTest::addColumn<bool>("accepted");
+    // The error box's text; empty when the editor accepts.
+    QTest::addColumn<QString>("refusal");
 
-    QTest::newRow("below the range") << "239.192.3.7" << false << false;
-    QTest::newRow("last of the range") << "239.192.4.31" << false << true;
-    QTest::newRow("past the range") << "239.192.4.32" << false << false;
-    QTest::newRow("below, relaxed") << "239.192.3.7" << true << true;
-    QTest::newRow("past, relaxed") << "239.192.4.32" << true << true;
+    const QString outOfRange =
+        QStringLiteral("Multicast address (%1) must be in the form 239.192.x.y\nwhere x is "
+                       "between [4, 255] and y is between [0, 255].");
+    QTest::newRow("below the range")
+        << "239.192.3.7" << true << false << outOfRange.arg("239.192.3.7");
+    QTest::newRow("last of the range") << "239.192.4.31" << true << false << "";
+    QTest::newRow("past the range")
+        << "239.192.4.32" << true << false << outOfRange.arg("239.192.4.32");
+    QTest::newRow("below, relaxed") << "239.192.3.7" << true << true << "";
+    QTest::newRow("past, relaxed") << "239.192.4.32" << true << true << "";
+
+    // Before the range is reported only multicast addresses pass.
+    const QString notMulticast =
+        QStringLiteral("Multicast address (%1) must lie between 224.0.0.0 and 239.255.255.255.");
+    QTest::newRow("range not known, multicast") << "239.1.2.3" << false << false << "";
+    QTest::newRow("range not known, first multicast") << "224.0.0.0" << false << false << "";
+    QTest::newRow("range not known, last multicast") << "239.255.255.255" << false << false << "";
+    QTest::newRow("range not known, below multicast")
+        << "223.255.255.255" << false << false << notMulticast.arg("223.255.255.255");
+    QTest::newRow("range not known, past multicast")
+        << "240.0.0.0" << false << false << notMulticast.arg("240.0.0.0");
+    QTest::newRow("range not known, relaxed") << "240.0.0.0" << false << true << "";
 }
 
 void tst_tcAES67StreamDlg::editorChecksTheMulticastRange()
 {
     QFETCH(QString, address);
+    QFETCH(bool, known);
     QFETCH(bool, relaxed);
-    QFETCH(bool, accepted);
+    QFETCH(QString, refusal);
 
     m_units.State().routeMasterInfo.element264 = 0xEFC00400;
     m_units.State().routeMasterInfo.element266 = 2;
+    m_units.State().routeMasterInfoReceived = known;
     m_app.set_mcast_relaxed(relaxed);
     tcSrcStream stream;
     stream.streamAddress = ParseIpv4(address.toLatin1().constData());
     tcAES67StreamAddDlg editor(0, tcSigCapGui(true, DeviceSignal(), 2), stream, m_context);
     auto* field = Child<QLineEdit>(editor, "lineEdit_multicastAddr");
+    // The note stands while the range checked against is not known.
+    QCOMPARE(!Child<QLabel>(editor, "label_rangeNote")->isHidden(), !known && !relaxed);
+    if (QTest::currentDataTag() == QLatin1String("range not known, multicast"))
+        SaveGrab(editor, "aes67_stream_editor_range_unknown.png");
     Button(editor, "pushButton_ok")->click();
-    QCOMPARE(editor.result() == QDialog::Accepted, accepted);
     QCOMPARE(editor.GetStream().streamAddress, stream.streamAddress);
-    if (accepted) {
+    if (refusal.isEmpty()) {
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
         QVERIFY(m_asker.m_boxes.isEmpty());
         return;
     }
     QCOMPARE(m_asker.m_boxes.size(), 1);
     QCOMPARE(m_asker.m_boxes[0].kind, tcAsker::teBox::Critical);
     QCOMPARE(m_asker.m_boxes[0].title, QStringLiteral("Error"));
-    QCOMPARE(m_asker.m_boxes[0].text,
-             QStringLiteral("Multicast address (%1) must be in the form 239.192.x.y\nwhere x is "
-                            "between [4, 255] and y is between [0, 255].")
-                 .arg(address));
+    QCOMPARE(m_asker.m_boxes[0].text, refusal);
     QCOMPARE(editor.result(), int(QDialog::Rejected));
     QCOMPARE(field->selectedText(), field->displayText());
     if (QTest::currentDataTag() == QLatin1String("below the range"))
