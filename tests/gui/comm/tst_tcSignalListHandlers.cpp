@@ -250,6 +250,7 @@ void tst_tcSignalListHandlers::deletions()
     tcIddK7Gui::tcDstDelete dst;
     dst.dstId = b;
     Receive(kMsgDstDelete, Body(dst), kUnit + 1);
+    QVERIFY(!recv.isEmpty());
     QCOMPARE(recv.last().at(0).toInt(), kUnit + 1);
 
     tcIddK7Gui::tcDeleteSrcList list;

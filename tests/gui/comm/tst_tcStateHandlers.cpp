@@ -362,6 +362,7 @@ void tst_tcStateHandlers::cpuRedundancy()
 
     QVERIFY(m_fixture.Report(kUnit, kMsgCpuSpare, {}));
     QCOMPARE(square.GetBackupCpuStateString(), QStringLiteral("Not Ready"));
+    QVERIFY(!LogTexts(log).isEmpty());
     QCOMPARE(LogTexts(log).last(), QStringLiteral("Received: CPU Spare cpuSpare=0"));
 }
 

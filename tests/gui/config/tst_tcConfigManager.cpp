@@ -606,6 +606,7 @@ void tst_tcConfigManager::removeFolderAndFile()
                              .arg(folder + QStringLiteral("/sub/inner.dat"))});
     QVERIFY(!QFile::exists(folder + QStringLiteral("/sub/inner.dat")));
     QVERIFY(!m_manager->RemoveFile(folder + QStringLiteral("/sub/inner.dat")));
+    QVERIFY(!m_host.m_informed.isEmpty());
     QCOMPARE(m_host.m_informed.last(), QStringLiteral("Remove: Unable to remove file."));
     QVERIFY(QDir(folder).rmdir(QStringLiteral("sub")));
     QVERIFY(m_manager->RemoveFolder(folder));

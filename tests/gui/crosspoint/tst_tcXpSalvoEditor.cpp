@@ -293,6 +293,7 @@ void tst_tcXpSalvoEditor::fullSalvoTakesNoNewDestination()
     QVERIFY(!m_dialog->IsDstLocked(Row(kDst[2])));
 
     m_dialog->slot_xp_clicked(Row(kDst[0]), Column(kSrc[2]));
+    QVERIFY(!Salvos().GetSalvo(0)->connections.empty());
     QCOMPARE(Salvos().GetSalvo(0)->connections.back().srcId, kSrc[2]);
     m_dialog->slot_xp_clicked(Row(kDst[0]), Column(kSrc[2]));
     QCOMPARE(Salvos().GetSalvo(0)->connections.size(), size_t(127));

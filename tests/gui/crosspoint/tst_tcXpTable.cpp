@@ -375,7 +375,9 @@ void tst_tcXpTable::hoverHighlightsAndAssociations()
 
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(grid.get(), &leave);
+    QVERIFY(!hilites.isEmpty());
     QCOMPARE(hilites.last(), QList<QVariant>({-1, -1}));
+    QVERIFY(!m_host.m_hilites.isEmpty());
     QCOMPARE(m_host.m_hilites.last(), "-1,-1 " + plain);
     QCOMPARE(grid->CellAt(3), nullptr);
     QCOMPARE(grid->CellAt(-1), nullptr);

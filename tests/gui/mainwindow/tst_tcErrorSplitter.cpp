@@ -137,6 +137,7 @@ void tst_tcErrorSplitter::clearButtonsAndLabel()
 
     // A double click shows the failure again.
     errors.slot_doubleClicked(errors.model().index(0, 2));
+    QVERIFY(!marks.isEmpty());
     QCOMPARE(marks.last(), (QList<QVariant>{QVariant::fromValue<quint32>(kDst),
                                             QVariant::fromValue<quint32>(kSrc), "Busy", true}));
 

@@ -206,6 +206,7 @@ void tst_tcXpRouting::clickRequestAnswerAndError()
     const uint32_t locked = dialog->DstModel()->IdAt(3);
     m_window->slot_make_dst_lock_req(locked, true);
     QVERIFY(tcWindowTestFixture::WaitFor([&] { return dialog->IsDstLocked(3); }));
+    QVERIFY(!requests().empty());
     QCOMPARE(requests().back().type, uint16_t(12));
     Click(grid->viewport(), cellCentre(3, 0));
     QCOMPARE(grid->CellAt(3)->Kind(), 0);

@@ -41,11 +41,13 @@ void tst_tcFindWidget::emitsSideTextAndDirection()
     QVERIFY(!bar.next_button()->isChecked());
 
     QTest::keyClicks(bar.line_edit(), "Mi");
+    QVERIFY(!finds.isEmpty());
     QCOMPARE(finds.last(), (QList<QVariant>{1, QString("Mi"), 4}));
     // Switching to destinations clears the source side first, then searches the other side.
     bar.destination_button()->click();
     QCOMPARE(clears.count(), 1);
     QCOMPARE(clears.at(0).at(0).toInt(), 1);
+    QVERIFY(!finds.isEmpty());
     QCOMPARE(finds.last(), (QList<QVariant>{0, QString("Mi"), 0}));
 
     // Emptying the field emits nothing.
