@@ -14,7 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 scripts/install-deps
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DK7_UNITY_BUILD=ON >/dev/null
 cmake --build build -j "$(nproc)" --target demo
 
 if scripts/in-test-network true 2>/dev/null; then

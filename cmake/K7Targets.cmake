@@ -21,9 +21,18 @@ if(K7_HAVE_LINKER_LLD)
     add_link_options(-fuse-ld=lld)
 endif()
 
+# Sanitized code at -O1 runs the tests and the fuzz targets several times faster than without
+# optimisation, as fast as at -O2, and its reports still name the line.
 if(K7_SANITIZE)
-    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+    add_compile_options(-O1 -fsanitize=address,undefined -fno-omit-frame-pointer
+        -fno-sanitize-recover=all)
     add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Qt's qCDebug(category) family leaves the variadic part of its macros empty, which clang's pedantic
+# mode reports at every use.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_compile_options(-Wno-gnu-zero-variadic-macro-arguments)
 endif()
 
 if(K7_FUZZ)
@@ -44,8 +53,24 @@ function(k7_add_library target)
         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
     add_library(${target} STATIC ${sources})
+    # Most of a small source's compile time goes to the Qt headers it includes: a unit of several
+    # sources parses them once. Off by default, as a change then recompiles its whole unit.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ${K7_UNITY_BUILD})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
+endfunction()
+
+# k7_moc_own_source(<target> <source>)
+# For a program whose one source includes its own moc output ("name.moc"): moc runs on that file
+# alone. AUTOMOC would add to each of two hundred programs a scan of its sources, a probe of the
+# compiler and an empty compilation unit, which together cost more than the moc run itself.
+function(k7_moc_own_source target source)
+    get_filename_component(name ${source} NAME_WE)
+    set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc)
+    set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+    qt5_generate_moc(${source} ${dir}/${name}.moc TARGET ${target})
+    target_sources(${target} PRIVATE ${dir}/${name}.moc)
+    target_include_directories(${target} PRIVATE ${dir})
 endfunction()
 
 # k7_add_tests(LABEL <label> LIBS <libs...> [WIDGETS])
@@ -64,10 +89,7 @@ function(k7_add_tests)
         add_executable(${name} ${source})
         target_link_libraries(${name} PRIVATE ${ARG_LIBS} k7_testsupport Qt5::Test)
         target_precompile_headers(${name} REUSE_FROM ${pch})
-        # The test's source includes its own moc output, so what AUTOMOC compiles beside it is
-        # empty: loading the precompiled header there would cost seconds and give nothing.
-        set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
-            PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+        k7_moc_own_source(${name} ${source})
         add_test(NAME ${name} COMMAND ${name})
         set_tests_properties(${name} PROPERTIES
             LABELS "${ARG_LABEL}"

@@ -12,8 +12,6 @@ namespace {
 
 const QHostAddress kGroup(QStringLiteral("238.38.38.38"));
 constexpr quint16 kPort = 52000;
-// Word 8 of what units send about themselves.
-constexpr uint16_t kUnitWord8Status = 0xFFFD;
 
 } // namespace
 
@@ -119,8 +117,8 @@ bool tcEmulatedRouteMaster::SendStatus(uint32_t dstId, uint32_t srcId, bool lock
     }
     std::vector<uint8_t> body;
     status.Encode(body);
-    const std::vector<uint8_t> datagram =
-        BuildAnnounce(tcAnnounceHeader::For(kAnnDstStatus, m_systemId, 0, kUnitWord8Status), body);
+    const std::vector<uint8_t> datagram = BuildAnnounce(
+        tcAnnounceHeader::For(kAnnDstStatus, m_systemId, 0, kAnnWord8UnitStatus), body);
     const auto size = qint64(datagram.size());
     return m_socket.writeDatagram(reinterpret_cast<const char*>(datagram.data()), size, kGroup,
                                   kPort) == size;

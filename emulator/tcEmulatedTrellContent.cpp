@@ -20,8 +20,6 @@ constexpr uint32_t kLoopbackAddress = 0x7F000001;
 constexpr uint32_t kLoopbackMask = 0xFF000000;
 constexpr uint16_t kPortBase = 50000;
 constexpr uint16_t kAltPortBase = 56000;
-// Word 8 of the packets a unit sends of its own accord; the desktop program accepts them.
-constexpr uint16_t kUnitWord8 = 0xFFFF;
 // Signal numbers 1 to 511 fit one set; a longer list goes on in the next set.
 constexpr uint32_t kSignalsPerSet = 511;
 constexpr uint8_t kSignalCard = 0;
@@ -198,6 +196,7 @@ tcIddK7Gui::tcTrellAnnounce tcEmulatedTrellContent::Announcement() const
 
 std::vector<uint8_t> tcEmulatedTrellContent::AnnounceDatagram() const
 {
-    return BuildAnnounce(tcAnnounceHeader::For(kAnnTrellAnnounce, m_config.systemId, 0, kUnitWord8),
-                         m_announceBody);
+    return BuildAnnounce(
+        tcAnnounceHeader::For(kAnnTrellAnnounce, m_config.systemId, 0, kAnnWord8Unit),
+        m_announceBody);
 }

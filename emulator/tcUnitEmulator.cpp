@@ -20,8 +20,6 @@ const QHostAddress kAnnounceGroup(QStringLiteral("238.38.38.38"));
 constexpr quint16 kAnnouncePort = 52000;
 const QHostAddress kMeterGroup(QStringLiteral("238.38.38.39"));
 constexpr quint16 kMeterPort = 52002;
-// Word 8 of the packets a unit sends of its own accord.
-constexpr uint16_t kUnitWord8 = 0xFFFF;
 
 bool Multicast(const std::vector<uint8_t>& datagram, const QHostAddress& group = kAnnounceGroup,
                uint16_t port = kAnnouncePort)
@@ -166,7 +164,7 @@ bool tcUnitEmulator::SendAnnouncement(const tcIddK7Gui::tcTrellAnnounce& record,
     std::vector<uint8_t> body;
     record.Encode(body);
     const std::vector<uint8_t> datagram =
-        BuildAnnounce(tcAnnounceHeader::For(kAnnTrellAnnounce, systemId, 0, kUnitWord8), body);
+        BuildAnnounce(tcAnnounceHeader::For(kAnnTrellAnnounce, systemId, 0, kAnnWord8Unit), body);
     bool sent = false;
     OnThread([&] { sent = Multicast(datagram); });
     return sent;
@@ -190,7 +188,7 @@ bool tcUnitEmulator::SendTrellDelete(uint16_t unitId, uint16_t systemId)
     std::vector<uint8_t> body;
     record.Encode(body);
     const std::vector<uint8_t> datagram =
-        BuildAnnounce(tcAnnounceHeader::For(kAnnTrellDelete, systemId, 0, kUnitWord8), body);
+        BuildAnnounce(tcAnnounceHeader::For(kAnnTrellDelete, systemId, 0, kAnnWord8Unit), body);
     bool sent = false;
     OnThread([&] { sent = Multicast(datagram); });
     return sent;

@@ -17,7 +17,7 @@
 namespace {
 
 // How often a thread waiting for input looks at its stop flag.
-constexpr int kPollMs = 100;
+constexpr int kTermPollMs = 100;
 
 // Cuts input bytes into command lines. A line ends at a line feed and is cut at its first carriage
 // return; of a line longer than the interpreter takes, the rest up to its end is dropped, so it
@@ -75,7 +75,7 @@ protected:
         char bytes[256];
         while (!stop_requested()) {
             pollfd waiting{m_inputFd, POLLIN, 0};
-            const int ready = poll(&waiting, 1, kPollMs);
+            const int ready = poll(&waiting, 1, kTermPollMs);
             if (ready == 0 || (ready < 0 && errno == EINTR))
                 continue;
             const ssize_t count = ready < 0 ? -1 : read(m_inputFd, bytes, sizeof(bytes));

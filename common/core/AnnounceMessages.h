@@ -33,6 +33,10 @@ enum teAnnounceType : uint16_t {
 constexpr uint16_t kAnnWord7Gui = 0xFFFD;
 constexpr uint16_t kAnnWord8Request = 0xFFFE;
 constexpr uint16_t kAnnWord8PingCall = 0xFFFF;
+// Word 8 of what a unit sends of its own accord, and of its packets that are handed on as status
+// announcements.
+constexpr uint16_t kAnnWord8Unit = 0xFFFF;
+constexpr uint16_t kAnnWord8UnitStatus = 0xFFFD;
 // System ids that address every system.
 constexpr uint16_t kAnnAllSystems = 0xFFFF;
 

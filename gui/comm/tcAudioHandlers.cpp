@@ -3,6 +3,7 @@
 #include "common/core/AudioMessages.h"
 #include "common/core/MessageCatalogue.h"
 #include "gui/appbase/LogCategories.h"
+#include "gui/comm/CommLogLevel.h"
 #include "gui/comm/HandlerTable.h"
 #include "gui/comm/tcHubView.h"
 #include "gui/comm/tcSquare.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int kLogLevel = 2;
 constexpr int kInput = 1;
 constexpr int kOutput = 0;
 
@@ -314,5 +314,5 @@ bool tcAudioHandlers::MixerPageShown() const
 
 void tcAudioHandlers::Log(int trellId, const QString& text)
 {
-    emit m_hub.sig_write_to_log(kLogLevel, trellId, text);
+    emit m_hub.sig_write_to_log(kCommLogLevel, trellId, text);
 }

@@ -18,8 +18,6 @@ namespace {
 
 // System ids that address every system, beside kAnnAllSystems.
 constexpr uint16_t kAnnAllSystemsToo = 0xFFFE;
-// Word 8 of the unit packets that are handed on as announcements.
-constexpr uint16_t kUnitWord8Status = 0xFFFD;
 
 // A new[] block of `length` bytes of `data` followed by `extra` zero bytes; never null, also when
 // empty, so the receiver frees every block the same way.
@@ -368,7 +366,7 @@ void tcCommAnnounce::DispatchAnnounce(const uint8_t* data, size_t length)
     if (!reader.Skip(kAnnounceHeaderSize) || !reader.GetSpan(bodyLength, body))
         return;
     const int count = static_cast<int>(bodyLength);
-    if (header.word8 == kAnnWord8PingCall || header.word8 == kUnitWord8Status) {
+    if (header.word8 == kAnnWord8PingCall || header.word8 == kAnnWord8UnitStatus) {
         if (isSignalConnected(QMetaMethod::fromSignal(&tcCommAnnounce::sig_announce_message)))
             emit sig_announce_message(header.packetType, HeapCopy(body, bodyLength, 0), count);
     } else if (header.packetType == kAnnPingCall) {

@@ -8,6 +8,7 @@
 #include "common/core/tcFrameHeader.h"
 #include "gui/appbase/LogCategories.h"
 #include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/comm/CommLogLevel.h"
 #include "gui/comm/tcSquare.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/db/tcDbController.h"
@@ -23,7 +24,6 @@ namespace {
 using tBytes = std::vector<uint8_t>;
 namespace K7 = tcIddK7Gui;
 
-constexpr int kLogLevel = 2;
 constexpr int kSource = 1;
 constexpr int kDestination = 0;
 // Refusals that come before any message was chosen, such as an invalid direction.
@@ -176,7 +176,7 @@ int tcCommandSenders::Current() const
 
 void tcCommandSenders::Log(int trellId, const QString& text)
 {
-    emit m_hub.sig_write_to_log(kLogLevel, trellId, text);
+    emit m_hub.sig_write_to_log(kCommLogLevel, trellId, text);
 }
 
 // ---- signals ---------------------------------------------------------------------------------

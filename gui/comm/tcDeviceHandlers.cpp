@@ -6,6 +6,7 @@
 #include "common/core/SettingsMessages.h"
 #include "common/core/TextHelpers.h"
 #include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/comm/CommLogLevel.h"
 #include "gui/comm/HandlerTable.h"
 #include "gui/comm/tcHubView.h"
 #include "gui/comm/tcSquare.h"
@@ -17,8 +18,6 @@
 #include <utility>
 
 namespace {
-
-constexpr int kLogLevel = 2;
 
 QString SurfaceStatusText(uint8_t status)
 {
@@ -318,5 +317,5 @@ void tcDeviceHandlers::StoreAes67Visible(int trellId, uint32_t direction, const 
 
 void tcDeviceHandlers::Log(int trellId, const QString& text)
 {
-    emit m_hub.sig_write_to_log(kLogLevel, trellId, text);
+    emit m_hub.sig_write_to_log(kCommLogLevel, trellId, text);
 }

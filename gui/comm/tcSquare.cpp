@@ -4,6 +4,7 @@
 #include "common/core/CircuitNames.h"
 #include "common/core/TextHelpers.h"
 #include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/comm/CommLogLevel.h"
 #include "gui/comm/tcBackupCpuLookup.h"
 #include "gui/comm/tcQTcpClient.h"
 #include "gui/comm/tcTrellFtp.h"
@@ -14,8 +15,6 @@
 #include <utility>
 
 namespace {
-
-constexpr int kLogLevel = 2;
 
 // Route- and clock-master priority until message 9 tells the unit's own.
 constexpr uint8_t kStartMasterPriority = 80;
@@ -176,12 +175,12 @@ void tcSquare::slot_ping_timeout()
     if (!m_client->IsConnected())
         return;
     m_client->Close();
-    emit sig_write_to_log(kLogLevel, m_trellId, QStringLiteral("PING TIMEOUT"));
+    emit sig_write_to_log(kCommLogLevel, m_trellId, QStringLiteral("PING TIMEOUT"));
 }
 
 void tcSquare::slot_orphan_timeout()
 {
-    emit sig_write_to_log(kLogLevel, m_trellId, QStringLiteral("INACTIVE TIMEOUT"));
+    emit sig_write_to_log(kCommLogLevel, m_trellId, QStringLiteral("INACTIVE TIMEOUT"));
     qDebug("tcSquare::slot_orphan_timeout (Have not rx pingReply in quite a while) trid=%d",
            m_trellId);
     m_orphanTimer.stop();

@@ -7,6 +7,7 @@
 #include "common/core/tcFrameHeader.h"
 #include "gui/appbase/LogCategories.h"
 #include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/comm/CommLogLevel.h"
 #include "gui/comm/tcHubView.h"
 #include "gui/db/tcDbController.h"
 #include "gui/discovery/tcK7LocatorClient.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr int kLogLevel = 2;
 constexpr uint16_t kPortBase = 50000;
 constexpr uint16_t kAltPortBase = 56000;
 // The locator's component text of a dual-processor unit's spare processor.
@@ -514,5 +514,5 @@ void tcSquareManager::slot_trell_has_become_orphaned(int trellId)
 
 void tcSquareManager::Log(int trellId, const QString& text)
 {
-    emit sig_write_to_log(kLogLevel, trellId, text);
+    emit sig_write_to_log(kCommLogLevel, trellId, text);
 }

@@ -3,6 +3,7 @@
 #include "common/core/MessageCatalogue.h"
 #include "common/core/SettingsMessages.h"
 #include "common/core/TextHelpers.h"
+#include "gui/comm/CommLogLevel.h"
 #include "gui/comm/HandlerTable.h"
 #include "gui/comm/tcHubView.h"
 #include "gui/comm/tcSquare.h"
@@ -14,8 +15,6 @@
 #include <utility>
 
 namespace {
-
-constexpr int kLogLevel = 2;
 
 QString Dotted(uint32_t address)
 {
@@ -240,5 +239,5 @@ void tcStateHandlers::UpdateTrellInfoPage(void (tcSquareManager::*signal)())
 
 void tcStateHandlers::Log(int trellId, const QString& text)
 {
-    emit m_hub.sig_write_to_log(kLogLevel, trellId, text);
+    emit m_hub.sig_write_to_log(kCommLogLevel, trellId, text);
 }

@@ -101,10 +101,10 @@ struct tcPartTable
     bool keyStartsWithSigId;
 };
 
-const tcPartTable kStreams = {"ReadStreams", "Streams", tcDbSignalFields::StreamColumns(),
-                              tcDbSignalFields::StreamOrder(), false};
-const tcPartTable kLios = {"ReadLios", "LIOs", tcDbSignalFields::LioColumns(),
-                           tcDbSignalFields::LioOrder(), true};
+const tcPartTable kStreamParts = {"ReadStreams", "Streams", tcDbSignalFields::StreamColumns(),
+                                  tcDbSignalFields::StreamOrder(), false};
+const tcPartTable kLioParts = {"ReadLios", "LIOs", tcDbSignalFields::LioColumns(),
+                               tcDbSignalFields::LioOrder(), true};
 
 // Calls `row` with every row of the parts table that belongs to a signal of the direction meeting
 // the condition, a signal's rows together in their order, and the signal's id. False, after the
@@ -141,7 +141,7 @@ void ReadLios(const QSqlDatabase& db, uint32_t direction, const tcDbCondition& c
               const tcRecordIndex& index, std::vector<tRecord>& records)
 {
     static_cast<void>(
-        ForEachPartRow(db, kLios, direction, condition, [&](const tcDbRow& row, uint32_t id) {
+        ForEachPartRow(db, kLioParts, direction, condition, [&](const tcDbRow& row, uint32_t id) {
             index.ForEach(
                 id, [&](size_t position) { tcDbSignalFields::PlaceLio(row, records[position]); });
         }));
@@ -219,7 +219,7 @@ std::vector<tcSrcSignal> tcDbSignalListReader::ReadSources(const tcDbCondition& 
 
     tcSourceStreams streams(records, index);
     static_cast<void>(
-        ForEachPartRow(m_db, kStreams, kDbDirSource, condition,
+        ForEachPartRow(m_db, kStreamParts, kDbDirSource, condition,
                        [&streams](const tcDbRow& row, uint32_t id) { streams.Add(row, id); }));
     streams.Finish();
     ReadLios(m_db, kDbDirSource, condition, index, records);
@@ -240,7 +240,7 @@ std::vector<tcDstSignal> tcDbSignalListReader::ReadDestinations(const tcDbCondit
     for (tcDstSignal& record : records)
         record.streams.clear();
     static_cast<void>(ForEachPartRow(
-        m_db, kStreams, kDbDirDestination, condition, [&](const tcDbRow& row, uint32_t id) {
+        m_db, kStreamParts, kDbDirDestination, condition, [&](const tcDbRow& row, uint32_t id) {
             if (!tcDbSignalFields::IsStreamOf(row, id))
                 return;
             const tcSrcStream stream = tcDbSignalFields::StreamOf(row);

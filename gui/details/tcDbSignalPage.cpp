@@ -16,8 +16,8 @@
 namespace {
 
 // Peripheral devices sit on the cards from 48 on, device n on card 48 + n.
-constexpr int kFirstPeripheralCard = 48;
-constexpr int kLastPeripheralCard = 68;
+constexpr int kFirstDeviceCard = 48;
+constexpr int kLastDeviceCard = 68;
 constexpr uint8_t kPtpClock = 1;
 
 QString Esc(const std::string& text)
@@ -323,9 +323,9 @@ void tcDbSignalPage::WriteLio(uint32_t owner, size_t index, const tcSigLio& lio)
     m_html += QStringLiteral("<p id=\"detail\">\nTrell: ") +
               HtmlEscaped(m_hub.GetSquareName(static_cast<int>(unit)));
     if (const tcSquare* square = m_hub.GetSquare(static_cast<int>(unit))) {
-        if (lio.card >= kFirstPeripheralCard && lio.card <= kLastPeripheralCard) {
+        if (lio.card >= kFirstDeviceCard && lio.card <= kLastDeviceCard) {
             const tcPeripheralInfo device =
-                square->GetPeripheralDevice(lio.card - kFirstPeripheralCard);
+                square->GetPeripheralDevice(lio.card - kFirstDeviceCard);
             m_html += QStringLiteral("<br>%1: %2")
                           .arg(device.product.empty() ? QStringLiteral("Unknown product")
                                                       : Esc(device.product),

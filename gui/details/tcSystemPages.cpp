@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char* kEnd = "</p>\n";
+constexpr const char* kParagraphEnd = "</p>\n";
 constexpr int kConnected = 1;
 // The device type of signals that AES67 devices bring into the system.
 constexpr uint32_t kAes67DeviceType = 4;
@@ -129,7 +129,7 @@ void AppendMasters(tcString& html, const tcSquareManager& hub, const QList<tcSqu
             .Append(HtmlEscaped(hub.GetSquareName(clockMaster)))
             .Append("\n");
     }
-    html.Append(kEnd);
+    html.Append(kParagraphEnd);
 }
 
 void AppendUnits(tcString& html, const tcSystemCounts& counts, int total)
@@ -140,7 +140,7 @@ void AppendUnits(tcString& html, const tcSystemCounts& counts, int total)
         html.Append(FormatStd("<br>Online: %d\n", counts.online));
         html.Append(FormatStd("<br>Offline: %d\n", total - counts.online));
     }
-    html.Append(kEnd);
+    html.Append(kParagraphEnd);
 }
 
 void AppendTypes(tcString& html, const tcSystemCounts& counts, const tcHubView& view)
@@ -153,7 +153,7 @@ void AppendTypes(tcString& html, const tcSystemCounts& counts, const tcHubView& 
         first = false;
         html.Append(view.trell_model_name(type)).Append(FormatStd(": %d\n", count));
     }
-    html.Append(kEnd);
+    html.Append(kParagraphEnd);
 }
 
 void AppendRevisions(tcString& html, const tcSystemCounts& counts)
@@ -171,7 +171,7 @@ void AppendRevisions(tcString& html, const tcSystemCounts& counts)
     }
     if (counts.revisions[kUnknownRevision] != 0)
         html.Append(FormatStd("<br>Unknown Rev: %d\n", counts.revisions[kUnknownRevision]));
-    html.Append(kEnd);
+    html.Append(kParagraphEnd);
 }
 
 void AppendSignals(tcString& html)
@@ -207,7 +207,7 @@ void AppendDevices(tcString& html, const tcSystemCounts& counts)
     }
     if (counts.aes67Devices != 0)
         html.Append(FormatStd("<br>AES67 Devices: %d\n", counts.aes67Devices));
-    html.Append(kEnd);
+    html.Append(kParagraphEnd);
 }
 
 void AppendLatencyResources(tcString& html)
@@ -229,7 +229,7 @@ void AppendLatencyResources(tcString& html)
     html.Append(FormatStd("Used at 1/4ms: %d\n",
                           db.GetTranslatedDstSigNumUsed(kTranslatorSetQuarterMs, kAllUnits)));
     html.Append("<br>");
-    html.Append(kEnd);
+    html.Append(kParagraphEnd);
 }
 
 } // namespace
@@ -238,7 +238,7 @@ tcString tcSystemPages::GetSystemInfoHtml(int systemId) const
 {
     const QList<tcSquare*> squares = m_hub.GetSquareList();
     tcString html("<p id=\"head1\">System:</p>\n<p id=\"detail\">\n");
-    html.Append(FormatStd("ID: %d", systemId)).Append(kEnd);
+    html.Append(FormatStd("ID: %d", systemId)).Append(kParagraphEnd);
     AppendMasters(html, m_hub, squares);
     const tcSystemCounts counts = CountProxies(squares);
     AppendUnits(html, counts, m_hub.SquareIds().size());
@@ -255,7 +255,7 @@ tcString tcSystemPages::GetSquareInfoHtml(int trellId) const
     tcString html("<p id=\"head1\">Trell:</p>\n<p id=\"detail\">\n");
     const tcSquare* square = m_hub.GetSquare(trellId);
     if (square == nullptr)
-        return html.Append(kEnd);
+        return html.Append(kParagraphEnd);
 
     const tcSquareState& state = square->State();
     const tcTrellInfo& info = square->TrellInfo();
@@ -289,5 +289,5 @@ tcString tcSystemPages::GetSquareInfoHtml(int trellId) const
         if (state.proxyServerPort != 0)
             html.Append(report.GetProxyConnectionsHtml());
     }
-    return html.Append(kEnd);
+    return html.Append(kParagraphEnd);
 }

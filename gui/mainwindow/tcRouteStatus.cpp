@@ -1,6 +1,7 @@
 #include "gui/mainwindow/tcRouteStatus.h"
 
 #include "common/core/AnnounceMessages.h"
+#include "common/core/SignalId.h"
 #include "common/core/TlvWhole.h"
 #include "gui/appbase/LogCategories.h"
 #include "gui/appbase/tcAppGlobalBase.h"
@@ -12,7 +13,6 @@
 namespace {
 
 constexpr int kAnnouncerSource = 3;
-constexpr uint32_t kNoSignal = 0xFFFF;
 // As for the units' bad messages: a peer repeating a bad status cannot flood the log.
 constexpr int64_t kDropWarningIntervalMs = 5000;
 

@@ -20,7 +20,7 @@ constexpr uint16_t kAnyPort = 0;
 constexpr uint8_t kAnyPayloadType = 255;
 constexpr int kUnitShift = 22;
 
-const char* const kHeaders[tcStreamModel::kColumnCount] = {
+const char* const kStreamHeaders[tcStreamModel::kColumnCount] = {
     "Type",       "Sig Id", "Name",  "Location",     "Index",       "Multicast Address",
     "Offset",     "Width",  "Port",  "Payload Type", "Packet Rate", "Encoding Type",
     "Clock Type", "GMID",   "Domain"};
@@ -142,7 +142,7 @@ QVariant tcStreamModel::headerData(int section, Qt::Orientation orientation, int
         return {};
     if (orientation == Qt::Vertical)
         return section;
-    return section < kColumnCount ? QString::fromLatin1(kHeaders[section]) : QVariant();
+    return section < kColumnCount ? QString::fromLatin1(kStreamHeaders[section]) : QVariant();
 }
 
 void tcStreamModel::AppendRows(const std::vector<tcStreamRow>& rows)

@@ -10,13 +10,13 @@ namespace {
 
 // The hooks are plain functions, so the lines live outside the object; a receive thread may still
 // report after the capture is gone, hence they outlive it.
-std::mutex& LinesLock()
+std::mutex& HookLinesLock()
 {
     static std::mutex lock;
     return lock;
 }
 
-QStringList& Lines()
+QStringList& HookLines()
 {
     static QStringList lines;
     return lines;
@@ -26,8 +26,8 @@ void Record(const char* format, va_list args)
 {
     char text[512];
     std::vsnprintf(text, sizeof text, format, args);
-    std::lock_guard<std::mutex> lock(LinesLock());
-    Lines() << QString::fromUtf8(text);
+    std::lock_guard<std::mutex> lock(HookLinesLock());
+    HookLines() << QString::fromUtf8(text);
 }
 
 void RecordPrint(const uint32_t*, int, const char* format, va_list args)
@@ -56,18 +56,18 @@ tcLogHookCapture::~tcLogHookCapture()
 
 QStringList tcLogHookCapture::Lines() const
 {
-    std::lock_guard<std::mutex> lock(LinesLock());
-    return ::Lines();
+    std::lock_guard<std::mutex> lock(HookLinesLock());
+    return HookLines();
 }
 
 QStringList tcLogHookCapture::Take()
 {
-    std::lock_guard<std::mutex> lock(LinesLock());
-    return std::exchange(::Lines(), {});
+    std::lock_guard<std::mutex> lock(HookLinesLock());
+    return std::exchange(HookLines(), {});
 }
 
 void tcLogHookCapture::Clear()
 {
-    std::lock_guard<std::mutex> lock(LinesLock());
-    ::Lines().clear();
+    std::lock_guard<std::mutex> lock(HookLinesLock());
+    HookLines().clear();
 }

@@ -47,11 +47,6 @@ constexpr int kHundredths = 100;
 constexpr uint8_t kNoPayloadType = 255;
 constexpr uint32_t kOwnReferenceClock = 1;
 
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("tcSignalWizard", text);
-}
-
 std::string Bounded(const QString& text)
 {
     return CopyBounded(text.toLatin1().constData());
@@ -138,9 +133,12 @@ void tcSignalWizard::InitTitle()
     const tcSquare* square = Square();
     const QString unitName = square != nullptr ? square->GetName() : QStringLiteral("<unknown>");
     setWindowTitle(unitName + QStringLiteral(" - ") +
-                   (m_direction == kSource ? Tr("Source") : Tr("Destination")) +
-                   Tr(" Signal Wizard - ") + (m_add ? Tr("Add") : Tr("Edit")) +
-                   (m_alias ? Tr(" Alias") : QString()) + Tr(" Signal"));
+                   (m_direction == kSource ? tcSignalWizard::tr("Source")
+                                           : tcSignalWizard::tr("Destination")) +
+                   tcSignalWizard::tr(" Signal Wizard - ") +
+                   (m_add ? tcSignalWizard::tr("Add") : tcSignalWizard::tr("Edit")) +
+                   (m_alias ? tcSignalWizard::tr(" Alias") : QString()) +
+                   tcSignalWizard::tr(" Signal"));
 }
 
 void tcSignalWizard::InitAliasBase()
@@ -170,7 +168,7 @@ void tcSignalWizard::InitNumberBox()
     box->setKeyboardTracking(false);
     box->setWrapping(false);
     if (m_add) {
-        m_ui->label_Status->setText(Tr("Create a signal"));
+        m_ui->label_Status->setText(tcSignalWizard::tr("Create a signal"));
         TakeFreeNumberInRange();
         MakeDefaultName();
         m_ui->label_sigName->setText(m_ui->lineEdit_Name->text());
@@ -370,12 +368,12 @@ void tcSignalWizard::EnableWidthTabs(bool enable)
 {
     if (m_wireTab >= 0) {
         m_ui->tabWidget->setTabEnabled(m_wireTab, enable);
-        m_ui->tabWidget->setTabText(m_wireTab, Tr("Wire Info"));
+        m_ui->tabWidget->setTabText(m_wireTab, tcSignalWizard::tr("Wire Info"));
     }
     m_ui->pageSignalWizWire->setEnabled(enable);
     if (m_streamTab >= 0) {
         m_ui->tabWidget->setTabEnabled(m_streamTab, enable);
-        m_ui->tabWidget->setTabText(m_streamTab, Tr("Stream Info"));
+        m_ui->tabWidget->setTabText(m_streamTab, tcSignalWizard::tr("Stream Info"));
     }
 }
 
@@ -522,15 +520,15 @@ void tcSignalWizard::UpdateAes67Option()
     const uint16_t samples = m_source->GetStream(0).samples;
     if (samples == kQuarterMsSamples || samples == kFiveMsSamples) {
         if (m_record->aliasBase == 0) {
-            box->setText(Tr("AES67 1ms Support"));
+            box->setText(tcSignalWizard::tr("AES67 1ms Support"));
         } else {
             box->setText(m_record->aliasBase == m_record->id
-                             ? Tr("AES67 1ms Support\nDisabled for alias base")
-                             : Tr("AES67 1ms Support\nDisabled for an alias"));
+                             ? tcSignalWizard::tr("AES67 1ms Support\nDisabled for alias base")
+                             : tcSignalWizard::tr("AES67 1ms Support\nDisabled for an alias"));
             box->setEnabled(false);
         }
     } else if (samples == kOneMsSamples) {
-        box->setText(Tr("AES67 1/4ms Support"));
+        box->setText(tcSignalWizard::tr("AES67 1/4ms Support"));
     }
     box->show();
 }
@@ -581,7 +579,7 @@ void tcSignalWizard::onCheckSilenceDetectClick()
     const bool enable = m_ui->checkBox_SilenceDetect->isChecked() && !m_connected;
     m_ui->pageSignalWizSilence->setEnabled(enable);
     m_ui->tabWidget->setTabEnabled(m_silenceTab, enable);
-    m_ui->tabWidget->setTabText(m_silenceTab, Tr("Silence Detect"));
+    m_ui->tabWidget->setTabText(m_silenceTab, tcSignalWizard::tr("Silence Detect"));
 }
 
 tcIddK7Gui::tcSilenceEntry tcSignalWizard::GetSilenceConfig() const
@@ -680,7 +678,7 @@ void tcSignalWizard::AddStreamPage()
     // A page of the tab widget, not a window of its own.
     m_streamPage->setWindowFlags(Qt::Widget);
     m_streamTab = m_ui->tabWidget->count();
-    m_ui->tabWidget->addTab(m_streamPage, Tr("Stream Info"));
+    m_ui->tabWidget->addTab(m_streamPage, tcSignalWizard::tr("Stream Info"));
     m_ui->tabWidget->setTabEnabled(m_streamTab, m_record->width != 0);
 }
 
@@ -692,9 +690,9 @@ void tcSignalWizard::ShowConnectedState()
     }
     m_connected = Db().GetConnectedSignal(static_cast<uint32_t>(m_direction), m_record->id) >= 0;
     if (!m_connected) {
-        m_ui->label_Status->setText(Tr("Signal is not connected"));
+        m_ui->label_Status->setText(tcSignalWizard::tr("Signal is not connected"));
     } else {
-        m_ui->label_Status->setText(Tr("Signal is connected"));
+        m_ui->label_Status->setText(tcSignalWizard::tr("Signal is connected"));
         for (QWidget* part : {static_cast<QWidget*>(m_ui->groupBox_type), m_ui->pageSignalWizWire,
                               m_ui->pageSignalWizSilence, m_ui->pageSignalWizLIO,
                               static_cast<QWidget*>(m_ui->checkBox_aes67Support),
@@ -740,7 +738,7 @@ void tcSignalWizard::onButtonFinish()
         return;
     }
     if (m_add && m_noFreeNumber) {
-        RefuseNoFreeNumber(this, Tr("Signal Wizard"));
+        RefuseNoFreeNumber(this, tcSignalWizard::tr("Signal Wizard"));
         return;
     }
 
@@ -752,8 +750,9 @@ void tcSignalWizard::onButtonFinish()
         uint32_t card = 0;
         uint32_t first = 0;
         if (!m_wires->CurrentGroup(card, first)) {
-            static_cast<void>(Asker().Box(tcAsker::teBox::Warning, this, Tr("Signal Wizard"),
-                                          Tr("Select a wire assignment")));
+            static_cast<void>(Asker().Box(tcAsker::teBox::Warning, this,
+                                          tcSignalWizard::tr("Signal Wizard"),
+                                          tcSignalWizard::tr("Select a wire assignment")));
             m_ui->tabWidget->setCurrentIndex(m_wireTab);
             return;
         }
@@ -792,9 +791,9 @@ bool tcSignalWizard::SettleLios()
     }
     if (m_record->width != 0 || anyLio)
         return true;
-    static_cast<void>(
-        Asker().Box(tcAsker::teBox::Information, this, Tr("Signal"),
-                    Tr("This signal is defined as LIO only, but there are no LIOs defined.")));
+    static_cast<void>(Asker().Box(
+        tcAsker::teBox::Information, this, tcSignalWizard::tr("Signal"),
+        tcSignalWizard::tr("This signal is defined as LIO only, but there are no LIOs defined.")));
     return false;
 }
 

@@ -116,9 +116,9 @@ void tst_tcK7LocatorDevList::floodOfMadeUpReportsStaysBounded()
     int departures = 0;
     const auto leaving = [&departures](uint32_t, uint32_t) { ++departures; };
     // A third of the reports from one chatty sender, the rest each from an address of its own.
-    const uint32_t chatty = 0x0A000001;
-    const auto sender = [chatty](int i) {
-        return i % 3 == 0 ? chatty : 0x0B000000 + static_cast<uint32_t>(i);
+    constexpr uint32_t kChatty = 0x0A000001;
+    const auto sender = [](int i) {
+        return i % 3 == 0 ? kChatty : 0x0B000000 + static_cast<uint32_t>(i);
     };
     const int reports = 3 * total;
     for (int i = 0; i < reports; ++i)
@@ -129,7 +129,7 @@ void tst_tcK7LocatorDevList::floodOfMadeUpReportsStaysBounded()
     std::map<uint32_t, int> perUnit;
     for (const tcLocatorDevKey& key : list.Keys())
         ++perUnit[key.address];
-    QCOMPARE(perUnit[chatty], perAddress);
+    QCOMPARE(perUnit[kChatty], perAddress);
     QVERIFY(list.Find(Key(sender(reports - 1), reports - 1)) != nullptr);
     QVERIFY(list.Find(Key(sender(reports - 3), reports - 3)) != nullptr);
 }
