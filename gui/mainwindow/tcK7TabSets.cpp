@@ -4,6 +4,7 @@
 #include "gui/crosspoint/tcXPDlg.h"
 #include "gui/crosspoint/tcXpTable.h"
 #include "gui/pages/device/tcSqNetInfoDlg.h"
+#include "gui/pages/device/tcSqVisibilitiesDlg.h"
 #include "gui/widgets/tcK7Page.h"
 #include "gui/widgets/tcK7TabDialog.h"
 #include "gui/widgets/tcPageContext.h"
@@ -102,7 +103,7 @@ constexpr tcPageRow kFactory[] = {
     {"Building Trell Configuration Window...", Sets::kTrellSet, Sets::kTrellConfigPage,
      "Config Manager", "tcSqConfigDlg"},
     {"Building Trell Visibilities Window...", Sets::kTrellSet, Sets::kVisibilitiesPage,
-     "Visibilities", "tcSqVisibilitiesDlg"},
+     "Visibilities", "tcSqVisibilitiesDlg", MakePage<tcSqVisibilitiesDlg>},
     {"Building Trell Info Window...", Sets::kTrellSet, Sets::kTrellInfoPage, "Trell Info",
      "tcSqNetInfoDlg", MakePage<tcSqNetInfoDlg>},
     {"Building Trell Silence Detection Window...", Sets::kTrellSet, Sets::kSilenceDetectPage,
