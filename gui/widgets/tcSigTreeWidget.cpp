@@ -45,6 +45,12 @@ QTreeWidgetItem* FindChildWith(QTreeWidgetItem* parent, int role, uint32_t value
     return nullptr;
 }
 
+// A unit item without signals is childless too.
+bool IsSignalItem(const QTreeWidgetItem* item)
+{
+    return item->data(kColumn, tcSigTreeWidget::kRoleSigId).isValid();
+}
+
 uint32_t LeafId(const QTreeWidgetItem* item)
 {
     return item->data(kColumn, tcSigTreeWidget::kRoleSigId).toUInt();
@@ -54,7 +60,7 @@ uint32_t LeafId(const QTreeWidgetItem* item)
 void CollectLeaves(const QTreeWidgetItem* item, bool checked, QList<quint32>& ids)
 {
     if (item->childCount() == 0) {
-        if ((item->checkState(kColumn) == Qt::Checked) == checked)
+        if (IsSignalItem(item) && (item->checkState(kColumn) == Qt::Checked) == checked)
             ids << LeafId(item);
         return;
     }
@@ -134,14 +140,15 @@ void tcSigTreeWidget::FillWith(int direction, tRowsOfUnit rowsOfUnit, const QStr
     SetCheckedIds(checkedIds);
 }
 
-QList<uint32_t> tcSigTreeWidget::GetCheckedItems() const
+QList<uint32_t> tcSigTreeWidget::SignalIdsIn(Qt::CheckState state) const
 {
     QList<uint32_t> ids;
     for (QTreeWidgetItemIterator it(const_cast<tcSigTreeWidget*>(this),
-                                    QTreeWidgetItemIterator::Checked |
-                                        QTreeWidgetItemIterator::NoChildren);
-         *it != nullptr; ++it)
-        ids << LeafId(*it);
+                                    QTreeWidgetItemIterator::NoChildren);
+         *it != nullptr; ++it) {
+        if (IsSignalItem(*it) && (*it)->checkState(kColumn) == state)
+            ids << LeafId(*it);
+    }
     return ids;
 }
 
@@ -219,15 +226,14 @@ void tcSigTreeWidget::slot_item_clicked(QTreeWidgetItem* item, int column)
 {
     if (item == nullptr)
         return;
-    const bool hasChildren = item->childCount() > 0;
-    if (hasChildren) {
+    if (IsSignalItem(item)) {
+        emit sig_show_sig_detail(LeafId(item));
+    } else {
         QTreeWidgetItem* top = item;
         while (top->parent() != nullptr)
             top = top->parent();
         emit sig_show_trell_detail(top->data(kColumn, kRoleTrellId).toInt());
         SetChildrenCheckState(item, column);
-    } else {
-        emit sig_show_sig_detail(LeafId(item));
     }
     UpdateParentCheckState(item, column);
 
