@@ -78,17 +78,19 @@ public slots:
 
 private:
     QList<uint32_t> SignalIdsIn(Qt::CheckState state) const;
-    // The rows of one unit that a fill lists, in id order.
-    using tRowsOfUnit = std::vector<tcSigDbRec> (tcSigTreeWidget::*)(uint32_t trellId) const;
-    std::vector<tcSigDbRec> MeterableRows(uint32_t trellId) const;
-    std::vector<tcSigDbRec> Aes67Rows(uint32_t trellId) const;
-    void FillWith(int direction, tRowsOfUnit rowsOfUnit, const QString& emptySuffix,
+    // The rows of every unit that a fill lists, in id order.
+    using tRowsOf = std::vector<tcSigDbRec> (tcSigTreeWidget::*)() const;
+    std::vector<tcSigDbRec> MeterableRows() const;
+    std::vector<tcSigDbRec> Aes67Rows() const;
+    void FillWith(int direction, tRowsOf rowsOf, const QString& emptySuffix,
                   const QList<uint32_t>& checkedIds);
 
-    QTreeWidgetItem* FindOrAddTrellItem(uint32_t id);
+    // A unit item of its own, for the fill to put into the tree.
+    QTreeWidgetItem* NewTrellItem(uint32_t trellId) const;
     QTreeWidgetItem* FindOrAddTypeItem(QTreeWidgetItem* trellItem, uint32_t id);
     QTreeWidgetItem* FindOrAddSetItem(QTreeWidgetItem* typeItem, uint32_t id);
-    void AddSignalItem(QTreeWidgetItem* trellItem, uint32_t id, const QString& name);
+    // Under its type and set, made as needed; unchecked.
+    QTreeWidgetItem* AddSignalItem(QTreeWidgetItem* trellItem, uint32_t id, const QString& name);
     void ColourByTrell(QTreeWidgetItem* item, uint32_t trellId) const;
 
     const tcHubReader* m_units = nullptr;
