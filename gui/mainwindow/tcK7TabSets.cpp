@@ -1,5 +1,6 @@
 #include "gui/mainwindow/tcK7TabSets.h"
 
+#include "gui/aes67/tcSysAESVisibilityDlg.h"
 #include "gui/crosspoint/tcSysConnectionsDlg.h"
 #include "gui/crosspoint/tcXPDlg.h"
 #include "gui/crosspoint/tcXpTable.h"
@@ -75,7 +76,7 @@ constexpr tcPageRow kFactory[] = {
      "Associated Connections", "tcSysConnectionsDlg", MakeAssocConnections},
     {"Building System Log Window...", Sets::kSystemSet, Sets::kLogPage, "Log", "tcSysLogDlg"},
     {"Building System AES Visibility Window...", Sets::kSystemSet, Sets::kAes67VisibilityPage,
-     "AES67 Visibility", "tcSysAESVisibilityDlg"},
+     "AES67 Visibility", "tcSysAESVisibilityDlg", MakePage<tcSysAESVisibilityDlg>},
     {"Building System Meters Window...", Sets::kSystemSet, Sets::kSystemMetersPage, "Meters",
      "tcSysMetersDlg"},
     {"Building System Locator Window...", Sets::kSystemSet, Sets::kLocatorPage, "Locator",

@@ -7,6 +7,7 @@
 #include "gui/widgets/tcPageContext.h"
 #include "gui/widgets/tcPrefManager.h"
 
+#include <QHash>
 #include <QSet>
 #include <QTreeWidgetItemIterator>
 
@@ -45,6 +46,12 @@ QTreeWidgetItem* FindChildWith(QTreeWidgetItem* parent, int role, uint32_t value
     return nullptr;
 }
 
+// A unit item without signals is childless too.
+bool IsSignalItem(const QTreeWidgetItem* item)
+{
+    return item->data(kColumn, tcSigTreeWidget::kRoleSigId).isValid();
+}
+
 uint32_t LeafId(const QTreeWidgetItem* item)
 {
     return item->data(kColumn, tcSigTreeWidget::kRoleSigId).toUInt();
@@ -54,7 +61,7 @@ uint32_t LeafId(const QTreeWidgetItem* item)
 void CollectLeaves(const QTreeWidgetItem* item, bool checked, QList<quint32>& ids)
 {
     if (item->childCount() == 0) {
-        if ((item->checkState(kColumn) == Qt::Checked) == checked)
+        if (IsSignalItem(item) && (item->checkState(kColumn) == Qt::Checked) == checked)
             ids << LeafId(item);
         return;
     }
@@ -91,57 +98,71 @@ void tcSigTreeWidget::Fill(int direction, const QList<uint32_t>& checkedIds)
              QStringLiteral(" (No signals with AES67 visibility)"), checkedIds);
 }
 
-std::vector<tcSigDbRec> tcSigTreeWidget::MeterableRows(uint32_t trellId) const
+std::vector<tcSigDbRec> tcSigTreeWidget::MeterableRows() const
 {
-    return m_db->GetSignalItemsWithCircuits(static_cast<uint32_t>(m_direction),
-                                            tcDbCondition::Equals(teDbColumn::SquareId, trellId),
+    return m_db->GetSignalItemsWithCircuits(static_cast<uint32_t>(m_direction), {},
                                             tcDbOrdering(teDbColumn::SigId));
 }
 
-std::vector<tcSigDbRec> tcSigTreeWidget::Aes67Rows(uint32_t trellId) const
+std::vector<tcSigDbRec> tcSigTreeWidget::Aes67Rows() const
 {
     // AES67 devices and translators cannot themselves be exposed to AES67 devices.
-    const tcDbCondition condition = tcDbCondition::And(
-        tcDbCondition::And(tcDbCondition::Equals(teDbColumn::SquareId, trellId),
-                           tcDbCondition::NotEquals(teDbColumn::SigGrp, kSigDevAes67)),
-        tcDbCondition::NotEquals(teDbColumn::SigGrp, kSigDevTranslator));
+    const tcDbCondition condition =
+        tcDbCondition::And(tcDbCondition::NotEquals(teDbColumn::SigGrp, kSigDevAes67),
+                           tcDbCondition::NotEquals(teDbColumn::SigGrp, kSigDevTranslator));
     return m_db->GetSignalItems(static_cast<uint32_t>(m_direction), condition,
                                 tcDbOrdering(teDbColumn::SigId));
 }
 
-void tcSigTreeWidget::FillWith(int direction, tRowsOfUnit rowsOfUnit, const QString& emptySuffix,
+void tcSigTreeWidget::FillWith(int direction, tRowsOf rowsOf, const QString& emptySuffix,
                                const QList<uint32_t>& checkedIds)
 {
     Q_ASSERT(m_units != nullptr);
     m_direction = direction;
     clear();
+    // Each unit's items are made and checked before they join the tree, which then takes them all
+    // at once: an item in a tree tells the view of every change, and a large system has tens of
+    // thousands of them.
+    const QSet<uint32_t> wanted(checkedIds.begin(), checkedIds.end());
+    // One query for every unit: a query per unit would read the whole table each time.
+    const std::vector<tcSigDbRec> rows = (this->*rowsOf)();
+    QHash<uint32_t, std::vector<const tcSigDbRec*>> rowsOfUnit;
+    for (const tcSigDbRec& row : rows)
+        rowsOfUnit[SigIdUnit(row.id)].push_back(&row);
+    QList<QTreeWidgetItem*> trellItems;
     // A copy: nothing here changes the hub's list, but the hub may while the queries run.
     const QList<int> trellIds = m_units->SquareIds();
     for (const int trellId : trellIds) {
         if (!m_units->IsSquareAccepted(trellId))
             continue;
         const uint32_t unit = static_cast<uint32_t>(trellId);
-        QTreeWidgetItem* trellItem = FindOrAddTrellItem(MakeSigId(unit, 0, 0, 0));
-        const std::vector<tcSigDbRec> rows = (this->*rowsOfUnit)(unit);
-        if (rows.empty()) {
+        QTreeWidgetItem* trellItem = NewTrellItem(unit);
+        trellItems << trellItem;
+        const std::vector<const tcSigDbRec*> unitRows = rowsOfUnit.value(unit);
+        if (unitRows.empty()) {
             trellItem->setText(kColumn, trellItem->text(kColumn) + emptySuffix);
             trellItem->setDisabled(true);
+            trellItem->setCheckState(kColumn, wanted.contains(0) ? Qt::Checked : Qt::Unchecked);
             continue;
         }
-        for (const tcSigDbRec& row : rows)
-            AddSignalItem(trellItem, row.id, row.name);
+        for (const tcSigDbRec* row : unitRows) {
+            AddSignalItem(trellItem, row->id, row->name)
+                ->setCheckState(kColumn, wanted.contains(row->id) ? Qt::Checked : Qt::Unchecked);
+        }
+        DeriveParentStates(trellItem);
     }
-    SetCheckedIds(checkedIds);
+    addTopLevelItems(trellItems);
 }
 
-QList<uint32_t> tcSigTreeWidget::GetCheckedItems() const
+QList<uint32_t> tcSigTreeWidget::SignalIdsIn(Qt::CheckState state) const
 {
     QList<uint32_t> ids;
     for (QTreeWidgetItemIterator it(const_cast<tcSigTreeWidget*>(this),
-                                    QTreeWidgetItemIterator::Checked |
-                                        QTreeWidgetItemIterator::NoChildren);
-         *it != nullptr; ++it)
-        ids << LeafId(*it);
+                                    QTreeWidgetItemIterator::NoChildren);
+         *it != nullptr; ++it) {
+        if (IsSignalItem(*it) && (*it)->checkState(kColumn) == state)
+            ids << LeafId(*it);
+    }
     return ids;
 }
 
@@ -219,15 +240,14 @@ void tcSigTreeWidget::slot_item_clicked(QTreeWidgetItem* item, int column)
 {
     if (item == nullptr)
         return;
-    const bool hasChildren = item->childCount() > 0;
-    if (hasChildren) {
+    if (IsSignalItem(item)) {
+        emit sig_show_sig_detail(LeafId(item));
+    } else {
         QTreeWidgetItem* top = item;
         while (top->parent() != nullptr)
             top = top->parent();
         emit sig_show_trell_detail(top->data(kColumn, kRoleTrellId).toInt());
         SetChildrenCheckState(item, column);
-    } else {
-        emit sig_show_sig_detail(LeafId(item));
     }
     UpdateParentCheckState(item, column);
 
@@ -238,14 +258,9 @@ void tcSigTreeWidget::slot_item_clicked(QTreeWidgetItem* item, int column)
     emit sig_id_clicked(ids, checked);
 }
 
-QTreeWidgetItem* tcSigTreeWidget::FindOrAddTrellItem(uint32_t id)
+QTreeWidgetItem* tcSigTreeWidget::NewTrellItem(uint32_t trellId) const
 {
-    const uint32_t trellId = SigIdUnit(id);
-    for (int i = 0; i < topLevelItemCount(); ++i) {
-        if (topLevelItem(i)->data(kColumn, kRoleTrellId).toUInt() == trellId)
-            return topLevelItem(i);
-    }
-    auto* item = new QTreeWidgetItem(this);
+    auto* item = new QTreeWidgetItem();
     const QString name = m_units->GetSquareName(static_cast<int>(trellId));
     item->setData(kColumn, kRoleTrellId, trellId);
     item->setText(kColumn, name);
@@ -282,7 +297,8 @@ QTreeWidgetItem* tcSigTreeWidget::FindOrAddSetItem(QTreeWidgetItem* typeItem, ui
     return item;
 }
 
-void tcSigTreeWidget::AddSignalItem(QTreeWidgetItem* trellItem, uint32_t id, const QString& name)
+QTreeWidgetItem* tcSigTreeWidget::AddSignalItem(QTreeWidgetItem* trellItem, uint32_t id,
+                                                const QString& name)
 {
     QTreeWidgetItem* setItem = FindOrAddSetItem(FindOrAddTypeItem(trellItem, id), id);
     auto* item = new QTreeWidgetItem(setItem);
@@ -292,6 +308,7 @@ void tcSigTreeWidget::AddSignalItem(QTreeWidgetItem* trellItem, uint32_t id, con
     item->setToolTip(kColumn, text);
     item->setCheckState(kColumn, Qt::Unchecked);
     ColourByTrell(item, SigIdUnit(id));
+    return item;
 }
 
 void tcSigTreeWidget::ColourByTrell(QTreeWidgetItem* item, uint32_t trellId) const

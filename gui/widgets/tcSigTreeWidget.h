@@ -45,8 +45,10 @@ public:
     // Refill with the signals that may be given AES67 visibility, then check `checkedIds`.
     void Fill(int direction, const QList<uint32_t>& checkedIds);
 
-    // The ids of the checked items without children, in tree order.
-    QList<uint32_t> GetCheckedItems() const;
+    // The ids of the checked (unchecked) signal items, in tree order. A unit item without signals
+    // is not a signal: reading it as id 0 would have a page act on a signal of unit 0.
+    QList<uint32_t> GetCheckedItems() const { return SignalIdsIn(Qt::Checked); }
+    QList<uint32_t> GetUncheckedItems() const { return SignalIdsIn(Qt::Unchecked); }
     // Unchecks the signals, keeping their parents in step; unknown ids are ignored.
     void UncheckIds(const QList<uint32_t>& ids);
     // The first childless item of that id, or null.
@@ -75,17 +77,20 @@ public slots:
     void slot_item_clicked(QTreeWidgetItem* item, int column);
 
 private:
-    // The rows of one unit that a fill lists, in id order.
-    using tRowsOfUnit = std::vector<tcSigDbRec> (tcSigTreeWidget::*)(uint32_t trellId) const;
-    std::vector<tcSigDbRec> MeterableRows(uint32_t trellId) const;
-    std::vector<tcSigDbRec> Aes67Rows(uint32_t trellId) const;
-    void FillWith(int direction, tRowsOfUnit rowsOfUnit, const QString& emptySuffix,
+    QList<uint32_t> SignalIdsIn(Qt::CheckState state) const;
+    // The rows of every unit that a fill lists, in id order.
+    using tRowsOf = std::vector<tcSigDbRec> (tcSigTreeWidget::*)() const;
+    std::vector<tcSigDbRec> MeterableRows() const;
+    std::vector<tcSigDbRec> Aes67Rows() const;
+    void FillWith(int direction, tRowsOf rowsOf, const QString& emptySuffix,
                   const QList<uint32_t>& checkedIds);
 
-    QTreeWidgetItem* FindOrAddTrellItem(uint32_t id);
+    // A unit item of its own, for the fill to put into the tree.
+    QTreeWidgetItem* NewTrellItem(uint32_t trellId) const;
     QTreeWidgetItem* FindOrAddTypeItem(QTreeWidgetItem* trellItem, uint32_t id);
     QTreeWidgetItem* FindOrAddSetItem(QTreeWidgetItem* typeItem, uint32_t id);
-    void AddSignalItem(QTreeWidgetItem* trellItem, uint32_t id, const QString& name);
+    // Under its type and set, made as needed; unchecked.
+    QTreeWidgetItem* AddSignalItem(QTreeWidgetItem* trellItem, uint32_t id, const QString& name);
     void ColourByTrell(QTreeWidgetItem* item, uint32_t trellId) const;
 
     const tcHubReader* m_units = nullptr;

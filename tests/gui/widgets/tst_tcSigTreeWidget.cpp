@@ -323,13 +323,29 @@ void tst_tcSigTreeWidget::checkedIds()
     tree->Fill(kSources, {});
     QCOMPARE(tree->GetCheckedItems(), QList<uint32_t>());
 
-    // A unit without signals reads as id 0.
+    // A unit without signals is checked by id 0, but is no signal to read back.
     tree->SetCheckedIds({kMic2, kMic1, kLogic, kBus, kDevice, 0});
-    QCOMPARE(tree->GetCheckedItems(), (QList<uint32_t>{kMic1, kMic2, kLogic, kBus, kDevice, 0}));
+    QCOMPARE(tree->GetCheckedItems(), (QList<uint32_t>{kMic1, kMic2, kLogic, kBus, kDevice}));
+    QCOMPARE(tree->topLevelItem(2)->checkState(0), Qt::Checked);
+    QCOMPARE(tree->GetUncheckedItems(), QList<uint32_t>());
     QVERIFY(Dump(*tree).startsWith("C Unit 3\n  C Trell\n    C User"));
 
     tree->UncheckIds({kMic2, kStray, 0});
     QCOMPARE(tree->GetCheckedItems(), (QList<uint32_t>{kMic1, kLogic, kBus, kDevice}));
+    QCOMPARE(tree->GetUncheckedItems(), QList<uint32_t>{kMic2});
+    QCOMPARE(tree->topLevelItem(2)->checkState(0), Qt::Unchecked);
+
+    // A click on the unit without signals is about the unit, and lists no signal.
+    QSignalSpy units(tree.get(), &tcSigTreeWidget::sig_show_trell_detail);
+    QSignalSpy signalDetails(tree.get(), &tcSigTreeWidget::sig_show_sig_detail);
+    QSignalSpy clicked(tree.get(), &tcSigTreeWidget::sig_id_clicked);
+    tree->topLevelItem(2)->setCheckState(0, Qt::Checked);
+    emit tree->itemClicked(tree->topLevelItem(2), 0);
+    QCOMPARE(units.count(), 1);
+    QCOMPARE(units[0][0].toInt(), 9);
+    QCOMPARE(signalDetails.count(), 0);
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(clicked[0][0].value<QList<quint32>>(), QList<quint32>());
     QVERIFY(Dump(*tree).startsWith("P Unit 3\n  P Trell\n    P User\n      C 00C00001 - Mic 1\n"
                                    "      U 00C00002 - Mic 2\n    C Fixed"));
 
@@ -365,9 +381,6 @@ void tst_tcSigTreeWidget::clicks_data()
     QTest::newRow("an unchecked signal lists itself as unchecked")
         << QList<uint32_t>{kMic1, kMic2} << "0/0/0/0" << Qt::Unchecked << "signal 00C00001"
         << QList<uint32_t>{kMic1} << false << QList<uint32_t>{kMic2};
-    QTest::newRow("the unit without signals counts as a signal of id 0")
-        << QList<uint32_t>{} << "2" << Qt::Checked << "signal 00000000" << QList<uint32_t>{0}
-        << true << QList<uint32_t>{0};
 }
 
 void tst_tcSigTreeWidget::clicks()
