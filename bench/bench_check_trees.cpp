@@ -7,21 +7,31 @@
 //   their parents), each beside creating as many plain items as they set;
 // - the AES67 visibility page's Apply diff of 10,000 stored against 10,000 checked signals, beside
 //   the two database reads that feed it.
+// - the visibility tree: loading a destination's 1,000 visibility rows into the filled tree,
+//   beside creating as many plain items; and how often the Visibilities page builds its tree
+//   while 100 units' signal lists arrive, one every few milliseconds (counter "builds").
 // Goals: fills under 300 ms and within 3 times the plain build, the click under 50 ms, the diff
-// under 50 ms. The closing table sets each pass beside its reference.
+// under 50 ms, a few builds of the page's tree for 100 lists. The closing table sets each pass
+// beside its reference.
 #include "bench/RateReporter.h"
+#include "common/core/DeviceMessages.h"
 #include "common/core/SignalId.h"
 #include "common/core/SignalLists.h"
 #include "common/core/TextHelpers.h"
 #include "gui/aes67/Aes67VisibilityChanges.h"
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/db/tcDbController.h"
+#include "gui/pages/device/tcSqVisibilitiesDlg.h"
 #include "gui/widgets/tcPageContext.h"
 #include "gui/widgets/tcSigTreeWidget.h"
+#include "gui/widgets/tcVisTreeWidget.h"
 #include "tests/support/tcFakeHubReader.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
@@ -40,6 +50,10 @@ constexpr int64_t kItemsPerUnit = 3 + kSignalsPerUnit;
 constexpr int64_t kTreeItems = kUnits * kItemsPerUnit;
 constexpr int64_t kCheckedIds = 5000;
 constexpr int64_t kDiffSignals = 10000;
+constexpr int64_t kVisibilityRows = 1000;
+// A destination with kVisibilityRows rows, and the gap between two units' signal lists.
+constexpr uint32_t kVisDestination = MakeSigId(1, kSigDevTrell, 0, 1);
+constexpr int kArrivalGapMs = 5;
 
 const tcPageContext* g_context = nullptr;
 
@@ -70,7 +84,15 @@ bool FillDatabase(tcDbController& db)
         if (!db.UpdateAes67Visible(1, id, true) || !db.UpdateAes67Visible(0, id, true))
             return false;
     }
-    return true;
+    // Every other source of the first units visible, every tenth of those hidden again.
+    tcIddK7Gui::tcVisibility visibility;
+    visibility.dstId = kVisDestination;
+    for (uint32_t i = 0; i < uint32_t(kVisibilityRows); ++i) {
+        const uint32_t id =
+            SignalId(1 + i / (kSignalsPerUnit / 2), 1 + 2 * (i % (kSignalsPerUnit / 2)));
+        (i % 10 == 9 ? visibility.notVisibleSrcIds : visibility.visibleSrcIds).push_back(id);
+    }
+    return db.UpdateVisibility(visibility);
 }
 
 void SetRate(benchmark::State& state, int64_t items)
@@ -206,6 +228,52 @@ BENCHMARK(BM_ClickUnit)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_Aes67Reads)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_Aes67Diff)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
+// The stored rows of one destination turned into the marks of the filled tree.
+void BM_VisLoadRows(benchmark::State& state)
+{
+    tcVisTreeWidget tree;
+    tree.Init(*g_context);
+    tree.FillSignals();
+    std::vector<uint32_t> visible;
+    for (auto _ : state) {
+        tree.LoadVisibility(kVisDestination);
+        visible.clear();
+        tree.GetVisibleIds(visible);
+    }
+    if (int64_t(visible.size()) != kVisibilityRows * 9 / 10)
+        state.SkipWithError("unexpected visible list");
+    SetRate(state, kVisibilityRows);
+}
+
+// The page shown for unit 1 while every unit's signal list arrives, one per kArrivalGapMs, each
+// refreshing the page as the main window does; then the last build is awaited.
+void BM_VisPageArrivals(benchmark::State& state)
+{
+    tcSqVisibilitiesDlg page(*g_context);
+    int builds = 0;
+    QObject::connect(page.findChild<tcVisTreeWidget*>()->model(), &QAbstractItemModel::modelReset,
+                     [&builds] { ++builds; });
+    const auto wait = [](int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    for (auto _ : state) {
+        builds = 0;
+        for (uint32_t unit = 1; unit <= kUnits; ++unit) {
+            page.Refresh();
+            wait(kArrivalGapMs);
+        }
+        wait(2 * tcSqVisibilitiesDlg::kRebuildMs);
+    }
+    state.counters["builds"] = builds;
+    state.counters["lists"] = double(kUnits);
+}
+
+BENCHMARK(BM_PlainItems)->Arg(kVisibilityRows)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_VisLoadRows)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_VisPageArrivals)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Each pass, its items and its reference.
 struct tcPass
 {
@@ -255,6 +323,7 @@ int main(int argc, char** argv)
     tcFakeHubReader units;
     for (uint32_t unit = 1; unit <= kUnits; ++unit)
         units.AddUnit(int(unit));
+    units.SetCurrentSquareId(1);
     const tcPageContext context{units, db, global};
     g_context = &context;
     benchmark::Initialize(&argc, argv);
@@ -262,12 +331,14 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     const auto plain = [](int64_t items) { return "BM_PlainItems/" + std::to_string(items) + "/"; };
-    PrintBesideTheReferences(reporter, {{"BM_ReadSignals/", kTreeItems, plain(kTreeItems)},
-                                        {"BM_Fill/0/", kTreeItems, plain(kTreeItems)},
-                                        {"BM_Fill/1/", kTreeItems, plain(kTreeItems)},
-                                        {"BM_SetCheckedIds/", kCheckedIds, plain(kCheckedIds)},
-                                        {"BM_ClickUnit/", kItemsPerUnit, plain(kItemsPerUnit)},
-                                        {"BM_Aes67Diff/", kDiffSignals, "BM_Aes67Reads/"}});
+    PrintBesideTheReferences(reporter,
+                             {{"BM_ReadSignals/", kTreeItems, plain(kTreeItems)},
+                              {"BM_Fill/0/", kTreeItems, plain(kTreeItems)},
+                              {"BM_Fill/1/", kTreeItems, plain(kTreeItems)},
+                              {"BM_SetCheckedIds/", kCheckedIds, plain(kCheckedIds)},
+                              {"BM_ClickUnit/", kItemsPerUnit, plain(kItemsPerUnit)},
+                              {"BM_Aes67Diff/", kDiffSignals, "BM_Aes67Reads/"},
+                              {"BM_VisLoadRows/", kVisibilityRows, plain(kVisibilityRows)}});
     db.Close();
     return 0;
 }
