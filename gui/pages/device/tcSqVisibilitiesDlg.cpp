@@ -138,7 +138,7 @@ void tcSqVisibilitiesDlg::on_mpControllerList_currentItemChanged(QListWidgetItem
         choose_controller(current);
         return;
     }
-    ask_to_apply();
+    ask_to_apply(tcAsker::teBox::Question);
     choose_controller(current);
     m_ui->treeWidget_Vis->LoadVisibility(m_controller);
     set_modified(false);
@@ -278,12 +278,11 @@ void tcSqVisibilitiesDlg::SquareNameChanged(int trellId)
     m_ui->treeWidget_Vis->RenameSquare(trellId);
 }
 
-void tcSqVisibilitiesDlg::ask_to_apply()
+void tcSqVisibilitiesDlg::ask_to_apply(tcAsker::teBox kind)
 {
     if (!m_modified)
         return;
-    if (Asker().Box(tcAsker::teBox::Question, this, tr("Apply Changes?"),
-                    tr("Press \"Apply\" to Apply changes."),
+    if (Asker().Box(kind, this, tr("Apply Changes?"), tr("Press \"Apply\" to Apply changes."),
                     QMessageBox::Apply | QMessageBox::Cancel,
                     QMessageBox::Apply) == QMessageBox::Apply)
         on_mpApply_clicked();
@@ -303,7 +302,7 @@ void tcSqVisibilitiesDlg::hideEvent(QHideEvent* event)
 {
     tcK7TabDialog::hideEvent(event);
     if (!event->spontaneous())
-        ask_to_apply();
+        ask_to_apply(tcAsker::teBox::Information);
 }
 
 void tcSqVisibilitiesDlg::set_modified(bool modified)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/widgets/tcAsker.h"
 #include "gui/widgets/tcK7Page.h"
 #include "gui/widgets/tcK7TabDialog.h"
 #include "gui/widgets/tcPageContext.h"
@@ -82,7 +83,7 @@ private:
     void FillControllers();
     void choose_controller(const QListWidgetItem* item);
     // Asks to apply pending edits, and applies them when told to.
-    void ask_to_apply();
+    void ask_to_apply(tcAsker::teBox kind);
     // The records of one apply, each with its controller's ids of absent units; empty, after
     // telling the operator, when one would not fit one message.
     std::vector<tcIddK7Gui::tcVisibility> records_to_apply(const QList<QListWidgetItem*>& selected);

@@ -458,6 +458,7 @@ void tst_tcSqVisibilitiesDlg::leavingAsksOnce()
     m_tabs->setCurrentIndex(1);
     QCOMPARE(m_asker->BoxTexts(), QStringList{"Press \"Apply\" to Apply changes."});
     QCOMPARE(m_asker->LastBox().title, QString("Apply Changes?"));
+    QCOMPARE(m_asker->LastBox().kind, tcAsker::teBox::Information);
     QCOMPARE(m_sent.size(), size_t(answer == QMessageBox::Apply ? 1 : 0));
     // The tree keeps what the operator did either way.
     QCOMPARE(Hex(Visible()), Hex({Unit(kUnit), Unit(7)}));
@@ -479,6 +480,8 @@ void tst_tcSqVisibilitiesDlg::choosingAnotherControllerAsks()
     QTest::mouseClick(List().viewport(), Qt::LeftButton, {},
                       List().visualItemRect(List().item(1)).center());
     QCOMPARE(m_asker->m_boxes.size(), 1);
+    QCOMPARE(m_asker->LastBox().kind, tcAsker::teBox::Question);
+    QCOMPARE(m_asker->LastBox().title, QString("Apply Changes?"));
     QCOMPARE(m_sent.size(), size_t(1));
     QCOMPARE(m_sent[0].dstId, kCtrl1);
     QCOMPARE(m_page->Controller(), kCtrl2);
