@@ -70,19 +70,17 @@ void tcSqVisibilitiesDlg::rebuild()
         return;
     m_lastRebuild.start();
     tcVisTreeWidget& tree = *m_ui->treeWidget_Vis;
-    const bool sameUnit = trellId == m_trellId;
-    if (!sameUnit) {
-        m_trellId = trellId;
-        m_controller = kNoController;
-    }
-    // New signal lists arrive while the operator works: the marks not yet applied survive them.
-    const bool keepEdits = sameUnit && m_modified;
+    // New signal lists arrive while the operator works: the marks not yet applied to the same
+    // unit's controller survive them.
+    const bool keepEdits = trellId == m_trellId && m_modified;
     const uint32_t editedController = m_controller;
     std::vector<uint32_t> edits;
     if (keepEdits)
         tree.GetVisibleIds(edits);
+    m_trellId = trellId;
 
     tree.FillSignals();
+    // The list chooses the controller again: the one it had when it is still listed.
     m_controller = kNoController;
     m_ui->mpSignalsGroup->setEnabled(false);
     m_rebuilding = true;
