@@ -25,7 +25,9 @@ class QTreeWidgetItem;
 // with the controller capability) and, for the chosen one, a check tree of every source of the
 // system that says which of them the controller may see. Apply rewrites the controller's rows in
 // the database and sends the list to the unit (message 24), also to several selected controllers
-// at once; a list that would not fit one message is refused before anything is written.
+// at once; a list that would not fit one message is refused before anything is written. Edits
+// stay pending until an apply goes through: a cancelled or refused one keeps them, and the hub's
+// current unit must still be the page's, as the hub sends to its current unit.
 //
 // Refresh only schedules the rebuild: the tree lists every unit's sources, and a start-up brings
 // one signal list per unit, so the rebuild runs on the next turn of the event loop and at most
