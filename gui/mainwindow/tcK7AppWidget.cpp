@@ -555,6 +555,7 @@ void tcK7AppWidget::slot_square_name_change(int trellId, QString name)
     m_treeWiring->tree().rename_trell_item(trellId);
     m_treeWiring->navigation().update_square_tab_title(trellId);
     m_tabs->reload_if_shown(m_tabs->trell_page(tcK7TabSets::kTrellInfoPage));
+    emit sig_square_renamed(trellId);
 }
 
 void tcK7AppWidget::slot_pref_color_changed()

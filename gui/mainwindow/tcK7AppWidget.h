@@ -209,6 +209,8 @@ signals:
     void sig_update_alarm_dock();
     void sig_send_remove_square(int trellId);
     void sig_sys_pref_color_changed();
+    // After a unit's new name is stored and shown in the tree.
+    void sig_square_renamed(int trellId);
     // After each status announcement: direction 0 a destination, 1 a source.
     void sig_update_signal(quint32 id, int direction);
     // The tree's unit commands, which the hub sends.

@@ -1,9 +1,11 @@
 #include "gui/mainwindow/tcK7TabSets.h"
 
+#include "gui/aes67/tcSysAESVisibilityDlg.h"
 #include "gui/crosspoint/tcSysConnectionsDlg.h"
 #include "gui/crosspoint/tcXPDlg.h"
 #include "gui/crosspoint/tcXpTable.h"
 #include "gui/pages/device/tcSqNetInfoDlg.h"
+#include "gui/pages/device/tcSqVisibilitiesDlg.h"
 #include "gui/widgets/tcK7Page.h"
 #include "gui/widgets/tcK7TabDialog.h"
 #include "gui/widgets/tcPageContext.h"
@@ -74,7 +76,7 @@ constexpr tcPageRow kFactory[] = {
      "Associated Connections", "tcSysConnectionsDlg", MakeAssocConnections},
     {"Building System Log Window...", Sets::kSystemSet, Sets::kLogPage, "Log", "tcSysLogDlg"},
     {"Building System AES Visibility Window...", Sets::kSystemSet, Sets::kAes67VisibilityPage,
-     "AES67 Visibility", "tcSysAESVisibilityDlg"},
+     "AES67 Visibility", "tcSysAESVisibilityDlg", MakePage<tcSysAESVisibilityDlg>},
     {"Building System Meters Window...", Sets::kSystemSet, Sets::kSystemMetersPage, "Meters",
      "tcSysMetersDlg"},
     {"Building System Locator Window...", Sets::kSystemSet, Sets::kLocatorPage, "Locator",
@@ -102,7 +104,7 @@ constexpr tcPageRow kFactory[] = {
     {"Building Trell Configuration Window...", Sets::kTrellSet, Sets::kTrellConfigPage,
      "Config Manager", "tcSqConfigDlg"},
     {"Building Trell Visibilities Window...", Sets::kTrellSet, Sets::kVisibilitiesPage,
-     "Visibilities", "tcSqVisibilitiesDlg"},
+     "Visibilities", "tcSqVisibilitiesDlg", MakePage<tcSqVisibilitiesDlg>},
     {"Building Trell Info Window...", Sets::kTrellSet, Sets::kTrellInfoPage, "Trell Info",
      "tcSqNetInfoDlg", MakePage<tcSqNetInfoDlg>},
     {"Building Trell Silence Detection Window...", Sets::kTrellSet, Sets::kSilenceDetectPage,

@@ -1,5 +1,6 @@
 #include "gui/mainwindow/tcSystemSetWiring.h"
 
+#include "gui/aes67/tcSysAESVisibilityDlg.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/crosspoint/tcSysConnectionsDlg.h"
 #include "gui/crosspoint/tcXPDlg.h"
@@ -49,6 +50,9 @@ tcSystemSetWiring::tcSystemSetWiring(tcK7AppWidget& window, tcK7TabSets& tabs,
         if (tcXPDlg* dialog = crosspoint_dialog(page))
             wire_crosspoint(*dialog);
     }
+    if (auto* page = qobject_cast<tcSysAESVisibilityDlg*>(
+            tabs.system_page(tcK7TabSets::kAes67VisibilityPage)))
+        wire_aes67_visibility(*page);
     m_floating = std::make_unique<tcFloatingXp>(
         context, window, crosspoint_dialog(tcK7TabSets::kCrosspointPage),
         [this](tcXPDlg& dialog) { wire_crosspoint(dialog); });
@@ -97,6 +101,20 @@ void tcSystemSetWiring::wire_crosspoint(tcXPDlg& dialog)
     if (m_context.meters != nullptr)
         connect(m_context.meters, &tcMeterMgr::sig_src_aes_error, &dialog,
                 &tcXPDlg::slot_src_aes_error);
+}
+
+void tcSystemSetWiring::wire_aes67_visibility(tcSysAESVisibilityDlg& page)
+{
+    // The change list lives only during the emission: the hub encodes it at once, so the
+    // connection is direct.
+    connect(&page, &tcSysAESVisibilityDlg::sig_send_aes67_visible, m_context.senders,
+            &tcCommandSenders::slot_send_aes67_visible, Qt::DirectConnection);
+    connect(m_context.hub, &tcSquareManager::sig_update_src_aes67_visible, &page,
+            &tcSysAESVisibilityDlg::slot_square_update_src_aes67_visible);
+    connect(m_context.hub, &tcSquareManager::sig_update_dst_aes67_visible, &page,
+            &tcSysAESVisibilityDlg::slot_square_update_dst_aes67_visible);
+    connect(&page, &tcSysAESVisibilityDlg::sig_show_details, &m_window,
+            [this](int kind, quint32 id) { m_window.update_details(kind, int(id), -1); });
 }
 
 tcXPDlg* tcSystemSetWiring::crosspoint_dialog(int page) const

@@ -21,6 +21,7 @@ class tcWindowDbListener;
 class tcLogEntrySink;
 class tcRouteRequests;
 class tcRouteStatus;
+class tcSysAESVisibilityDlg;
 class tcXPDlg;
 class tcXpEditors;
 class tcXpMonitor;
@@ -83,6 +84,7 @@ public:
 
 private:
     void wire_crosspoint(tcXPDlg& dialog);
+    void wire_aes67_visibility(tcSysAESVisibilityDlg& page);
     // The dialogs that mark failed routes: the Crosspoint page and the floating crosspoint, each
     // while it exists.
     std::vector<tcXPDlg*> failure_dialogs() const;

@@ -1,10 +1,12 @@
 #include "gui/mainwindow/tcTrellSetWiring.h"
 
+#include "gui/comm/tcCommandSenders.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/mainwindow/tcK7AppWidget.h"
 #include "gui/mainwindow/tcK7TabSets.h"
 #include "gui/mainwindow/tcTreeNavigation.h"
 #include "gui/pages/device/tcSqNetInfoDlg.h"
+#include "gui/pages/device/tcSqVisibilitiesDlg.h"
 #include "gui/widgets/tcPageContext.h"
 
 #include <QTabWidget>
@@ -33,5 +35,19 @@ tcTrellSetWiring::tcTrellSetWiring(tcK7AppWidget& window, const tcK7TabSets& tab
                          &tcSqNetInfoDlg::slot_square_update_alarm_status);
         QObject::connect(&window, &tcK7AppWidget::sig_sys_pref_color_changed, info,
                          &tcSqNetInfoDlg::slot_pref_color_changed);
+    }
+
+    if (auto* visibilities =
+            qobject_cast<tcSqVisibilitiesDlg*>(tabs.trell_page(tcK7TabSets::kVisibilitiesPage))) {
+        // The record lives on the page's stack during the emission: the hub encodes it at once.
+        QObject::connect(visibilities, &tcSqVisibilitiesDlg::sig_send_visibility, context.senders,
+                         &tcCommandSenders::slot_send_visibility, Qt::DirectConnection);
+        QObject::connect(hub, &tcSquareManager::sig_square_visibility, visibilities,
+                         &tcSqVisibilitiesDlg::slot_square_visibility);
+        QObject::connect(&window, &tcK7AppWidget::sig_square_renamed, visibilities,
+                         &tcSqVisibilitiesDlg::SquareNameChanged);
+        QObject::connect(
+            visibilities, &tcSqVisibilitiesDlg::sig_show_details, &window,
+            [&window](int kind, quint32 id) { window.update_details(kind, int(id), -1); });
     }
 }

@@ -396,6 +396,14 @@ const tcPicture kPictures[] = {
              q.drawLine(QPointF(14, 6), QPointF(6, 14));
          });
      }},
+    // The clear button of a search field.
+    {"cancel.png", 20, 20,
+     [](QPainter& p) {
+         DrawCfgMark(p, QColor(140, 140, 140), [](QPainter& q) {
+             q.drawLine(QPointF(7, 7), QPointF(13, 13));
+             q.drawLine(QPointF(13, 7), QPointF(7, 13));
+         });
+     }},
     {"cpu_1_overlay.png", 45, 31, [](QPainter& p) { DrawCpu(p, 1); }},
     {"cpu_2_overlay.png", 45, 31, [](QPainter& p) { DrawCpu(p, 2); }},
     {"dot.png", 45, 31, DrawDot},

@@ -32,6 +32,9 @@ std::vector<tcEmulatedTrellConfig> StudioUnits()
     };
     units.front().routeMaster = true;
     units.front().clockMaster = true;
+    // The studios' destinations are controllers, whose visible sources the Visibilities page sets.
+    for (size_t studio : {1, 2})
+        units[studio].featureFlags |= tcTrellInfo::kFeatureBit10;
     return units;
 }
 

@@ -35,6 +35,7 @@ const char* const kLoadedNames[] = {
     "cfg_yes.png",
     "cfg_maybe.png",
     "cfg_no.png",
+    "cancel.png",
     "cpu_1_overlay.png",
     "cpu_2_overlay.png",
     "dot.png",

@@ -1,0 +1,97 @@
+#include "gui/mainwindow/tcSystemSetWiring.h"
+
+#include "common/core/DeviceMessages.h"
+#include "common/core/MessageCatalogue.h"
+#include "common/core/SignalId.h"
+#include "emulator/tcUnitEmulator.h"
+#include "gui/app/tcAppGlobal.h"
+#include "gui/comm/tcSquareManager.h"
+#include "gui/db/tcDbController.h"
+#include "gui/details/tcDetailsHtml.h"
+#include "gui/mainwindow/tcK7AppWidget.h"
+#include "gui/mainwindow/tcK7TabSets.h"
+#include "gui/widgets/tcK7TabDialog.h"
+#include "gui/widgets/tcSigTreeWidget.h"
+#include "tests/support/tcWindowTestCase.h"
+
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace {
+
+using Sets = tcK7TabSets;
+
+constexpr int kUnit = 3;
+
+uint32_t Sig(uint32_t number)
+{
+    return MakeSigId(kUnit, kSigDevTrell, 0, number);
+}
+
+} // namespace
+
+// The System set's pages as the window connects them to the hub, the senders and the Details pane,
+// over a window with one emulated unit.
+class tst_tcSystemSetWiring : public tcWindowTestCase
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(m_fixture.Open()); }
+    void cleanupTestCase() { m_fixture.Close(); }
+    void init() { QVERIFY(StartWindow()); }
+    void cleanup() { Stop(); }
+
+    void aes67VisibilityReachesTheUnitAndBack();
+};
+
+void tst_tcSystemSetWiring::aes67VisibilityReachesTheUnitAndBack()
+{
+    QVERIFY(tcWindowTestFixture::StartUnit(*m_emulator, *m_app->hub(),
+                                           tcWindowTestFixture::UnitConfig(kUnit, "Studio A")));
+    tcDbController& db = tcDbController::GetInstance();
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return db.GetSignalIds(0).size() == 4; }));
+
+    // Showing the page reads the units' signals.
+    Sets& sets = m_window->tab_sets();
+    sets.stacked()->setCurrentIndex(Sets::kSystemSet);
+    sets.set_widget(Sets::kSystemSet)->setCurrentIndex(Sets::kAes67VisibilityPage);
+    tcK7TabDialog* page = sets.system_page(Sets::kAes67VisibilityPage);
+    QCOMPARE(page->objectName(), QStringLiteral("tcSysAESVisibilityDlg"));
+    auto* sources = page->findChild<tcSigTreeWidget*>("treeWidget_sigs_src");
+    auto* destinations = page->findChild<tcSigTreeWidget*>("treeWidget_sigs_dst");
+    QVERIFY(sources != nullptr && destinations != nullptr);
+    QTRY_COMPARE(sources->CountSignalItems(), 4);
+    QCOMPARE(sources->topLevelItem(0)->text(0), QStringLiteral("Studio A"));
+
+    // A click shows the signal in the Details pane; Apply sends it to its unit.
+    QTreeWidgetItem* item = sources->FindSignalItem(Sig(2));
+    item->setCheckState(0, Qt::Checked);
+    emit sources->itemClicked(item, 0);
+    QCOMPARE(m_window->details_item().kind, int(tcDetailsHtml::kSource));
+    QCOMPARE(uint32_t(m_window->details_item().id), Sig(2));
+    QTest::mouseClick(page->findChild<QPushButton*>("pushButton_apply_src"), Qt::LeftButton);
+    QVERIFY(tcWindowTestFixture::WaitFor([&] {
+        for (const tcEmulatedFrame& frame : m_emulator->Received(kUnit)) {
+            if (frame.msgId == kMsgSrcSignalsAes67Visible)
+                return true;
+        }
+        return false;
+    }));
+
+    // The unit's report of its destinations redraws that tree.
+    tcIddK7Gui::tcAES67Visible report;
+    report.replaceAll = true;
+    report.firstChunk = true;
+    report.lastChunk = true;
+    report.entries = {{Sig(1), true}};
+    std::vector<uint8_t> body;
+    report.Encode(body);
+    QVERIFY(m_emulator->Send(kUnit, kMsgDstSignalsAes67Visible, body));
+    QTRY_COMPARE(destinations->GetCheckedItems(), QList<uint32_t>{Sig(1)});
+    QCOMPARE(sources->GetCheckedItems(), QList<uint32_t>{Sig(2)});
+}
+
+QTEST_MAIN(tst_tcSystemSetWiring)
+#include "tst_tcSystemSetWiring.moc"
