@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kColumn = 0;
+constexpr int kCheckColumn = 0;
 constexpr int kWholeType = -1;
 // The set the alias signals of peripheral devices are in; its key is its set number.
 constexpr int kAliasSet = 125;
@@ -28,8 +28,8 @@ int SetNumberOfKey(int deviceType, int key)
 QTreeWidgetItem* CheckedItem(const QString& text, int key)
 {
     auto* item = new QTreeWidgetItem(QStringList{text});
-    item->setData(kColumn, tcSigGrpTreeWidget::kRoleKey, key);
-    item->setCheckState(kColumn, Qt::Checked);
+    item->setData(kCheckColumn, tcSigGrpTreeWidget::kRoleKey, key);
+    item->setCheckState(kCheckColumn, Qt::Checked);
     return item;
 }
 
@@ -74,7 +74,7 @@ void tcSigGrpTreeWidget::UncheckAll()
 void tcSigGrpTreeWidget::SetAll(Qt::CheckState state)
 {
     for (QTreeWidgetItemIterator it(this); *it != nullptr; ++it)
-        (*it)->setCheckState(kColumn, state);
+        (*it)->setCheckState(kCheckColumn, state);
     buildExcludeMap();
     emit sig_excludeMap_changed();
 }
@@ -84,18 +84,18 @@ void tcSigGrpTreeWidget::buildExcludeMap()
     m_excludeMap.clear();
     for (int i = 0; i < topLevelItemCount(); ++i) {
         const QTreeWidgetItem* typeItem = topLevelItem(i);
-        const Qt::CheckState state = typeItem->checkState(kColumn);
+        const Qt::CheckState state = typeItem->checkState(kCheckColumn);
         if (state == Qt::Checked)
             continue;
-        const int deviceType = typeItem->data(kColumn, kRoleKey).toInt();
+        const int deviceType = typeItem->data(kCheckColumn, kRoleKey).toInt();
         QList<int> sets;
         if (state == Qt::Unchecked) {
             sets << kWholeType;
         } else {
             for (int k = 0; k < typeItem->childCount(); ++k) {
                 const QTreeWidgetItem* setItem = typeItem->child(k);
-                if (setItem->checkState(kColumn) != Qt::Checked)
-                    sets << SetNumberOfKey(deviceType, setItem->data(kColumn, kRoleKey).toInt());
+                if (setItem->checkState(kCheckColumn) != Qt::Checked)
+                    sets << SetNumberOfKey(deviceType, setItem->data(kCheckColumn, kRoleKey).toInt());
             }
         }
         if (!sets.isEmpty())
