@@ -3,6 +3,7 @@
 #include "common/core/MessageCatalogue.h"
 #include "common/core/SignalId.h"
 #include "gui/aes67/Aes67VisibilityChanges.h"
+#include "gui/comm/tcHubView.h"
 #include "gui/widgets/tcSigTreeWidget.h"
 #include "tests/support/HubTestFixture.h"
 #include "tests/support/tcScreenChecks.h"
@@ -23,15 +24,16 @@ namespace {
 
 constexpr int kSources = 1;
 constexpr int kDestinations = 0;
-constexpr int kPageTab = 5;
-constexpr int kOtherTab = 0;
+// Another page of the System set than the AES67 Visibility page.
+constexpr int kOtherTab = tcHubView::kSystemInfoPage;
 
+// The emulated units number their sources and their destinations alike, from 1 in set 0 of
+// their own device type 0.
 uint32_t Src(int unit, uint32_t number)
 {
     return MakeSigId(uint32_t(unit), kSigDevTrell, 0, number);
 }
 
-// The emulated units number their signals from 1 in set 0 of their own device type 0.
 uint32_t Dst(int unit, uint32_t number)
 {
     return Src(unit, number);
@@ -148,7 +150,7 @@ private:
 void tst_tcSysAESVisibilityDlg::init()
 {
     m_fixture.Reset();
-    m_fixture.m_view.m_systemTab = kPageTab;
+    m_fixture.m_view.m_systemTab = tcHubView::kAes67VisibilityPage;
     m_asker = std::make_unique<tcScriptedAsker>();
     for (int unit : {3, 7}) {
         tcEmulatedTrellConfig config;
