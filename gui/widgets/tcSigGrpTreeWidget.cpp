@@ -95,7 +95,8 @@ void tcSigGrpTreeWidget::buildExcludeMap()
             for (int k = 0; k < typeItem->childCount(); ++k) {
                 const QTreeWidgetItem* setItem = typeItem->child(k);
                 if (setItem->checkState(kCheckColumn) != Qt::Checked)
-                    sets << SetNumberOfKey(deviceType, setItem->data(kCheckColumn, kRoleKey).toInt());
+                    sets << SetNumberOfKey(deviceType,
+                                           setItem->data(kCheckColumn, kRoleKey).toInt());
             }
         }
         if (!sets.isEmpty())
