@@ -260,13 +260,8 @@ void tcSigTreeWidget::slot_item_clicked(QTreeWidgetItem* item, int column)
 
 QTreeWidgetItem* tcSigTreeWidget::NewTrellItem(uint32_t trellId) const
 {
-    auto* item = new QTreeWidgetItem();
-    const QString name = m_units->GetSquareName(static_cast<int>(trellId));
-    item->setData(kColumn, kRoleTrellId, trellId);
-    item->setText(kColumn, name);
-    item->setToolTip(kColumn, name);
-    ColourByTrell(item, trellId);
-    return item;
+    return NewItem(nullptr, kRoleTrellId, trellId,
+                   m_units->GetSquareName(static_cast<int>(trellId)), trellId);
 }
 
 QTreeWidgetItem* tcSigTreeWidget::FindOrAddTypeItem(QTreeWidgetItem* trellItem, uint32_t id)
@@ -274,13 +269,8 @@ QTreeWidgetItem* tcSigTreeWidget::FindOrAddTypeItem(QTreeWidgetItem* trellItem, 
     const uint32_t deviceType = SigIdDeviceType(id);
     if (QTreeWidgetItem* found = FindChildWith(trellItem, kRoleDeviceType, deviceType))
         return found;
-    auto* item = new QTreeWidgetItem(trellItem);
-    const QString name = QString::fromStdString(SigDeviceTypeName(id));
-    item->setData(kColumn, kRoleDeviceType, deviceType);
-    item->setText(kColumn, name);
-    item->setToolTip(kColumn, name);
-    ColourByTrell(item, SigIdUnit(id));
-    return item;
+    return NewItem(trellItem, kRoleDeviceType, deviceType,
+                   QString::fromStdString(SigDeviceTypeName(id)), SigIdUnit(id));
 }
 
 QTreeWidgetItem* tcSigTreeWidget::FindOrAddSetItem(QTreeWidgetItem* typeItem, uint32_t id)
@@ -288,34 +278,33 @@ QTreeWidgetItem* tcSigTreeWidget::FindOrAddSetItem(QTreeWidgetItem* typeItem, ui
     const uint32_t set = SigIdSet(id);
     if (QTreeWidgetItem* found = FindChildWith(typeItem, kRoleSet, set))
         return found;
-    auto* item = new QTreeWidgetItem(typeItem);
-    const QString name = QString::fromStdString(SigSetName(static_cast<uint8_t>(m_direction), id));
-    item->setData(kColumn, kRoleSet, set);
-    item->setText(kColumn, name);
-    item->setToolTip(kColumn, name);
-    ColourByTrell(item, SigIdUnit(id));
-    return item;
+    return NewItem(typeItem, kRoleSet, set,
+                   QString::fromStdString(SigSetName(static_cast<uint8_t>(m_direction), id)),
+                   SigIdUnit(id));
 }
 
 QTreeWidgetItem* tcSigTreeWidget::AddSignalItem(QTreeWidgetItem* trellItem, uint32_t id,
                                                 const QString& name)
 {
     QTreeWidgetItem* setItem = FindOrAddSetItem(FindOrAddTypeItem(trellItem, id), id);
-    auto* item = new QTreeWidgetItem(setItem);
-    const QString text = QStringLiteral("%1 - %2").arg(m_app->sig_id_text(id), name);
-    item->setData(kColumn, kRoleSigId, id);
-    item->setText(kColumn, text);
-    item->setToolTip(kColumn, text);
+    QTreeWidgetItem* item =
+        NewItem(setItem, kRoleSigId, id,
+                QStringLiteral("%1 - %2").arg(m_app->sig_id_text(id), name), SigIdUnit(id));
     item->setCheckState(kColumn, Qt::Unchecked);
-    ColourByTrell(item, SigIdUnit(id));
     return item;
 }
 
-void tcSigTreeWidget::ColourByTrell(QTreeWidgetItem* item, uint32_t trellId) const
+QTreeWidgetItem* tcSigTreeWidget::NewItem(QTreeWidgetItem* parent, int role, uint32_t value,
+                                          const QString& text, uint32_t trellId) const
 {
-    if (m_prefs == nullptr)
-        return;
-    const QColor colour = m_prefs->m_trellColors.value(static_cast<int>(trellId));
-    if (colour.isValid())
-        item->setForeground(kColumn, QBrush(colour));
+    auto* item = new QTreeWidgetItem(parent);
+    item->setData(kColumn, role, value);
+    item->setText(kColumn, text);
+    item->setToolTip(kColumn, text);
+    if (m_prefs != nullptr) {
+        const QColor colour = m_prefs->m_trellColors.value(static_cast<int>(trellId));
+        if (colour.isValid())
+            item->setForeground(kColumn, QBrush(colour));
+    }
+    return item;
 }

@@ -91,7 +91,10 @@ private:
     QTreeWidgetItem* FindOrAddSetItem(QTreeWidgetItem* typeItem, uint32_t id);
     // Under its type and set, made as needed; unchecked.
     QTreeWidgetItem* AddSignalItem(QTreeWidgetItem* trellItem, uint32_t id, const QString& name);
-    void ColourByTrell(QTreeWidgetItem* item, uint32_t trellId) const;
+    // An item under the parent (none for a unit item) with its key in the role, its text also as
+    // tooltip, in the colour the preferences give its unit.
+    QTreeWidgetItem* NewItem(QTreeWidgetItem* parent, int role, uint32_t value, const QString& text,
+                             uint32_t trellId) const;
 
     const tcHubReader* m_units = nullptr;
     tcDbController* m_db = nullptr;

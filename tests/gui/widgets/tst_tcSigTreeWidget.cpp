@@ -5,6 +5,7 @@
 #include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcTestPageContext.h"
 #include "tests/support/tcTestPrefs.h"
+#include "tests/support/tcTreeDump.h"
 
 #include <QHeaderView>
 #include <QSignalSpy>
@@ -95,21 +96,6 @@ bool AddSignal(uint32_t id, const char* name, uint8_t width = 1)
     fill(destination);
     return DbTest::Db().AddSignal(kSources, source) &&
            DbTest::Db().AddSignal(kDestinations, destination);
-}
-
-// The tree as a person reads it: one line per item, indented by level, its state letter
-// (C checked, P partly, U unchecked) and text, and "(off)" for a disabled item.
-QString Dump(const QTreeWidget& tree)
-{
-    QStringList lines;
-    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(&tree)); *it != nullptr; ++it) {
-        int depth = 0;
-        for (const QTreeWidgetItem* up = (*it)->parent(); up != nullptr; up = up->parent())
-            ++depth;
-        lines << QString(depth * 2, ' ') + "UPC"[(*it)->checkState(0)] + ' ' + (*it)->text(0) +
-                     ((*it)->isDisabled() ? " (off)" : "");
-    }
-    return lines.join('\n');
 }
 
 const QString kAllUnchecked = "A=U T1=U S1=U a=U b=U c=U S2=U d=U T2=U S3=U e=U";
@@ -231,40 +217,25 @@ void tst_tcSigTreeWidget::fills_data()
     QTest::addColumn<QString>("tree");
 
     // Mic 1 and the device are checked; the unknown id and the stray unit's signal are not shown.
+    const QString aes67Tree = "P Unit 3\n"
+                              "  P Trell\n"
+                              "    P User\n"
+                              "      C 00C00001 - Mic 1\n"
+                              "      U 00C00002 - Mic 2\n"
+                              "    U Fixed\n"
+                              "      U 00C00201 - Logic\n"
+                              "  U Surface\n"
+                              "    U Surface Audio\n"
+                              "      U 00C11201 - Bus\n"
+                              "C Unit 7\n"
+                              "  C TLNX3p Device\n"
+                              "    C Device 2\n"
+                              "      C 01C30405 - Device\n"
+                              "U Unit 9 (No signals with AES67 visibility) (off)";
     QTest::newRow("AES67 sources leave out AES67 devices and translators")
-        << false << kSources << "Source Signals"
-        << "P Unit 3\n"
-           "  P Trell\n"
-           "    P User\n"
-           "      C 00C00001 - Mic 1\n"
-           "      U 00C00002 - Mic 2\n"
-           "    U Fixed\n"
-           "      U 00C00201 - Logic\n"
-           "  U Surface\n"
-           "    U Surface Audio\n"
-           "      U 00C11201 - Bus\n"
-           "C Unit 7\n"
-           "  C TLNX3p Device\n"
-           "    C Device 2\n"
-           "      C 01C30405 - Device\n"
-           "U Unit 9 (No signals with AES67 visibility) (off)";
+        << false << kSources << "Source Signals" << aes67Tree;
     QTest::newRow("AES67 destinations are titled as such")
-        << false << kDestinations << "Destination Signals"
-        << "P Unit 3\n"
-           "  P Trell\n"
-           "    P User\n"
-           "      C 00C00001 - Mic 1\n"
-           "      U 00C00002 - Mic 2\n"
-           "    U Fixed\n"
-           "      U 00C00201 - Logic\n"
-           "  U Surface\n"
-           "    U Surface Audio\n"
-           "      U 00C11201 - Bus\n"
-           "C Unit 7\n"
-           "  C TLNX3p Device\n"
-           "    C Device 2\n"
-           "      C 01C30405 - Device\n"
-           "U Unit 9 (No signals with AES67 visibility) (off)";
+        << false << kDestinations << "Destination Signals" << aes67Tree;
     QTest::newRow("meterable signals leave out logic only and keep every device type")
         << true << kSources << "Title"
         << "P Unit 3\n"
@@ -305,7 +276,7 @@ void tst_tcSigTreeWidget::fills()
             widget->Fill(direction, checked);
     }
     // Filled twice, listed once.
-    QCOMPARE(Dump(*widget).split(QLatin1Char('\n')), tree.split(QLatin1Char('\n')));
+    QCOMPARE(TreeDump(*widget).split(QLatin1Char('\n')), tree.split(QLatin1Char('\n')));
     QCOMPARE(widget->headerItem()->text(0), header);
     QCOMPARE(widget->GetCheckedItems(), (QList<uint32_t>{kMic1, kDevice}));
     // The unit without signals counts as an item without children.
@@ -328,7 +299,7 @@ void tst_tcSigTreeWidget::checkedIds()
     QCOMPARE(tree->GetCheckedItems(), (QList<uint32_t>{kMic1, kMic2, kLogic, kBus, kDevice}));
     QCOMPARE(tree->topLevelItem(2)->checkState(0), Qt::Checked);
     QCOMPARE(tree->GetUncheckedItems(), QList<uint32_t>());
-    QVERIFY(Dump(*tree).startsWith("C Unit 3\n  C Trell\n    C User"));
+    QVERIFY(TreeDump(*tree).startsWith("C Unit 3\n  C Trell\n    C User"));
 
     tree->UncheckIds({kMic2, kStray, 0});
     QCOMPARE(tree->GetCheckedItems(), (QList<uint32_t>{kMic1, kLogic, kBus, kDevice}));
@@ -346,13 +317,13 @@ void tst_tcSigTreeWidget::checkedIds()
     QCOMPARE(signalDetails.count(), 0);
     QCOMPARE(clicked.count(), 1);
     QCOMPARE(clicked[0][0].value<QList<quint32>>(), QList<quint32>());
-    QVERIFY(Dump(*tree).startsWith("P Unit 3\n  P Trell\n    P User\n      C 00C00001 - Mic 1\n"
-                                   "      U 00C00002 - Mic 2\n    C Fixed"));
+    QVERIFY(TreeDump(*tree).startsWith("P Unit 3\n  P Trell\n    P User\n      C 00C00001 - Mic 1\n"
+                                       "      U 00C00002 - Mic 2\n    C Fixed"));
 
     // Setting again replaces the checks rather than adding to them.
     tree->SetCheckedIds({kBus});
     QCOMPARE(tree->GetCheckedItems(), QList<uint32_t>{kBus});
-    QVERIFY(Dump(*tree).startsWith("P Unit 3\n  U Trell\n    U User\n"));
+    QVERIFY(TreeDump(*tree).startsWith("P Unit 3\n  U Trell\n    U User\n"));
 }
 
 void tst_tcSigTreeWidget::clicks_data()
@@ -419,7 +390,7 @@ void tst_tcSigTreeWidget::clicks()
     // The parents follow the click: a fresh fill with the same ids gives the same tree.
     auto fresh = MakeTree();
     fresh->Fill(kSources, after);
-    QCOMPARE(Dump(*tree), Dump(*fresh));
+    QCOMPARE(TreeDump(*tree), TreeDump(*fresh));
 }
 
 void tst_tcSigTreeWidget::clickOnACheckBox()
@@ -445,12 +416,12 @@ void tst_tcSigTreeWidget::clickOnACheckBox()
     QCOMPARE(clicked.count(), 1);
     QCOMPARE(clicked[0][0].value<QList<quint32>>(), QList<quint32>{kMic2});
     QCOMPARE(clicked[0][1].toBool(), false);
-    QVERIFY(Dump(*tree).startsWith("P Unit 3\n  P Trell\n    P User\n"));
+    QVERIFY(TreeDump(*tree).startsWith("P Unit 3\n  P Trell\n    P User\n"));
 
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, box.center());
     QCOMPARE(clicked.count(), 2);
     QCOMPARE(clicked[1][1].toBool(), true);
-    QVERIFY(Dump(*tree).startsWith("C Unit 3\n  C Trell\n    C User\n"));
+    QVERIFY(TreeDump(*tree).startsWith("C Unit 3\n  C Trell\n    C User\n"));
 }
 
 QTEST_MAIN(tst_tcSigTreeWidget)

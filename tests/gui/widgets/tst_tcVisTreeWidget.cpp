@@ -6,6 +6,7 @@
 #include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcTestPageContext.h"
 #include "tests/support/tcTestPrefs.h"
+#include "tests/support/tcTreeDump.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -67,19 +68,6 @@ QString UnitStates(const QTreeWidget& tree)
                       "UPC"[item->checkState(0)];
     }
     return states.join(' ');
-}
-
-// One line per item, indented by level: its state letter and text.
-QString Dump(const QTreeWidget& tree)
-{
-    QStringList lines;
-    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(&tree)); *it != nullptr; ++it) {
-        int depth = 0;
-        for (const QTreeWidgetItem* up = (*it)->parent(); up != nullptr; up = up->parent())
-            ++depth;
-        lines << QString(depth * 2, ' ') + "UPC"[(*it)->checkState(0)] + ' ' + (*it)->text(0);
-    }
-    return lines.join('\n');
 }
 
 bool AddSource(uint32_t id, const char* name)
@@ -173,23 +161,23 @@ void tst_tcVisTreeWidget::fillListsTheHubsUnits()
 {
     m_prefs.Prefs().m_trellColors[3] = QColor(200, 0, 0);
     m_tree->FillSignals();
-    QCOMPARE(Dump(*m_tree), QString("U Unit 3\n"
-                                    "  U Trell\n"
-                                    "    U User\n"
-                                    "      U 00C00001 - In 1\n"
-                                    "      U 00C00002 - In 2\n"
-                                    "      U 00C00003 - In 3\n"
-                                    "    U Fixed\n"
-                                    "      U 00C00201 - Logic\n"
-                                    "  U TLNX3p Device\n"
-                                    "    U Device 2\n"
-                                    "      U 00C30405 - Device\n"
-                                    "U Unit 5\n"
-                                    "  U Trell\n"
-                                    "    U User\n"
-                                    "      U 01400001 - Mic 1\n"
-                                    "      U 01400002 - Mic 2\n"
-                                    "U Unit 7"));
+    QCOMPARE(TreeDump(*m_tree), QString("U Unit 3\n"
+                                        "  U Trell\n"
+                                        "    U User\n"
+                                        "      U 00C00001 - In 1\n"
+                                        "      U 00C00002 - In 2\n"
+                                        "      U 00C00003 - In 3\n"
+                                        "    U Fixed\n"
+                                        "      U 00C00201 - Logic\n"
+                                        "  U TLNX3p Device\n"
+                                        "    U Device 2\n"
+                                        "      U 00C30405 - Device\n"
+                                        "U Unit 5\n"
+                                        "  U Trell\n"
+                                        "    U User\n"
+                                        "      U 01400001 - Mic 1\n"
+                                        "      U 01400002 - Mic 2\n"
+                                        "U Unit 7"));
     const QTreeWidgetItem* device = m_tree->topLevelItem(0)->child(1)->child(0)->child(0);
     QCOMPARE(device->type(), int(tcVisTreeWidget::kSignalItem));
     QCOMPARE(device->toolTip(0), device->text(0));
@@ -242,9 +230,9 @@ void tst_tcVisTreeWidget::storedRowsBecomeMarksAndBack()
     QCOMPARE(Hex(Visible()), Hex(collected));
 
     // The collected list names the same marks.
-    const QString before = Dump(*m_tree);
+    const QString before = TreeDump(*m_tree);
     m_tree->SetVisibleIds(Visible());
-    QCOMPARE(Dump(*m_tree), before);
+    QCOMPARE(TreeDump(*m_tree), before);
 }
 
 void tst_tcVisTreeWidget::oneEntryAtAndPastTheLimits_data()
