@@ -124,7 +124,7 @@ void BM_PlainItems(benchmark::State& state)
 void BM_ReadSignals(benchmark::State& state)
 {
     for (auto _ : state) {
-        if (g_context->db.GetSignalItems(1).size() != kUnits * kSignalsPerUnit)
+        if (g_context->db.GetSignalNames(1).size() != kUnits * kSignalsPerUnit)
             state.SkipWithError("rows missing");
     }
     SetRate(state, kTreeItems);

@@ -544,6 +544,13 @@ std::vector<tcSigDbRec> tcDbController::GetSignalItems(uint32_t direction,
     return tcDbSignalQueries(m_systemDb).GetSignalItems(direction, condition, ordering);
 }
 
+std::vector<tcSigDbRec> tcDbController::GetSignalNames(uint32_t direction,
+                                                       const tcDbCondition& condition,
+                                                       const tcDbOrdering& ordering)
+{
+    return tcDbSignalQueries(m_systemDb).GetSignalNames(direction, condition, ordering);
+}
+
 std::vector<tcSigDbRec> tcDbController::GetSignalItemsWithCircuits(uint32_t direction,
                                                                    const tcDbCondition& condition,
                                                                    const tcDbOrdering& ordering)

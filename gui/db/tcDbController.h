@@ -179,6 +179,10 @@ public:
     [[nodiscard]] std::vector<tcSigDbRec> GetSignalItems(uint32_t direction,
                                                          const tcDbCondition& condition = {},
                                                          const tcDbOrdering& ordering = {});
+    // Id, direction and name only.
+    [[nodiscard]] std::vector<tcSigDbRec> GetSignalNames(uint32_t direction,
+                                                         const tcDbCondition& condition = {},
+                                                         const tcDbOrdering& ordering = {});
     [[nodiscard]] std::vector<tcSigDbRec>
     GetSignalItemsWithCircuits(uint32_t direction, const tcDbCondition& condition = {},
                                const tcDbOrdering& ordering = {});

@@ -10,6 +10,7 @@
 #include "gui/db/tcDbSignalLookups.h"
 
 #include <QSqlQuery>
+#include <QStringList>
 
 #include <unordered_set>
 
@@ -49,6 +50,22 @@ tcSigLocation LocationOf(const tcDbRow& row, uint32_t direction)
         location.circuits[size_t(channel)] = row.Number<uint16_t>(DbAudioCircuitColumn(channel));
     location.silence = direction != kDbDirSource && row.Flag(teDbColumn::Silence);
     return location;
+}
+
+// What LocationOf reads, beside the id, name and width: every column of a large table takes twice
+// as long to read as the items made of it.
+QString LocationColumns(uint32_t direction)
+{
+    QStringList names;
+    std::vector<teDbColumn> columns{teDbColumn::SigId, teDbColumn::Name,      teDbColumn::Width,
+                                    teDbColumn::Alias, teDbColumn::AliasBase, teDbColumn::Aud1Card};
+    for (int channel = 0; channel < int(tcSigLocation().circuits.size()); ++channel)
+        columns.push_back(DbAudioCircuitColumn(channel));
+    if (direction != kDbDirSource)
+        columns.push_back(teDbColumn::Silence);
+    for (const teDbColumn column : columns)
+        names << QStringLiteral("[%1]").arg(DbColumnName(column));
+    return names.join(QStringLiteral(", "));
 }
 
 // A row with a card and one of the first two circuits must lie where the unit meters signals; a
@@ -106,6 +123,24 @@ std::vector<tcSigDbRec> tcDbSignalQueries::GetSignalItems(uint32_t direction,
     return items;
 }
 
+std::vector<tcSigDbRec> tcDbSignalQueries::GetSignalNames(uint32_t direction,
+                                                          const tcDbCondition& condition,
+                                                          const tcDbOrdering& ordering)
+{
+    std::vector<tcSigDbRec> items;
+    QSqlQuery query(m_db);
+    if (!DbSelect(query, "GetSignalNames", DbSignalTable(direction), condition, ordering,
+                  QStringLiteral("[SigId], [Name]")))
+        return items;
+    while (query.next()) {
+        tcSigDbRec& item = items.emplace_back();
+        item.id = query.value(0).toUInt();
+        item.direction = direction;
+        item.name = query.value(1).toString();
+    }
+    return items;
+}
+
 std::vector<tcSigDbRec>
 tcDbSignalQueries::GetSignalItemsWithCircuits(uint32_t direction, const tcDbCondition& condition,
                                               const tcDbOrdering& ordering)
@@ -113,7 +148,7 @@ tcDbSignalQueries::GetSignalItemsWithCircuits(uint32_t direction, const tcDbCond
     std::vector<tcSigDbRec> items;
     QSqlQuery query(m_db);
     if (!DbSelect(query, "GetSignalItemsWithCircuits", DbSignalTable(direction), condition,
-                  ordering))
+                  ordering, LocationColumns(direction)))
         return items;
     const tcDbColumns columns(query.record());
     while (query.next()) {

@@ -36,6 +36,11 @@ public:
     [[nodiscard]] std::vector<tcSigDbRec> GetSignalItems(uint32_t direction,
                                                          const tcDbCondition& condition,
                                                          const tcDbOrdering& ordering);
+    // Items holding only id, direction and name: a check tree needs no more, and reading every
+    // column of a large table takes twice as long as building its items.
+    [[nodiscard]] std::vector<tcSigDbRec> GetSignalNames(uint32_t direction,
+                                                         const tcDbCondition& condition,
+                                                         const tcDbOrdering& ordering);
     // Items holding id, direction and name of the signals with audio whose hardware location, when
     // they have a card and one of the first two circuits, can be metered.
     [[nodiscard]] std::vector<tcSigDbRec> GetSignalItemsWithCircuits(uint32_t direction,

@@ -110,7 +110,7 @@ std::vector<tcSigDbRec> tcSigTreeWidget::Aes67Rows() const
     const tcDbCondition condition =
         tcDbCondition::And(tcDbCondition::NotEquals(teDbColumn::SigGrp, kSigDevAes67),
                            tcDbCondition::NotEquals(teDbColumn::SigGrp, kSigDevTranslator));
-    return m_db->GetSignalItems(static_cast<uint32_t>(m_direction), condition,
+    return m_db->GetSignalNames(static_cast<uint32_t>(m_direction), condition,
                                 tcDbOrdering(teDbColumn::SigId));
 }
 

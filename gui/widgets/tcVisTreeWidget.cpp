@@ -67,7 +67,7 @@ void tcVisTreeWidget::FillSignals()
     if (m_units == nullptr)
         return;
     const std::vector<tcSigDbRec> sources =
-        m_db->GetSignalItems(1, {}, tcDbOrdering(teDbColumn::SigId));
+        m_db->GetSignalNames(1, {}, tcDbOrdering(teDbColumn::SigId));
     const auto unitOf = [](const tcSigDbRec& record) { return SigIdUnit(record.id); };
     QList<QTreeWidgetItem*> trellItems;
     for (const int trellId : m_units->SquareIds()) {
