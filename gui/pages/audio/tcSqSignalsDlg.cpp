@@ -21,6 +21,7 @@
 #include "ui_tcSqSignalsDlg.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 
 #include <array>
 
@@ -140,7 +141,12 @@ void tcSqSignalsDlg::ReloadTable()
 
     view.resizeColumnsToContents();
     view.setSortingEnabled(true);
+    // Sizing to contents took the stretch back; it returns only when the setting changes.
+    view.horizontalHeader()->setStretchLastSection(false);
     view.horizontalHeader()->setStretchLastSection(true);
+    // Names and locations are short: the table keeps room for them whole.
+    view.setMinimumWidth(view.horizontalHeader()->length() + 2 * view.frameWidth() +
+                         view.verticalScrollBar()->sizeHint().width());
 
     FillFreeResources();
 }
@@ -192,6 +198,11 @@ void tcSqSignalsDlg::FillFreeResources()
                                   : surroundName + QStringLiteral(" (n/a)"));
     fixed[1]->setText(0, CountedText(QStringLiteral("Audio %1 Stereo").arg(way), counts[1]));
     fixed[2]->setText(0, CountedText(QStringLiteral("Audio %1 Mono").arg(way), counts[2]));
+
+    // The wires are read whole: their names are long and alike at the start.
+    tree.resizeColumnToContents(0);
+    tree.setMinimumWidth(tree.columnWidth(0) + 2 * tree.frameWidth() +
+                         tree.verticalScrollBar()->sizeHint().width());
 
     m_ui->pushButtonAdd->setEnabled(counts[0] + counts[1] + counts[2] + lioCount != 0);
     ApplyTypeRule();
