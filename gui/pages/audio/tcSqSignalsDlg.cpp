@@ -112,7 +112,7 @@ void tcSqSignalsDlg::Refresh()
 
     ReloadTable();
 
-    m_ui->pushButtonDelete->setEnabled(square->TrellInfo().unitType != kTrellTypeSpecial);
+    m_ui->pushButtonDelete->setEnabled(true);
     ApplyTypeRule();
 
     const QModelIndex current = table().currentIndex();
