@@ -187,9 +187,10 @@ void tst_tcSqSignalsDlg::specialTypeTakesNoAlias()
         m_units.Square(kUnit)->SetTrellInfo(info);
         m_lookup.units[kUnit] = info;
         MakePage();
-        m_page->table().setCurrentIndex(m_page->table().model()->index(1, tcSigModel::kColName));
-        m_page->FillFreeResources();
         const bool special = type == kTrellTypeSpecial;
+        m_page->table().setCurrentIndex(m_page->table().model()->index(1, tcSigModel::kColName));
+        QCOMPARE(Button("pushButtonAddAlias").isEnabled(), !special);
+        m_page->FillFreeResources();
         QCOMPARE(Button("pushButtonAddAlias").isEnabled(), !special);
         QCOMPARE(Button("pushButtonDelete").isEnabled(), !special);
         QVERIFY(!Button("pushButtonAdd").isEnabled());
