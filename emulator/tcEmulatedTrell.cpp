@@ -25,7 +25,7 @@ constexpr qint64 kWaitSliceMs = 10;
 } // namespace
 
 tcEmulatedTrell::tcEmulatedTrell(const tcEmulatedTrellConfig& config)
-    : m_content(config), m_files(config.unitId), m_garbage(kDefaultGarbage)
+    : m_content(config), m_files(config.unitId), m_signals(m_content), m_garbage(kDefaultGarbage)
 {}
 
 bool tcEmulatedTrell::Start()
@@ -123,6 +123,8 @@ void tcEmulatedTrell::Greet()
 {
     for (const tcEmulatedFrame& frame : m_content.Greeting())
         static_cast<void>(SendFrame(frame));
+    for (const tcEmulatedFrame& frame : m_signals.ListFrames())
+        static_cast<void>(SendFrame(frame));
 }
 
 void tcEmulatedTrell::Beat()
@@ -156,6 +158,7 @@ void tcEmulatedTrell::OnFrame(tcFrameHeader header, const uint8_t* payload, uint
         return;
     if (!m_files.OnFrame(header.msgId, body, replies) &&
         !m_assoc.OnFrame(header.msgId, body, replies) &&
+        !m_signals.OnFrame(header.msgId, body, replies) &&
         !(m_frameHandler && m_frameHandler(header.msgId, body, replies)))
         return;
     // A write that fails shows to the hub as the link going down.

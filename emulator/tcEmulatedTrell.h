@@ -3,6 +3,7 @@
 #include "common/core/tcRxParser.h"
 #include "emulator/tcEmulatedAssocTable.h"
 #include "emulator/tcEmulatedFileService.h"
+#include "emulator/tcEmulatedSignalLists.h"
 #include "emulator/tcEmulatedTrellContent.h"
 
 #include <QMutex>
@@ -41,6 +42,8 @@ public:
     tcEmulatedFileService& Files() { return m_files; }
     // The associated connection sets the unit keeps as system master; any thread.
     const tcEmulatedAssocTable& AssocTable() const { return m_assoc; }
+    // The signals the unit has now; any thread.
+    const tcEmulatedSignalLists& SignalLists() const { return m_signals; }
 
     // Emulator thread only.
     // Creates the server and listens; false when the port cannot be had.
@@ -86,6 +89,7 @@ private:
     const tcEmulatedTrellContent m_content;
     tcEmulatedFileService m_files;
     tcEmulatedAssocTable m_assoc;
+    tcEmulatedSignalLists m_signals;
     // Emulator thread only.
     teEmulatedMode m_mode = teEmulatedMode::Normal;
     std::vector<uint8_t> m_garbage;

@@ -3,8 +3,6 @@
 #include "common/core/MessageCatalogue.h"
 #include "common/core/SettingsMessages.h"
 #include "common/core/SignalId.h"
-#include "common/core/SignalLists.h"
-#include "common/core/Tlv.h"
 #include "common/core/tcFrameHeader.h"
 
 #include <QtGlobal>
@@ -25,8 +23,6 @@ constexpr uint32_t kSignalsPerSet = 511;
 constexpr uint8_t kSignalCard = 0;
 constexpr uint16_t kFirstLioCircuit = 3648;
 constexpr uint16_t kLioFunctionTally = 4;
-constexpr uint16_t kSrcListClosing = 9;
-constexpr uint16_t kDstListClosing = 11;
 
 // Beyond the circuits its signals use, a unit has this many free for new signals.
 constexpr uint16_t kSpareCircuits = 8;
@@ -81,37 +77,6 @@ List MakeSignals(uint16_t unitId, uint16_t count, const char* namePrefix,
         list.list.emplace_back(std::move(signal));
     }
     return list;
-}
-
-// Appends one list as a series of messages, as a unit sends a whole list: first-chunk flag on the
-// first body, then each body takes what the codec's encoder fits. With `perChunk` the encoder is
-// handed at most that many signals at a time; it closes every list it empties, so the closing
-// marker comes off again wherever the series goes on.
-template <class List>
-void AddSeries(std::vector<tcEmulatedFrame>& frames, uint16_t msgId, List list, size_t perChunk,
-               uint16_t closingMarker)
-{
-    std::vector<uint8_t> marker;
-    TlvPutBlob(marker, closingMarker, nullptr, 0);
-    list.firstChunk = true;
-    do {
-        List chunk;
-        chunk.firstChunk = list.firstChunk;
-        const size_t offered =
-            perChunk == 0 ? list.list.size() : std::min(perChunk, list.list.size());
-        chunk.list.assign(list.list.begin(), std::next(list.list.begin(), offered));
-        tcEmulatedFrame frame{msgId, tcFrameHeader::TagFor(msgId), {}};
-        const size_t done = offered - List::Encode(chunk, frame.body);
-        if (done == offered && done < list.list.size()) {
-            if (frame.body.size() < marker.size() ||
-                !std::equal(marker.rbegin(), marker.rend(), frame.body.rbegin()))
-                qFatal("emulated list chunk without its closing marker");
-            frame.body.resize(frame.body.size() - marker.size());
-        }
-        list.list.erase(list.list.begin(), std::next(list.list.begin(), done));
-        list.firstChunk = false;
-        frames.push_back(std::move(frame));
-    } while (!list.list.empty());
 }
 
 template <class Record>
@@ -171,14 +136,10 @@ tcEmulatedTrellContent::tcEmulatedTrellContent(const tcEmulatedTrellConfig& conf
 
 void tcEmulatedTrellContent::AddSignalLists()
 {
-    AddSeries(m_greeting, kMsgSrcSignalList,
-              MakeSignals<tcSrcSignal, tlSrcPList>(m_config.unitId, m_config.sourceCount, "In ",
-                                                   m_sourceIds),
-              m_config.signalsPerChunk, kSrcListClosing);
-    AddSeries(m_greeting, kMsgDstSignalList,
-              MakeSignals<tcDstSignal, tlDstPList>(m_config.unitId, m_config.destinationCount,
-                                                   "Out ", m_destinationIds),
-              m_config.signalsPerChunk, kDstListClosing);
+    m_sources = MakeSignals<tcSrcSignal, tlSrcPList>(m_config.unitId, m_config.sourceCount, "In ",
+                                                     m_sourceIds);
+    m_destinations = MakeSignals<tcDstSignal, tlDstPList>(
+        m_config.unitId, m_config.destinationCount, "Out ", m_destinationIds);
 }
 
 uint16_t tcEmulatedTrellContent::Port() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/core/AnnounceMessages.h"
+#include "common/core/SignalLists.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -43,8 +44,8 @@ struct tcEmulatedFrame
 };
 
 // Everything a unit says about itself, worked out once from its configuration: the announcement,
-// the messages it sends when a link is accepted and the ids of its signals. Immutable after
-// construction, so any thread may read it.
+// the messages it sends first when a link is accepted, its first signals and the ids of its
+// signals. Immutable after construction, so any thread may read it.
 //
 // The signals are numbered from 1 in set 0 of device type 0 of the unit, named "In n" and
 // "Out n", alternately mono and stereo, each channel on a circuit of its own on card 0 (stereo
@@ -65,9 +66,12 @@ public:
     // The whole announce datagram, header and body.
     std::vector<uint8_t> AnnounceDatagram() const;
 
-    // In sending order: version, net info, the source list in chunks, the destination list in
-    // chunks.
+    // What an accepted link hears first, in sending order: version and net info. The signal lists
+    // follow, as the unit has them then (tcEmulatedSignalLists).
     const std::vector<tcEmulatedFrame>& Greeting() const { return m_greeting; }
+    // The signals the unit starts with. The records are shared: copy them before changing any.
+    const tlSrcPList& Sources() const { return m_sources; }
+    const tlDstPList& Destinations() const { return m_destinations; }
 
     const std::vector<uint32_t>& SourceIds() const { return m_sourceIds; }
     const std::vector<uint32_t>& DestinationIds() const { return m_destinationIds; }
@@ -79,6 +83,8 @@ private:
     std::string m_name;
     std::vector<uint8_t> m_announceBody;
     std::vector<tcEmulatedFrame> m_greeting;
+    tlSrcPList m_sources;
+    tlDstPList m_destinations;
     std::vector<uint32_t> m_sourceIds;
     std::vector<uint32_t> m_destinationIds;
 };

@@ -284,6 +284,16 @@ bool tcUnitEmulator::Send(int id, uint16_t msgId, const std::vector<uint8_t>& bo
     return sent;
 }
 
+std::vector<tcSrcSignal> tcUnitEmulator::Sources(int id) const
+{
+    return Unit(id).SignalLists().Sources();
+}
+
+std::vector<tcDstSignal> tcUnitEmulator::Destinations(int id) const
+{
+    return Unit(id).SignalLists().Destinations();
+}
+
 std::list<tcAssociatedConnections> tcUnitEmulator::AssocSets(int id) const
 {
     return Unit(id).AssocTable().Sets();

@@ -58,8 +58,13 @@ public:
     // A system log line of the unit to 238.38.38.38:52001 through the loopback card, as a unit
     // writes it: its id and name, its clock's time stamp, then `text` ("<module>: [<level>] ...").
     [[nodiscard]] bool SendLogLine(int id, const std::string& text);
+    // The ids of the signals the unit started with.
     std::vector<uint32_t> SourceIds(int id) const;
     std::vector<uint32_t> DestinationIds(int id) const;
+    // The signals the unit has now, in id order: received lists (messages 2 and 3) add or replace
+    // signals and deletes (5 and 4) remove them, each answered with the unit's new list.
+    std::vector<tcSrcSignal> Sources(int id) const;
+    std::vector<tcDstSignal> Destinations(int id) const;
 
     // Plays the route master on the announcement group (see tcEmulatedRouteMaster) with the
     // system id of its answers; false when the announcement port cannot be had.

@@ -1,6 +1,6 @@
 #include "common/core/MessageCatalogue.h"
 #include "common/core/SignalLists.h"
-#include "emulator/tcEmulatedTrellContent.h"
+#include "emulator/tcEmulatedSignalLists.h"
 #include "gui/db/tcDbController.h"
 #include "tests/support/HubTestFixture.h"
 
@@ -26,12 +26,12 @@ std::vector<uint8_t> EntryBytes(const tRecord& record)
     return body;
 }
 
-// Every signal of the unit's greeting lists of one message, by id.
+// Every signal of the lists of one message the unit sends on a new link, by id.
 template <class tList, class tRecord>
 std::map<uint32_t, tRecord> Sent(const tcEmulatedTrellContent& content, uint16_t msgId)
 {
     std::map<uint32_t, tRecord> sent;
-    for (const tcEmulatedFrame& frame : content.Greeting()) {
+    for (const tcEmulatedFrame& frame : tcEmulatedSignalLists(content).ListFrames()) {
         if (frame.msgId != msgId)
             continue;
         tList list;

@@ -1,0 +1,78 @@
+// The Sources and Destinations pages in the main window over the demo studio's units: a unit's
+// signals of each direction, and the status line from the studio's meter datagrams, in a picture
+// for a person to look at.
+#include "gui/pages/audio/tcSqSignalsDlg.h"
+
+#include "gui/app/tcAppGlobal.h"
+#include "gui/comm/tcSquareManager.h"
+#include "gui/mainwindow/tcK7AppWidget.h"
+#include "gui/mainwindow/tcK7TabSets.h"
+#include "gui/widgets/tcSigModel.h"
+#include "tests/support/tcFindChild.h"
+#include "tests/support/tcScreenChecks.h"
+#include "tests/support/tcWindowTestCase.h"
+#include "tools/k7studio/StudioScript.h"
+
+#include <QLabel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QtTest>
+
+class tst_SignalsPagesStudio : public tcWindowTestCase
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(m_fixture.Open()); }
+    void cleanupTestCase() { m_fixture.Close(); }
+    void init() { QVERIFY(StartWindow()); }
+    void cleanup() { Stop(); }
+
+    void pagesListTheUnitsSignals();
+};
+
+void tst_SignalsPagesStudio::pagesListTheUnitsSignals()
+{
+    const std::vector<tcEmulatedTrellConfig> units = StudioUnits();
+    for (const tcEmulatedTrellConfig& unit : units)
+        QVERIFY(tcWindowTestFixture::StartUnit(*m_emulator, *m_app->hub(), unit));
+    const tcEmulatedTrellConfig& studio = units.at(1);
+    QVERIFY(studio.sourceCount > 0 && studio.destinationCount > 0);
+    QTreeWidgetItem* item = m_window->system_tree().find_unit_item(studio.unitId, SystemGroup);
+    QVERIFY(item != nullptr);
+    m_window->system_tree().widget().setCurrentItem(item);
+    m_window->slot_systemTree_itemClicked(item, 0);
+    m_window->resize(1600, 900);
+
+    for (const int tab : {tcK7TabSets::kSourcesPage, tcK7TabSets::kDestinationsPage}) {
+        auto& page = *qobject_cast<tcSqSignalsDlg*>(m_window->tab_sets().trell_page(tab));
+        m_window->tab_sets().set_widget(tcK7TabSets::kTrellSet)->setCurrentWidget(&page);
+        const bool sources = tab == tcK7TabSets::kSourcesPage;
+        const int count = sources ? studio.sourceCount : studio.destinationCount;
+        const QAbstractItemModel& rows = *page.table().model();
+        QVERIFY(tcWindowTestFixture::WaitFor([&] { return rows.rowCount() == count; }));
+        const std::string first = sources
+                                      ? m_emulator->Sources(studio.unitId).front().GetName()
+                                      : m_emulator->Destinations(studio.unitId).front().GetName();
+        QCOMPARE(rows.index(0, tcSigModel::kColName).data().toString(),
+                 QString::fromStdString(first));
+
+        // The studio's datagram: its clock, 30.0 degrees and 45.0 % load.
+        const auto& status = *Child<QLabel>(page, "labelStatus");
+        int tick = 0;
+        QVERIFY(tcWindowTestFixture::WaitFor([&] {
+            static_cast<void>(m_emulator->SendMeters(studio.unitId, uint16_t(m_window->system_id()),
+                                                     StudioMeterRecords(studio.unitId, tick++)));
+            QTest::qWait(20);
+            return status.text().startsWith(
+                "Mar 14 2026, 09:30:15 - temperature 30.0 deg C - cpu 45.0%");
+        }));
+        QCOMPARE(ScreenChecks::CutTexts(page), QString());
+        QVERIFY(
+            m_window->grab().save(QCoreApplication::applicationDirPath() +
+                                  (sources ? "/sources-studio.png" : "/destinations-studio.png")));
+    }
+}
+
+QTEST_MAIN(tst_SignalsPagesStudio)
+#include "tst_SignalsPagesStudio.moc"
