@@ -4,6 +4,7 @@
 #include "gui/crosspoint/tcSysConnectionsDlg.h"
 #include "gui/crosspoint/tcXPDlg.h"
 #include "gui/crosspoint/tcXpTable.h"
+#include "gui/pages/audio/tcSqSignalsDlg.h"
 #include "gui/pages/device/tcSqNetInfoDlg.h"
 #include "gui/pages/device/tcSqVisibilitiesDlg.h"
 #include "gui/widgets/tcK7Page.h"
@@ -36,6 +37,12 @@ tcK7TabDialog* MakeCrosspoint(const tcPageContext& context)
 tcK7TabDialog* MakeSalvos(const tcPageContext& context)
 {
     return new tcXPDlg(tcXpTable::kModeSalvo, context);
+}
+
+template <int tDirection>
+tcK7TabDialog* MakeSignals(const tcPageContext& context)
+{
+    return new tcSqSignalsDlg(tDirection, context);
 }
 
 tcK7TabDialog* MakeAssocConnections(const tcPageContext& context)
@@ -94,9 +101,9 @@ constexpr tcPageRow kFactory[] = {
     {"Building System RQX Cards...", Sets::kDevicesSet, Sets::kRqxCardsPage, "RQX Cards",
      "tcSysTabRQXCard"},
     {"Building Source Signals Window...", Sets::kTrellSet, Sets::kSourcesPage, "Sources",
-     "tcSqSignalsDlg"},
+     "tcSqSignalsDlg", MakeSignals<tcSqSignalsDlg::kSources>},
     {"Building Destination Signals Window...", Sets::kTrellSet, Sets::kDestinationsPage,
-     "Destinations", "tcSqSignalsDlg"},
+     "Destinations", "tcSqSignalsDlg", MakeSignals<tcSqSignalsDlg::kDestinations>},
     {"Building Wire Info Window...", Sets::kTrellSet, Sets::kWireInfoPage, "Wire Info",
      "tcSqWireInfoDlg"},
     {"Building LIO Status Window...", Sets::kTrellSet, Sets::kLioInfoPage, "LIO Info",

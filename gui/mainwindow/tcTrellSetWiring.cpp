@@ -5,11 +5,13 @@
 #include "gui/mainwindow/tcK7AppWidget.h"
 #include "gui/mainwindow/tcK7TabSets.h"
 #include "gui/mainwindow/tcTreeNavigation.h"
+#include "gui/pages/audio/tcSqSignalsDlg.h"
 #include "gui/pages/device/tcSqNetInfoDlg.h"
 #include "gui/pages/device/tcSqVisibilitiesDlg.h"
 #include "gui/widgets/tcPageContext.h"
 
 #include <QTabWidget>
+#include <QTextEdit>
 
 tcTrellSetWiring::tcTrellSetWiring(tcK7AppWidget& window, const tcK7TabSets& tabs,
                                    tcTreeNavigation& navigation, const tcPageContext& context)
@@ -49,5 +51,16 @@ tcTrellSetWiring::tcTrellSetWiring(tcK7AppWidget& window, const tcK7TabSets& tab
         QObject::connect(
             visibilities, &tcSqVisibilitiesDlg::sig_show_details, &window,
             [&window](int kind, quint32 id) { window.update_details(kind, int(id), -1); });
+    }
+
+    for (int page : {tcK7TabSets::kSourcesPage, tcK7TabSets::kDestinationsPage}) {
+        auto* signalsPage = qobject_cast<tcSqSignalsDlg*>(tabs.trell_page(page));
+        if (signalsPage == nullptr)
+            continue;
+        // The target is the page's own browser or null; the window writes into it at once.
+        QObject::connect(signalsPage, &tcSqSignalsDlg::sig_show_details, &window,
+                         [&window](int kind, quint32 id, QTextEdit* target) {
+                             window.update_details(kind, int(id), -1, target);
+                         });
     }
 }

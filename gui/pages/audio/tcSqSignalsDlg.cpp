@@ -1,0 +1,312 @@
+#include "gui/pages/audio/tcSqSignalsDlg.h"
+
+#include "common/core/SignalRecords.h"
+#include "common/core/tcSigCap.h"
+#include "common/core/tcTrellInfo.h"
+#include "gui/appbase/LogCategories.h"
+#include "gui/comm/tcHubReader.h"
+#include "gui/comm/tcSquare.h"
+#include "gui/comm/tcSquareManager.h"
+#include "gui/comm/tcWizardRunners.h"
+#include "gui/db/tcDbCondition.h"
+#include "gui/db/tcDbController.h"
+#include "gui/meters/tcMeterMgr.h"
+#include "gui/widgets/DrawHelpers.h"
+#include "gui/widgets/tcAsker.h"
+#include "gui/widgets/tcItemDelegateSignalEdit.h"
+#include "gui/widgets/tcPrefManager.h"
+#include "gui/widgets/tcSigModel.h"
+#include "gui/widgets/tcSigSortFilterProxyModel.h"
+
+#include "ui_tcSqSignalsDlg.h"
+
+#include <QHeaderView>
+
+#include <array>
+
+namespace {
+
+// Bit of the second capability flag word: the unit has surround (5.1) wires.
+constexpr uint32_t kSignalsPageSurroundBit = 1u << 1;
+
+constexpr uint32_t kSecondsPerYear = 31536000;
+constexpr uint32_t kSecondsPerDay = 86400;
+
+// The widths the fixed items of "Free Resources" count, in the order of their items.
+constexpr std::array<int, 3> kFixedWireWidths = {8, 2, 1};
+// Width 0 asks for the unit's logic wires by group.
+constexpr int kLioWireWidth = 0;
+
+QString CountedText(const QString& name, int count)
+{
+    return QStringLiteral("%1 (%2)").arg(name).arg(count);
+}
+
+} // namespace
+
+tcSqSignalsDlg::tcSqSignalsDlg(int direction, const tcPageContext& context, QWidget* parent)
+    : tcK7TabDialog(parent), m_ui(std::make_unique<Ui::tcSqSignalsDlgClass>()), m_context(context),
+      m_direction(direction)
+{
+    BuildForm();
+
+    m_model = new tcSigModel(this, m_direction, m_context);
+    m_proxy = new tcSigSortFilterProxyModel(this);
+    m_proxy->setSourceModel(m_model);
+    m_proxy->setDynamicSortFilter(true);
+    QTableView& view = table();
+    view.setModel(m_proxy);
+    view.setItemDelegate(new tcItemDelegateSignalEdit(&view));
+
+    const bool showId = m_context.prefs != nullptr && m_context.prefs->m_showIdOnSignalsPage;
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        const bool shown = column == tcSigModel::kColName || column == tcSigModel::kColLocation ||
+                           (column == tcSigModel::kColId && showId);
+        view.setColumnHidden(column, !shown);
+    }
+    view.sortByColumn(tcSigModel::kColId, Qt::AscendingOrder);
+    // The Id column, when shown, stands right of Location.
+    view.horizontalHeader()->moveSection(0, tcSigModel::kColLocation);
+
+    connect(m_ui->pushButtonAdd, &QPushButton::clicked, this, &tcSqSignalsDlg::onButtonAdd);
+    connect(m_ui->pushButtonAddAlias, &QPushButton::clicked, this,
+            &tcSqSignalsDlg::onButtonAddAlias);
+    connect(view.selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &tcSqSignalsDlg::slot_currentChanged);
+}
+
+tcSqSignalsDlg::~tcSqSignalsDlg() = default;
+
+QTableView& tcSqSignalsDlg::table() const
+{
+    return *m_ui->tableView;
+}
+
+void tcSqSignalsDlg::BuildForm()
+{
+    m_ui->setupUi(this);
+    m_ui->groupBoxSignals->setTitle(m_direction == kSources
+                                        ? QStringLiteral("Source Signals")
+                                        : QStringLiteral("Destination Signals"));
+    m_ui->groupBoxMeters->setContentsMargins(6, 6, 6, 0);
+
+    QTableView& view = table();
+    view.verticalHeader()->setDefaultSectionSize(table_row_height(view));
+    view.horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+const tcSquare* tcSqSignalsDlg::CurrentSquare() const
+{
+    return m_context.units.GetSquare(m_context.units.CurrentSquareId());
+}
+
+void tcSqSignalsDlg::Refresh()
+{
+    const tcSquare* square = CurrentSquare();
+    if (square == nullptr)
+        return;
+    m_ui->pushButtonAddAlias->setEnabled(false);
+    m_ui->textBrowserDetails->clear();
+    m_trellId = square->TrellId();
+
+    ReloadTable();
+
+    m_ui->pushButtonDelete->setEnabled(square->TrellInfo().unitType != kTrellTypeSpecial);
+    ApplyTypeRule();
+
+    const QModelIndex current = table().currentIndex();
+    if (current.isValid())
+        emit sig_show_details(m_direction == kSources ? 0 : 1,
+                              current.data(tcSigModel::kRoleSigId).toUInt(),
+                              m_ui->textBrowserDetails);
+}
+
+void tcSqSignalsDlg::ReloadTable()
+{
+    QTableView& view = table();
+    view.setSortingEnabled(false);
+    m_model->RemoveAllRows();
+
+    const tcDbCondition condition =
+        tcDbCondition::Equals(teDbColumn::SquareId, uint32_t(m_trellId));
+    if (m_direction == kSources)
+        m_model->AppendSrcSignals(m_context.db.GetSrcSignals(condition));
+    else
+        m_model->AppendDstSignals(m_context.db.GetDstSignals(condition));
+    while (m_proxy->canFetchMore(QModelIndex())) {
+        qCDebug(lcApp) << "tcSqSignalsDlg::ProxyModel fetch more";
+        m_proxy->fetchMore(QModelIndex());
+    }
+
+    view.resizeColumnsToContents();
+    view.setSortingEnabled(true);
+    view.horizontalHeader()->setStretchLastSection(true);
+
+    FillFreeResources();
+}
+
+void tcSqSignalsDlg::FillFreeResources()
+{
+    const tcSquare* square = CurrentSquare();
+    if (square == nullptr)
+        return;
+    QTreeWidget& tree = *m_ui->treeWidgetFreeResources;
+    tree.clear();
+
+    const auto wires = [this](int width) {
+        if (m_context.hub == nullptr)
+            return tcWireChoices();
+        return m_context.hub->Wizards().GetAvailableWires(m_trellId, m_direction, width);
+    };
+
+    std::array<QTreeWidgetItem*, kFixedWireWidths.size()> fixed{};
+    std::array<int, kFixedWireWidths.size()> counts{};
+    for (size_t k = 0; k < kFixedWireWidths.size(); ++k) {
+        fixed[k] = new QTreeWidgetItem(&tree);
+        for (const auto& [group, choices] : wires(kFixedWireWidths[k])) {
+            for (const tcWireChoice& choice : choices) {
+                auto* child = new QTreeWidgetItem(fixed[k], {choice.label});
+                child->setData(0, Qt::UserRole, choice.circuit);
+                ++counts[k];
+            }
+        }
+        fixed[k]->setExpanded(true);
+    }
+
+    int lioCount = 0;
+    for (const auto& [group, choices] : wires(kLioWireWidth)) {
+        auto* groupItem = new QTreeWidgetItem(&tree);
+        groupItem->setExpanded(true);
+        for (size_t position = 0; position < choices.size(); ++position) {
+            auto* child = new QTreeWidgetItem(groupItem, {choices[position].label});
+            child->setData(0, Qt::UserRole, int(position));
+        }
+        groupItem->setText(0, CountedText(group, int(choices.size())));
+        lioCount += int(choices.size());
+    }
+
+    const QString way = m_direction == kSources ? QStringLiteral("In") : QStringLiteral("Out");
+    const bool surround = (square->TrellInfo().featureFlags2 & kSignalsPageSurroundBit) != 0;
+    const QString surroundName = QStringLiteral("Audio %1 Surround 5.1").arg(way);
+    fixed[0]->setText(0, surround ? CountedText(surroundName, counts[0])
+                                  : surroundName + QStringLiteral(" (n/a)"));
+    fixed[1]->setText(0, CountedText(QStringLiteral("Audio %1 Stereo").arg(way), counts[1]));
+    fixed[2]->setText(0, CountedText(QStringLiteral("Audio %1 Mono").arg(way), counts[2]));
+
+    m_ui->pushButtonAdd->setEnabled(counts[0] + counts[1] + counts[2] + lioCount != 0);
+    ApplyTypeRule();
+}
+
+void tcSqSignalsDlg::ApplyTypeRule()
+{
+    const tcSquare* square = m_context.units.GetSquare(m_trellId);
+    if (square == nullptr || square->TrellInfo().unitType != kTrellTypeSpecial)
+        return;
+    m_ui->pushButtonAdd->setEnabled(false);
+    m_ui->pushButtonAddAlias->setEnabled(false);
+    m_ui->pushButtonDelete->setEnabled(false);
+}
+
+void tcSqSignalsDlg::UpdateMeters(const tcTrellMeterRec::tLevelWords& levels, int count)
+{
+    static_cast<void>(levels);
+    static_cast<void>(count);
+    UpdateStatusLine();
+}
+
+QString tcSqSignalsDlg::UptimeText(uint32_t seconds)
+{
+    const uint32_t years = seconds / kSecondsPerYear;
+    seconds %= kSecondsPerYear;
+    const uint32_t days = seconds / kSecondsPerDay;
+    seconds %= kSecondsPerDay;
+    QString text;
+    if (years != 0)
+        text += QStringLiteral("%1 %2, ").arg(years).arg(years == 1 ? "year" : "years");
+    if (days != 0 || years != 0)
+        text += QStringLiteral("%1 %2, ").arg(days).arg(days == 1 ? "day" : "days");
+    return text +
+           QString::asprintf("%02u:%02u:%02u", seconds / 3600, seconds % 3600 / 60, seconds % 60);
+}
+
+void tcSqSignalsDlg::UpdateStatusLine()
+{
+    QLabel& label = *m_ui->labelStatus;
+    const tcSquare* square = CurrentSquare();
+    if (square == nullptr) {
+        label.clear();
+        return;
+    }
+    if (square->TrellInfo().unitType == kTrellTypeStreams) {
+        label.setText(QStringLiteral("PC Audio Driver"));
+        return;
+    }
+    QString text;
+    if (m_context.meters != nullptr) {
+        tcMeterMgr& meters = *m_context.meters;
+        const int id = square->TrellId();
+        // Units write their clock in UTF-8, month names included.
+        text = QString::fromUtf8(meters.GetSquareDateTime(id).c_str());
+        const auto temperature = int16_t(meters.GetSquareTemperature(id));
+        if (temperature != 0)
+            text += QString::asprintf(" - temperature %0.1f deg C", temperature / 10.0);
+        text += QString::asprintf(" - cpu %0.1f%%", meters.GetSquareCpuLoad(id) / 10.0);
+    }
+    if (square->State().uptime != 0)
+        text += QStringLiteral(" - uptime ") + UptimeText(square->State().uptime);
+    label.setText(text);
+}
+
+void tcSqSignalsDlg::slot_currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    static_cast<void>(previous);
+    if (!current.isValid())
+        return;
+    ShowDetails(current);
+    if (m_context.units.GetSquare(m_trellId) != nullptr) {
+        const tcSigCapGui capability(m_direction == kSources,
+                                     current.data(tcSigModel::kRoleSigId).toUInt(),
+                                     uint8_t(current.data(tcSigModel::kRoleWidth).toUInt()));
+        m_ui->pushButtonAddAlias->setEnabled(capability.HasFlag2000Feature());
+    }
+    ApplyTypeRule();
+}
+
+void tcSqSignalsDlg::ShowDetails(const QModelIndex& index)
+{
+    const int kind = m_direction == kSources ? 0 : 1;
+    const quint32 id = index.data(tcSigModel::kRoleSigId).toUInt();
+    emit sig_show_details(kind, id, nullptr);
+    emit sig_show_details(kind, id, m_ui->textBrowserDetails);
+}
+
+void tcSqSignalsDlg::onButtonAdd()
+{
+    if (m_context.hub != nullptr)
+        AfterWizard(
+            m_context.hub->Wizards().RunSignalWizard(tcWizardRunners::kNewSignal, m_direction));
+}
+
+void tcSqSignalsDlg::onButtonAddAlias()
+{
+    const uint32_t id = table().currentIndex().data(tcSigModel::kRoleSigId).toUInt();
+    if (m_direction == kSources) {
+        tcSrcSignal source;
+        // A signal that does not load is aliased all the same: the wizard reads it again.
+        if (m_context.db.GetSignal(kSources, id, source) && source.translatorLatency) {
+            static_cast<void>(Asker().Box(tcAsker::teBox::Information, this, tr("Add Alias..."),
+                                          tr("Cannot Add Alias when AES67 Support is enabled.")));
+            return;
+        }
+    }
+    if (m_context.hub != nullptr)
+        AfterWizard(m_context.hub->Wizards().RunAliasSignalWizard(id, m_direction));
+}
+
+void tcSqSignalsDlg::AfterWizard(int result)
+{
+    // Accepted: the records are stored and sent; the table shows them now, and again with the
+    // unit's answer.
+    if (result == 1)
+        Refresh();
+}

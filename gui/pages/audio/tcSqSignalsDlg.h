@@ -1,0 +1,92 @@
+#pragma once
+
+#include "gui/widgets/tcK7Page.h"
+#include "gui/widgets/tcK7TabDialog.h"
+#include "gui/widgets/tcPageContext.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+namespace Ui {
+class tcSqSignalsDlgClass;
+}
+class QModelIndex;
+class QPoint;
+class QTableView;
+class QTextEdit;
+class tcSigModel;
+class tcSigSortFilterProxyModel;
+class tcSquare;
+
+// The Sources (direction 1) or Destinations (direction 0) page of the Trell tab set: the current
+// unit's signals of that direction in a table, the chosen signal's details, the unit's free wires
+// and a status line (clock, temperature, processor load, uptime). Everything is read again from
+// the database, the hub's face and the meter manager at each refresh; whatever the page changes
+// goes to the unit, whose new signal lists come back as a refresh.
+//
+// The meter area stays empty: the page's meter feed only rewrites the status line. GUI thread
+// only; the context outlives the page.
+class tcSqSignalsDlg : public tcK7TabDialog, public tcK7Page
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kSources = 1;
+    static constexpr int kDestinations = 0;
+
+    tcSqSignalsDlg(int direction, const tcPageContext& context, QWidget* parent = nullptr);
+    ~tcSqSignalsDlg() override;
+
+    int Direction() const { return m_direction; }
+    // The unit the table shows; -1 before the first refresh.
+    int TrellId() const { return m_trellId; }
+    QTableView& table() const;
+
+    // Reloads the page for the hub's current unit; without one nothing changes.
+    void Refresh();
+    // The table, then the free wires.
+    void ReloadTable();
+    // The free wires of the current unit by width and logic group; enables "Add..." when there is
+    // any.
+    void FillFreeResources();
+    // The current unit's clock, temperature, processor load and uptime, from the meter manager
+    // and the unit's proxy.
+    void UpdateStatusLine();
+
+    // "1 year, 0 days, 00:00:00", "1 day, 01:01:01", "00:00:05": years of 365 days, the days
+    // shown from one day on or when there is a year.
+    static QString UptimeText(uint32_t seconds);
+
+    // tcK7Page.
+    void Reload() override { Refresh(); }
+    void UpdateMeters(const tcTrellMeterRec::tLevelWords& levels, int count) override;
+
+signals:
+    // The signal's description, into the window's Details pane (`target` null) or into the page's
+    // own browser; `kind` 0 a source, 1 a destination.
+    void sig_show_details(int kind, quint32 id, QTextEdit* target);
+
+public slots:
+    void onButtonAdd();
+    void onButtonAddAlias();
+    void slot_currentChanged(const QModelIndex& current, const QModelIndex& previous);
+
+private:
+    void BuildForm();
+    const tcSquare* CurrentSquare() const;
+    void ShowDetails(const QModelIndex& index);
+    // Type 0xFFFD units take no new signal, alias or delete from this page: applied after every
+    // other rule that enables those buttons.
+    void ApplyTypeRule();
+    // After an accepted wizard: the unit's answer brings the new lists.
+    void AfterWizard(int result);
+
+    std::unique_ptr<Ui::tcSqSignalsDlgClass> m_ui;
+    const tcPageContext m_context;
+    const int m_direction;
+    int m_trellId = -1;
+    tcSigModel* m_model = nullptr;
+    tcSigSortFilterProxyModel* m_proxy = nullptr;
+};
