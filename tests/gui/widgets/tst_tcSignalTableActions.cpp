@@ -8,6 +8,7 @@
 #include "tests/support/DbTestFixture.h"
 #include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcScriptedAsker.h"
+#include "tests/support/tcSentSignalLog.h"
 #include "tests/support/tcTestPageContext.h"
 #include "tests/support/tcTestPrefs.h"
 
@@ -39,27 +40,15 @@ const uint32_t kDesk = MakeSigId(5, kSigDevTrell, 0, 2);
 const uint32_t kSpeaker = MakeSigId(6, kSigDevTrell, 0, 1);
 const uint32_t kPhones = MakeSigId(6, kSigDevTrell, 0, 2);
 
-QString Hex(uint32_t id)
-{
-    return QString::number(id, 16);
-}
-
-QString TriggerText(const tcAssociatedConnections& trigger)
-{
-    QStringList connections;
-    for (const tcConnection& connection : trigger.connections)
-        connections << Hex(connection.dstId) + '<' + Hex(connection.srcId);
-    return QStringLiteral("%1<%2 [%3]")
-        .arg(Hex(trigger.triggerDstId), Hex(trigger.triggerSrcId), connections.join(' '));
-}
+using tcSentLog = tcSentSignalLog<tcSignalTableActions>;
 
 QString CleanupText(const tcAssocCleanup& cleanup)
 {
     QStringList parts;
     for (const tcAssociatedConnections& trigger : cleanup.sendAgain)
-        parts << "again " + TriggerText(trigger);
+        parts << "again " + tcSentLog::TriggerText(trigger);
     for (const auto& [dstId, srcId] : cleanup.remove)
-        parts << "remove " + Hex(dstId) + '<' + Hex(srcId);
+        parts << "remove " + tcSentLog::Hex(dstId) + '<' + tcSentLog::Hex(srcId);
     return parts.join(", ");
 }
 
@@ -72,38 +61,6 @@ QMimeData* UnitPayload(const QByteArray& name)
     data->setData(tcMimeTrell::kFormatName, name);
     return data;
 }
-
-// What the actions sent, in order: "2 <id> <name>/<location>", "5 <id>" ("4" for a
-// destination), "63 <trigger>", "62 <dst><<src>".
-class tcSentLog : public QStringList
-{
-public:
-    explicit tcSentLog(tcSignalTableActions& actions)
-    {
-        QObject::connect(&actions, &tcSignalTableActions::sig_send_tcp_signal, &actions,
-                         [this](const tcSignal* record, int direction) {
-                             append(QStringLiteral("%1 %2 %3/%4")
-                                        .arg(direction == kSrc ? 2 : 3)
-                                        .arg(Hex(record->id))
-                                        .arg(QString::fromStdString(record->GetName()),
-                                             QString::fromStdString(record->GetLocation())));
-                         });
-        QObject::connect(
-            &actions, &tcSignalTableActions::sig_send_tcp_delete_signal, &actions,
-            [this](int id, int direction) {
-                append(
-                    QStringLiteral("%1 %2").arg(direction == kSrc ? 5 : 4).arg(Hex(uint32_t(id))));
-            });
-        QObject::connect(&actions, &tcSignalTableActions::sig_send_add_associated_connects,
-                         &actions, [this](const tcAssociatedConnections& trigger) {
-                             append("63 " + TriggerText(trigger));
-                         });
-        QObject::connect(&actions, &tcSignalTableActions::sig_send_del_associated_connects,
-                         &actions, [this](uint32_t dstId, uint32_t srcId) {
-                             append("62 " + Hex(dstId) + '<' + Hex(srcId));
-                         });
-    }
-};
 
 } // namespace
 
@@ -312,7 +269,7 @@ void tst_tcSignalTableActions::editSendsTheEditedRow()
 
     QVERIFY(m_model->setData(m_model->index(desk, tcSigModel::kColName), "Desk 1234X"));
     QVERIFY(m_model->setData(m_model->index(desk, tcSigModel::kColLocation), "Booth"));
-    QCOMPARE(*m_sent, (QStringList{"2 1400002 Desk 123/Studio", "2 1400002 Desk/Booth"}));
+    QCOMPARE(*m_sent, (QStringList{"2 1400002 Desk 123/Studio/0", "2 1400002 Desk/Booth/0"}));
 
     m_sent->clear();
     QVERIFY(!m_actions->SendEdit(m_model->index(desk, tcSigModel::kColHint)));
@@ -339,11 +296,11 @@ void tst_tcSignalTableActions::pasteLocation_data()
     QTest::addColumn<QStringList>("sent");
 
     QTest::newRow("eight characters")
-        << QByteArray("Studio 8") << true << QStringList{"2 1400001 Mic/Studio 8"};
+        << QByteArray("Studio 8") << true << QStringList{"2 1400001 Mic/Studio 8/0"};
     QTest::newRow("nine cut to eight")
-        << QByteArray("Studio 9X") << true << QStringList{"2 1400001 Mic/Studio 9"};
+        << QByteArray("Studio 9X") << true << QStringList{"2 1400001 Mic/Studio 9/0"};
     QTest::newRow("~ is the last accepted")
-        << QByteArray("A~") << true << QStringList{"2 1400001 Mic/A~"};
+        << QByteArray("A~") << true << QStringList{"2 1400001 Mic/A~/0"};
     // Refused as the wizard refuses them, not sent mangled.
     QTest::newRow("DEL refused") << QByteArray("A\x7f") << true << QStringList{};
     QTest::newRow("tab refused") << QByteArray("A\tB") << true << QStringList{};
@@ -389,7 +346,7 @@ void tst_tcSignalTableActions::menuEntries()
     m_actions->AddLocationEntries(menu, {kMic, kDesk});
     QVERIFY(entry(menu, "Paste Location")->isEnabled());
     entry(menu, "Paste Location")->trigger();
-    QCOMPARE(*m_sent, (QStringList{"2 1400001 Mic/Booth", "2 1400002 Desk/Booth"}));
+    QCOMPARE(*m_sent, (QStringList{"2 1400001 Mic/Booth/0", "2 1400002 Desk/Booth/0"}));
 
     QMenu single;
     m_actions->AddLocationEntries(single, {kDesk});
