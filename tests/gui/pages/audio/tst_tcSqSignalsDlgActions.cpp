@@ -73,6 +73,7 @@ private slots:
     void init();
     void cleanup();
 
+    void withoutRowExplains();
     void deleteRules_data();
     void deleteRules();
     void renameEndedByClickingAnotherRow();
@@ -137,6 +138,17 @@ void tst_tcSqSignalsDlgActions::cleanup()
     m_sent.reset();
     m_page.reset();
     QApplication::clipboard()->clear();
+}
+
+void tst_tcSqSignalsDlgActions::withoutRowExplains()
+{
+    MakePage();
+    m_page->table().setCurrentIndex({});
+    m_page->onButtonEdit();
+    m_page->onButtonDelete();
+    QCOMPARE(m_asker.BoxTexts(), (QStringList{"You must first select a signal to edit.",
+                                              "You must first select a signal to delete."}));
+    QCOMPARE(*m_sent, QStringList{});
 }
 
 void tst_tcSqSignalsDlgActions::deleteRules_data()
