@@ -73,12 +73,14 @@ function(k7_moc_own_source target source)
     target_include_directories(${target} PRIVATE ${dir})
 endfunction()
 
-# k7_add_tests(LABEL <label> LIBS <libs...> [WIDGETS])
+# k7_add_tests(LABEL <label> LIBS <libs...> [WIDGETS] [RUNNER <command...>])
 # One QtTest executable and one CTest test per tst_*.cpp in the calling folder. A test also fails
 # when Qt reports a warning that the test did not announce with QTest::ignoreMessage. WIDGETS
 # marks tests that link the widget modules: their precompiled header is built with those modules.
+# RUNNER is a command that runs each test program (its path the last argument), such as
+# scripts/with-xvfb.
 function(k7_add_tests)
-    cmake_parse_arguments(ARG "WIDGETS" "LABEL" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "WIDGETS" "LABEL" "LIBS;RUNNER" ${ARGN})
     set(pch k7_test_pch)
     if(ARG_WIDGETS)
         set(pch k7_test_pch_widgets)
@@ -90,7 +92,7 @@ function(k7_add_tests)
         target_link_libraries(${name} PRIVATE ${ARG_LIBS} k7_testsupport Qt5::Test)
         target_precompile_headers(${name} REUSE_FROM ${pch})
         k7_moc_own_source(${name} ${source})
-        add_test(NAME ${name} COMMAND ${name})
+        add_test(NAME ${name} COMMAND ${ARG_RUNNER} $<TARGET_FILE:${name}>)
         set_tests_properties(${name} PROPERTIES
             LABELS "${ARG_LABEL}"
             TIMEOUT 300

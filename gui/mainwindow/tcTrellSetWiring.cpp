@@ -62,5 +62,15 @@ tcTrellSetWiring::tcTrellSetWiring(tcK7AppWidget& window, const tcK7TabSets& tab
                          [&window](int kind, quint32 id, QTextEdit* target) {
                              window.update_details(kind, int(id), -1, target);
                          });
+        // The records live on the page's stack during the emission: the hub encodes them at once.
+        QObject::connect(signalsPage, &tcSqSignalsDlg::sig_send_tcp_signal, context.senders,
+                         &tcCommandSenders::slot_send_tcp_signal, Qt::DirectConnection);
+        QObject::connect(signalsPage, &tcSqSignalsDlg::sig_send_tcp_delete_signal, context.senders,
+                         &tcCommandSenders::slot_send_tcp_delete_signal);
+        QObject::connect(signalsPage, &tcSqSignalsDlg::sig_send_add_associated_connects,
+                         context.senders, &tcCommandSenders::slot_send_add_associated_connects,
+                         Qt::DirectConnection);
+        QObject::connect(signalsPage, &tcSqSignalsDlg::sig_send_del_associated_connects,
+                         context.senders, &tcCommandSenders::slot_send_del_associated_connects);
     }
 }

@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kStripWidth = 96;
 constexpr int kStripHeight = 100;
-constexpr int kColumns = 6;
+constexpr int kStripColumns = 6;
 // Zone boundaries on the meter scale: -14 dBFS and -6 dBFS.
 constexpr int kYellowLevel = 199;
 constexpr int kRedLevel = 231;
@@ -20,7 +20,7 @@ QPixmap DrawnStrip()
     QPixmap strip(kStripWidth, kStripHeight);
     strip.fill(Qt::black);
     QPainter painter(&strip);
-    const int column = kStripWidth / kColumns;
+    const int column = kStripWidth / kStripColumns;
     const auto zone = [&](int fromLevel, int toLevel, const QColor& lit, const QColor& unlit) {
         const int top = kStripHeight - tcMeterBar::LitRows(toLevel, kStripHeight);
         const int bottom = kStripHeight - tcMeterBar::LitRows(fromLevel, kStripHeight);
@@ -47,7 +47,7 @@ tcMeterBar::tcMeterBar(QWidget* parent) : QWidget(parent)
 {
     setAutoFillBackground(true);
     const QPixmap strip = MeterStripImage();
-    SetPixmap(strip, strip.width() / kColumns, strip.height());
+    SetPixmap(strip, strip.width() / kStripColumns, strip.height());
 }
 
 void tcMeterBar::SetPixmap(const QPixmap& strip, int w, int h)

@@ -3,6 +3,7 @@
 #include "common/core/tcSigCap.h"
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/db/tcDbController.h"
+#include "gui/signals/SignalWizardRules.h"
 #include "gui/widgets/tcPageContext.h"
 #include "gui/widgets/tcPrefManager.h"
 
@@ -52,17 +53,6 @@ QString CircuitsText(const tcSignal& record)
     default:
         return CircuitText(channels[0].circuit);
     }
-}
-
-// Editing goes to an 8-character ASCII field: every character that is not printable ASCII,
-// whatever its encoding would be, becomes one "_".
-std::string AsciiText(const QString& text)
-{
-    std::string ascii;
-    ascii.reserve(static_cast<size_t>(text.size()));
-    for (const QChar c : text)
-        ascii.push_back(c.unicode() >= 0x20 && c.unicode() <= 0x7E ? char(c.unicode()) : '_');
-    return ascii;
 }
 
 // Records have no move constructor (a source's streams are copied under their lock), so the usual
@@ -260,13 +250,19 @@ bool tcSigModel::setData(const QModelIndex& index, const QVariant& value, int ro
         return QAbstractTableModel::setData(index, value, role);
     if (!index.isValid() || index.row() >= rowCount())
         return false;
+    const QString text = value.toString();
     tcSignal& record = Record(index.row());
     switch (index.column()) {
     case kColName:
-        record.SetName(AsciiText(value.toString()));
-        break;
     case kColLocation:
-        record.SetLocation(AsciiText(value.toString()));
+        // The same rule as the signal wizard's: a text the unit could only receive mangled is
+        // refused whole, and the cell keeps what it held.
+        if (!IsSignalText(text))
+            return false;
+        if (index.column() == kColName)
+            record.SetName(text.toStdString());
+        else
+            record.SetLocation(text.toStdString());
         break;
     default:
         return true;

@@ -16,8 +16,9 @@ struct tcPageContext;
 
 // The signals of one direction as the signal pages list them: whole source or destination records
 // copied in, one row each in the order appended, with numeric roles for the sort and filter proxy
-// (tcSigSortFilterProxyModel). Only Name and Location are edited in place; the model changes its
-// copy and emits dataChanged, and the page that owns it sends the record to the unit.
+// (tcSigSortFilterProxyModel). Only Name and Location are edited in place, and only to texts the
+// signal wizard accepts; the model changes its copy and emits dataChanged, and the page that owns
+// it sends the record to the unit (tcSignalTableActions::SendEdit).
 //
 // What a destination shows of its connected source (Src columns) is read once for all rows when
 // they are appended, not per cell: a source renamed later shows after the page's next refresh,

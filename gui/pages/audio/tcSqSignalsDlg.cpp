@@ -17,10 +17,12 @@
 #include "gui/widgets/tcPrefManager.h"
 #include "gui/widgets/tcSigModel.h"
 #include "gui/widgets/tcSigSortFilterProxyModel.h"
+#include "gui/widgets/tcSignalTableActions.h"
 
 #include "ui_tcSqSignalsDlg.h"
 
 #include <QHeaderView>
+#include <QMenu>
 #include <QScrollBar>
 
 #include <array>
@@ -37,6 +39,19 @@ constexpr uint32_t kSecondsPerDay = 86400;
 constexpr std::array<int, 3> kFixedWireWidths = {8, 2, 1};
 // Width 0 asks for the unit's logic wires by group.
 constexpr int kLioWireWidth = 0;
+
+// The sets of device type 0 whose signals an operator made (user signals and aliases, the older
+// units' alias set among them), and the set of device type 2 that holds a PC driver's signals.
+constexpr uint32_t kUserSet = 0;
+constexpr uint32_t kOldAliasSet = 8;
+constexpr uint32_t kAliasSet = 125;
+constexpr uint32_t kPcDriverSet = 1;
+
+bool IsAliasSignal(uint32_t id)
+{
+    return SigIdDeviceType(id) == kSigDevTrell &&
+           (SigIdSet(id) == kAliasSet || SigIdSet(id) == kOldAliasSet);
+}
 
 QString CountedText(const QString& name, int count)
 {
@@ -74,6 +89,22 @@ tcSqSignalsDlg::tcSqSignalsDlg(int direction, const tcPageContext& context, QWid
             &tcSqSignalsDlg::onButtonAddAlias);
     connect(view.selectionModel(), &QItemSelectionModel::currentChanged, this,
             &tcSqSignalsDlg::slot_currentChanged);
+
+    m_actions = new tcSignalTableActions(*this, m_direction, m_context, *m_model);
+    connect(m_actions, &tcSignalTableActions::sig_send_tcp_signal, this,
+            &tcSqSignalsDlg::sig_send_tcp_signal);
+    connect(m_actions, &tcSignalTableActions::sig_send_tcp_delete_signal, this,
+            &tcSqSignalsDlg::sig_send_tcp_delete_signal);
+    connect(m_actions, &tcSignalTableActions::sig_send_add_associated_connects, this,
+            &tcSqSignalsDlg::sig_send_add_associated_connects);
+    connect(m_actions, &tcSignalTableActions::sig_send_del_associated_connects, this,
+            &tcSqSignalsDlg::sig_send_del_associated_connects);
+    connect(m_ui->pushButtonEdit, &QPushButton::clicked, this, &tcSqSignalsDlg::onButtonEdit);
+    connect(m_ui->pushButtonDelete, &QPushButton::clicked, this, &tcSqSignalsDlg::onButtonDelete);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &tcSqSignalsDlg::tableDataChanged);
+    view.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&view, &QWidget::customContextMenuRequested, this,
+            &tcSqSignalsDlg::showSignalsContextMenu);
 }
 
 tcSqSignalsDlg::~tcSqSignalsDlg() = default;
@@ -320,4 +351,123 @@ void tcSqSignalsDlg::AfterWizard(int result)
     // unit's answer.
     if (result == 1)
         Refresh();
+}
+
+void tcSqSignalsDlg::onButtonEdit()
+{
+    const QModelIndex current = table().currentIndex();
+    if (!current.isValid()) {
+        static_cast<void>(Asker().Box(tcAsker::teBox::Information, this, tr("Edit Signal"),
+                                      tr("You must first select a signal to edit.")));
+        return;
+    }
+    if (m_context.hub != nullptr)
+        AfterWizard(m_context.hub->Wizards().RunSignalWizard(
+            current.data(tcSigModel::kRoleSigId).toUInt(), m_direction));
+}
+
+void tcSqSignalsDlg::onButtonDelete()
+{
+    const QModelIndex current = table().currentIndex();
+    if (!current.isValid()) {
+        static_cast<void>(Asker().Box(tcAsker::teBox::Information, this, tr("Delete Signal"),
+                                      tr("You must first select a signal to delete.")));
+        return;
+    }
+    const uint32_t id = current.data(tcSigModel::kRoleSigId).toUInt();
+    const uint32_t aliasBase = current.data(tcSigModel::kRoleAliasBase).toUInt();
+    if (!MayDelete(id, aliasBase) ||
+        !m_actions->DeleteSignal(id, teOwnTrigger::RemoveAfterSendingRest))
+        return;
+    if (IsAliasSignal(id))
+        ReleaseBase(aliasBase);
+    Refresh();
+}
+
+bool tcSqSignalsDlg::MayDelete(uint32_t id, uint32_t aliasBase)
+{
+    bool unusedBase = false;
+    if (aliasBase == id) {
+        // The base lists itself among the signals of its alias base: only the others keep it.
+        const auto users = m_context.db.GetSignalItems(
+            uint32_t(m_direction), tcDbCondition::Equals(teDbColumn::AliasBase, aliasBase));
+        for (const tcSigDbRec& user : users) {
+            if (user.id != id) {
+                static_cast<void>(Asker().Box(
+                    tcAsker::teBox::Information, this, tr("Delete Signal"),
+                    tr("Unable to delete this signal, please delete the aliases that use this "
+                       "signal as a base first.")));
+                return false;
+            }
+        }
+        unusedBase = true;
+    }
+    const uint32_t type = SigIdDeviceType(id);
+    const uint32_t set = SigIdSet(id);
+    const bool userSignal =
+        (type == kSigDevTrell && (set == kUserSet || set == kOldAliasSet || set == kAliasSet)) ||
+        (type == kSigDevPcDriver && set == kPcDriverSet);
+    if (!userSignal && !unusedBase) {
+        static_cast<void>(Asker().Box(tcAsker::teBox::Information, this, tr("Delete Signal"),
+                                      tr("Unable to delete this signal.")));
+        return false;
+    }
+    return true;
+}
+
+void tcSqSignalsDlg::ReleaseBase(uint32_t baseId)
+{
+    const auto users = m_context.db.GetSignalItems(
+        uint32_t(m_direction), tcDbCondition::Equals(teDbColumn::AliasBase, baseId));
+    if (users.size() != 1 || users.front().id != baseId)
+        return;
+    std::unique_ptr<tcSignal> base;
+    if (m_direction == kSources)
+        base = std::make_unique<tcSrcSignal>();
+    else
+        base = std::make_unique<tcDstSignal>();
+    if (!m_context.db.GetSignal(uint32_t(m_direction), baseId, *base))
+        return;
+    base->aliasBase = 0;
+    m_context.db.UpdateSignal(uint32_t(m_direction), *base);
+    emit sig_send_tcp_signal(base.get(), m_direction);
+}
+
+void tcSqSignalsDlg::tableDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight)
+{
+    // The notice names the edited cell; the current one may already be the row clicked to end
+    // the edit.
+    static_cast<void>(bottomRight);
+    static_cast<void>(m_actions->SendEdit(topLeft));
+}
+
+void tcSqSignalsDlg::FillSignalsContextMenu(QMenu& menu)
+{
+    const QList<uint32_t> ids = tcSignalTableActions::SelectedSignalIds(*table().selectionModel());
+    if (ids.isEmpty())
+        return;
+    m_actions->AddLocationEntries(menu, ids);
+    menu.addSeparator();
+    QAction* idColumn =
+        menu.addAction(table().isColumnHidden(tcSigModel::kColId) ? tr("Show Id") : tr("Hide Id"));
+    connect(idColumn, &QAction::triggered, this, &tcSqSignalsDlg::ToggleIdColumn);
+}
+
+void tcSqSignalsDlg::showSignalsContextMenu(const QPoint& position)
+{
+    QMenu menu(this);
+    FillSignalsContextMenu(menu);
+    if (!menu.isEmpty())
+        menu.exec(table().viewport()->mapToGlobal(position));
+}
+
+void tcSqSignalsDlg::ToggleIdColumn()
+{
+    QTableView& view = table();
+    const bool show = view.isColumnHidden(tcSigModel::kColId);
+    view.setColumnHidden(tcSigModel::kColId, !show);
+    if (m_context.prefs != nullptr)
+        m_context.prefs->m_showIdOnSignalsPage = show;
+    view.resizeColumnsToContents();
+    view.horizontalHeader()->setStretchLastSection(true);
 }

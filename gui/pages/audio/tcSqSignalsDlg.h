@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/core/LioMessages.h"
+#include "common/core/SignalRecords.h"
 #include "gui/widgets/tcK7Page.h"
 #include "gui/widgets/tcK7TabDialog.h"
 #include "gui/widgets/tcPageContext.h"
@@ -12,12 +14,14 @@
 namespace Ui {
 class tcSqSignalsDlgClass;
 }
+class QMenu;
 class QModelIndex;
 class QPoint;
 class QTableView;
 class QTextEdit;
 class tcSigModel;
 class tcSigSortFilterProxyModel;
+class tcSignalTableActions;
 class tcSquare;
 
 // The Sources (direction 1) or Destinations (direction 0) page of the Trell tab set: the current
@@ -59,6 +63,10 @@ public:
     // shown from one day on or when there is a year.
     static QString UptimeText(uint32_t seconds);
 
+    // The table's menu for the selected rows: "Copy Location", "Paste Location", then "Show Id"
+    // or "Hide Id". Empty without a selected row.
+    void FillSignalsContextMenu(QMenu& menu);
+
     // tcK7Page.
     void Reload() override { Refresh(); }
     void UpdateMeters(const tcTrellMeterRec::tLevelWords& levels, int count) override;
@@ -67,10 +75,20 @@ signals:
     // The signal's description, into the window's Details pane (`target` null) or into the page's
     // own browser; `kind` 0 a source, 1 a destination.
     void sig_show_details(int kind, quint32 id, QTextEdit* target);
+    // To the unit, through the hub's senders; the records live during the emission only.
+    void sig_send_tcp_signal(const tcSignal* signal, int direction);
+    void sig_send_tcp_delete_signal(int sigId, int direction);
+    void sig_send_add_associated_connects(const tcAssociatedConnections& assocConnects);
+    void sig_send_del_associated_connects(uint32_t triggerDstId, uint32_t triggerSrcId);
 
 public slots:
     void onButtonAdd();
     void onButtonAddAlias();
+    void onButtonEdit();
+    void onButtonDelete();
+    // The model's notice of a name or location edited in place.
+    void tableDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
+    void showSignalsContextMenu(const QPoint& position);
     void slot_currentChanged(const QModelIndex& current, const QModelIndex& previous);
 
 private:
@@ -82,6 +100,12 @@ private:
     void ApplyTypeRule();
     // After an accepted wizard: the unit's answer brings the new lists.
     void AfterWizard(int result);
+    // The refusals of a delete that this page makes before asking: a base that aliases still
+    // use, and signals that are no user or alias signal. True when the signal may go.
+    bool MayDelete(uint32_t id, uint32_t aliasBase);
+    // After an alias went: a base that no alias uses any more is sent as a plain signal.
+    void ReleaseBase(uint32_t baseId);
+    void ToggleIdColumn();
 
     std::unique_ptr<Ui::tcSqSignalsDlgClass> m_ui;
     const tcPageContext m_context;
@@ -89,4 +113,5 @@ private:
     int m_trellId = -1;
     tcSigModel* m_model = nullptr;
     tcSigSortFilterProxyModel* m_proxy = nullptr;
+    tcSignalTableActions* m_actions = nullptr;
 };

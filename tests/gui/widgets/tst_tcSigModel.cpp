@@ -452,10 +452,16 @@ void tst_tcSigModel::edgeCases_data()
     // Editing in place.
     src("name of ten characters keeps eight", {Src(Id(1))}, Edit(C::kColName, "ABCDEFGHIJ"),
         "editor 'Sig', changed 0,3-0,3 roles 0: ABCDEFGH");
-    dst("tab in a location becomes _", {Dst(Id(1))}, Edit(C::kColLocation, "St\tudio"),
-        "editor '', changed 0,4-0,4 roles 0: St_udio");
-    dst("letters outside ASCII become one _ each", {Dst(Id(1))}, Edit(C::kColName, "Z\u00fcrich"),
-        "editor 'Sig', changed 0,3-0,3 roles 0: Z_rich");
+    src("eight characters, the last one ~", {Src(Id(1))}, Edit(C::kColLocation, "Studio ~"),
+        "editor '', changed 0,4-0,4 roles 0: Studio ~");
+    // Refused as the wizard refuses them: the cell keeps its text and nobody is told of a change.
+    dst("tab in a location is refused", {Dst(Id(1))}, Edit(C::kColLocation, "St\tudio"),
+        "editor '': ");
+    dst("letters outside ASCII are refused", {Dst(Id(1))}, Edit(C::kColName, "Z\u00fcrich"),
+        "editor 'Sig': Sig");
+    dst("DEL, one past ~, is refused", {Dst(Id(1))}, Edit(C::kColName, "Z\x7f"),
+        "editor 'Sig': Sig");
+    src("an emptied name is refused", {Src(Id(1))}, Edit(C::kColName, ""), "editor 'Sig': Sig");
     tcSrcSignal hinted = Src(Id(1));
     hinted.SetDescription("Host mic");
     src("Hint has no editor and set-data changes nothing", {hinted}, Edit(C::kColHint, "Other"),

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "common/core/LioMessages.h"
+#include "common/core/SignalRecords.h"
+#include "gui/widgets/tcAssocCleanup.h"
+
+#include <QList>
+#include <QObject>
+
+#include <cstdint>
+#include <memory>
+
+class QItemSelectionModel;
+class QMenu;
+class QMimeData;
+class QModelIndex;
+class QWidget;
+class tcAppGlobalBase;
+class tcDbController;
+class tcSigModel;
+struct tcPageContext;
+
+// What the signal pages do to the signals of their table beside the wizards: delete a signal with
+// its associated connections, send a name or location edited in place, and copy and paste
+// locations through the system clipboard. A page makes its own checks first (which signals may
+// go) and forwards these signals as its own. Boxes go through the asker, over the page.
+//
+// The table and the database are not changed for a sent record: the unit answers with its new
+// signal list, and the page's refresh follows. GUI thread only; the records passed by pointer
+// live during the emission, so the signals are connected directly.
+class tcSignalTableActions : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Direction 1 acts on sources, any other value on destinations. The page, its model and the
+    // context's database and application outlive the actions.
+    tcSignalTableActions(QWidget& page, int direction, const tcPageContext& context,
+                         tcSigModel& model);
+
+    // The signal ids of the table's whole selected rows, in the selection's order.
+    static QList<uint32_t> SelectedSignalIds(const QItemSelectionModel& selection);
+
+    // Asks "Are you sure?", takes the row out of the table, removes the associated connections
+    // of the signal when the operator agrees, deletes the signal from the database and tells the
+    // unit. Nothing at all is sent for a signal the table does not hold. False when nothing was
+    // deleted.
+    bool DeleteSignal(uint32_t id, teOwnTrigger ownTrigger);
+
+    // For the model's dataChanged: sends the record of the edited Name or Location cell, which the
+    // notice names (the current cell may already be another one). The record sent, or null when
+    // the cell is another one or its signal is not in the database.
+    std::unique_ptr<tcSignal> SendEdit(const QModelIndex& edited);
+
+    // "Copy Location", for exactly one signal, and "Paste Location", while the clipboard holds a
+    // location, for every signal of `ids`.
+    void AddLocationEntries(QMenu& menu, const QList<uint32_t>& ids);
+    // Puts the signal's payload, which carries its location, on the clipboard.
+    void CopyLocation(uint32_t id);
+    // A signal payload with a location, or a unit payload with a name.
+    static bool CanPasteLocation(const QMimeData* data);
+    // Sends the signal with the pasted location, which the signal wizard must accept; false when
+    // nothing was sent.
+    bool PasteLocation(uint32_t id, const QMimeData& data);
+
+signals:
+    void sig_send_tcp_signal(const tcSignal* signal, int direction);
+    void sig_send_tcp_delete_signal(int sigId, int direction);
+    void sig_send_add_associated_connects(const tcAssociatedConnections& assocConnects);
+    void sig_send_del_associated_connects(uint32_t triggerDstId, uint32_t triggerSrcId);
+
+private:
+    // Null when the database lacks the signal.
+    std::unique_ptr<tcSignal> Load(uint32_t id) const;
+    void RemoveAssocConnections(uint32_t id, teOwnTrigger ownTrigger);
+
+    QWidget& m_page;
+    int m_direction;
+    tcDbController& m_db;
+    tcAppGlobalBase& m_app;
+    tcSigModel& m_model;
+};
