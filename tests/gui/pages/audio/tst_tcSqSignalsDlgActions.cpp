@@ -262,6 +262,8 @@ void tst_tcSqSignalsDlgActions::contextMenu()
     QVERIFY(m_page->table().isColumnHidden(tcSigModel::kColId));
     QVERIFY(!m_prefs.Prefs().m_showIdOnSignalsPage);
 
+    // The layout follows the column change on the next turn of the event loop, as on screen.
+    QApplication::processEvents();
     QDir().mkpath("grabs");
     QVERIFY(m_page->grab().save("grabs/tcSqSignalsDlg-actions.png"));
 }
