@@ -79,6 +79,30 @@ List MakeSignals(uint16_t unitId, uint16_t count, const char* namePrefix,
     return list;
 }
 
+// The sources of `config.sourceWidths` on the unit's input wires in order.
+tlSrcPList MakeWiredSources(const tcEmulatedTrellConfig& config, const tcTrellInfo& info,
+                            std::vector<uint32_t>& ids)
+{
+    const std::vector<tcSigChannel> wires = info.GetWireRanges(0xFFFF);
+    tlSrcPList list;
+    size_t wire = 0;
+    for (uint32_t i = 0; i < config.sourceWidths.size(); ++i) {
+        auto signal = std::make_unique<tcSrcSignal>();
+        signal->id = MakeSigId(config.unitId, kSigDevTrell, i / kSignalsPerSet,
+                               i % kSignalsPerSet + 1);
+        signal->SetName("In " + std::to_string(i + 1));
+        signal->SetLocation("Studio");
+        signal->width = config.sourceWidths[i];
+        signal->gainType = config.sourceGainType;
+        for (size_t c = 0; c < signal->width && c < signal->channels.size() && wire < wires.size();
+             ++c)
+            signal->channels[c] = wires[wire++];
+        ids.push_back(signal->id);
+        list.list.emplace_back(std::move(signal));
+    }
+    return list;
+}
+
 template <class Record>
 tcEmulatedFrame MessageOf(uint16_t msgId, const Record& record)
 {
@@ -93,6 +117,13 @@ tcEmulatedTrellContent::tcEmulatedTrellContent(const tcEmulatedTrellConfig& conf
     : m_config(config),
       m_name(config.name.empty() ? "Unit " + std::to_string(config.unitId) : config.name)
 {
+    uint16_t inputCircuits = CircuitCount(config.sourceCount);
+    if (!config.sourceWidths.empty()) {
+        m_config.sourceCount = static_cast<uint16_t>(config.sourceWidths.size());
+        inputCircuits = 0;
+        for (const uint8_t width : config.sourceWidths)
+            inputCircuits = static_cast<uint16_t>(inputCircuits + width);
+    }
     tcIddK7Gui::tcTrellAnnounce announce;
     // A locally administered address, unique per unit id.
     announce.mac = {0x02,
@@ -112,9 +143,9 @@ tcEmulatedTrellContent::tcEmulatedTrellContent(const tcEmulatedTrellConfig& conf
     announce.info.swBuild = config.swBuild;
     announce.info.featureFlags = config.featureFlags;
     announce.info.featureFlags2 = config.featureFlags2;
-    announce.info.sourceCount = config.sourceCount;
+    announce.info.sourceCount = m_config.sourceCount;
     announce.info.destinationCount = config.destinationCount;
-    announce.info.inputCircuits = CircuitCount(config.sourceCount);
+    announce.info.inputCircuits = inputCircuits;
     announce.info.outputCircuits = CircuitCount(config.destinationCount);
     announce.Encode(m_announceBody);
 
@@ -131,13 +162,16 @@ tcEmulatedTrellContent::tcEmulatedTrellContent(const tcEmulatedTrellConfig& conf
     net.subnetMask = kLoopbackMask;
     m_greeting.push_back(MessageOf(kMsgNetInfo, net));
 
-    AddSignalLists();
+    AddSignalLists(announce.info);
 }
 
-void tcEmulatedTrellContent::AddSignalLists()
+void tcEmulatedTrellContent::AddSignalLists(const tcTrellInfo& info)
 {
-    m_sources = MakeSignals<tcSrcSignal, tlSrcPList>(m_config.unitId, m_config.sourceCount, "In ",
-                                                     m_sourceIds);
+    if (m_config.sourceWidths.empty())
+        m_sources = MakeSignals<tcSrcSignal, tlSrcPList>(m_config.unitId, m_config.sourceCount,
+                                                         "In ", m_sourceIds);
+    else
+        m_sources = MakeWiredSources(m_config, info, m_sourceIds);
     m_destinations = MakeSignals<tcDstSignal, tlDstPList>(
         m_config.unitId, m_config.destinationCount, "Out ", m_destinationIds);
 }

@@ -22,6 +22,11 @@ struct tcEmulatedTrellConfig
     uint32_t featureFlags2 = 0;
     uint16_t sourceCount = 96;
     uint16_t destinationCount = 78;
+    // When not empty: the sources instead, one of each width in order, their channels on the
+    // unit's input wires in the order its type lists them, and as many input circuits as the
+    // channels take (sourceCount follows). Every source gets sourceGainType.
+    std::vector<uint8_t> sourceWidths;
+    uint8_t sourceGainType = 0;
     // The Trell system the unit's announcements belong to.
     uint16_t systemId = 0;
     // At most this many signals in one list message; 0 puts as many as fit one frame body.
@@ -77,7 +82,7 @@ public:
     const std::vector<uint32_t>& DestinationIds() const { return m_destinationIds; }
 
 private:
-    void AddSignalLists();
+    void AddSignalLists(const tcTrellInfo& info);
 
     tcEmulatedTrellConfig m_config;
     std::string m_name;

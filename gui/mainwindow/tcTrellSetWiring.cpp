@@ -72,5 +72,18 @@ tcTrellSetWiring::tcTrellSetWiring(tcK7AppWidget& window, const tcK7TabSets& tab
                          Qt::DirectConnection);
         QObject::connect(signalsPage, &tcSqSignalsDlg::sig_send_del_associated_connects,
                          context.senders, &tcCommandSenders::slot_send_del_associated_connects);
+        QObject::connect(signalsPage, &tcSqSignalsDlg::sig_send_gain_level2, context.senders,
+                         &tcCommandSenders::slot_send_gain_level2);
+        QObject::connect(hub, &tcSquareManager::sig_square_gain_info, signalsPage,
+                         &tcSqSignalsDlg::slot_square_gain_info);
+        QObject::connect(hub, &tcSquareManager::sig_square_gain_level2, signalsPage,
+                         &tcSqSignalsDlg::slot_square_gain_level2);
+        // Only sources have phantom power.
+        if (page == tcK7TabSets::kSourcesPage) {
+            QObject::connect(signalsPage, &tcSqSignalsDlg::sig_send_phantom_power, context.senders,
+                             &tcCommandSenders::slot_send_phantom_power);
+            QObject::connect(hub, &tcSquareManager::sig_square_phantom_power, signalsPage,
+                             &tcSqSignalsDlg::slot_square_phantom_power);
+        }
     }
 }

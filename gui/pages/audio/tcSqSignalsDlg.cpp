@@ -11,6 +11,7 @@
 #include "gui/db/tcDbCondition.h"
 #include "gui/db/tcDbController.h"
 #include "gui/meters/tcMeterMgr.h"
+#include "gui/pages/audio/tcSignalStrips.h"
 #include "gui/widgets/DrawHelpers.h"
 #include "gui/widgets/tcAsker.h"
 #include "gui/widgets/tcItemDelegateSignalEdit.h"
@@ -65,6 +66,16 @@ tcSqSignalsDlg::tcSqSignalsDlg(int direction, const tcPageContext& context, QWid
       m_direction(direction)
 {
     BuildForm();
+    m_strips = new tcSignalStrips(*m_ui->stripContainer, *m_ui->groupBoxMeters, m_direction,
+                                  m_context, this);
+    connect(m_strips, &tcSignalStrips::sig_send_gain_level2, this,
+            &tcSqSignalsDlg::sig_send_gain_level2);
+    connect(m_strips, &tcSignalStrips::sig_send_phantom_power, this,
+            &tcSqSignalsDlg::sig_send_phantom_power);
+    // Connected ahead of the wiring: the flag is down before the unit can answer.
+    connect(this, &tcSqSignalsDlg::sig_send_tcp_signal, this, [this] { m_rebuildStrips = false; });
+    connect(this, &tcSqSignalsDlg::sig_send_tcp_delete_signal, this,
+            [this] { m_rebuildStrips = false; });
 
     m_model = new tcSigModel(this, m_direction, m_context);
     m_proxy = new tcSigSortFilterProxyModel(this);
@@ -142,6 +153,11 @@ void tcSqSignalsDlg::Refresh()
     m_trellId = square->TrellId();
 
     ReloadTable();
+
+    m_context.db.GetSquareSignalsByCircuit(uint32_t(m_trellId), uint32_t(m_direction), m_circuits);
+    if (m_rebuildStrips)
+        BuildStrips();
+    m_rebuildStrips = true;
 
     m_ui->pushButtonDelete->setEnabled(true);
     ApplyTypeRule();
@@ -251,9 +267,53 @@ void tcSqSignalsDlg::ApplyTypeRule()
 
 void tcSqSignalsDlg::UpdateMeters(const tcTrellMeterRec::tLevelWords& levels, int count)
 {
-    static_cast<void>(levels);
-    static_cast<void>(count);
+    m_strips->UpdateMeters(levels, count);
     UpdateStatusLine();
+}
+
+void tcSqSignalsDlg::BuildStrips()
+{
+    m_strips->BuildStrips(CurrentSquare(), m_circuits);
+}
+
+void tcSqSignalsDlg::ClearStrips()
+{
+    m_strips->ClearStrips();
+}
+
+void tcSqSignalsDlg::AddGainStrip(QVBoxLayout& column, tcSigDbRec a, tcSigDbRec b)
+{
+    if (const tcSquare* square = CurrentSquare())
+        m_strips->AddGainStrip(column, *square, a, b);
+}
+
+void tcSqSignalsDlg::UpdateStripName(int sigId, const QString& name, uint8_t width)
+{
+    m_strips->UpdateStripName(sigId, name, width);
+}
+
+void tcSqSignalsDlg::slot_square_gain_info(int trellId, int direction)
+{
+    if (trellId != m_trellId || direction != m_direction)
+        return;
+    m_rebuildStrips = true;
+    Refresh();
+}
+
+void tcSqSignalsDlg::slot_square_gain_level2(int trellId, int direction, int sigId, int level,
+                                             int balance)
+{
+    if (trellId != m_trellId || direction != m_direction)
+        return;
+    qCDebug(lcApp, "A new gain level2: Dir=%d SigId=%d dB=%d bal=%d", direction, sigId, level,
+            balance);
+    m_strips->SetGainLevel2(sigId, level, balance);
+}
+
+void tcSqSignalsDlg::slot_square_phantom_power()
+{
+    if (const tcSquare* square = CurrentSquare())
+        m_strips->SetPhantomPower(*square);
 }
 
 QString tcSqSignalsDlg::UptimeText(uint32_t seconds)
@@ -349,12 +409,22 @@ void tcSqSignalsDlg::AfterWizard(int result)
 {
     // Accepted: the records are stored and sent; the table shows them now, and again with the
     // unit's answer.
-    if (result == 1)
-        Refresh();
+    if (result != 1)
+        return;
+    m_rebuildStrips = false;
+    Refresh();
+}
+
+void tcSqSignalsDlg::RememberCurrentIndex()
+{
+    const QModelIndex current = table().currentIndex();
+    m_lastRow = current.row();
+    m_lastColumn = current.column();
 }
 
 void tcSqSignalsDlg::onButtonEdit()
 {
+    RememberCurrentIndex();
     const QModelIndex current = table().currentIndex();
     if (!current.isValid()) {
         static_cast<void>(Asker().Box(tcAsker::teBox::Information, this, tr("Edit Signal"),
@@ -368,6 +438,7 @@ void tcSqSignalsDlg::onButtonEdit()
 
 void tcSqSignalsDlg::onButtonDelete()
 {
+    RememberCurrentIndex();
     const QModelIndex current = table().currentIndex();
     if (!current.isValid()) {
         static_cast<void>(Asker().Box(tcAsker::teBox::Information, this, tr("Delete Signal"),
@@ -438,7 +509,12 @@ void tcSqSignalsDlg::tableDataChanged(const QModelIndex& topLeft, const QModelIn
     // The notice names the edited cell; the current one may already be the row clicked to end
     // the edit.
     static_cast<void>(bottomRight);
-    static_cast<void>(m_actions->SendEdit(topLeft));
+    const std::unique_ptr<tcSignal> sent = m_actions->SendEdit(topLeft);
+    const tcSquare* square = CurrentSquare();
+    if (sent == nullptr || square == nullptr || !square->TrellInfo().IsSwAtLeast_1_1_4())
+        return;
+    UpdateStripName(int(sent->id), QString::fromLatin1(sent->GetName().c_str()),
+                    uint8_t(sent->width));
 }
 
 void tcSqSignalsDlg::FillSignalsContextMenu(QMenu& menu)

@@ -2,6 +2,8 @@
 
 #include "common/core/LioMessages.h"
 #include "common/core/SignalRecords.h"
+#include "gui/appbase/tcSigDbRec.h"
+#include "gui/db/tcCircuitSigRec.h"
 #include "gui/widgets/tcK7Page.h"
 #include "gui/widgets/tcK7TabDialog.h"
 #include "gui/widgets/tcPageContext.h"
@@ -10,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace Ui {
 class tcSqSignalsDlgClass;
@@ -19,19 +22,24 @@ class QModelIndex;
 class QPoint;
 class QTableView;
 class QTextEdit;
+class QVBoxLayout;
 class tcSigModel;
 class tcSigSortFilterProxyModel;
+class tcSignalStrips;
 class tcSignalTableActions;
 class tcSquare;
 
 // The Sources (direction 1) or Destinations (direction 0) page of the Trell tab set: the current
-// unit's signals of that direction in a table, the chosen signal's details, the unit's free wires
-// and a status line (clock, temperature, processor load, uptime). Everything is read again from
-// the database, the hub's face and the meter manager at each refresh; whatever the page changes
-// goes to the unit, whose new signal lists come back as a refresh.
+// unit's signals of that direction in a table, the chosen signal's details, the unit's free wires,
+// the strips of its wires (meters, gains, phantom power; tcSignalStrips) and a status line
+// (clock, temperature, processor load, uptime). Everything is read again from the database, the
+// hub's face and the meter manager at each refresh; whatever the page changes goes to the unit,
+// whose new signal lists come back as a refresh.
 //
-// The meter area stays empty: the page's meter feed only rewrites the status line. GUI thread
-// only; the context outlives the page.
+// The strips are rebuilt by a refresh only while the rebuild flag is set: a change the page sends
+// itself clears it, so the refresh that the unit's echo causes keeps the strips an operator may be
+// working with; every refresh and every gain information notice of the unit set it again. GUI
+// thread only; the context outlives the page.
 class tcSqSignalsDlg : public tcK7TabDialog, public tcK7Page
 {
     Q_OBJECT
@@ -59,6 +67,16 @@ public:
     // and the unit's proxy.
     void UpdateStatusLine();
 
+    // The strip area; see tcSignalStrips.
+    void BuildStrips();
+    void ClearStrips();
+    void AddGainStrip(QVBoxLayout& column, tcSigDbRec a, tcSigDbRec b);
+    // After a name edited in place: the strip of the signal shows it at once.
+    void UpdateStripName(int sigId, const QString& name, uint8_t width);
+    // Where Edit and Delete found the current index; -1 before either ran.
+    int LastRow() const { return m_lastRow; }
+    int LastColumn() const { return m_lastColumn; }
+
     // "1 year, 0 days, 00:00:00", "1 day, 01:01:01", "00:00:05": years of 365 days, the days
     // shown from one day on or when there is a year.
     static QString UptimeText(uint32_t seconds);
@@ -80,6 +98,9 @@ signals:
     void sig_send_tcp_delete_signal(int sigId, int direction);
     void sig_send_add_associated_connects(const tcAssociatedConnections& assocConnects);
     void sig_send_del_associated_connects(uint32_t triggerDstId, uint32_t triggerSrcId);
+    // From the gain and phantom power strips.
+    void sig_send_gain_level2(int direction, int sigId, int level, int balance);
+    void sig_send_phantom_power(int card, int circuit, bool on);
 
 public slots:
     void onButtonAdd();
@@ -90,6 +111,10 @@ public slots:
     void tableDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
     void showSignalsContextMenu(const QPoint& position);
     void slot_currentChanged(const QModelIndex& current, const QModelIndex& previous);
+    // The unit's reports; those of another unit or direction change nothing.
+    void slot_square_gain_info(int trellId, int direction);
+    void slot_square_phantom_power();
+    void slot_square_gain_level2(int trellId, int direction, int sigId, int level, int balance);
 
 private:
     void BuildForm();
@@ -106,6 +131,8 @@ private:
     // After an alias went: a base that no alias uses any more is sent as a plain signal.
     void ReleaseBase(uint32_t baseId);
     void ToggleIdColumn();
+    // Edit and Delete remember the index they act on.
+    void RememberCurrentIndex();
 
     std::unique_ptr<Ui::tcSqSignalsDlgClass> m_ui;
     const tcPageContext m_context;
@@ -114,4 +141,10 @@ private:
     tcSigModel* m_model = nullptr;
     tcSigSortFilterProxyModel* m_proxy = nullptr;
     tcSignalTableActions* m_actions = nullptr;
+    tcSignalStrips* m_strips = nullptr;
+    // Every used channel of the unit's signals of the page's direction, as of the last refresh.
+    std::vector<tcCircuitSigRec> m_circuits;
+    bool m_rebuildStrips = true;
+    int m_lastRow = -1;
+    int m_lastColumn = -1;
 };
