@@ -19,6 +19,7 @@
 #include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcFindChild.h"
 #include "tests/support/tcScriptedAsker.h"
+#include "tests/support/tcSentSignalLog.h"
 #include "tests/support/tcTestPageContext.h"
 #include "tests/support/tcTestPrefs.h"
 
@@ -32,11 +33,6 @@
 
 #include <memory>
 
-namespace {
-
-constexpr int kUnit = 5;
-constexpr uint32_t kPhantomPowerFlag = 0x100000;
-
 // A source of `width` channels on card 0 from `circuit` on: its number is its place in the set.
 struct tcTestSource
 {
@@ -46,6 +42,14 @@ struct tcTestSource
     uint8_t gainType = 0;
 };
 using tSources = QVector<tcTestSource>;
+Q_DECLARE_METATYPE(tSources)
+
+namespace {
+
+constexpr int kUnit = 5;
+constexpr uint32_t kPhantomPowerFlag = 0x100000;
+
+
 
 uint32_t SourceId(uint32_t number)
 {
@@ -53,7 +57,7 @@ uint32_t SourceId(uint32_t number)
 }
 
 // Mono sources numbered from `first`, one on each circuit given.
-tSources Monos(uint32_t first, std::initializer_list<uint16_t> circuits, uint8_t gainType = 0)
+tSources MonosOn(uint32_t first, std::initializer_list<uint16_t> circuits, uint8_t gainType = 0)
 {
     tSources sources;
     for (const uint16_t circuit : circuits)
@@ -61,18 +65,12 @@ tSources Monos(uint32_t first, std::initializer_list<uint16_t> circuits, uint8_t
     return sources;
 }
 
-tSources Monos(uint32_t first, uint16_t firstCircuit, int count)
+tSources MonosFrom(uint32_t first, uint16_t firstCircuit, int count)
 {
     tSources sources;
     for (int i = 0; i < count; ++i)
         sources.append({first + uint32_t(i), 1, {uint16_t(firstCircuit + i)}, 0});
     return sources;
-}
-
-tSources operator+(tSources left, const tSources& right)
-{
-    left.append(right);
-    return left;
 }
 
 bool AddSource(const tcTestSource& source)
@@ -256,36 +254,36 @@ void tst_tcSignalStrips::columnsFromWiresAndSignals_data()
                             .arg(pin + 1)
                             .arg(pin + 1)
                             .arg(pin + 2);
-    QTest::newRow("16 mono sources") << 5u << uint16_t(16) << Monos(1, 0, 16) << 0u << uint16_t(3)
+    QTest::newRow("16 mono sources") << 5u << uint16_t(16) << MonosFrom(1, 0, 16) << 0u << uint16_t(3)
                                      << sixteenMonos;
     QTest::newRow("8-channel column, next from wire 8")
-        << 5u << uint16_t(12) << (tSources{{1, 8, {0, 1, 2, 3, 4, 5, 6, 7}, 0}} + Monos(2, 8, 4))
+        << 5u << uint16_t(12) << (tSources{{1, 8, {0, 1, 2, 3, 4, 5, 6, 7}, 0}} + MonosFrom(2, 8, 4))
         << 0u << uint16_t(3)
         << QStringList{"8:0-7 eight(1)", "2:8-9 mono(2,3)", "2:10-11 mono(4,5)"};
     QTest::newRow("odd wire count: the last wire has no column")
-        << 5u << uint16_t(3) << Monos(1, 0, 3) << 0u << uint16_t(3)
+        << 5u << uint16_t(3) << MonosFrom(1, 0, 3) << 0u << uint16_t(3)
         << QStringList{"2:0-1 mono(1,2)"};
-    QTest::newRow("single wire") << 5u << uint16_t(1) << Monos(1, 0, 1) << 0u << uint16_t(3)
+    QTest::newRow("single wire") << 5u << uint16_t(1) << MonosFrom(1, 0, 1) << 0u << uint16_t(3)
                                  << QStringList();
     QTest::newRow("type 11: circuits from 3712 on pins 16 up")
-        << 11u << uint16_t(20) << (Monos(1, 0, 16) + Monos(17, 3712, 4)) << 0u << uint16_t(3)
+        << 11u << uint16_t(20) << (MonosFrom(1, 0, 16) + MonosFrom(17, 3712, 4)) << 0u << uint16_t(3)
         << (sixteenMonos + QStringList{"2:16-17 mono(17,18)", "2:18-19 mono(19,20)"});
     QTest::newRow("wires without signals: both sides hidden")
-        << 5u << uint16_t(4) << Monos(1, {1}) << 0u << uint16_t(3)
+        << 5u << uint16_t(4) << MonosOn(1, {1}) << 0u << uint16_t(3)
         << QStringList{"2:0-1 mono(-,1)", "2:2-3 mono(-,-)"};
     QTest::newRow("stereo")
         << 5u << uint16_t(4) << tSources{{1, 2, {0, 1}, 0}, {2, 2, {2, 3}, 0}} << 0u
         << uint16_t(3) << QStringList{"2:0-1 stereo(1)", "2:2-3 stereo(2)"};
     QTest::newRow("software before 1.1.4: names")
-        << 5u << uint16_t(4) << Monos(1, {0, 1, 3}) << 0u << uint16_t(1)
+        << 5u << uint16_t(4) << MonosOn(1, {0, 1, 3}) << 0u << uint16_t(1)
         << QStringList{"2:0-1 names(Src 1|Src 2)", "2:2-3 names(|Src 3)"};
-    QTest::newRow("phantom power: gain type 2 or 5 on either wire, else a stretch")
-        << 5u << uint16_t(8)
-        << (Monos(1, {1}, 2) + Monos(2, {2}, 5) + Monos(3, {4, 5}) +
-            tSources{{4, 6, {0, 0, 0, 0, 0, 0}, 2}})
+    QTest::newRow("phantom power: gain type 2 or 5 on either wire; none beside 6 channels")
+        << 5u << uint16_t(12)
+        << (MonosOn(1, {1}, 2) + MonosOn(2, {2}, 5) + MonosOn(3, {4, 5}) +
+            tSources{{5, 6, {6, 7, 8, 9, 10, 11}, 2}})
         << kPhantomPowerFlag << uint16_t(3)
-        << QStringList{"2:0-1 mono(-,1) pp(0,1)", "2:2-3 mono(2,-) pp(2,3)",
-                       "2:4-5 mono(3,4) -", "2:6-7 mono(-,-) -"};
+        << QStringList{"2:0-1 mono(-,1) pp(0,1)", "2:2-3 mono(2,-) pp(2,3)", "2:4-5 mono(3,4) -",
+                       "2:6-7 mono(5,5) -", "2:8-9 mono(5,5) -", "2:10-11 mono(5,5) -"};
 }
 
 void tst_tcSignalStrips::columnsFromWiresAndSignals()
@@ -316,7 +314,7 @@ void tst_tcSignalStrips::metersGroupTitle_data()
     QTest::newRow("type 11 last pin beyond the local ones")
         << 11u << uint16_t(20) << tSources() << 1 << "Meters: Channels 1 - 20" << true;
     QTest::newRow("PC audio driver: signals of circuits 0 to 7")
-        << kTrellTypeStreams << uint16_t(0) << Monos(1, 0, 8) << 1 << "Meters: Signals 1 - 4"
+        << kTrellTypeStreams << uint16_t(0) << MonosFrom(1, 0, 8) << 1 << "Meters: Signals 1 - 4"
         << true;
     QTest::newRow("no wires") << 5u << uint16_t(0) << tSources() << 1 << "Meters:" << false;
     QTest::newRow("type 19 has no wire meters")
@@ -420,7 +418,7 @@ void tst_tcSignalStrips::phantomPowerCarriesTheStereoIdOnBothSides()
 // another card, is off.
 void tst_tcSignalStrips::phantomPowerFollowsTheUnit()
 {
-    MakePage(11, 4, Monos(1, {0, 1, 2, 3}, 2), kPhantomPowerFlag);
+    MakePage(11, 4, MonosOn(1, {0, 1, 2, 3}, 2), kPhantomPowerFlag);
     m_units.Square(kUnit)->State().phantomPower = {{0, 0, true}, {1, 1, true}, {0, 3, true}};
     m_page->BuildStrips();
     const auto boxes = [this] {
@@ -439,7 +437,7 @@ void tst_tcSignalStrips::phantomPowerFollowsTheUnit()
 
 void tst_tcSignalStrips::gainLevel2MovesOnlyItsSide()
 {
-    MakePage(5, 4, Monos(1, {0, 1, 2, 3}, 1));
+    MakePage(5, 4, MonosOn(1, {0, 1, 2, 3}, 1));
     m_page->slot_square_gain_level2(kUnit, tcSqSignalsDlg::kSources, int(SourceId(2)), 550, 0);
     QCOMPARE(LeftGain(0), 0.0);
     QCOMPARE(RightGain(0), 5.5);
@@ -466,7 +464,7 @@ void tst_tcSignalStrips::gainLevel2OfAnotherUnitOrDirectionIsIgnored()
     QFETCH(int, trellId);
     QFETCH(int, direction);
     QFETCH(int, sigId);
-    MakePage(5, 2, Monos(1, {0}, 1));
+    MakePage(5, 2, MonosOn(1, {0}, 1));
     m_page->slot_square_gain_level2(trellId, direction, sigId, 550, 0);
     QCOMPARE(LeftGain(0), 0.0);
     QCOMPARE(RightGain(0), 0.0);
@@ -474,7 +472,7 @@ void tst_tcSignalStrips::gainLevel2OfAnotherUnitOrDirectionIsIgnored()
 
 void tst_tcSignalStrips::gainInfoRebuildsOnlyForThePagesUnit()
 {
-    MakePage(5, 4, Monos(1, {0, 1, 2, 3}, 1));
+    MakePage(5, 4, MonosOn(1, {0, 1, 2, 3}, 1));
     QPointer<tcMonoGainWidget> before = Strip<tcMonoGainWidget>();
     QVERIFY(before != nullptr);
     m_page->slot_square_gain_info(kUnit + 1, tcSqSignalsDlg::kSources);
@@ -492,15 +490,15 @@ void tst_tcSignalStrips::gainInfoRebuildsOnlyForThePagesUnit()
 // causes keeps the strips, the next one rebuilds them.
 void tst_tcSignalStrips::ownChangesKeepTheStrips()
 {
-    MakePage(5, 4, Monos(1, 0, 4));
-    QSignalSpy sent(m_page.get(), &tcSqSignalsDlg::sig_send_tcp_signal);
+    MakePage(5, 4, MonosFrom(1, 0, 4));
+    const tcSentSignalLog<tcSqSignalsDlg> sent(*m_page);
     QPointer<tcMonoGainWidget> strip = Strip<tcMonoGainWidget>(1);
     QAbstractItemModel& rows = *m_page->table().model();
     const QModelIndex third = rows.index(2, tcSigModel::kColName);
     QCOMPARE(third.data(tcSigModel::kRoleSigId).toUInt(), SourceId(3));
     m_page->table().setCurrentIndex(third);
     QVERIFY(rows.setData(third, "Talkback", Qt::EditRole));
-    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent, QStringList{"2 " + QString::number(SourceId(3), 16) + " Talkback/Studio/0"});
     QCOMPARE(Child<QLabel>(*strip, "label_leftName")->text(), QString("Talkback"));
 
     m_page->Refresh();
@@ -514,11 +512,11 @@ void tst_tcSignalStrips::stripNameFollowsAnEdit_data()
     QTest::addColumn<tSources>("sources");
     QTest::addColumn<int>("number");
     QTest::addColumn<QString>("label");
-    QTest::newRow("mono left") << Monos(1, 0, 2) << 1 << "label_leftName";
-    QTest::newRow("mono right") << Monos(1, 0, 2) << 2 << "label_rghtName";
+    QTest::newRow("mono left") << MonosFrom(1, 0, 2) << 1 << "label_leftName";
+    QTest::newRow("mono right") << MonosFrom(1, 0, 2) << 2 << "label_rghtName";
     QTest::newRow("stereo") << tSources{{1, 2, {0, 1}, 0}} << 1 << "label_name";
     QTest::newRow("eight channels")
-        << tSources{{1, 8, {0, 1, 2, 3, 4, 5, 6, 7}, 0}} << 1 << "label_name";
+        << tSources{{1, 8, {0, 1, 2, 3, 4, 5, 6, 7}, 0}} << 1 << "label_Name";
 }
 
 void tst_tcSignalStrips::stripNameFollowsAnEdit()
@@ -529,10 +527,10 @@ void tst_tcSignalStrips::stripNameFollowsAnEdit()
     MakePage(5, 8, sources);
     const uint8_t width = sources.front().width;
     m_page->UpdateStripName(int(SourceId(uint32_t(number))), "Renamed", width);
-    QCOMPARE(Container().findChild<QLabel*>(label)->text(), QString("Renamed"));
+    QCOMPARE(Child<QLabel>(Container(), qPrintable(label))->text(), QString("Renamed"));
     // Another width names no strip.
     m_page->UpdateStripName(int(SourceId(uint32_t(number))), "Other", 4);
-    QCOMPARE(Container().findChild<QLabel*>(label)->text(), QString("Renamed"));
+    QCOMPARE(Child<QLabel>(Container(), qPrintable(label))->text(), QString("Renamed"));
 }
 
 // The strips' commands leave as the page's own signals.
