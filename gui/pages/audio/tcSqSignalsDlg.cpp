@@ -24,7 +24,9 @@
 
 #include <QHeaderView>
 #include <QMenu>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 
 #include <array>
 
@@ -132,6 +134,12 @@ void tcSqSignalsDlg::BuildForm()
                                         ? QStringLiteral("Source Signals")
                                         : QStringLiteral("Destination Signals"));
     m_ui->groupBoxMeters->setContentsMargins(6, 6, 6, 0);
+    // The strip columns fill the container's height: the strip area keeps room for it and for the
+    // horizontal scroll bar that many columns bring, and the group grows by that bar.
+    QScrollArea& strips = *m_ui->scrollAreaStrips;
+    const int bar = strips.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &strips);
+    strips.setMinimumHeight(m_ui->stripContainer->maximumHeight() + 2 * strips.frameWidth() + bar);
+    m_ui->groupBoxMeters->setMaximumHeight(m_ui->groupBoxMeters->maximumHeight() + bar);
 
     QTableView& view = table();
     view.verticalHeader()->setDefaultSectionSize(table_row_height(view));

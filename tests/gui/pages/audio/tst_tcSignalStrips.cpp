@@ -29,6 +29,8 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <memory>
@@ -163,6 +165,8 @@ private slots:
     void stripNameFollowsAnEdit_data();
     void stripNameFollowsAnEdit();
     void stripsAreForwarded();
+    void stripsFitUnderTheTitle_data();
+    void stripsFitUnderTheTitle();
 
 private:
     // A unit of `type` with `inputs` input circuits on the hub's face, current; the page built
@@ -543,6 +547,42 @@ void tst_tcSignalStrips::stripsAreForwarded()
     Strip<tcStereoGainWidget>()->SendGain();
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent[0], (QVariantList{1, int(SourceId(1)), 300, -20}));
+}
+
+void tst_tcSignalStrips::stripsFitUnderTheTitle_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("800x600") << QSize(800, 600);
+    QTest::newRow("1600x900") << QSize(1600, 900);
+}
+
+// Stereo, 8-channel and mono columns of a unit with phantom power, with levels, for a person to
+// look at. The strip area starts below the group's title and shows the container whole, with no
+// vertical scroll bar, whatever the page's size.
+void tst_tcSignalStrips::stripsFitUnderTheTitle()
+{
+    QFETCH(QSize, size);
+    MakePage(11, 20,
+             tSources{{1, 2, {0, 1}, 2}, {2, 8, {2, 3, 4, 5, 6, 7, 8, 9}, 1}} +
+                 MonosOn(3, {10, 11, 12, 13}, 5) + MonosOn(7, {3712, 3713}, 2),
+             kPhantomPowerFlag);
+    m_page->resize(size);
+    QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
+    m_page->show();
+    tcTrellMeterRec::tLevelWords levels{};
+    for (size_t k = 0; k < levels.size(); ++k)
+        levels[k] = uint16_t((120 + 6 * k) % 256 << 8 | (140 + 6 * k) % 256);
+    m_page->UpdateMeters(levels, 64);
+    QApplication::processEvents();
+
+    const QGroupBox& group = MetersGroup();
+    const auto& strips = *Child<QScrollArea>(*m_page, "scrollAreaStrips");
+    QVERIFY(strips.geometry().top() >= group.contentsRect().top());
+    QVERIFY(!strips.verticalScrollBar()->isVisible());
+    QCOMPARE(Container().height(), 315);
+    QDir().mkpath("grabs");
+    QVERIFY(m_page->grab().save(
+        QStringLiteral("grabs/tcSignalStrips-%1x%2.png").arg(size.width()).arg(size.height())));
 }
 
 QTEST_MAIN(tst_tcSignalStrips)

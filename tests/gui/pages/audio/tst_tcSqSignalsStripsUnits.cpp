@@ -167,7 +167,7 @@ void tst_tcSqSignalsStripsUnits::columnsOfTheUnitsWires()
 }
 
 // 20 mono sources: the last four on circuits 3712 to 3715, metered on pins 16 to 19. The unit's
-// level block entry k is (peak 40 + k, bar 41 + k).
+// level block entry k is (peak 140 + k, bar 141 + k).
 void tst_tcSqSignalsStripsUnits::metersMoveWithTheUnitsDatagrams()
 {
     ShowUnit(tWidths(20, 1));
@@ -176,7 +176,7 @@ void tst_tcSqSignalsStripsUnits::metersMoveWithTheUnitsDatagrams()
     tcMeterOnlyWidget& remote = *meters[8];
     QCOMPARE(remote.property("startPin").toInt(), 16);
     const std::vector<uint8_t> records = [] {
-        std::vector<uint8_t> bytes = MeterRecord(3, LevelPayload(1, 132, 40));
+        std::vector<uint8_t> bytes = MeterRecord(3, LevelPayload(1, 132, 140));
         const std::vector<uint8_t> end = MeterEnd();
         bytes.insert(bytes.end(), end.begin(), end.end());
         return bytes;
@@ -185,12 +185,12 @@ void tst_tcSqSignalsStripsUnits::metersMoveWithTheUnitsDatagrams()
         static_cast<void>(
             m_emulator->SendMeters(kUnit, uint16_t(m_window->system_id()), records));
         QTest::qWait(20);
-        return remote.LeftBar()->Level() == 57;
+        return remote.LeftBar()->Level() == 157;
     }));
-    QCOMPARE(remote.LeftBar()->Peak(), 56);
-    QCOMPARE(remote.RightBar()->Level(), 58);
-    QCOMPARE(meters[0]->LeftBar()->Level(), 41);
-    QCOMPARE(meters[9]->RightBar()->Peak(), 59);
+    QCOMPARE(remote.LeftBar()->Peak(), 156);
+    QCOMPARE(remote.RightBar()->Level(), 158);
+    QCOMPARE(meters[0]->LeftBar()->Level(), 141);
+    QCOMPARE(meters[9]->RightBar()->Peak(), 159);
     QVERIFY(Page().grab().save(QCoreApplication::applicationDirPath() + "/strips-type11.png"));
 }
 
