@@ -93,7 +93,6 @@ tlSrcPList MakeWiredSources(const tcEmulatedTrellConfig& config, const tcTrellIn
         signal->SetName("In " + std::to_string(i + 1));
         signal->SetLocation("Studio");
         signal->width = config.sourceWidths[i];
-        signal->gainType = config.sourceGainType;
         for (size_t c = 0; c < signal->width && c < signal->channels.size() && wire < wires.size();
              ++c)
             signal->channels[c] = wires[wire++];
@@ -172,6 +171,8 @@ void tcEmulatedTrellContent::AddSignalLists(const tcTrellInfo& info)
                                                          "In ", m_sourceIds);
     else
         m_sources = MakeWiredSources(m_config, info, m_sourceIds);
+    for (auto& source : m_sources.list)
+        source->gainType = m_config.sourceGainType;
     m_destinations = MakeSignals<tcDstSignal, tlDstPList>(
         m_config.unitId, m_config.destinationCount, "Out ", m_destinationIds);
 }

@@ -24,8 +24,9 @@ struct tcEmulatedTrellConfig
     uint16_t destinationCount = 78;
     // When not empty: the sources instead, one of each width in order, their channels on the
     // unit's input wires in the order its type lists them, and as many input circuits as the
-    // channels take (sourceCount follows). Every source gets sourceGainType.
+    // channels take (sourceCount follows).
     std::vector<uint8_t> sourceWidths;
+    // The gain type of every source.
     uint8_t sourceGainType = 0;
     // The Trell system the unit's announcements belong to.
     uint16_t systemId = 0;

@@ -9,6 +9,11 @@ namespace {
 
 // The bytes ahead of the records in a meter datagram.
 constexpr size_t kMeterHeadSize = 20;
+// The unit has phantom power on its inputs.
+constexpr uint32_t kPhantomPowerFlag = 0x100000;
+// Gain types: 0 to 80 dB for microphones, -18 to +18 dB for lines.
+constexpr uint8_t kMicGainType = 2;
+constexpr uint8_t kLineGainType = 1;
 
 tcEmulatedTrellConfig Unit(uint16_t id, const char* name, uint32_t type, uint16_t sources,
                            uint16_t destinations)
@@ -35,6 +40,10 @@ std::vector<tcEmulatedTrellConfig> StudioUnits()
     // The studios' destinations are controllers, whose visible sources the Visibilities page sets.
     for (size_t studio : {1, 2})
         units[studio].featureFlags |= tcTrellInfo::kFeatureBit10;
+    // Studio A's inputs are microphone inputs with phantom power; Studio B's are line inputs.
+    units[1].featureFlags |= kPhantomPowerFlag;
+    units[1].sourceGainType = kMicGainType;
+    units[2].sourceGainType = kLineGainType;
     return units;
 }
 

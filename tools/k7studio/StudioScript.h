@@ -9,7 +9,8 @@
 
 // What the demo studio plays: its units and what they say now and then.
 
-// Six Trells of different types and sizes; the first is the route, clock and system master.
+// Six Trells of different types and sizes; the first is the route, clock and system master, and
+// the first studio has microphone inputs with phantom power.
 std::vector<tcEmulatedTrellConfig> StudioUnits();
 
 // The text of a unit's log line ("<module>: [<level>] ..."), a different one each turn.

@@ -1,12 +1,15 @@
 // The Sources and Destinations pages in the main window over the demo studio's units: a unit's
-// signals of each direction, and the status line from the studio's meter datagrams, in a picture
-// for a person to look at.
+// signals of each direction, the status line and the strips' bars from the studio's meter
+// datagrams, in a picture for a person to look at.
 #include "gui/pages/audio/tcSqSignalsDlg.h"
 
 #include "gui/app/tcAppGlobal.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/mainwindow/tcK7AppWidget.h"
 #include "gui/mainwindow/tcK7TabSets.h"
+#include "gui/pages/audio/tcPhantomPwrWidget.h"
+#include "gui/widgets/tcMeterBar.h"
+#include "gui/widgets/tcMeterOnlyWidget.h"
 #include "gui/widgets/tcSigModel.h"
 #include "tests/support/tcFindChild.h"
 #include "tests/support/tcScreenChecks.h"
@@ -67,6 +70,18 @@ void tst_SignalsPagesStudio::pagesListTheUnitsSignals()
             return status.text().startsWith(
                 "Mar 14 2026, 09:30:15 - temperature 30.0 deg C - cpu 45.0%");
         }));
+        // The bars follow the datagrams' levels, which change with every tick.
+        const auto* meter = page.findChild<tcMeterOnlyWidget*>();
+        QVERIFY(meter != nullptr);
+        const int level = meter->LeftBar()->Level();
+        QVERIFY(tcWindowTestFixture::WaitFor([&] {
+            static_cast<void>(m_emulator->SendMeters(studio.unitId, uint16_t(m_window->system_id()),
+                                                     StudioMeterRecords(studio.unitId, tick++)));
+            QTest::qWait(20);
+            return meter->LeftBar()->Level() != level;
+        }));
+        // Studio A's microphone inputs have phantom power.
+        QCOMPARE(page.findChild<tcPhantomPwrWidget*>() != nullptr, sources);
         QCOMPARE(ScreenChecks::CutTexts(page), QString());
         QVERIFY(
             m_window->grab().save(QCoreApplication::applicationDirPath() +
