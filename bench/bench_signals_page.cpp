@@ -4,7 +4,7 @@
 //   database reads that refresh needs (the unit's sources, its circuit list and the two signals
 //   of every column);
 // - one paint of the page after all 64 levels changed, beside drawing the same bar pixmaps
-//   straight into an image.
+//   straight into an image; and the page's own share of it, handing the levels to the bars.
 // Goals: the refresh under 100 ms; the paint under 10 ms per frame and within 3 times the plain
 // drawing. The closing table sets each pass beside its counterpart.
 #include "bench/RateReporter.h"
@@ -111,6 +111,16 @@ void BM_PaintChangingLevels(benchmark::State& state)
     SetPassRate(state);
 }
 
+// The page's own share of a frame: the levels handed to the bars, which only schedule their paint.
+void BM_UpdateOnly(benchmark::State& state)
+{
+    int tick = 0;
+    for (auto _ : state)
+        g_page->UpdateMeters(Levels(++tick), tcTrellMeterRec::kLevelEntries);
+    QApplication::processEvents();
+    SetPassRate(state);
+}
+
 // What the 64 bars draw, each at its own place in an image of the page's size.
 void BM_PlainBars(benchmark::State& state)
 {
@@ -140,6 +150,7 @@ void BM_PlainBars(benchmark::State& state)
 BENCHMARK(BM_DatabaseReads)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(BM_RefreshWithStrips)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(BM_PaintChangingLevels)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_UpdateOnly)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(BM_PlainBars)->Unit(benchmark::kMillisecond)->MinTime(1);
 
 void PrintBesideThePlainPasses(const tcRateReporter& reporter)
@@ -158,6 +169,7 @@ void PrintBesideThePlainPasses(const tcRateReporter& reporter)
     };
     row("BM_RefreshWithStrips", "BM_DatabaseReads");
     row("BM_PaintChangingLevels", "BM_PlainBars");
+    row("BM_UpdateOnly", "BM_PlainBars");
 }
 
 } // namespace

@@ -45,7 +45,9 @@ QPixmap MeterStripImage()
 
 tcMeterBar::tcMeterBar(QWidget* parent) : QWidget(parent)
 {
-    setAutoFillBackground(true);
+    // The unlit image covers the whole bar: a changed level repaints the bar alone, not the strip
+    // behind it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     const QPixmap strip = MeterStripImage();
     SetPixmap(strip, strip.width() / kStripColumns, strip.height());
 }

@@ -125,6 +125,8 @@ void tcSignalStrips::ClearStrips()
 {
     // The container's layout and every strip go; deleting a layout leaves its widgets alone, so
     // each is deleted once.
+    m_twoBarMeters.clear();
+    m_eightBarMeters.clear();
     const QObjectList children = m_container.children();
     for (QObject* child : children)
         delete child;
@@ -217,15 +219,17 @@ QVBoxLayout* tcSignalStrips::AddColumn(const tcSquare& square, const tcSigChanne
     column->setSpacing(0);
     column->setContentsMargins(6, 6, 6, 6);
     const int pin = MeterPin(first.circuit);
-    QWidget* meter = nullptr;
     if (width == kSurroundWidth) {
-        meter = new tcMeter8PinWidget(m_context, &m_container);
+        auto* meter = new tcMeter8PinWidget(m_context, &m_container);
+        m_eightBarMeters.push_back({meter, pin, pin + kSurroundWidth - 1});
         SetMeterPinRange(meter, pin, pin + kSurroundWidth - 1);
+        column->addWidget(meter);
     } else {
-        meter = new tcMeterOnlyWidget(m_context, &m_container);
+        auto* meter = new tcMeterOnlyWidget(m_context, &m_container);
+        m_twoBarMeters.push_back({meter, pin, pin + 1});
         SetMeterPinRange(meter, pin, pin + 1);
+        column->addWidget(meter);
     }
-    column->addWidget(meter);
 
     const auto trellId = uint32_t(square.TrellId());
     const auto direction = uint32_t(m_direction);
@@ -302,19 +306,17 @@ void tcSignalStrips::AddGainStrip(QVBoxLayout& column, const tcSquare& square, c
 
 void tcSignalStrips::UpdateMeters(const tcTrellMeterRec::tLevelWords& levels, int count)
 {
-    for (tcMeterOnlyWidget* meter : m_container.findChildren<tcMeterOnlyWidget*>()) {
-        const uint16_t left = LevelAt(levels, count, meter->property("startPin").toInt());
-        const uint16_t right = LevelAt(levels, count, meter->property("endPin").toInt());
-        meter->SetLevels(left >> 8, left & 0xFF, right >> 8, right & 0xFF);
+    for (const auto& [strip, startPin, endPin] : m_twoBarMeters) {
+        const uint16_t left = LevelAt(levels, count, startPin);
+        const uint16_t right = LevelAt(levels, count, endPin);
+        strip->SetLevels(left >> 8, left & 0xFF, right >> 8, right & 0xFF);
     }
-    for (tcMeter8PinWidget* meter : m_container.findChildren<tcMeter8PinWidget*>()) {
-        const int first = meter->property("startPin").toInt();
-        const int last = meter->property("endPin").toInt();
-        QVector<quint16> words;
-        words.reserve(last - first + 1);
-        for (int pin = first; pin <= last; ++pin)
+    QVector<quint16> words;
+    for (const auto& [strip, startPin, endPin] : m_eightBarMeters) {
+        words.clear();
+        for (int pin = startPin; pin <= endPin; ++pin)
             words.append(Swapped(LevelAt(levels, count, pin)));
-        meter->SetLevels(words);
+        strip->SetLevels(words);
     }
 }
 

@@ -15,6 +15,8 @@
 class QGroupBox;
 class QVBoxLayout;
 class QWidget;
+class tcMeter8PinWidget;
+class tcMeterOnlyWidget;
 class tcSquare;
 
 // The strip area of a signals page: one column for every pair of the current unit's wires of the
@@ -86,8 +88,21 @@ private:
     template <class Strip>
     [[nodiscard]] Strip* Carrying(int sigId) const;
 
+    // A meter strip with the pins its "startPin" and "endPin" properties name, kept with it so
+    // that the meter tick walks no widget tree.
+    template <class tStrip>
+    struct tcFedMeter
+    {
+        tStrip* strip;
+        int startPin;
+        int endPin;
+    };
+
     QWidget& m_container;
     QGroupBox& m_metersGroup;
     const int m_direction;
     const tcPageContext m_context;
+    // The meter strips of the columns, children of the container; emptied with it.
+    std::vector<tcFedMeter<tcMeterOnlyWidget>> m_twoBarMeters;
+    std::vector<tcFedMeter<tcMeter8PinWidget>> m_eightBarMeters;
 };
