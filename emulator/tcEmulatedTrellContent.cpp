@@ -88,8 +88,8 @@ tlSrcPList MakeWiredSources(const tcEmulatedTrellConfig& config, const tcTrellIn
     size_t wire = 0;
     for (uint32_t i = 0; i < config.sourceWidths.size(); ++i) {
         auto signal = std::make_unique<tcSrcSignal>();
-        signal->id = MakeSigId(config.unitId, kSigDevTrell, i / kSignalsPerSet,
-                               i % kSignalsPerSet + 1);
+        signal->id =
+            MakeSigId(config.unitId, kSigDevTrell, i / kSignalsPerSet, i % kSignalsPerSet + 1);
         signal->SetName("In " + std::to_string(i + 1));
         signal->SetLocation("Studio");
         signal->width = config.sourceWidths[i];

@@ -188,8 +188,8 @@ void tcSignalStrips::BuildStrips(const tcSquare* square,
     m_metersGroup.setEnabled(true);
     m_metersGroup.setTitle(MetersTitle(*square, wires));
 
-    const bool phantomPower = m_direction == kSources &&
-                              (square->TrellInfo().featureFlags & kPhantomPowerFlag) != 0;
+    const bool phantomPower =
+        m_direction == kSources && (square->TrellInfo().featureFlags & kPhantomPowerFlag) != 0;
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
     row->setContentsMargins(0, 0, 0, 0);
@@ -284,8 +284,8 @@ void tcSignalStrips::AddGainStrip(QVBoxLayout& column, const tcSquare& square, c
     const tcSqLevel levelA = levelOf(a);
     QWidget* strip = nullptr;
     if (Exists(a) && a.width == kStereoWidth) {
-        auto* stereo = new tcStereoGainWidget(m_direction, levelA.level, levelA.balance, a,
-                                              &m_container);
+        auto* stereo =
+            new tcStereoGainWidget(m_direction, levelA.level, levelA.balance, a, &m_container);
         connect(stereo, &tcStereoGainWidget::sig_send_gain_level2, this,
                 &tcSignalStrips::sig_send_gain_level2);
         strip = stereo;

@@ -72,8 +72,8 @@ private:
     // False when the unit has no wires of the direction or no meters are wanted for it.
     [[nodiscard]] bool MetersWanted(const tcSquare& square) const;
     // The wires of the page's direction, in column order.
-    [[nodiscard]] std::vector<tcSigChannel> Wires(const tcSquare& square,
-                                                  const std::vector<tcCircuitSigRec>& circuits) const;
+    [[nodiscard]] std::vector<tcSigChannel>
+    Wires(const tcSquare& square, const std::vector<tcCircuitSigRec>& circuits) const;
     [[nodiscard]] QString MetersTitle(const tcSquare& square,
                                       const std::vector<tcSigChannel>& wires) const;
     // The column of the wire pair starting at `first`; `width` is that of the signal on it, 255

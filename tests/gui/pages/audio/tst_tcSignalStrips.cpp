@@ -51,8 +51,6 @@ namespace {
 constexpr int kUnit = 5;
 constexpr uint32_t kPhantomPowerFlag = 0x100000;
 
-
-
 uint32_t SourceId(uint32_t number)
 {
     return MakeSigId(kUnit, kSigDevTrell, 0, number);
@@ -215,16 +213,15 @@ void tst_tcSignalStrips::MakePage(uint32_t type, uint16_t inputs, const tSources
 {
     for (const tcTestSource& source : sources)
         QVERIFY(AddSource(source));
-    tcSquare& square = m_units.AddUnit(TestAnnouncement(kUnit, type, major, major == 1 ? 1 : 7,
-                                                        major == 1 ? 3 : 0));
+    tcSquare& square = m_units.AddUnit(
+        TestAnnouncement(kUnit, type, major, major == 1 ? 1 : 7, major == 1 ? 3 : 0));
     tcTrellInfo info = square.TrellInfo();
     info.inputCircuits = inputs;
     info.outputCircuits = inputs;
     info.featureFlags = flags;
     square.SetTrellInfo(info);
     m_units.SetCurrentSquareId(kUnit);
-    m_page = std::make_unique<tcSqSignalsDlg>(direction,
-                                              TestPageContext(m_units, m_fixture.m_app));
+    m_page = std::make_unique<tcSqSignalsDlg>(direction, TestPageContext(m_units, m_fixture.m_app));
     m_page->Refresh();
 }
 
@@ -258,11 +255,11 @@ void tst_tcSignalStrips::columnsFromWiresAndSignals_data()
                             .arg(pin + 1)
                             .arg(pin + 1)
                             .arg(pin + 2);
-    QTest::newRow("16 mono sources") << 5u << uint16_t(16) << MonosFrom(1, 0, 16) << 0u << uint16_t(3)
-                                     << sixteenMonos;
+    QTest::newRow("16 mono sources")
+        << 5u << uint16_t(16) << MonosFrom(1, 0, 16) << 0u << uint16_t(3) << sixteenMonos;
     QTest::newRow("8-channel column, next from wire 8")
-        << 5u << uint16_t(12) << (tSources{{1, 8, {0, 1, 2, 3, 4, 5, 6, 7}, 0}} + MonosFrom(2, 8, 4))
-        << 0u << uint16_t(3)
+        << 5u << uint16_t(12)
+        << (tSources{{1, 8, {0, 1, 2, 3, 4, 5, 6, 7}, 0}} + MonosFrom(2, 8, 4)) << 0u << uint16_t(3)
         << QStringList{"8:0-7 eight(1)", "2:8-9 mono(2,3)", "2:10-11 mono(4,5)"};
     QTest::newRow("odd wire count: the last wire has no column")
         << 5u << uint16_t(3) << MonosFrom(1, 0, 3) << 0u << uint16_t(3)
@@ -270,14 +267,15 @@ void tst_tcSignalStrips::columnsFromWiresAndSignals_data()
     QTest::newRow("single wire") << 5u << uint16_t(1) << MonosFrom(1, 0, 1) << 0u << uint16_t(3)
                                  << QStringList();
     QTest::newRow("type 11: circuits from 3712 on pins 16 up")
-        << 11u << uint16_t(20) << (MonosFrom(1, 0, 16) + MonosFrom(17, 3712, 4)) << 0u << uint16_t(3)
+        << 11u << uint16_t(20) << (MonosFrom(1, 0, 16) + MonosFrom(17, 3712, 4)) << 0u
+        << uint16_t(3)
         << (sixteenMonos + QStringList{"2:16-17 mono(17,18)", "2:18-19 mono(19,20)"});
     QTest::newRow("wires without signals: both sides hidden")
         << 5u << uint16_t(4) << MonosOn(1, {1}) << 0u << uint16_t(3)
         << QStringList{"2:0-1 mono(-,1)", "2:2-3 mono(-,-)"};
-    QTest::newRow("stereo")
-        << 5u << uint16_t(4) << tSources{{1, 2, {0, 1}, 0}, {2, 2, {2, 3}, 0}} << 0u
-        << uint16_t(3) << QStringList{"2:0-1 stereo(1)", "2:2-3 stereo(2)"};
+    QTest::newRow("stereo") << 5u << uint16_t(4) << tSources{{1, 2, {0, 1}, 0}, {2, 2, {2, 3}, 0}}
+                            << 0u << uint16_t(3)
+                            << QStringList{"2:0-1 stereo(1)", "2:2-3 stereo(2)"};
     QTest::newRow("software before 1.1.4: names")
         << 5u << uint16_t(4) << MonosOn(1, {0, 1, 3}) << 0u << uint16_t(1)
         << QStringList{"2:0-1 names(Src 1|Src 2)", "2:2-3 names(|Src 3)"};
@@ -287,7 +285,7 @@ void tst_tcSignalStrips::columnsFromWiresAndSignals_data()
             tSources{{5, 6, {6, 7, 8, 9, 10, 11}, 2}})
         << kPhantomPowerFlag << uint16_t(3)
         << QStringList{"2:0-1 mono(-,1) pp(0,1)", "2:2-3 mono(2,-) pp(2,3)", "2:4-5 mono(3,4) -",
-                       "2:6-7 mono(5,5) -", "2:8-9 mono(5,5) -", "2:10-11 mono(5,5) -"};
+                       "2:6-7 mono(5,5) -",       "2:8-9 mono(5,5) -",       "2:10-11 mono(5,5) -"};
 }
 
 void tst_tcSignalStrips::columnsFromWiresAndSignals()
@@ -311,10 +309,10 @@ void tst_tcSignalStrips::metersGroupTitle_data()
     QTest::addColumn<int>("direction");
     QTest::addColumn<QString>("title");
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("channels") << 5u << uint16_t(16) << tSources() << 1
-                              << "Meters: Channels 1 - 16" << true;
-    QTest::newRow("single wire") << 5u << uint16_t(1) << tSources() << 1
-                                 << "Meters: Channels 1 - 1" << true;
+    QTest::newRow("channels") << 5u << uint16_t(16) << tSources() << 1 << "Meters: Channels 1 - 16"
+                              << true;
+    QTest::newRow("single wire") << 5u << uint16_t(1) << tSources() << 1 << "Meters: Channels 1 - 1"
+                                 << true;
     QTest::newRow("type 11 last pin beyond the local ones")
         << 11u << uint16_t(20) << tSources() << 1 << "Meters: Channels 1 - 20" << true;
     QTest::newRow("PC audio driver: signals of circuits 0 to 7")
@@ -405,8 +403,7 @@ void tst_tcSignalStrips::eightBarMeterSwapsBytes()
 // its circuits, the mono pair's left box only its own.
 void tst_tcSignalStrips::phantomPowerCarriesTheStereoIdOnBothSides()
 {
-    MakePage(11, 4, tSources{{1, 2, {0, 1}, 2}, {2, 1, {2}, 5}, {3, 1, {3}, 0}},
-             kPhantomPowerFlag);
+    MakePage(11, 4, tSources{{1, 2, {0, 1}, 2}, {2, 1, {2}, 5}, {3, 1, {3}, 0}}, kPhantomPowerFlag);
     QCOMPARE(Columns(), (QStringList{"2:0-1 stereo(1) pp(0,1)", "2:2-3 mono(2,3) pp(2,3)"}));
     QSignalSpy sent(m_page.get(), &tcSqSignalsDlg::sig_send_phantom_power);
     m_asker.m_boxAnswers = {QMessageBox::Yes, QMessageBox::Yes};
