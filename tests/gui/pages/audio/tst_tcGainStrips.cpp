@@ -136,6 +136,7 @@ private slots:
     void typedGain_data();
     void typedGain();
     void focusHoldsSends();
+    void focusPassingThroughSendsNothing();
     void reportedAtLimits();
     void eightChannelWithoutSignal();
     void grabs();
@@ -424,6 +425,21 @@ void tst_tcGainStrips::focusHoldsSends()
     spy.clear();
     slider->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     QCOMPARE(Sends(spy), (tlSends{Sent(kDestinations, 51, 200, 0)}));
+}
+
+void tst_tcGainStrips::focusPassingThroughSendsNothing()
+{
+    // 1.25 dB shows as a tenth of a dB: sending what the box shows would change the unit.
+    tcStereoGainWidget strip(kSources, 125, 10, Signal(52, 2));
+    ShowActive(strip);
+    QSignalSpy spy(&strip, &tcStereoGainWidget::sig_send_gain_level2);
+    auto* slider = Child<QSlider>(strip, "verticalSlider_gain");
+    for (const char* box : {"doubleSpinBox_gain", "spinBox_balance"}) {
+        Child<QWidget>(strip, box)->setFocus();
+        QVERIFY2(Child<QWidget>(strip, box)->hasFocus(), box);
+        slider->setFocus();
+        QVERIFY2(spy.isEmpty(), box);
+    }
 }
 
 void tst_tcGainStrips::reportedAtLimits()
