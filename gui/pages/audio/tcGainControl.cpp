@@ -8,6 +8,7 @@
 #include <QSlider>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -89,14 +90,22 @@ void tcGainControl::slot_slider_valueChanged(int position)
 void tcGainControl::slot_box_changed(double dB)
 {
     // While the operator types, only the end of editing sends.
-    if (m_moving && !m_box.hasFocus())
+    if (m_box.hasFocus())
+        m_edited = true;
+    else if (m_moving)
         Send(LevelOf(dB));
 }
 
 void tcGainControl::slot_box_editingFinished()
 {
+    // Focus passing through the box changes nothing; sending then would only round the unit's
+    // level to the box's tenth of a dB.
+    if (!std::exchange(m_edited, false) && !m_box.hasFocus())
+        return;
     const int typed = LevelOf(m_box.value());
     m_slider.setValue(typed / m_range.step);
+    // The box, still focused after Enter, took the slider's position without being edited.
+    m_edited = false;
     if (m_balance != nullptr)
         SendGain();
     else

@@ -17,10 +17,11 @@ class QSlider;
 // not a step multiple is never echoed back to the unit.
 //
 // The moving flag tells operator changes of the box that the slider caused (sent) from typing
-// into the box (sent when editing finishes). A control paired with a balance dial sends the
-// dial's balance with every level, and after editing it sends what the box shows once the slider
-// followed; an unpaired one sends balance 0 and the typed level. The bound widgets belong to the
-// strip and must outlive the control (make it a child of the strip). GUI thread only.
+// into the box (sent when editing finishes: Enter, or the focus leaving a changed box). A control
+// paired with a balance dial sends the dial's balance with every level, and after editing it sends
+// what the box shows once the slider followed; an unpaired one sends balance 0 and the typed level.
+// The bound widgets belong to the strip and must outlive the control (make it a child of the
+// strip). GUI thread only.
 class tcGainControl : public QObject
 {
     Q_OBJECT
@@ -61,4 +62,6 @@ private:
     QDoubleSpinBox& m_box;
     const QAbstractSlider* m_balance = nullptr;
     bool m_moving = false;
+    // The box changed while it had the focus, since the last end of editing.
+    bool m_edited = false;
 };

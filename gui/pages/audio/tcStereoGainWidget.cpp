@@ -6,6 +6,8 @@
 
 #include <QSignalBlocker>
 
+#include <utility>
+
 tcStereoGainWidget::tcStereoGainWidget(int direction, int16_t level, int16_t balance,
                                        const tcSigDbRec& signal, QWidget* parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::tcStereoGainWidgetClass>())
@@ -96,12 +98,18 @@ void tcStereoGainWidget::slot_dialBalance_valueChanged(int balance)
 void tcStereoGainWidget::slot_spinBalance_changed(int)
 {
     // While the operator types, only the end of editing sends.
-    if (m_balanceMoving && !m_ui->spinBox_balance->hasFocus())
+    if (m_ui->spinBox_balance->hasFocus())
+        m_balanceEdited = true;
+    else if (m_balanceMoving)
         SendGain();
 }
 
 void tcStereoGainWidget::slot_spinBalance_editingFinished()
 {
+    // Focus passing through the box changes nothing; sending then would only round the unit's
+    // level to the gain box's tenth of a dB.
+    if (!std::exchange(m_balanceEdited, false) && !m_ui->spinBox_balance->hasFocus())
+        return;
     m_ui->dial_balance->setValue(m_ui->spinBox_balance->value());
     SendGain();
 }

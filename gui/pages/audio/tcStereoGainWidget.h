@@ -46,4 +46,6 @@ private:
     std::unique_ptr<Ui::tcStereoGainWidgetClass> m_ui;
     tcGainControl* m_gain = nullptr;
     bool m_balanceMoving = false;
+    // The balance box changed while it had the focus, since the last end of editing.
+    bool m_balanceEdited = false;
 };
