@@ -31,7 +31,6 @@ public:
                   QObject* parent);
 
     int SigId() const { return m_sigId; }
-    const tcGainRange& Range() const { return m_range; }
 
     // Shows a level in hundredths of a dB without sending anything.
     void SetGainLevel(int16_t level);

@@ -4,6 +4,8 @@
 
 #include "ui_tcMonoGainWidget.h"
 
+#include <initializer_list>
+
 tcMonoGainWidget::tcMonoGainWidget(int direction, int16_t leftLevel, const tcSigDbRec& left,
                                    int16_t rightLevel, const tcSigDbRec& right, QWidget* parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::tcMonoGainWidgetClass>())
@@ -17,18 +19,17 @@ tcMonoGainWidget::tcMonoGainWidget(int direction, int16_t leftLevel, const tcSig
 
     const bool hasLeft = left.id != tcSigDbRec::kNoRow;
     const bool hasRight = right.id != tcSigDbRec::kNoRow;
-    for (QWidget* part :
-         {static_cast<QWidget*>(m_ui->verticalSlider_gainLeft),
-          static_cast<QWidget*>(m_ui->doubleSpinBox_gainLeft),
-          static_cast<QWidget*>(m_ui->label_leftName), static_cast<QWidget*>(m_ui->label_lvlLeft)})
-        part->setVisible(hasLeft);
-    for (QWidget* part :
-         {static_cast<QWidget*>(m_ui->verticalSlider_gainRght),
-          static_cast<QWidget*>(m_ui->doubleSpinBox_gainRght),
-          static_cast<QWidget*>(m_ui->label_rghtName), static_cast<QWidget*>(m_ui->label_lvlRght)})
-        part->setVisible(hasRight);
-    for (QLabel* scale : {m_ui->label_FaderMax, m_ui->label_FaderMid, m_ui->label_FaderMin})
-        scale->setVisible(hasLeft || hasRight);
+    const auto show = [](std::initializer_list<QWidget*> parts, bool shown) {
+        for (QWidget* part : parts)
+            part->setVisible(shown);
+    };
+    show({m_ui->verticalSlider_gainLeft, m_ui->doubleSpinBox_gainLeft, m_ui->label_leftName,
+          m_ui->label_lvlLeft},
+         hasLeft);
+    show({m_ui->verticalSlider_gainRght, m_ui->doubleSpinBox_gainRght, m_ui->label_rghtName,
+          m_ui->label_lvlRght},
+         hasRight);
+    show({m_ui->label_FaderMax, m_ui->label_FaderMid, m_ui->label_FaderMin}, hasLeft || hasRight);
 
     // The scale follows the right side when both are there.
     if (hasLeft) {
