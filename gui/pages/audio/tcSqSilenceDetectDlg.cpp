@@ -63,7 +63,9 @@ QPixmap DotMark(const QPixmap& overlay)
                 mark |= QRect(x, y, 1, 1);
         }
     }
-    return mark.isEmpty() ? overlay : overlay.copy(mark);
+    // A margin of background keeps the cut's pixel (0, 0) the background, which tinting skips.
+    return mark.isEmpty() ? overlay
+                          : overlay.copy(mark.adjusted(-1, -1, 1, 1).intersected(image.rect()));
 }
 
 // How DrawSwitch draws one state: the colour and width of the primary path's lines, of the
