@@ -54,8 +54,8 @@ tcTrellSetWiring::tcTrellSetWiring(tcK7AppWidget& window, const tcK7TabSets& tab
             [&window](int kind, quint32 id) { window.update_details(kind, int(id), -1); });
     }
 
-    if (auto* silence = qobject_cast<tcSqSilenceDetectDlg*>(
-            tabs.trell_page(tcK7TabSets::kSilenceDetectPage))) {
+    if (auto* silence =
+            qobject_cast<tcSqSilenceDetectDlg*>(tabs.trell_page(tcK7TabSets::kSilenceDetectPage))) {
         // The entry lives on the page's stack during the emission: the hub copies it at once.
         QObject::connect(silence, &tcSqSilenceDetectDlg::sig_send_silence_config, context.senders,
                          &tcCommandSenders::slot_send_silence_config, Qt::DirectConnection);

@@ -109,8 +109,8 @@ tcSqSilenceDetectDlg::tcSqSilenceDetectDlg(const tcPageContext& context, int mod
     frame->setContentsMargins(0, 0, 0, 0);
     frame->addWidget(ui.layoutWidget);
 
-    const QPixmap dot = DotMark(
-        QPixmap(ResourcePath(QStringLiteral("dot.png"), QStringLiteral(":/Resources"))));
+    const QPixmap dot =
+        DotMark(QPixmap(ResourcePath(QStringLiteral("dot.png"), QStringLiteral(":/Resources"))));
     m_redDot = tint_pixmap(dot, Qt::red);
     m_greenDot = tint_pixmap(dot, Qt::green);
     m_greyDot = tint_pixmap(dot, Qt::lightGray);
@@ -248,8 +248,8 @@ bool tcSqSilenceDetectDlg::LoadSignals(uint32_t dstId)
         qCDebug(lcApp, "GetSignal failed, Primary SD id = %d", int(dstId));
         return false;
     }
-    const uint32_t secondaryId = MakeSigId(SigIdUnit(dstId), SigIdDeviceType(dstId), kSecondarySet,
-                                           SigIdNumber(dstId));
+    const uint32_t secondaryId =
+        MakeSigId(SigIdUnit(dstId), SigIdDeviceType(dstId), kSecondarySet, SigIdNumber(dstId));
     if (!m_context.db.GetSignal(kDirectionDestination, secondaryId, m_secondary))
         qCDebug(lcApp, "GetSignal failed, Secondary SD id = %d", int(secondaryId));
     return true;
@@ -326,9 +326,8 @@ void tcSqSilenceDetectDlg::slot_push_switch()
                     QStringLiteral("Are you sure you wish to manually switch the output?"),
                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
-    emit sig_send_silence_manual(int(m_primary.id), m_switchState == kSwitchPrimary
-                                                        ? kSwitchSecondary
-                                                        : kSwitchPrimary);
+    emit sig_send_silence_manual(
+        int(m_primary.id), m_switchState == kSwitchPrimary ? kSwitchSecondary : kSwitchPrimary);
 }
 
 void tcSqSilenceDetectDlg::slot_square_silence_manual(int dstId, int state)
@@ -377,12 +376,12 @@ void tcSqSilenceDetectDlg::UpdateStatusView()
             return QStringLiteral("No SRC");
         return m_context.db.GetSignalName(kDirectionSource, destination.connectedSource);
     };
-    ui.label_Primary->setText(QStringLiteral("Pri: %1 - %2")
-                                  .arg(sourceName(m_primary),
-                                       QString::fromStdString(m_primary.GetName())));
-    ui.label_Secondary->setText(QStringLiteral("Sec: %1 - %2")
-                                    .arg(sourceName(m_secondary),
-                                         QString::fromStdString(m_secondary.GetName())));
+    ui.label_Primary->setText(
+        QStringLiteral("Pri: %1 - %2")
+            .arg(sourceName(m_primary), QString::fromStdString(m_primary.GetName())));
+    ui.label_Secondary->setText(
+        QStringLiteral("Sec: %1 - %2")
+            .arg(sourceName(m_secondary), QString::fromStdString(m_secondary.GetName())));
 
     if (m_primary.width == 1) {
         ui.pushButton_Status1->setPixmap(m_greyDot);

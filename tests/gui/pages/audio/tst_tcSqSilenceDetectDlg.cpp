@@ -31,9 +31,9 @@ constexpr int kUnit = 5;
 constexpr int kOtherUnit = 6;
 constexpr uint32_t kSource = MakeSigId(kUnit, kSigDevTrell, 0, 7);
 // The watched destinations of kUnit, by width and circuit.
-constexpr uint32_t kMono = MakeSigId(kUnit, kSigDevTrell, 0, 1);      // card 0, circuit 0
-constexpr uint32_t kStereo = MakeSigId(kUnit, kSigDevTrell, 0, 2);    // card 0, circuits 2, 3
-constexpr uint32_t kEight = MakeSigId(kUnit, kSigDevTrell, 0, 3);     // card 0, circuits 4-11
+constexpr uint32_t kMono = MakeSigId(kUnit, kSigDevTrell, 0, 1);        // card 0, circuit 0
+constexpr uint32_t kStereo = MakeSigId(kUnit, kSigDevTrell, 0, 2);      // card 0, circuits 2, 3
+constexpr uint32_t kEight = MakeSigId(kUnit, kSigDevTrell, 0, 3);       // card 0, circuits 4-11
 constexpr uint32_t kHighCircuit = MakeSigId(kUnit, kSigDevTrell, 0, 5); // card 0, circuit 18
 constexpr uint32_t kUnwatched = MakeSigId(kUnit, kSigDevTrell, 0, 4);
 constexpr uint32_t kStereoSecondary = MakeSigId(kUnit, kSigDevTrell, 2, 2);
@@ -244,9 +244,11 @@ void tst_tcSqSilenceDetectDlg::storedSettingsShown_data()
 
     QTest::newRow("no row: defaults") << false << 0 << 0 << 0 << QList<int>{-40, 20, 20, 0, 0};
     QTest::newRow("-4000") << true << -4000 << 20 << 20 << QList<int>{-40, 20, 20, 1, 1};
-    QTest::newRow("-4050 cut toward zero") << true << -4050 << 5 << 6 << QList<int>{-40, 5, 6, 1, 1};
+    QTest::newRow("-4050 cut toward zero")
+        << true << -4050 << 5 << 6 << QList<int>{-40, 5, 6, 1, 1};
     QTest::newRow("-6000 lowest") << true << -6000 << 45 << 1 << QList<int>{-60, 45, 1, 1, 1};
-    QTest::newRow("below -6000 clamps") << true << -7000 << 46 << 100 << QList<int>{-60, 45, 45, 1, 1};
+    QTest::newRow("below -6000 clamps")
+        << true << -7000 << 46 << 100 << QList<int>{-60, 45, 45, 1, 1};
     QTest::newRow("-1000 highest") << true << -1000 << 1 << 1 << QList<int>{-10, 1, 1, 1, 1};
     QTest::newRow("above -1000 clamps") << true << -900 << 0 << 0 << QList<int>{-10, 1, 1, 1, 1};
 }
@@ -264,12 +266,12 @@ void tst_tcSqSilenceDetectDlg::storedSettingsShown()
     MakePage();
     Choose(kStereo);
     QVERIFY(Widget("groupBox_Settings").isEnabled());
-    QCOMPARE((QList<int>{Box("spinBox_FailedThreshold").value(),
-                         Box("spinBox_FailedDuration").value(),
-                         Box("spinBox_FailbackDuration").value(),
-                         int(Child<QCheckBox>(*m_page, "checkBox_AutoFailover")->isChecked()),
-                         int(Child<QCheckBox>(*m_page, "checkBox_AutoFailback")->isChecked())}),
-             shown);
+    QCOMPARE(
+        (QList<int>{Box("spinBox_FailedThreshold").value(), Box("spinBox_FailedDuration").value(),
+                    Box("spinBox_FailbackDuration").value(),
+                    int(Child<QCheckBox>(*m_page, "checkBox_AutoFailover")->isChecked()),
+                    int(Child<QCheckBox>(*m_page, "checkBox_AutoFailback")->isChecked())}),
+        shown);
     QVERIFY(!Widget("pushButton_Apply").isEnabled());
     QCOMPARE(m_details, std::vector<quint32>{kStereo});
 }
@@ -438,8 +440,8 @@ void tst_tcSqSilenceDetectDlg::statusWords()
     QCOMPARE(DotHue("pushButton_Status2"), QColor(Qt::red).hue());
     QCOMPARE(m_page->SwitchState(), 2);
     QCOMPARE(SwitchText(), QString("Pri"));
-    QVERIFY(m_page->grab().save(QDir(QCoreApplication::applicationDirPath())
-                                    .filePath("tcSqSilenceDetectDlg-status.png")));
+    QVERIFY(m_page->grab().save(
+        QDir(QCoreApplication::applicationDirPath()).filePath("tcSqSilenceDetectDlg-status.png")));
 
     // Another card's words: the rows follow, dots and switch stay.
     m_page->UpdateStatus(Status(1, 0x0001, 0x0001, 0));
@@ -480,8 +482,8 @@ void tst_tcSqSilenceDetectDlg::dotsByWidth()
     for (int channel = 1; channel <= 6; ++channel) {
         const QByteArray dot = "pushButton_Status" + QByteArray::number(channel);
         QCOMPARE(!Label(dot.constData()).isHidden(), channel <= shown.size());
-        if (channel <= 2 && !Label(("label_Status" + QByteArray::number(channel)).constData())
-                                 .isHidden())
+        if (channel <= 2 &&
+            !Label(("label_Status" + QByteArray::number(channel)).constData()).isHidden())
             texts << Label(("label_Status" + QByteArray::number(channel)).constData()).text();
     }
     QCOMPARE(texts, shown);

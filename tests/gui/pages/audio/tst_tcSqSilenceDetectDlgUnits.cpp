@@ -35,9 +35,9 @@ std::vector<uint8_t> operator+(std::vector<uint8_t> left, const std::vector<uint
 // Card 0's silence record: the channel, silent and secondary-path words, big-endian.
 std::vector<uint8_t> SilenceRecord(uint16_t channels, uint16_t silent, uint16_t secondary)
 {
-    return MeterRecord(6, {0, 0, uint8_t(channels >> 8), uint8_t(channels), uint8_t(silent >> 8),
-                           uint8_t(silent), uint8_t(secondary >> 8), uint8_t(secondary), 0, 0, 0,
-                           0}) +
+    return MeterRecord(6,
+                       {0, 0, uint8_t(channels >> 8), uint8_t(channels), uint8_t(silent >> 8),
+                        uint8_t(silent), uint8_t(secondary >> 8), uint8_t(secondary), 0, 0, 0, 0}) +
            MeterEnd();
 }
 
