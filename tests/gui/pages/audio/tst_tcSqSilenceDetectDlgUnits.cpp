@@ -10,6 +10,7 @@
 #include "gui/app/tcAppGlobal.h"
 #include "gui/comm/tcCommandSenders.h"
 #include "gui/comm/tcSquareManager.h"
+#include "gui/mainwindow/tcAlarmWidget.h"
 #include "gui/mainwindow/tcK7AppWidget.h"
 #include "gui/mainwindow/tcK7TabSets.h"
 #include "tests/support/tcWindowTestCase.h"
@@ -25,6 +26,8 @@ namespace {
 constexpr int kUnit = 5;
 constexpr int kOtherUnit = 6;
 constexpr int kWaitMs = 15000;
+// The alarm dock's background refresh.
+constexpr int kBackgroundMs = 50;
 
 std::vector<uint8_t> operator+(std::vector<uint8_t> left, const std::vector<uint8_t>& right)
 {
@@ -58,6 +61,7 @@ private slots:
     void switchSendsTheOtherPath_data();
     void switchSendsTheOtherPath();
     void switchAfterAnotherUnitBecameCurrent();
+    void alarmClickChoosesTheRow();
 
 private:
     tcSqSilenceDetectDlg& Page() const
@@ -120,7 +124,9 @@ bool tst_tcSqSilenceDetectDlgUnits::Heartbeat(int id)
 // the unit, whose new list the window shows on the page.
 void tst_tcSqSilenceDetectDlgUnits::init()
 {
-    QVERIFY(StartWindow());
+    tcMainWindowSeams seams;
+    seams.bkgndTimerMs = kBackgroundMs;
+    QVERIFY(StartWindow(seams));
     QVERIFY(StartUnit(kUnit));
     QTreeWidgetItem* item = m_window->system_tree().find_unit_item(kUnit, SystemGroup);
     QVERIFY(item != nullptr);
@@ -225,6 +231,25 @@ void tst_tcSqSilenceDetectDlgUnits::switchAfterAnotherUnitBecameCurrent()
     QVERIFY(Heartbeat(kOtherUnit));
     QCOMPARE(ReceivedIds(kUnit), QList<uint16_t>{kMsgSilenceConfig});
     QCOMPARE(ReceivedIds(kOtherUnit), QList<uint16_t>{kMsgSilenceConfig});
+}
+
+// The destination's silence alarm (its channel word) clicked while another page is shown: the page
+// comes forward, reloaded, with the destination's row chosen.
+void tst_tcSqSilenceDetectDlgUnits::alarmClickChoosesTheRow()
+{
+    QTabWidget& trellSet = *m_window->tab_sets().set_widget(tcK7TabSets::kTrellSet);
+    trellSet.setCurrentIndex(tcK7TabSets::kSourcesPage);
+    Table().setCurrentItem(nullptr);
+    QCOMPARE(Page().Primary().id, m_watched);
+
+    tcAlarmWidget& alarms = m_window->alarm_widget();
+    QVERIFY(
+        SendUntil(SilenceRecord(0x0004, 0, 0), [&] { return alarms.topLevelItemCount() == 1; }));
+    alarms.slot_itemClicked(alarms.topLevelItem(0)->child(0), 0);
+    QCOMPARE(trellSet.currentWidget(), static_cast<QWidget*>(&Page()));
+    QCOMPARE(Table().currentRow(), 0);
+    QCOMPARE(Page().Primary().id, m_watched);
+    QVERIFY(Page().findChild<QWidget*>(QStringLiteral("groupBox_Status"))->isEnabled());
 }
 
 QTEST_MAIN(tst_tcSqSilenceDetectDlgUnits)
