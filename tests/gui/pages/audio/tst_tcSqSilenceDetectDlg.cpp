@@ -489,6 +489,11 @@ void tst_tcSqSilenceDetectDlg::dotsByWidth()
     QCOMPARE(texts, shown);
     if (!shown.isEmpty())
         QCOMPARE(DotHue("pushButton_Status1"), QColor(Qt::lightGray).hue());
+    QVERIFY(Widget("groupBox_Status")
+                .grab()
+                .save(QDir(QCoreApplication::applicationDirPath())
+                          .filePath(QStringLiteral("tcSqSilenceDetectDlg-width%1.png")
+                                        .arg(m_page->Primary().width))));
 }
 
 // A destination status announcement of either path reloads the texts and keeps unsaved settings.
