@@ -5,6 +5,7 @@
 #include "gui/crosspoint/tcXPDlg.h"
 #include "gui/crosspoint/tcXpTable.h"
 #include "gui/pages/audio/tcSqSignalsDlg.h"
+#include "gui/pages/audio/tcSqSilenceDetectDlg.h"
 #include "gui/pages/device/tcSqNetInfoDlg.h"
 #include "gui/pages/device/tcSqVisibilitiesDlg.h"
 #include "gui/widgets/tcK7Page.h"
@@ -115,7 +116,7 @@ constexpr tcPageRow kFactory[] = {
     {"Building Trell Info Window...", Sets::kTrellSet, Sets::kTrellInfoPage, "Trell Info",
      "tcSqNetInfoDlg", MakePage<tcSqNetInfoDlg>},
     {"Building Trell Silence Detection Window...", Sets::kTrellSet, Sets::kSilenceDetectPage,
-     "Silence Detect", "tcSqSilenceDetectDlg"},
+     "Silence Detect", "tcSqSilenceDetectDlg", MakePage<tcSqSilenceDetectDlg>},
     {"Building Trell Utility Mixer Window...", Sets::kTrellSet, Sets::kUtilityMixerPage,
      "Utility Mixer", "tcSqVirtualMixerDlg"},
     {"Building Trell Audio Player Window...", Sets::kTrellSet, Sets::kAudioPlayerPage,

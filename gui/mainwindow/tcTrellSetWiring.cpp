@@ -6,6 +6,7 @@
 #include "gui/mainwindow/tcK7TabSets.h"
 #include "gui/mainwindow/tcTreeNavigation.h"
 #include "gui/pages/audio/tcSqSignalsDlg.h"
+#include "gui/pages/audio/tcSqSilenceDetectDlg.h"
 #include "gui/pages/device/tcSqNetInfoDlg.h"
 #include "gui/pages/device/tcSqVisibilitiesDlg.h"
 #include "gui/widgets/tcPageContext.h"
@@ -50,6 +51,24 @@ tcTrellSetWiring::tcTrellSetWiring(tcK7AppWidget& window, const tcK7TabSets& tab
                          &tcSqVisibilitiesDlg::SquareNameChanged);
         QObject::connect(
             visibilities, &tcSqVisibilitiesDlg::sig_show_details, &window,
+            [&window](int kind, quint32 id) { window.update_details(kind, int(id), -1); });
+    }
+
+    if (auto* silence =
+            qobject_cast<tcSqSilenceDetectDlg*>(tabs.trell_page(tcK7TabSets::kSilenceDetectPage))) {
+        // The entry lives on the page's stack during the emission: the hub copies it at once.
+        QObject::connect(silence, &tcSqSilenceDetectDlg::sig_send_silence_config, context.senders,
+                         &tcCommandSenders::slot_send_silence_config, Qt::DirectConnection);
+        QObject::connect(silence, &tcSqSilenceDetectDlg::sig_send_silence_manual, context.senders,
+                         &tcCommandSenders::slot_send_silence_manual);
+        QObject::connect(hub, &tcSquareManager::sig_square_silence_config, silence,
+                         &tcSqSilenceDetectDlg::slot_square_silence_config);
+        QObject::connect(hub, &tcSquareManager::sig_square_silence_manual, silence,
+                         &tcSqSilenceDetectDlg::slot_square_silence_manual);
+        QObject::connect(&window, &tcK7AppWidget::sig_update_signal, silence,
+                         &tcSqSilenceDetectDlg::slot_update_signal);
+        QObject::connect(
+            silence, &tcSqSilenceDetectDlg::sig_show_details, &window,
             [&window](int kind, quint32 id) { window.update_details(kind, int(id), -1); });
     }
 
