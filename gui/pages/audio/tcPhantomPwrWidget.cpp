@@ -4,6 +4,8 @@
 
 #include "ui_tcPhantomPwrWidget.h"
 
+#include <QPointer>
+
 tcPhantomPwrWidget::tcPhantomPwrWidget(int leftCircuit, int leftSigId, int rightCircuit,
                                        int rightSigId, QWidget* parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::tcPhantomPwrWidgetClass>()),
@@ -41,12 +43,20 @@ void tcPhantomPwrWidget::slot_checkBox_ppwrRght_clicked()
 void tcPhantomPwrWidget::Clicked(QCheckBox& box, int circuit, QCheckBox& other, int otherCircuit)
 {
     const bool on = box.isChecked();
-    if (on &&
-        Asker().Box(tcAsker::teBox::Question, this, tr("Set Phantom Power"),
-                    tr("Are you sure you wish to enable phantom power?"),
-                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
-        box.setChecked(false);
-        return;
+    if (on) {
+        // While the question is open the unit's gain information may rebuild the strips and
+        // delete this one; its new strip shows what the unit reports.
+        const QPointer<tcPhantomPwrWidget> alive(this);
+        const QMessageBox::StandardButton answer =
+            Asker().Box(tcAsker::teBox::Question, this, tr("Set Phantom Power"),
+                        tr("Are you sure you wish to enable phantom power?"),
+                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (alive.isNull())
+            return;
+        if (answer != QMessageBox::Yes) {
+            box.setChecked(false);
+            return;
+        }
     }
     emit sig_send_phantom_power(0, circuit, on);
     if (Linked()) {

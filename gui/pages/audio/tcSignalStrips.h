@@ -41,12 +41,6 @@ public:
     // Rebuilds every column for `square` from `circuits`, the used channels of the unit's signals
     // of the page's direction. Without a unit the area is left empty.
     void BuildStrips(const tcSquare* square, const std::vector<tcCircuitSigRec>& circuits);
-    // Deletes every child of the strip container, its layout included.
-    void ClearStrips();
-    // The column's gain strip for the signals on its first (`a`) and second (`b`) wire, at the
-    // levels the unit reported last; a record with id kNoRow stands for no signal.
-    void AddGainStrip(QVBoxLayout& column, const tcSquare& square, const tcSigDbRec& a,
-                      const tcSigDbRec& b);
 
     // Level word v: bar level in its high byte, peak mark in its low byte. Of `levels` only the
     // first `count` entries are the unit's; a pin at or beyond them shows 0.
@@ -69,6 +63,12 @@ signals:
     void sig_send_phantom_power(int card, int circuit, bool on);
 
 private:
+    // Deletes every child of the strip container, its layout included.
+    void ClearStrips();
+    // The column's gain strip for the signals on its first (`a`) and second (`b`) wire, at the
+    // levels the unit reported last; a record with id kNoRow stands for no signal.
+    void AddGainStrip(QVBoxLayout& column, const tcSquare& square, const tcSigDbRec& a,
+                      const tcSigDbRec& b);
     // False when the unit has no wires of the direction or no meters are wanted for it.
     [[nodiscard]] bool MetersWanted(const tcSquare& square) const;
     // The wires of the page's direction, in column order.

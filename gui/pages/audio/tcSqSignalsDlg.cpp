@@ -284,17 +284,6 @@ void tcSqSignalsDlg::BuildStrips()
     m_strips->BuildStrips(CurrentSquare(), m_circuits);
 }
 
-void tcSqSignalsDlg::ClearStrips()
-{
-    m_strips->ClearStrips();
-}
-
-void tcSqSignalsDlg::AddGainStrip(QVBoxLayout& column, tcSigDbRec a, tcSigDbRec b)
-{
-    if (const tcSquare* square = CurrentSquare())
-        m_strips->AddGainStrip(column, *square, a, b);
-}
-
 void tcSqSignalsDlg::UpdateStripName(int sigId, const QString& name, uint8_t width)
 {
     m_strips->UpdateStripName(sigId, name, width);
@@ -423,16 +412,8 @@ void tcSqSignalsDlg::AfterWizard(int result)
     Refresh();
 }
 
-void tcSqSignalsDlg::RememberCurrentIndex()
-{
-    const QModelIndex current = table().currentIndex();
-    m_lastRow = current.row();
-    m_lastColumn = current.column();
-}
-
 void tcSqSignalsDlg::onButtonEdit()
 {
-    RememberCurrentIndex();
     const QModelIndex current = table().currentIndex();
     if (!current.isValid()) {
         static_cast<void>(Asker().Box(tcAsker::teBox::Information, this, tr("Edit Signal"),
@@ -446,7 +427,6 @@ void tcSqSignalsDlg::onButtonEdit()
 
 void tcSqSignalsDlg::onButtonDelete()
 {
-    RememberCurrentIndex();
     const QModelIndex current = table().currentIndex();
     if (!current.isValid()) {
         static_cast<void>(Asker().Box(tcAsker::teBox::Information, this, tr("Delete Signal"),

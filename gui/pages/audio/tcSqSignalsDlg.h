@@ -2,7 +2,6 @@
 
 #include "common/core/LioMessages.h"
 #include "common/core/SignalRecords.h"
-#include "gui/appbase/tcSigDbRec.h"
 #include "gui/db/tcCircuitSigRec.h"
 #include "gui/widgets/tcK7Page.h"
 #include "gui/widgets/tcK7TabDialog.h"
@@ -22,7 +21,6 @@ class QModelIndex;
 class QPoint;
 class QTableView;
 class QTextEdit;
-class QVBoxLayout;
 class tcSigModel;
 class tcSigSortFilterProxyModel;
 class tcSignalStrips;
@@ -69,13 +67,8 @@ public:
 
     // The strip area; see tcSignalStrips.
     void BuildStrips();
-    void ClearStrips();
-    void AddGainStrip(QVBoxLayout& column, tcSigDbRec a, tcSigDbRec b);
     // After a name edited in place: the strip of the signal shows it at once.
     void UpdateStripName(int sigId, const QString& name, uint8_t width);
-    // Where Edit and Delete found the current index; -1 before either ran.
-    int LastRow() const { return m_lastRow; }
-    int LastColumn() const { return m_lastColumn; }
 
     // "1 year, 0 days, 00:00:00", "1 day, 01:01:01", "00:00:05": years of 365 days, the days
     // shown from one day on or when there is a year.
@@ -131,8 +124,6 @@ private:
     // After an alias went: a base that no alias uses any more is sent as a plain signal.
     void ReleaseBase(uint32_t baseId);
     void ToggleIdColumn();
-    // Edit and Delete remember the index they act on.
-    void RememberCurrentIndex();
 
     std::unique_ptr<Ui::tcSqSignalsDlgClass> m_ui;
     const tcPageContext m_context;
@@ -145,6 +136,4 @@ private:
     // Every used channel of the unit's signals of the page's direction, as of the last refresh.
     std::vector<tcCircuitSigRec> m_circuits;
     bool m_rebuildStrips = true;
-    int m_lastRow = -1;
-    int m_lastColumn = -1;
 };

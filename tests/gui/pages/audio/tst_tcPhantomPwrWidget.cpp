@@ -42,6 +42,7 @@ private slots:
     void switchOffNeverAsks_data();
     void switchOffNeverAsks();
     void reportedStateNotSent();
+    void stripGoneWhileAsking();
     void grab();
 };
 
@@ -169,6 +170,34 @@ void tst_tcPhantomPwrWidget::reportedStateNotSent()
     QVERIFY(right->isChecked());
     QVERIFY(spy.isEmpty());
     QVERIFY(asker.m_boxes.isEmpty());
+}
+
+// The unit's gain information rebuilds the strips while the operator reads the question: the
+// strip that asked is gone when the answer comes, and nothing is sent in its name.
+void tst_tcPhantomPwrWidget::stripGoneWhileAsking()
+{
+    struct tcDeletingAsker : tcScriptedAsker
+    {
+        QWidget* m_strip = nullptr;
+        QMessageBox::StandardButton Box(teBox kind, QWidget* parent, const QString& title,
+                                        const QString& text, QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton) override
+        {
+            static_cast<void>(
+                tcScriptedAsker::Box(kind, parent, title, text, buttons, defaultButton));
+            delete m_strip;
+            return QMessageBox::Yes;
+        }
+    } asker;
+    QWidget page;
+    auto* strip = new tcPhantomPwrWidget(kLeftCircuit, 10, kRightCircuit, 10, &page);
+    asker.m_strip = strip;
+    QSignalSpy spy(strip, &tcPhantomPwrWidget::sig_send_phantom_power);
+    Child<QCheckBox>(*strip, "checkBox_ppwrLeft")->click();
+
+    QCOMPARE(asker.m_boxes.size(), 1);
+    QVERIFY(page.findChildren<tcPhantomPwrWidget*>().isEmpty());
+    QVERIFY(spy.isEmpty());
 }
 
 void tst_tcPhantomPwrWidget::grab()

@@ -164,7 +164,6 @@ private slots:
     void stripNameFollowsAnEdit_data();
     void stripNameFollowsAnEdit();
     void stripsAreForwarded();
-    void editAndDeleteRememberTheirIndex();
     void stripsFitUnderTheTitle_data();
     void stripsFitUnderTheTitle();
 
@@ -547,24 +546,6 @@ void tst_tcSignalStrips::stripsAreForwarded()
     Strip<tcStereoGainWidget>()->SendGain();
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent[0], (QVariantList{1, int(SourceId(1)), 300, -20}));
-}
-
-// Without a hub no wizard runs; the index is remembered all the same, -1 for none.
-void tst_tcSignalStrips::editAndDeleteRememberTheirIndex()
-{
-    MakePage(5, 2, MonosFrom(1, 0, 2));
-    QCOMPARE(m_page->LastRow(), -1);
-    QCOMPARE(m_page->LastColumn(), -1);
-    QTableView& view = m_page->table();
-    view.setCurrentIndex(view.model()->index(1, tcSigModel::kColLocation));
-    m_page->onButtonEdit();
-    QCOMPARE(m_page->LastRow(), 1);
-    QCOMPARE(m_page->LastColumn(), int(tcSigModel::kColLocation));
-    view.setCurrentIndex(QModelIndex());
-    m_page->onButtonDelete();
-    QCOMPARE(m_page->LastRow(), -1);
-    QCOMPARE(m_page->LastColumn(), -1);
-    QCOMPARE(m_asker.m_boxes.size(), 1);
 }
 
 void tst_tcSignalStrips::stripsFitUnderTheTitle_data()
