@@ -8,7 +8,6 @@
 #include <QSlider>
 
 #include <cmath>
-#include <utility>
 
 namespace {
 
@@ -73,39 +72,35 @@ void tcGainControl::SendGain()
 
 void tcGainControl::slot_slider_pressed()
 {
-    m_moving = true;
+    m_edits.Pressed();
 }
 
 void tcGainControl::slot_slider_released()
 {
-    m_moving = false;
+    m_edits.Released();
 }
 
 void tcGainControl::slot_slider_valueChanged(int position)
 {
-    m_moving = true;
+    m_edits.Moved();
     m_box.setValue(position * m_range.step / 100.0);
 }
 
 void tcGainControl::slot_box_changed(double dB)
 {
-    // While the operator types, only the end of editing sends.
-    if (m_box.hasFocus())
-        m_edited = true;
-    else if (m_moving)
+    if (m_edits.BoxChanged(m_box.hasFocus()))
         Send(LevelOf(dB));
 }
 
 void tcGainControl::slot_box_editingFinished()
 {
-    // Focus passing through the box changes nothing; sending then would only round the unit's
-    // level to the box's tenth of a dB.
-    if (!std::exchange(m_edited, false) && !m_box.hasFocus())
+    // Sending after the focus only passed through would round the unit's level to the box's
+    // tenth of a dB.
+    if (!m_edits.EditingFinished(m_box.hasFocus()))
         return;
     const int typed = LevelOf(m_box.value());
     m_slider.setValue(typed / m_range.step);
-    // The box, still focused after Enter, took the slider's position without being edited.
-    m_edited = false;
+    m_edits.Followed();
     if (m_balance != nullptr)
         SendGain();
     else

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/pages/audio/tcControlPairEdits.h"
 #include "gui/pages/audio/tcGainTypes.h"
 
 #include <QObject>
@@ -16,10 +17,10 @@ class QSlider;
 // sig_send_gain_level2; a level the unit reports (SetGainLevel) is only shown, so a level that is
 // not a step multiple is never echoed back to the unit.
 //
-// The moving flag tells operator changes of the box that the slider caused (sent) from typing
-// into the box (sent when editing finishes: Enter, or the focus leaving a changed box). A control
-// paired with a balance dial sends the dial's balance with every level, and after editing it sends
-// what the box shows once the slider followed; an unpaired one sends balance 0 and the typed level.
+// A slider move goes out as it comes, typing into the box when editing finishes
+// (tcControlPairEdits). A control paired with a balance dial sends the dial's balance with every
+// level, and after editing it sends what the box shows once the slider followed; an unpaired one
+// sends balance 0 and the typed level.
 // The bound widgets belong to the strip and must outlive the control (make it a child of the
 // strip). GUI thread only.
 class tcGainControl : public QObject
@@ -60,7 +61,5 @@ private:
     QSlider& m_slider;
     QDoubleSpinBox& m_box;
     const QAbstractSlider* m_balance = nullptr;
-    bool m_moving = false;
-    // The box changed while it had the focus, since the last end of editing.
-    bool m_edited = false;
+    tcControlPairEdits m_edits;
 };

@@ -6,8 +6,6 @@
 
 #include <QSignalBlocker>
 
-#include <utility>
-
 tcStereoGainWidget::tcStereoGainWidget(int direction, int16_t level, int16_t balance,
                                        const tcSigDbRec& signal, QWidget* parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::tcStereoGainWidgetClass>())
@@ -81,35 +79,33 @@ void tcStereoGainWidget::SendGain()
 
 void tcStereoGainWidget::slot_dialBalance_pressed()
 {
-    m_balanceMoving = true;
+    m_balanceEdits.Pressed();
 }
 
 void tcStereoGainWidget::slot_dialBalance_released()
 {
-    m_balanceMoving = false;
+    m_balanceEdits.Released();
 }
 
 void tcStereoGainWidget::slot_dialBalance_valueChanged(int balance)
 {
-    m_balanceMoving = true;
+    m_balanceEdits.Moved();
     m_ui->spinBox_balance->setValue(balance);
 }
 
 void tcStereoGainWidget::slot_spinBalance_changed(int)
 {
-    // While the operator types, only the end of editing sends.
-    if (m_ui->spinBox_balance->hasFocus())
-        m_balanceEdited = true;
-    else if (m_balanceMoving)
+    if (m_balanceEdits.BoxChanged(m_ui->spinBox_balance->hasFocus()))
         SendGain();
 }
 
 void tcStereoGainWidget::slot_spinBalance_editingFinished()
 {
-    // Focus passing through the box changes nothing; sending then would only round the unit's
-    // level to the gain box's tenth of a dB.
-    if (!std::exchange(m_balanceEdited, false) && !m_ui->spinBox_balance->hasFocus())
+    // Sending after the focus only passed through would round the unit's level to the gain box's
+    // tenth of a dB.
+    if (!m_balanceEdits.EditingFinished(m_ui->spinBox_balance->hasFocus()))
         return;
     m_ui->dial_balance->setValue(m_ui->spinBox_balance->value());
+    m_balanceEdits.Followed();
     SendGain();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/appbase/tcSigDbRec.h"
+#include "gui/pages/audio/tcControlPairEdits.h"
 
 #include <QWidget>
 
@@ -45,7 +46,5 @@ private slots:
 private:
     std::unique_ptr<Ui::tcStereoGainWidgetClass> m_ui;
     tcGainControl* m_gain = nullptr;
-    bool m_balanceMoving = false;
-    // The balance box changed while it had the focus, since the last end of editing.
-    bool m_balanceEdited = false;
+    tcControlPairEdits m_balanceEdits;
 };
