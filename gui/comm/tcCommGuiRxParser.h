@@ -4,8 +4,8 @@
 
 class tcQTcpClient;
 
-// The frame parser of one link: every complete frame leaves as a heap copy of its body through
-// the owner's sig_tcp_have_msg, so nothing points into the parser's buffer once OnFrame returns.
+// The frame parser of one link: every complete frame leaves as a copy of its body through the
+// owner's sig_tcp_have_msg, so nothing points into the parser's buffer once OnFrame returns.
 class tcCommGuiRxParser : public IddComms::tcRxParser
 {
 public:

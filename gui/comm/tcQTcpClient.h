@@ -2,6 +2,7 @@
 
 #include "gui/comm/tcCommGuiRxParser.h"
 
+#include <QByteArray>
 #include <QMutex>
 #include <QObject>
 #include <QThread>
@@ -41,8 +42,8 @@ struct tcTcpTimeouts
 // connection reports state 0 and stays closed until RequestConnect is called again.
 //
 // Signals are emitted on the receive thread (and by Close or Send on the caller's thread), so
-// receivers on the GUI thread connect them queued. A sig_tcp_have_msg payload is a new[] block that
-// the one receiver frees with delete[].
+// receivers on the GUI thread connect them queued. A sig_tcp_have_msg body is a QByteArray, so a
+// frame still queued when its receiver goes is freed with the event.
 //
 // Descriptor lifetime: only the receive thread (or the destructor after it has ended) closes a
 // socket; other threads shut it down, which wakes the thread's poll.
@@ -81,7 +82,7 @@ public:
 
 signals:
     void sig_tcp_connect(int trellId, int state);
-    void sig_tcp_have_msg(int trellId, int msgId, void* payload, int len);
+    void sig_tcp_have_msg(int trellId, int msgId, const QByteArray& body);
 
 private:
     friend class tcQTcpThrd;

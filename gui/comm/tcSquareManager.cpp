@@ -442,12 +442,12 @@ void tcSquareManager::SendMsg(uint16_t trellId, const std::vector<uint8_t>& body
         Log(trellId, QStringLiteral("Send: %1").arg(MessageName(msgId).toQString()));
 }
 
-void tcSquareManager::slot_tcp_have_msg(int trellId, int msgId, void* payload, int len)
+void tcSquareManager::slot_tcp_have_msg(int trellId, int msgId, const QByteArray& body)
 {
-    const std::unique_ptr<uint8_t[]> body(static_cast<uint8_t*>(payload));
     if (m_closing)
         return;
-    ProcessMsg(static_cast<uint16_t>(msgId), body.get(), len, trellId);
+    ProcessMsg(static_cast<uint16_t>(msgId), reinterpret_cast<const uint8_t*>(body.constData()),
+               body.size(), trellId);
 }
 
 void tcSquareManager::ProcessMsg(uint16_t msgId, const uint8_t* payload, int length, int trellId)

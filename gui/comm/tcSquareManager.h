@@ -215,7 +215,7 @@ public slots:
     void slot_heartbeat_timer();
     void slot_tcp_connect(int trellId, int state);
     // Takes the payload over: a new[] block, freed here whatever happens.
-    void slot_tcp_have_msg(int trellId, int msgId, void* payload, int len);
+    void slot_tcp_have_msg(int trellId, int msgId, const QByteArray& body);
     void slot_connect_pacer();
     void slot_trell_has_become_orphaned(int trellId);
 

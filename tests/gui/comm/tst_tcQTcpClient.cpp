@@ -12,8 +12,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -104,7 +107,6 @@ public:
     QList<int> states;
     QList<int> msgIds;
     QList<QByteArray> bodies;
-    bool nullPayload = false;
 
 private slots:
     void OnState(int trellId, int state)
@@ -112,13 +114,11 @@ private slots:
         QCOMPARE(trellId, 7);
         states << state;
     }
-    void OnMsg(int trellId, int msgId, void* payload, int len)
+    void OnMsg(int trellId, int msgId, const QByteArray& body)
     {
-        std::unique_ptr<uint8_t[]> owned(static_cast<uint8_t*>(payload));
         QCOMPARE(trellId, 7);
-        nullPayload = nullPayload || payload == nullptr;
         msgIds << msgId;
-        bodies << QByteArray(reinterpret_cast<const char*>(owned.get()), len);
+        bodies << body;
     }
 };
 
@@ -158,7 +158,26 @@ private:
     }
 
 private slots:
-    void init() { qRegisterMetaType<void*>("void*"); }
+    // A frame still queued for a receiver that goes before the event loop turns is freed with
+    // its event; the sanitized run reports the block as leaked otherwise.
+    void queuedFrameGoesWithItsReceiver()
+    {
+        Connect();
+        std::atomic<int> emitted{0};
+        connect(
+            m_client.get(), &tcQTcpClient::sig_tcp_have_msg, m_client.get(),
+            [&emitted] { ++emitted; }, Qt::DirectConnection);
+        m_peer->write(Bytes(Frame(0x10, tvBytes(64, 0x11))));
+        QVERIFY(m_peer->waitForBytesWritten(1000));
+        // Waits without turning the event loop, so the recorder's copy stays queued.
+        QElapsedTimer waited;
+        waited.start();
+        while (emitted.load() == 0 && waited.elapsed() < 5000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        QCOMPARE(emitted.load(), 1);
+        m_recorder.reset();
+        QCoreApplication::processEvents();
+    }
     void cleanup()
     {
         m_client.reset();
@@ -196,7 +215,6 @@ private slots:
         QCOMPARE(m_recorder->bodies.at(0), Bytes(first));
         QCOMPARE(m_recorder->bodies.at(1), QByteArray());
         QCOMPARE(m_recorder->bodies.at(2), Bytes(third));
-        QVERIFY(!m_recorder->nullPayload);
         QCOMPARE(m_recorder->states, (QList<int>{2, 1}));
     }
 
