@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/discovery/tcK7LocatorClient.h"
+#include "gui/mainwindow/tcK7TabSets.h"
 #include "gui/mainwindow/tcSysTreeWidget.h"
 #include "gui/mainwindow/tcSystemTree.h"
 #include "tests/support/tcWindowTestFixture.h"
@@ -41,6 +42,12 @@ protected:
         m_window = MakeWindow(seams);
         return tcWindowTestFixture::WaitFor(
             [this] { return m_window->system_tree().widget().isVisible(); });
+    }
+    // The Trell set's page at `tab`, of the class the page factory builds there.
+    template <class tPage>
+    tPage& TrellPage(int tab) const
+    {
+        return *qobject_cast<tPage*>(m_window->tab_sets().trell_page(tab));
     }
     void Stop()
     {

@@ -8,6 +8,7 @@
 #include "gui/comm/tcSquare.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/comm/tcWizardRunners.h"
+#include "gui/db/tcCircuitSigRec.h"
 #include "gui/db/tcDbCondition.h"
 #include "gui/db/tcDbController.h"
 #include "gui/meters/tcMeterMgr.h"
@@ -29,6 +30,7 @@
 #include <QStyle>
 
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -162,7 +164,6 @@ void tcSqSignalsDlg::Refresh()
 
     ReloadTable();
 
-    m_context.db.GetSquareSignalsByCircuit(uint32_t(m_trellId), uint32_t(m_direction), m_circuits);
     if (m_rebuildStrips)
         BuildStrips();
     m_rebuildStrips = true;
@@ -281,7 +282,10 @@ void tcSqSignalsDlg::UpdateMeters(const tcTrellMeterRec::tLevelWords& levels, in
 
 void tcSqSignalsDlg::BuildStrips()
 {
-    m_strips->BuildStrips(CurrentSquare(), m_circuits);
+    // Only the strips use the unit's channels, so they are read when the strips are rebuilt.
+    std::vector<tcCircuitSigRec> circuits;
+    m_context.db.GetSquareSignalsByCircuit(uint32_t(m_trellId), uint32_t(m_direction), circuits);
+    m_strips->BuildStrips(CurrentSquare(), circuits);
 }
 
 void tcSqSignalsDlg::UpdateStripName(int sigId, const QString& name, uint8_t width)

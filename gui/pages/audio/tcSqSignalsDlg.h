@@ -2,7 +2,6 @@
 
 #include "common/core/LioMessages.h"
 #include "common/core/SignalRecords.h"
-#include "gui/db/tcCircuitSigRec.h"
 #include "gui/widgets/tcK7Page.h"
 #include "gui/widgets/tcK7TabDialog.h"
 #include "gui/widgets/tcPageContext.h"
@@ -11,7 +10,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 namespace Ui {
 class tcSqSignalsDlgClass;
@@ -133,7 +131,5 @@ private:
     tcSigSortFilterProxyModel* m_proxy = nullptr;
     tcSignalTableActions* m_actions = nullptr;
     tcSignalStrips* m_strips = nullptr;
-    // Every used channel of the unit's signals of the page's direction, as of the last refresh.
-    std::vector<tcCircuitSigRec> m_circuits;
     bool m_rebuildStrips = true;
 };

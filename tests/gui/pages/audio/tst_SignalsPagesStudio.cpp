@@ -48,7 +48,7 @@ void tst_SignalsPagesStudio::pagesListTheUnitsSignals()
     m_window->resize(1600, 900);
 
     for (const int tab : {tcK7TabSets::kSourcesPage, tcK7TabSets::kDestinationsPage}) {
-        auto& page = *qobject_cast<tcSqSignalsDlg*>(m_window->tab_sets().trell_page(tab));
+        auto& page = TrellPage<tcSqSignalsDlg>(tab);
         m_window->tab_sets().set_widget(tcK7TabSets::kTrellSet)->setCurrentWidget(&page);
         const bool sources = tab == tcK7TabSets::kSourcesPage;
         const int count = sources ? studio.sourceCount : studio.destinationCount;

@@ -44,11 +44,7 @@ private slots:
     void deleteWithAssociatedConnections();
 
 private:
-    tcSqSignalsDlg& Page() const
-    {
-        return *qobject_cast<tcSqSignalsDlg*>(
-            m_window->tab_sets().trell_page(tcK7TabSets::kSourcesPage));
-    }
+    tcSqSignalsDlg& Page() const { return TrellPage<tcSqSignalsDlg>(tcK7TabSets::kSourcesPage); }
     QModelIndex NameCell(int row) const
     {
         return Page().table().model()->index(row, tcSigModel::kColName);

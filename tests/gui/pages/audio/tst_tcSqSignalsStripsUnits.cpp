@@ -70,11 +70,7 @@ private slots:
     void unitsGainReports();
 
 private:
-    tcSqSignalsDlg& Page() const
-    {
-        return *qobject_cast<tcSqSignalsDlg*>(
-            m_window->tab_sets().trell_page(tcK7TabSets::kSourcesPage));
-    }
+    tcSqSignalsDlg& Page() const { return TrellPage<tcSqSignalsDlg>(tcK7TabSets::kSourcesPage); }
     QWidget& Container() const { return *Child<QWidget>(Page(), "stripContainer"); }
     // The unit with sources of `widths` on its wires, shown on the Sources page once its strips
     // stand; nothing it received so far is kept.

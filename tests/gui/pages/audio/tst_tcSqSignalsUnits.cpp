@@ -89,10 +89,7 @@ private slots:
     void picturesOfBothPages();
 
 private:
-    tcSqSignalsDlg& Page(int tab) const
-    {
-        return *qobject_cast<tcSqSignalsDlg*>(m_window->tab_sets().trell_page(tab));
-    }
+    tcSqSignalsDlg& Page(int tab) const { return TrellPage<tcSqSignalsDlg>(tab); }
     // Clicks the unit in the system tree, once the window lists it.
     void ChooseUnit();
     [[nodiscard]] bool Show(int tab) const;

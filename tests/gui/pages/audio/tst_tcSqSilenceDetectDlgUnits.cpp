@@ -66,8 +66,7 @@ private slots:
 private:
     tcSqSilenceDetectDlg& Page() const
     {
-        return *qobject_cast<tcSqSilenceDetectDlg*>(
-            m_window->tab_sets().trell_page(tcK7TabSets::kSilenceDetectPage));
+        return TrellPage<tcSqSilenceDetectDlg>(tcK7TabSets::kSilenceDetectPage);
     }
     QTableWidget& Table() const
     {

@@ -51,8 +51,7 @@ void tst_VisibilityPagesStudio::listsTheStudio()
     QVERIFY(item != nullptr);
     m_window->system_tree().widget().setCurrentItem(item);
     m_window->slot_systemTree_itemClicked(item, 0);
-    auto& page = *qobject_cast<tcSqVisibilitiesDlg*>(
-        m_window->tab_sets().trell_page(tcK7TabSets::kVisibilitiesPage));
+    auto& page = TrellPage<tcSqVisibilitiesDlg>(tcK7TabSets::kVisibilitiesPage);
     m_window->tab_sets().set_widget(tcK7TabSets::kTrellSet)->setCurrentWidget(&page);
 
     auto& list = *Child<QListWidget>(page, "mpControllerList");

@@ -92,8 +92,7 @@ private slots:
 private:
     tcSqVisibilitiesDlg& Page() const
     {
-        return *qobject_cast<tcSqVisibilitiesDlg*>(
-            m_window->tab_sets().trell_page(Sets::kVisibilitiesPage));
+        return TrellPage<tcSqVisibilitiesDlg>(Sets::kVisibilitiesPage);
     }
     QListWidget& List() const { return *Child<QListWidget>(Page(), "mpControllerList"); }
     tcVisTreeWidget& Tree() const { return *Child<tcVisTreeWidget>(Page(), "treeWidget_Vis"); }
