@@ -138,6 +138,7 @@ private slots:
     void focusHoldsSends();
     void focusPassingThroughSendsNothing();
     void reportedAtLimits();
+    void balanceAtLimits();
     void eightChannelWithoutSignal();
     void grabs();
 };
@@ -453,6 +454,22 @@ void tst_tcGainStrips::reportedAtLimits()
         strip.SetGainLevel(level);
         QCOMPARE(slider->value(), position);
         QCOMPARE(box->value(), position / 2.0);
+    }
+    QVERIFY(spy.isEmpty());
+}
+
+// Balances run from -100 to +100; a report beyond them shows the end and is not sent back.
+void tst_tcGainStrips::balanceAtLimits()
+{
+    tcStereoGainWidget strip(kSources, 0, 0, Signal(56, 1));
+    QSignalSpy spy(&strip, &tcStereoGainWidget::sig_send_gain_level2);
+    auto* dial = Child<QDial>(strip, "dial_balance");
+    auto* box = Child<QSpinBox>(strip, "spinBox_balance");
+    const QList<QPair<int16_t, int>> balances{{100, 100}, {101, 100}, {-100, -100}, {-101, -100}};
+    for (const auto& [balance, shown] : balances) {
+        strip.SetBalance(balance);
+        QCOMPARE(dial->value(), shown);
+        QCOMPARE(box->value(), shown);
     }
     QVERIFY(spy.isEmpty());
 }
