@@ -599,6 +599,57 @@ const tcPicture kToolPictures[] = {
     {"alarmsdock.png", 110, 32, [](QPainter& p) { DrawToolButton(p, "Alarms", GlyphAlarm); }},
 };
 
+// The utility mixer's buttons and ramp marks. A button's picture covers its whole face, text
+// included: lit when the button is checked, dark when not, grey while it is disabled.
+void DrawMixerButton(QPainter& p, int width, int height, const char* label, const QColor& fill,
+                     const QColor& text)
+{
+    p.setPen(QPen(kCase, 1));
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(0.5, 0.5, width - 1, height - 1), 3, 3);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(height / 2);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(text);
+    p.drawText(QRectF(0, 0, width, height), Qt::AlignCenter, QLatin1String(label));
+}
+
+const QColor kMixerLit = kAccent;
+const QColor kFaderLit(40, 190, 80);
+const QColor kButtonDark(44, 50, 60);
+const QColor kButtonGrey(170, 170, 170);
+
+// A ramp: the level climbs (or falls) along the diagonal, over a base line.
+void DrawRamp(QPainter& p, bool up)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(kAccent);
+    const QPointF top = up ? QPointF(14, 3) : QPointF(2, 3);
+    p.drawPolygon(QPolygonF({QPointF(2, 14), top, QPointF(14, 14)}));
+    p.setPen(QPen(kCase, 1.5));
+    p.drawLine(QPointF(1, 14.5), QPointF(15, 14.5));
+}
+
+const tcPicture kMixerPictures[] = {
+    {"vmix0on.png", 70, 21,
+     [](QPainter& p) { DrawMixerButton(p, 70, 21, "MIXER 1", kMixerLit, Qt::white); }},
+    {"vmix0off.png", 70, 21,
+     [](QPainter& p) { DrawMixerButton(p, 70, 21, "MIXER 1", kButtonDark, kButtonGrey); }},
+    {"vmix1on.png", 70, 21,
+     [](QPainter& p) { DrawMixerButton(p, 70, 21, "MIXER 2", kMixerLit, Qt::white); }},
+    {"vmix1off.png", 70, 21,
+     [](QPainter& p) { DrawMixerButton(p, 70, 21, "MIXER 2", kButtonDark, kButtonGrey); }},
+    {"vmixFaderOn.png", 34, 21,
+     [](QPainter& p) { DrawMixerButton(p, 34, 21, "ON", kFaderLit, Qt::white); }},
+    {"vmixFaderOff.png", 34, 21,
+     [](QPainter& p) { DrawMixerButton(p, 34, 21, "ON", kButtonDark, kButtonGrey); }},
+    {"vmixFaderDis.png", 34, 21,
+     [](QPainter& p) { DrawMixerButton(p, 34, 21, "ON", kButtonGrey, QColor(120, 120, 120)); }},
+    {"rampUp.png", 16, 16, [](QPainter& p) { DrawRamp(p, true); }},
+    {"rampDn.png", 16, 16, [](QPainter& p) { DrawRamp(p, false); }},
+};
+
 // The pictures that carry the brand's mark, drawn with the second brand's; the size is the first
 // brand's.
 const struct
@@ -673,6 +724,8 @@ QString WriteBrand(const QDir& folder, const QString& prefix, bool secondBrand)
     for (const tcPicture& picture : kCrosspointPictures)
         pictures.push_back(&picture);
     for (const tcPicture& picture : kToolPictures)
+        pictures.push_back(&picture);
+    for (const tcPicture& picture : kMixerPictures)
         pictures.push_back(&picture);
     for (const tcPicture* drawn : pictures) {
         const tcPicture& picture = *drawn;
