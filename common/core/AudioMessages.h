@@ -281,8 +281,8 @@ struct tcVMixInputBusEntry
     uint8_t bus = kNoBus;
     int16_t level = 0;
     int16_t secondLevel = 0;
-    uint8_t element176 = 0;
-    uint8_t element177 = 0;
+    uint8_t rampUp = 0;
+    uint8_t rampDown = 0;
 
     template <class Self, class V>
     static void Fields(Self& self, V& v)
@@ -291,8 +291,8 @@ struct tcVMixInputBusEntry
         v(174, self.bus);
         v(96, self.level);
         v(100, self.secondLevel);
-        v(176, self.element176);
-        v(177, self.element177);
+        v(176, self.rampUp);
+        v(177, self.rampDown);
     }
 };
 

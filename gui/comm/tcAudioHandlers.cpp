@@ -234,7 +234,7 @@ void tcAudioHandlers::process_InputVMixBus(int trellId, const uint8_t* payload, 
             continue;
         engine->buses[entry.bus][entry.input] = {entry.input,      entry.bus,
                                                  entry.level,      entry.secondLevel,
-                                                 entry.element176, entry.element177};
+                                                 entry.rampUp, entry.rampDown};
     }
     if (MixerPageShown())
         emit m_hub.sig_square_input_vmix_bus(input.mixer);

@@ -652,7 +652,7 @@ void tcCommandSenders::slot_send_vmix_input_bus(int mixer, int input, int bus)
     K7::tcVMixInputBus record;
     record.mixer = static_cast<uint8_t>(mixer);
     record.entries.push_back({static_cast<uint16_t>(input), static_cast<uint8_t>(bus), stored.level,
-                              stored.balance, stored.element176, stored.element177});
+                              stored.balance, stored.rampUp, stored.rampDown});
     SendList(Current(), kMsgInputUMixBus, record, &K7::tcVMixInputBus::entries);
 }
 

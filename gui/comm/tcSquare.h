@@ -62,8 +62,9 @@ struct tcSqMixerEngine
         uint8_t bus = 0;
         int16_t level = 0;   // element 96
         int16_t balance = 0; // element 100
-        uint8_t element176 = 0;
-        uint8_t element177 = 0;
+        // Ramp codes: 0 off, 1 fast, 2 medium, 3 slow.
+        uint8_t rampUp = 0;   // element 176
+        uint8_t rampDown = 0; // element 177
     };
     struct tcDuck
     {

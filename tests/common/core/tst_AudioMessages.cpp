@@ -51,7 +51,7 @@ QString Describe(const tcVMixInputEntry& e)
 }
 QString Describe(const tcVMixInputBusEntry& e)
 {
-    return Join(e.input, e.bus, e.level, e.secondLevel, e.element176, e.element177);
+    return Join(e.input, e.bus, e.level, e.secondLevel, e.rampUp, e.rampDown);
 }
 
 template <class Entry>

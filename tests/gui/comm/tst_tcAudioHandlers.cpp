@@ -558,7 +558,7 @@ void tst_tcAudioHandlers::mixerInputsBusesAndOutputs()
     }
     const tcSqMixerEngine::tcBus& stored = engines[0].buses[1][2];
     QCOMPARE((std::vector<int>{stored.channel, stored.bus, stored.level, stored.balance,
-                               stored.element176, stored.element177}),
+                               stored.rampUp, stored.rampDown}),
              (std::vector<int>{2, 1, -60, 5, 1, 2}));
     QCOMPARE(engines[0].buses[0][0].level, int16_t(9));
     QCOMPARE(engines[0].buses[0][2].level, int16_t(0));
