@@ -232,9 +232,8 @@ void tcAudioHandlers::process_InputVMixBus(int trellId, const uint8_t* payload, 
     for (const auto& entry : input.entries) {
         if (entry.input >= tcSqMixerEngine::kChannels || entry.bus >= tcSqMixerEngine::kBuses)
             continue;
-        engine->buses[entry.bus][entry.input] = {entry.input,      entry.bus,
-                                                 entry.level,      entry.secondLevel,
-                                                 entry.rampUp, entry.rampDown};
+        engine->buses[entry.bus][entry.input] = {entry.input,       entry.bus,    entry.level,
+                                                 entry.secondLevel, entry.rampUp, entry.rampDown};
     }
     if (MixerPageShown())
         emit m_hub.sig_square_input_vmix_bus(input.mixer);
