@@ -354,24 +354,18 @@ const std::vector<tcSenderCase>& SenderCases()
          },
          &FieldsOf<K7::tcVMixSetup>, QStringLiteral("172=1 173=1 201=1 83='Studio'")},
         {"mixer input", kCurrent, kMsgInputUMix,
-         [](S& s, tcSquare& a) {
-             s.slot_send_vmix_input(1, 5, true);
-         },
+         [](S& s, tcSquare&) { s.slot_send_vmix_input(1, 5, true); },
          &FieldsOf<K7::tcVMixInput>, QStringLiteral("172=1 179{175=5 173=1}")},
         {"mixer input bus", kCurrent, kMsgInputUMixBus,
-         [](S& s, tcSquare& a) {
-             s.slot_send_vmix_input_bus(1, 6, 1, -300, 20, 3, 4);
-         },
+         [](S& s, tcSquare&) { s.slot_send_vmix_input_bus(1, 6, 1, -300, 20, 3, 4); },
          &FieldsOf<K7::tcVMixInputBus>,
          QStringLiteral("172=1 179{175=6 174=1 96=-300 100=20 176=3 177=4}")},
         {"mixer output", kCurrent, kMsgOutputUMix,
-         [](S& s, tcSquare& a) {
-             s.slot_send_vmix_output_entry(0, 1, -120, true);
-         },
+         [](S& s, tcSquare&) { s.slot_send_vmix_output_entry(0, 1, -120, true); },
          &FieldsOf<K7::tcVMixOutput>, QStringLiteral("172=0 95{175=1 96=-120 173=1}")},
         // A record the unit never reported names no mixer; it is sent for the mixer asked for.
         {"mixer logic control", kCurrent, kMsgUMixLioConfig,
-         [](S& s, tcSquare& a) {
+         [](S& s, tcSquare&) {
              K7::tcVMixLioConfig record;
              for (size_t i = 0; i < record.values.size(); ++i)
                  record.values[i] = static_cast<uint32_t>(i + 1);
