@@ -101,7 +101,6 @@ tlSrcPList MakeWiredSources(const tcEmulatedTrellConfig& config, const tcTrellIn
     return list;
 }
 
-
 } // namespace
 
 tcEmulatedTrellContent::tcEmulatedTrellContent(const tcEmulatedTrellConfig& config)

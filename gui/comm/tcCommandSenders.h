@@ -80,8 +80,8 @@ public slots:
     void slot_send_enable_vmix(int mixer, bool enabled);
     void slot_send_vmix_name(int mixer, const QString& name);
     void slot_send_vmix_input(int mixer, int input, bool on);
-    void slot_send_vmix_input_bus(int mixer, int input, int bus, int level, int balance,
-                                  int rampUp, int rampDown);
+    void slot_send_vmix_input_bus(int mixer, int input, int bus, int level, int balance, int rampUp,
+                                  int rampDown);
     void slot_send_vmix_output_entry(int mixer, int output, int level, bool on);
     void slot_send_VmixLioConfig(int mixer, const tcIddK7Gui::tcVMixLioConfig& record);
     void slot_send_phantom_power(int card, int circuit, bool on);

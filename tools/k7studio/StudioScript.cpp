@@ -142,7 +142,6 @@ std::vector<uint8_t> StudioMeterRecords(uint16_t unitId, int tick)
     datagram.erase(datagram.begin(), datagram.begin() + kMeterHeadSize);
     // A later record of the same mixer slot replaces the typical one: it goes before the end.
     const std::vector<uint8_t> mixer = MixerMeters(phase);
-    datagram.insert(datagram.end() - std::ptrdiff_t(MeterEnd().size()), mixer.begin(),
-                    mixer.end());
+    datagram.insert(datagram.end() - std::ptrdiff_t(MeterEnd().size()), mixer.begin(), mixer.end());
     return datagram;
 }

@@ -190,7 +190,8 @@ void tcSqVirtualMixerDlg::Refresh()
 
     QLabel& note = *m_ui->label_vmix_disabled;
     if (square->GetAes67OneMsSupport() != 0) {
-        for (QGroupBox* group : {m_ui->groupBox_inputs, m_ui->groupBox_outputs, m_ui->groupBox_Misc})
+        for (QGroupBox* group :
+             {m_ui->groupBox_inputs, m_ui->groupBox_outputs, m_ui->groupBox_Misc})
             group->setEnabled(false);
         note.setStyleSheet(QStringLiteral("QLabel { color : red; }"));
         note.setText(

@@ -598,16 +598,17 @@ const std::vector<tcRefusalCase>& RefusalCases()
          QStringLiteral(".*: mixer 2 out of range")},
         {"mixer -1", [](S& s, H&) { s.slot_send_vmix_name(-1, QStringLiteral("x")); }, kUnitA,
          kMsgSetupUMix, QStringLiteral(".*: mixer -1 out of range")},
-        {"mixer logic control of mixer 2", [](S& s, H&) { s.slot_send_VmixLioConfig(2, K7::tcVMixLioConfig()); }, kUnitA,
+        {"mixer logic control of mixer 2",
+         [](S& s, H&) { s.slot_send_VmixLioConfig(2, K7::tcVMixLioConfig()); }, kUnitA,
          kMsgUMixLioConfig, QStringLiteral(".*: mixer 2 out of range")},
         {"input 8", [](S& s, H&) { s.slot_send_vmix_input(0, 8, true); }, kUnitA, kMsgInputUMix,
          QStringLiteral(".*: input 8 out of range")},
-        {"input -1 of a bus", [](S& s, H&) { s.slot_send_vmix_input_bus(1, -1, 0, 0, 0, 0, 0); }, kUnitA,
-         kMsgInputUMixBus, QStringLiteral(".*: input -1 out of range")},
-        {"bus 2", [](S& s, H&) { s.slot_send_vmix_input_bus(1, 7, 2, 0, 0, 0, 0); }, kUnitA, kMsgInputUMixBus,
-         QStringLiteral(".*: bus 2 out of range")},
-        {"output 2", [](S& s, H&) { s.slot_send_vmix_output_entry(1, 2, 0, true); }, kUnitA, kMsgOutputUMix,
-         QStringLiteral(".*: output 2 out of range")},
+        {"input -1 of a bus", [](S& s, H&) { s.slot_send_vmix_input_bus(1, -1, 0, 0, 0, 0, 0); },
+         kUnitA, kMsgInputUMixBus, QStringLiteral(".*: input -1 out of range")},
+        {"bus 2", [](S& s, H&) { s.slot_send_vmix_input_bus(1, 7, 2, 0, 0, 0, 0); }, kUnitA,
+         kMsgInputUMixBus, QStringLiteral(".*: bus 2 out of range")},
+        {"output 2", [](S& s, H&) { s.slot_send_vmix_output_entry(1, 2, 0, true); }, kUnitA,
+         kMsgOutputUMix, QStringLiteral(".*: output 2 out of range")},
         {"processor selection 3", [](S& s, H&) { s.slot_send_tcp_reboot(kUnitA, 3); }, kUnitA,
          kMsgReboot, QStringLiteral("Reboot: no processor selection 3")},
         {"spare processor of a unit without one",
@@ -1074,6 +1075,8 @@ void tst_tcCommandSenders::mixerCommandsStoreWhatTheySend()
     Senders().slot_send_vmix_output_entry(1, 0, -100, true);
     Senders().slot_send_VmixLioConfig(1, lio);
     // Refused: nothing of them is stored.
+    QTest::ignoreMessage(QtWarningMsg, "Input UMix Bus: bus 2 out of range");
+    QTest::ignoreMessage(QtWarningMsg, "Output UMix: output 2 out of range");
     Senders().slot_send_vmix_input_bus(1, 4, 2, 999, 9, 9, 9);
     Senders().slot_send_vmix_output_entry(1, 2, 999, false);
 
@@ -1095,9 +1098,8 @@ void tst_tcCommandSenders::mixerCommandsStoreWhatTheySend()
     QCOMPARE(a.State().mixerEngines[0].enabled, false);
 
     QVERIFY(FlushLinks());
-    QCOMPARE(Commands(kUnitA),
-             (QList<int>{kMsgSetupUMix, kMsgSetupUMix, kMsgInputUMix, kMsgInputUMixBus,
-                         kMsgOutputUMix, kMsgUMixLioConfig}));
+    QCOMPARE(Commands(kUnitA), (QList<int>{kMsgSetupUMix, kMsgSetupUMix, kMsgInputUMix,
+                                           kMsgInputUMixBus, kMsgOutputUMix, kMsgUMixLioConfig}));
 }
 
 void tst_tcCommandSenders::logLines()

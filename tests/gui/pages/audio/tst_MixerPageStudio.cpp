@@ -44,7 +44,8 @@ void tst_MixerPageStudio::studioMixerShowsItsStateAndMeters()
     m_window->tab_sets().set_widget(tcK7TabSets::kTrellSet)->setCurrentWidget(&page);
 
     const auto& inputs = *Child<QGroupBox>(page, "groupBox_inputs");
-    QVERIFY(tcWindowTestFixture::WaitFor([&] { return inputs.title() == "Inputs - Presenter Mix"; }));
+    QVERIFY(
+        tcWindowTestFixture::WaitFor([&] { return inputs.title() == "Inputs - Presenter Mix"; }));
     QVERIFY(inputs.isEnabled());
     QVERIFY(Child<QCheckBox>(page, "checkBox_enableVMix0")->isChecked());
 

@@ -114,8 +114,8 @@ void tst_tcSqVirtualMixerDlg::softwareVersions_data()
     QTest::newRow("3.5.8") << 3 << 5 << 8 << true << numbered << false << true;
     QTest::newRow("3.5.9") << 3 << 5 << 9 << true << "Desk" << true << true;
     QTest::newRow("4.0.0") << 4 << 0 << 0 << true << "Desk" << true << true;
-    QTest::newRow("3.6.800 without the flag") << 3 << 6 << 800 << false << numbered << false
-                                              << false;
+    QTest::newRow("3.6.800 without the flag")
+        << 3 << 6 << 800 << false << numbered << false << false;
 }
 
 void tst_tcSqVirtualMixerDlg::softwareVersions()
@@ -151,10 +151,22 @@ void tst_tcSqVirtualMixerDlg::nameDialog_data()
     QTest::addColumn<QString>("answer"); // null: cancelled
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("sent"); // null: nothing
-    QTest::newRow("empty on mixer 2") << 1 << "" << "" << "Utility Mixer 2" << "Utility Mixer 2";
-    QTest::newRow("empty on mixer 1") << 0 << "" << "" << "Utility Mixer 1" << "Utility Mixer 1";
-    QTest::newRow("new name") << 1 << "Desk" << "Studio" << "Desk" << "Studio";
-    QTest::newRow("same name") << 0 << "Desk" << "Desk" << "Desk" << "Desk";
+    QTest::newRow("empty on mixer 2") << 1 << ""
+                                      << ""
+                                      << "Utility Mixer 2"
+                                      << "Utility Mixer 2";
+    QTest::newRow("empty on mixer 1") << 0 << ""
+                                      << ""
+                                      << "Utility Mixer 1"
+                                      << "Utility Mixer 1";
+    QTest::newRow("new name") << 1 << "Desk"
+                              << "Studio"
+                              << "Desk"
+                              << "Studio";
+    QTest::newRow("same name") << 0 << "Desk"
+                               << "Desk"
+                               << "Desk"
+                               << "Desk";
     QTest::newRow("cancelled") << 1 << "Desk" << QString() << "Desk" << QString();
 }
 
