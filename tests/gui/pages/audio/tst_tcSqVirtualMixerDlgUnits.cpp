@@ -66,6 +66,7 @@ private slots:
     void fadersSendTheirLevels();
     void unitReportsReachOnlyTheirMixer();
     void anotherUnitsNameLeavesTheTitles();
+    void destinationStatusRefreshesThePage();
     void meterDatagramsMoveTheOutputBars();
     void oneMsSupportDisablesTheMixer();
     void logicControlSendsTheRecord();
@@ -175,6 +176,10 @@ void tst_tcSqVirtualMixerDlgUnits::init()
 
     EnableBox().setChecked(true);
     QVERIFY(m_emulator->WaitForMessage(kUnit, kMsgSetupUMix, kWaitMs));
+    const auto setup = Decoded<K7::tcVMixSetup>(Frames(kUnit, kMsgSetupUMix).front());
+    QCOMPARE(int(setup.mixer), 0);
+    QVERIFY(setup.enabled);
+    QCOMPARE(QString::fromStdString(setup.name), QStringLiteral("Utility Mixer 1"));
     m_emulator->ClearReceived(kUnit);
 }
 
@@ -311,6 +316,26 @@ void tst_tcSqVirtualMixerDlgUnits::anotherUnitsNameLeavesTheTitles()
     QVERIFY(tcWindowTestFixture::WaitFor(
         [&] { return PageChild<QGroupBox>("groupBox_inputs").title() == "Inputs - Desk"; }));
     QCOMPARE(PageChild<QGroupBox>("groupBox_outputs").title(), QStringLiteral("Outputs - Desk"));
+}
+
+// A route change may reach a mixer input: a destination's status reloads the shown page, a
+// source's does not.
+void tst_tcSqVirtualMixerDlgUnits::destinationStatusRefreshesThePage()
+{
+    auto* on = Child<QPushButton>(Page().InputStrip(2), "m_on_btn");
+    Proxy(kUnit).State().mixerEngines[0].inputs[2].on = true;
+    emit m_window->sig_update_signal(1, 1);
+    QVERIFY(!on->isChecked());
+    emit m_window->sig_update_signal(1, 0);
+    QVERIFY(on->isChecked());
+
+    // Not while another page is shown.
+    Proxy(kUnit).State().mixerEngines[0].inputs[2].on = false;
+    m_window->tab_sets()
+        .set_widget(tcK7TabSets::kTrellSet)
+        ->setCurrentWidget(m_window->tab_sets().trell_page(tcK7TabSets::kSourcesPage));
+    emit m_window->sig_update_signal(1, 0);
+    QVERIFY(on->isChecked());
 }
 
 void tst_tcSqVirtualMixerDlgUnits::meterDatagramsMoveTheOutputBars()
