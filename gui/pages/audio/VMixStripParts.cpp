@@ -3,10 +3,20 @@
 #include "common/core/SignalId.h"
 
 #include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 namespace {
 
 constexpr uint32_t kVMixSignalSet = 3;
+
+template <class tWidget>
+void ShowNameIn(tWidget& widget, const QString& name, int width)
+{
+    widget.setText(widget.fontMetrics().elidedText(name, Qt::ElideRight, width));
+    widget.setToolTip(name);
+}
 
 } // namespace
 
@@ -27,4 +37,19 @@ void PlaceScaleLabels(const QWidget& slider, const std::array<QLabel*, 5>& label
         labels[k]->move(labels[k]->x(), tops[k]);
     QLabel& last = *labels.back();
     last.move(last.x(), bottom + 2 - last.height() + 1);
+}
+
+void ShowName(QLabel& label, const QString& name)
+{
+    ShowNameIn(label, name, label.contentsRect().width());
+}
+
+void ShowName(QPushButton& button, const QString& name)
+{
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.features = button.isFlat() ? QStyleOptionButton::Flat : QStyleOptionButton::None;
+    const QRect text =
+        button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+    ShowNameIn(button, name, text.width());
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class QLabel;
+class QPushButton;
 class QWidget;
 
 // What the utility mixer's input and output strips share besides the fader law.
@@ -22,3 +23,8 @@ constexpr uint32_t kVMixDestinationTable = 0;
 // the top mark level with the slider's top, the next three at its quarters, the bottom mark ending
 // just below the slider.
 void PlaceScaleLabels(const QWidget& slider, const std::array<QLabel*, 5>& labels);
+
+// A signal name on a strip's label or button: cut with an ellipsis when it does not fit, whole in
+// the tooltip.
+void ShowName(QLabel& label, const QString& name);
+void ShowName(QPushButton& button, const QString& name);

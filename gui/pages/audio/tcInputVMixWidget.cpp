@@ -18,7 +18,11 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+constexpr int kStripMinimumHeight = 500;
 
 // `widget` centred in a row of its own.
 void AddCenteredRow(QVBoxLayout& column, QWidget* widget)
@@ -54,7 +58,6 @@ tcInputVMixWidget::tcInputVMixWidget(const tcPageContext& context, int mixer, in
 void tcInputVMixWidget::BuildStrip()
 {
     setFixedWidth(80);
-    setMinimumHeight(500);
     setMaximumHeight(1000);
     QFont stripFont = font();
     stripFont.setPointSize(7);
@@ -66,7 +69,6 @@ void tcInputVMixWidget::BuildStrip()
     auto* group = new QGroupBox(this);
     group->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     group->setFixedWidth(75);
-    group->setMinimumHeight(500);
     group->setMaximumHeight(700);
     outer->addWidget(group);
     auto* column = new QVBoxLayout(group);
@@ -110,6 +112,10 @@ void tcInputVMixWidget::BuildStrip()
     m_dstLabel->setAlignment(Qt::AlignCenter);
     m_dstLabel->setProperty("class", QStringLiteral("umixSignalName QLabel"));
     AddCenteredRow(*column, m_dstLabel);
+
+    // Never less than the controls need: squeezed, the layout would lay them over each other.
+    group->setMinimumHeight(std::max(kStripMinimumHeight, group->minimumSizeHint().height()));
+    setMinimumHeight(std::max(kStripMinimumHeight, minimumSizeHint().height()));
 }
 
 bool tcInputVMixWidget::HasCurrentUnit() const
@@ -152,8 +158,8 @@ void tcInputVMixWidget::SetBusValues(int trellId, const tcSqMixerEngine::tcBus& 
                           : m_context.app.sig_id_text(m_srcId);
         }
     }
-    m_dstLabel->setText(dstText);
-    m_srcButton->setText(srcText);
+    ShowName(*m_dstLabel, dstText);
+    ShowName(*m_srcButton, srcText);
 }
 
 void tcInputVMixWidget::SetDuck(int, const tcSqMixerEngine::tcDuck& entry)

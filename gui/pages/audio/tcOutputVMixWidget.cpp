@@ -74,7 +74,7 @@ void tcOutputVMixWidget::SetValues(int trellId, const tcSqMixerEngine::tcOutput&
         m_context.db.GetDBSignalItem(kVMixSourceTable,
                                      VMixSignalId(trellId, entry.channel + m_mixer * 2), source))
         name = source.name;
-    m_ui->label_vmix_sigName->setText(name);
+    ShowName(*m_ui->label_vmix_sigName, name);
 }
 
 void tcOutputVMixWidget::SetMeters(int leftLevel, int leftPeak, int rightLevel, int rightPeak)

@@ -44,6 +44,11 @@ QComboBox* MakeRampBox(const QPoint& at, QWidget* parent)
 {
     auto* box = new QComboBox(parent);
     box->setGeometry(QRect(at, QSize(47, 16)));
+    // In a box this narrow the strip's 7-point bold would cut the longer choices.
+    QFont font = box->font();
+    font.setBold(false);
+    font.setPointSize(6);
+    box->setFont(font);
     for (size_t k = 0; k < kRampChoices.size(); ++k)
         box->addItem(QString::fromLatin1(kRampChoices[k].text), int(k));
     box->setCurrentIndex(int(kRampChoices.size()) - 1);
