@@ -67,6 +67,7 @@ private slots:
     void unitReportsReachOnlyTheirMixer();
     void anotherUnitsNameLeavesTheTitles();
     void destinationStatusRefreshesThePage();
+    void sourceButtonOpensTheFloatingCrosspoint();
     void meterDatagramsMoveTheOutputBars();
     void oneMsSupportDisablesTheMixer();
     void logicControlSendsTheRecord();
@@ -336,6 +337,13 @@ void tst_tcSqVirtualMixerDlgUnits::destinationStatusRefreshesThePage()
         ->setCurrentWidget(m_window->tab_sets().trell_page(tcK7TabSets::kSourcesPage));
     emit m_window->sig_update_signal(1, 0);
     QVERIFY(on->isChecked());
+}
+
+void tst_tcSqVirtualMixerDlgUnits::sourceButtonOpensTheFloatingCrosspoint()
+{
+    QVERIFY(m_window->floating_crosspoint() == nullptr);
+    Child<QPushButton>(Page().InputStrip(4), "pushButton_sigNameConn")->click();
+    QVERIFY(m_window->floating_crosspoint() != nullptr);
 }
 
 void tst_tcSqVirtualMixerDlgUnits::meterDatagramsMoveTheOutputBars()
