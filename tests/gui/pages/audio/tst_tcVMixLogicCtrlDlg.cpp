@@ -46,6 +46,20 @@ tlMasks Masks(std::initializer_list<std::pair<size_t, uint32_t>> set)
     return masks;
 }
 
+// Counts the mouse presses that reach the watched object.
+class tcPressCounter : public QObject
+{
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            ++m_presses;
+        return false;
+    }
+
+    int m_presses = 0;
+};
+
 } // namespace
 
 class tst_tcVMixLogicCtrlDlg : public QObject
@@ -229,9 +243,13 @@ void tst_tcVMixLogicCtrlDlg::rowLabelInvertsTheEnabledBoxes()
     tcSquare& square = AddUnit(kMixerBit, 3, 6, 799);
     square.State().mixerLogicControl[0].values = Masks({{kCough, 0x81}});
     Open(0);
+    // The label still gets the press, which it leaves to the dialog.
+    tcPressCounter reached;
+    m_dialog->installEventFilter(&reached);
 
     QTest::mousePress(&RowLabel(kCough, "left"), Qt::LeftButton);
     QCOMPARE(MasksText(Shown()), MasksText(Masks({{kCough, 0x7E}})));
+    QCOMPARE(reached.m_presses, 1);
     QTest::mousePress(&RowLabel(kCough, "rght"), Qt::LeftButton);
     QCOMPARE(MasksText(Shown()), MasksText(Masks({{kCough, 0x81}})));
     // Row 7 belongs to a function this unit lacks.
