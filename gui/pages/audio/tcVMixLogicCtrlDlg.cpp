@@ -54,13 +54,13 @@ void Invert(QCheckBox& box)
 
 tcVMixLogicCtrlDlg::tcVMixLogicCtrlDlg(const tcPageContext& context, int mixer, QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::tcVMixLogicCtrlDlgClass>()), m_context(context),
-      m_mixer(mixer)
+      m_mixer(mixer), m_trellId(context.units.CurrentSquareId())
 {
     m_ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setWindowIcon(QApplication::windowIcon());
 
-    const tcSquare* square = CurrentSquare();
+    const tcSquare* square = OpenedSquare();
     m_tenRows = square != nullptr && HasDuckFunctions(square->TrellInfo());
     setWindowTitle(QStringLiteral("Utility Mixer %1 Logic Control").arg(mixer + 1));
     m_ui->label_grid->setText(QStringLiteral("Utility Mixer %1 Input Channel").arg(mixer + 1));
@@ -108,9 +108,11 @@ tcVMixLogicCtrlDlg::tcVMixLogicCtrlDlg(const tcPageContext& context, int mixer, 
 
 tcVMixLogicCtrlDlg::~tcVMixLogicCtrlDlg() = default;
 
-const tcSquare* tcVMixLogicCtrlDlg::CurrentSquare() const
+const tcSquare* tcVMixLogicCtrlDlg::OpenedSquare() const
 {
-    return m_context.units.GetSquare(m_context.units.CurrentSquareId());
+    if (m_context.units.CurrentSquareId() != m_trellId)
+        return nullptr;
+    return m_context.units.GetSquare(m_trellId);
 }
 
 void tcVMixLogicCtrlDlg::ShowRecord(const tcVMixLioConfig& record)
@@ -161,8 +163,9 @@ void tcVMixLogicCtrlDlg::slot_pushButton_clearAll()
 
 void tcVMixLogicCtrlDlg::slot_pushButton_ok()
 {
-    // A record for a unit that has gone would go nowhere.
-    if (CurrentSquare() == nullptr) {
+    // A record for a unit that has gone would go nowhere, and one edited on another unit's rows
+    // would go to the wrong unit.
+    if (OpenedSquare() == nullptr) {
         reject();
         return;
     }

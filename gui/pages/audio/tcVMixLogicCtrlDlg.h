@@ -20,9 +20,10 @@ class tcVMixLogicCtrlDlgClass;
 // (machine start and stop, on tally, remote on and off, cough and, on units new enough, the two
 // duck functions with their tallies): a matrix of ten functions by eight channels, opened on the
 // mixer's logic record as the unit's proxy holds it. Apply builds the new record and accepts; the
-// dialog neither writes the proxy nor sends, its caller hands Record() to the senders. Rejected on
-// Cancel, on closing, and when the unit has gone by Apply. Made for one run; GUI thread only, the
-// context outlives the dialog.
+// dialog neither writes the proxy nor sends, its caller hands Record() to the senders, which store
+// it in the current unit's proxy. Rejected on Cancel, on closing, and when by Apply the unit has
+// gone or another one is current, as the boxes show the rows and state of the unit it opened on.
+// Made for one run; GUI thread only, the context outlives the dialog.
 class tcVMixLogicCtrlDlg : public QDialog
 {
     Q_OBJECT
@@ -51,8 +52,8 @@ public slots:
     void slot_pushButton_clearAll();
 
 private:
-    // The current unit's proxy; null when there is none.
-    const tcSquare* CurrentSquare() const;
+    // The proxy of the unit the dialog opened on while it is still the current one; else null.
+    const tcSquare* OpenedSquare() const;
     size_t ActiveRows() const { return m_tenRows ? kRows : kBasicRows; }
     void SetActiveBoxes(bool checked);
     void ShowRecord(const tcIddK7Gui::tcVMixLioConfig& record);
@@ -60,6 +61,7 @@ private:
     std::unique_ptr<Ui::tcVMixLogicCtrlDlgClass> m_ui;
     const tcPageContext m_context;
     const int m_mixer;
+    const int m_trellId;
     bool m_tenRows = false;
     // [row][channel]
     std::array<std::array<QCheckBox*, kChannels>, kRows> m_boxes{};

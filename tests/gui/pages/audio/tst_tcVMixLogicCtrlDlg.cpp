@@ -46,6 +46,20 @@ tlMasks Masks(std::initializer_list<std::pair<size_t, uint32_t>> set)
     return masks;
 }
 
+// Counts the mouse presses that reach the watched object.
+class tcPressCounter : public QObject
+{
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            ++m_presses;
+        return false;
+    }
+
+    int m_presses = 0;
+};
+
 } // namespace
 
 class tst_tcVMixLogicCtrlDlg : public QObject
@@ -64,6 +78,7 @@ private slots:
     void channelLabelInvertsTheActiveRows();
     void cancelKeepsEverything();
     void withoutCurrentUnit();
+    void unitGoneBeforeApply_data();
     void unitGoneBeforeApply();
     void titlesAndFunctionNames();
     void picture_data();
@@ -97,7 +112,8 @@ void tst_tcVMixLogicCtrlDlg::init()
 void tst_tcVMixLogicCtrlDlg::cleanup()
 {
     m_dialog.reset();
-    m_units.RemoveUnit(kUnit);
+    for (const int id : QList<int>(m_units.SquareIds()))
+        m_units.RemoveUnit(id);
 }
 
 tcSquare& tst_tcVMixLogicCtrlDlg::AddUnit(uint32_t flags, uint16_t major, uint16_t minor,
@@ -229,9 +245,13 @@ void tst_tcVMixLogicCtrlDlg::rowLabelInvertsTheEnabledBoxes()
     tcSquare& square = AddUnit(kMixerBit, 3, 6, 799);
     square.State().mixerLogicControl[0].values = Masks({{kCough, 0x81}});
     Open(0);
+    // The label still gets the press, which it leaves to the dialog.
+    tcPressCounter reached;
+    m_dialog->installEventFilter(&reached);
 
     QTest::mousePress(&RowLabel(kCough, "left"), Qt::LeftButton);
     QCOMPARE(MasksText(Shown()), MasksText(Masks({{kCough, 0x7E}})));
+    QCOMPARE(reached.m_presses, 1);
     QTest::mousePress(&RowLabel(kCough, "rght"), Qt::LeftButton);
     QCOMPARE(MasksText(Shown()), MasksText(Masks({{kCough, 0x81}})));
     // Row 7 belongs to a function this unit lacks.
@@ -311,12 +331,27 @@ void tst_tcVMixLogicCtrlDlg::withoutCurrentUnit()
     QCOMPARE(int(m_dialog->Record().mixer), int(tcIddK7Gui::kNoMixer));
 }
 
+void tst_tcVMixLogicCtrlDlg::unitGoneBeforeApply_data()
+{
+    QTest::addColumn<bool>("removed");
+
+    QTest::newRow("removed") << true;
+    QTest::newRow("another unit current") << false;
+}
+
+// Apply refuses when the unit the dialog opened on has gone, or when another one became current:
+// the record would reach a unit whose rows the dialog never showed.
 void tst_tcVMixLogicCtrlDlg::unitGoneBeforeApply()
 {
+    QFETCH(bool, removed);
     AddUnit(kMixerBit, 3, 7, 0);
+    m_units.AddUnit(kUnit + 1);
     Open(1);
     Box(kCough, 0).setChecked(true);
-    m_units.RemoveUnit(kUnit);
+    if (removed)
+        m_units.RemoveUnit(kUnit);
+    else
+        m_units.SetCurrentSquareId(kUnit + 1);
     Click("pushButton_ok");
     QCOMPARE(m_dialog->result(), int(QDialog::Rejected));
     QCOMPARE(int(m_dialog->Record().mixer), int(tcIddK7Gui::kNoMixer));

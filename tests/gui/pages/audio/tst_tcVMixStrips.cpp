@@ -117,6 +117,7 @@ private slots:
     void names();
     void outputChannelLetter_data();
     void outputChannelLetter();
+    void balanceDialAndFieldFollowEachOther();
     void hiddenBalanceIsStillSent();
     void duckLightsItsBus();
     void meters();
@@ -404,6 +405,22 @@ void tst_tcVMixStrips::outputChannelLetter()
     QFETCH(int, output);
     QFETCH(QString, letter);
     QCOMPARE(Child<QLabel>(MakeOutput(0, output), "label_channel")->text(), letter);
+}
+
+void tst_tcVMixStrips::balanceDialAndFieldFollowEachOther()
+{
+    tcInputVMixWidget& strip = MakeInput(1, 4);
+    auto* balance = Child<QWidget>(strip, "balance_B");
+    auto* dial = Child<QDial>(*balance, "dial");
+    auto* field = Child<QSpinBox>(*balance, "spinBox_balance");
+
+    dial->setValue(30);
+    QCOMPARE(field->value(), 30);
+    QCOMPARE(m_sent, QStringList{"bus 1 4 1 -8000 30 0 0"});
+    m_sent.clear();
+    field->setValue(-100);
+    QCOMPARE(dial->value(), -100);
+    QCOMPARE(m_sent, QStringList{"bus 1 4 1 -8000 -100 0 0"});
 }
 
 // Older units have no balance or duck: the page hides them, and a bus still carries its balance.
