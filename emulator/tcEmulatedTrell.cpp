@@ -125,6 +125,8 @@ void tcEmulatedTrell::Greet()
         static_cast<void>(SendFrame(frame));
     for (const tcEmulatedFrame& frame : m_signals.ListFrames())
         static_cast<void>(SendFrame(frame));
+    for (const tcEmulatedFrame& frame : m_content.Config().reports)
+        static_cast<void>(SendFrame(frame));
 }
 
 void tcEmulatedTrell::Beat()

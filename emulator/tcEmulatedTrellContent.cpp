@@ -3,7 +3,6 @@
 #include "common/core/MessageCatalogue.h"
 #include "common/core/SettingsMessages.h"
 #include "common/core/SignalId.h"
-#include "common/core/tcFrameHeader.h"
 
 #include <QtGlobal>
 
@@ -102,14 +101,6 @@ tlSrcPList MakeWiredSources(const tcEmulatedTrellConfig& config, const tcTrellIn
     return list;
 }
 
-template <class Record>
-tcEmulatedFrame MessageOf(uint16_t msgId, const Record& record)
-{
-    tcEmulatedFrame frame{msgId, tcFrameHeader::TagFor(msgId), {}};
-    record.Encode(frame.body);
-    return frame;
-}
-
 } // namespace
 
 tcEmulatedTrellContent::tcEmulatedTrellContent(const tcEmulatedTrellConfig& config)
@@ -153,13 +144,13 @@ tcEmulatedTrellContent::tcEmulatedTrellContent(const tcEmulatedTrellConfig& conf
     version.swVersion = std::to_string(config.swMajor) + "." + std::to_string(config.swMinor) +
                         "." + std::to_string(config.swBuild) + " EMULATED";
     version.hwVersion = "1.0";
-    m_greeting.push_back(MessageOf(kMsgVersion, version));
+    m_greeting.push_back(EmulatedFrameOf(kMsgVersion, version));
 
     tcIddK7Gui::tcNetInfo net;
     net.name = m_name;
     net.ipAddress = kLoopbackAddress;
     net.subnetMask = kLoopbackMask;
-    m_greeting.push_back(MessageOf(kMsgNetInfo, net));
+    m_greeting.push_back(EmulatedFrameOf(kMsgNetInfo, net));
 
     AddSignalLists(announce.info);
 }

@@ -2,11 +2,29 @@
 
 #include "common/core/AnnounceMessages.h"
 #include "common/core/SignalLists.h"
+#include "common/core/tcFrameHeader.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// One frame: what the unit sends, or what it received.
+struct tcEmulatedFrame
+{
+    uint16_t msgId = 0;
+    uint16_t tag = 0;
+    std::vector<uint8_t> body;
+};
+
+// The frame that carries `record` as message `msgId`, tagged as the unit tags it.
+template <class tRecord>
+tcEmulatedFrame EmulatedFrameOf(uint16_t msgId, const tRecord& record)
+{
+    tcEmulatedFrame frame{msgId, tcFrameHeader::TagFor(msgId), {}};
+    static_cast<void>(record.Encode(frame.body));
+    return frame;
+}
 
 // Who an emulated unit is and how much it has.
 struct tcEmulatedTrellConfig
@@ -39,14 +57,9 @@ struct tcEmulatedTrellConfig
     // What the unit's announcements say it is in the system.
     bool routeMaster = false;
     bool clockMaster = false;
-};
-
-// One frame: what the unit sends, or what it received.
-struct tcEmulatedFrame
-{
-    uint16_t msgId = 0;
-    uint16_t tag = 0;
-    std::vector<uint8_t> body;
+    // What the unit reports of its own accord on every accepted link, after its signal lists and
+    // in this order: state the hub never asks for, such as the setup of its utility mixers.
+    std::vector<tcEmulatedFrame> reports;
 };
 
 // Everything a unit says about itself, worked out once from its configuration: the announcement,

@@ -13,7 +13,9 @@ constexpr uint32_t kTrellTypeSpecial = 0xFFFD;
 // counts. A plain value, copied freely; the capability rules of the pages read it.
 struct tcTrellInfo
 {
-    // Bits of featureFlags that the capability rules read.
+    // Bits of featureFlags that the capability rules read. A unit with kFeatureUtilityMixer has
+    // the two utility mixers.
+    static constexpr uint32_t kFeatureUtilityMixer = 1u << 2;
     static constexpr uint32_t kFeatureBit3 = 1u << 3;
     static constexpr uint32_t kFeatureBit6 = 1u << 6;
     static constexpr uint32_t kFeatureBit10 = 1u << 10;

@@ -147,6 +147,12 @@ tcSquare* tcCommandSenders::RequireMixer(uint16_t msgId, int mixer)
     return square;
 }
 
+tcSqMixerEngine* tcCommandSenders::RequireEngine(uint16_t msgId, int mixer)
+{
+    tcSquare* square = RequireMixer(msgId, mixer);
+    return square != nullptr ? &square->State().mixerEngines[static_cast<size_t>(mixer)] : nullptr;
+}
+
 bool tcCommandSenders::RequireIndex(uint16_t msgId, const char* what, int value, size_t count)
 {
     if (value >= 0 && static_cast<size_t>(value) < count)
@@ -599,56 +605,58 @@ void tcCommandSenders::slot_send_surf_btn_config(const K7::tcSurfPinConfig* reco
         SendList(Current(), kMsgSurfacePinConfig, *record, &K7::tcSurfPinConfig::pins, 1);
 }
 
-void tcCommandSenders::slot_send_enable_vmix(int mixer)
+void tcCommandSenders::slot_send_enable_vmix(int mixer, bool enabled)
 {
-    const tcSquare* square = RequireMixer(kMsgSetupUMix, mixer);
-    if (square == nullptr)
+    tcSqMixerEngine* engine = RequireEngine(kMsgSetupUMix, mixer);
+    if (engine == nullptr)
         return;
-    const tcSqMixerEngine& engine = square->State().mixerEngines[static_cast<size_t>(mixer)];
+    engine->enabled = enabled;
     K7::tcVMixSetup record;
     record.mixer = static_cast<uint8_t>(mixer);
-    record.enabled = engine.enabled;
-    record.name = engine.name.empty() ? QStringLiteral("Utility Mixer %1").arg(mixer).toStdString()
-                                      : engine.name;
+    record.enabled = enabled;
+    record.name = engine->ShownName(mixer).toStdString();
     SendRecord(Current(), kMsgSetupUMix, record);
 }
 
 void tcCommandSenders::slot_send_vmix_name(int mixer, const QString& name)
 {
-    const tcSquare* square = RequireMixer(kMsgSetupUMix, mixer);
-    if (square == nullptr)
+    const tcSqMixerEngine* engine = RequireEngine(kMsgSetupUMix, mixer);
+    if (engine == nullptr)
         return;
     K7::tcVMixSetup record;
     record.mixer = static_cast<uint8_t>(mixer);
-    record.enabled = square->State().mixerEngines[static_cast<size_t>(mixer)].enabled;
+    record.enabled = engine->enabled;
     record.name = name.toStdString();
     SendRecord(Current(), kMsgSetupUMix, record);
 }
 
-void tcCommandSenders::slot_send_vmix_input(int mixer, int input)
+void tcCommandSenders::slot_send_vmix_input(int mixer, int input, bool on)
 {
-    const tcSquare* square = RequireMixer(kMsgInputUMix, mixer);
-    if (square == nullptr ||
+    tcSqMixerEngine* engine = RequireEngine(kMsgInputUMix, mixer);
+    if (engine == nullptr ||
         !RequireIndex(kMsgInputUMix, "input", input, tcSqMixerEngine::kChannels))
         return;
-    const tcSqMixerEngine& engine = square->State().mixerEngines[static_cast<size_t>(mixer)];
+    engine->inputs[static_cast<size_t>(input)].on = on;
     K7::tcVMixInput record;
     record.mixer = static_cast<uint8_t>(mixer);
-    record.entries.push_back(
-        {static_cast<uint16_t>(input), engine.inputs[static_cast<size_t>(input)].on});
+    record.entries.push_back({static_cast<uint16_t>(input), on});
     SendList(Current(), kMsgInputUMix, record, &K7::tcVMixInput::entries);
 }
 
-void tcCommandSenders::slot_send_vmix_input_bus(int mixer, int input, int bus)
+void tcCommandSenders::slot_send_vmix_input_bus(int mixer, int input, int bus, int level,
+                                                int balance, int rampUp, int rampDown)
 {
-    const tcSquare* square = RequireMixer(kMsgInputUMixBus, mixer);
-    if (square == nullptr ||
+    tcSqMixerEngine* engine = RequireEngine(kMsgInputUMixBus, mixer);
+    if (engine == nullptr ||
         !RequireIndex(kMsgInputUMixBus, "input", input, tcSqMixerEngine::kChannels) ||
         !RequireIndex(kMsgInputUMixBus, "bus", bus, tcSqMixerEngine::kBuses))
         return;
-    const tcSqMixerEngine::tcBus& stored =
-        square->State().mixerEngines[static_cast<size_t>(mixer)].buses[static_cast<size_t>(bus)]
-                                                                      [static_cast<size_t>(input)];
+    tcSqMixerEngine::tcBus& stored =
+        engine->buses[static_cast<size_t>(bus)][static_cast<size_t>(input)];
+    stored.level = static_cast<int16_t>(level);
+    stored.balance = static_cast<int16_t>(balance);
+    stored.rampUp = static_cast<uint8_t>(rampUp);
+    stored.rampDown = static_cast<uint8_t>(rampDown);
     K7::tcVMixInputBus record;
     record.mixer = static_cast<uint8_t>(mixer);
     record.entries.push_back({static_cast<uint16_t>(input), static_cast<uint8_t>(bus), stored.level,
@@ -656,31 +664,32 @@ void tcCommandSenders::slot_send_vmix_input_bus(int mixer, int input, int bus)
     SendList(Current(), kMsgInputUMixBus, record, &K7::tcVMixInputBus::entries);
 }
 
-void tcCommandSenders::slot_send_vmix_output_entry(int mixer, int output)
+void tcCommandSenders::slot_send_vmix_output_entry(int mixer, int output, int level, bool on)
 {
-    const tcSquare* square = RequireMixer(kMsgOutputUMix, mixer);
-    if (square == nullptr ||
+    tcSqMixerEngine* engine = RequireEngine(kMsgOutputUMix, mixer);
+    if (engine == nullptr ||
         !RequireIndex(kMsgOutputUMix, "output", output, tcSqMixerEngine::kOutputs))
         return;
-    const tcSqMixerEngine::tcOutput& stored = square->State()
-                                                  .mixerEngines[static_cast<size_t>(mixer)]
-                                                  .outputs[static_cast<size_t>(output)];
+    tcSqMixerEngine::tcOutput& stored = engine->outputs[static_cast<size_t>(output)];
+    stored.level = static_cast<int16_t>(level);
+    stored.on = on;
     K7::tcVMixOutput record;
     record.mixer = static_cast<uint8_t>(mixer);
     record.entries.push_back({static_cast<uint16_t>(output), stored.level, stored.on});
     SendList(Current(), kMsgOutputUMix, record, &K7::tcVMixOutput::entries);
 }
 
-void tcCommandSenders::slot_send_VmixLioConfig(int mixer)
+void tcCommandSenders::slot_send_VmixLioConfig(int mixer, const K7::tcVMixLioConfig& record)
 {
-    const tcSquare* square = RequireMixer(kMsgUMixLioConfig, mixer);
+    tcSquare* square = RequireMixer(kMsgUMixLioConfig, mixer);
     if (square == nullptr)
         return;
-    K7::tcVMixLioConfig record = square->State().mixerLogicControl[static_cast<size_t>(mixer)];
-    // Until the unit reported this mixer's record, the stored one names no mixer (255), which a
-    // unit ignores.
-    record.mixer = static_cast<uint8_t>(mixer);
-    SendRecord(Current(), kMsgUMixLioConfig, record);
+    K7::tcVMixLioConfig& stored = square->State().mixerLogicControl[static_cast<size_t>(mixer)];
+    stored.values = record.values;
+    // The record is the mixer's whatever the caller's names: one the unit never reported names
+    // none (255), which a unit ignores.
+    stored.mixer = static_cast<uint8_t>(mixer);
+    SendRecord(Current(), kMsgUMixLioConfig, stored);
 }
 
 void tcCommandSenders::slot_send_phantom_power(int card, int circuit, bool on)

@@ -13,6 +13,7 @@
 #include <vector>
 
 class tcSquare;
+struct tcSqMixerEngine;
 class tcSquareManager;
 
 // Every command the program sends to the units. The pages' sig_send_ signals connect to these
@@ -73,13 +74,16 @@ public slots:
     // which: 0 both processors, 1 the active one, 2 the spare one.
     void slot_send_tcp_reboot(int trellId, int which);
     void slot_send_tcp_cpu_failover(int trellId);
-    // Mixers 0 and 1, inputs 0 to 7, buses 0 and 1, outputs 0 and 1.
-    void slot_send_enable_vmix(int mixer);
+    // Mixers 0 and 1, inputs 0 to 7, buses 0 and 1, outputs 0 and 1. Each stores the values in
+    // the current unit's proxy and then sends them; a refused command stores nothing. The name
+    // is only sent: the unit's answer stores it.
+    void slot_send_enable_vmix(int mixer, bool enabled);
     void slot_send_vmix_name(int mixer, const QString& name);
-    void slot_send_vmix_input(int mixer, int input);
-    void slot_send_vmix_input_bus(int mixer, int input, int bus);
-    void slot_send_vmix_output_entry(int mixer, int output);
-    void slot_send_VmixLioConfig(int mixer);
+    void slot_send_vmix_input(int mixer, int input, bool on);
+    void slot_send_vmix_input_bus(int mixer, int input, int bus, int level, int balance, int rampUp,
+                                  int rampDown);
+    void slot_send_vmix_output_entry(int mixer, int output, int level, bool on);
+    void slot_send_VmixLioConfig(int mixer, const tcIddK7Gui::tcVMixLioConfig& record);
     void slot_send_phantom_power(int card, int circuit, bool on);
     void slot_send_gain_level2(int direction, int sigId, int gain, int secondGain);
     void slot_send_audio_player_gain(int sigId, int gain);
@@ -124,6 +128,8 @@ private:
     // The current unit's proxy for a command on one of its two mixers; null, refused, without a
     // proxy or for another mixer.
     tcSquare* RequireMixer(uint16_t msgId, int mixer);
+    // The same for the mixer's state in that proxy.
+    tcSqMixerEngine* RequireEngine(uint16_t msgId, int mixer);
     // Whether 0 <= value < count; refused, for the current unit, otherwise.
     bool RequireIndex(uint16_t msgId, const char* what, int value, size_t count);
     // Whether the caller passed a record at all.

@@ -65,6 +65,16 @@ tcSqMixerEngine::tcSqMixerEngine()
         outputs[channel].channel = channel;
 }
 
+QString tcSqMixerEngine::DefaultName(int mixer)
+{
+    return QStringLiteral("Utility Mixer %1").arg(mixer + 1);
+}
+
+QString tcSqMixerEngine::ShownName(int mixer) const
+{
+    return name.empty() ? DefaultName(mixer) : QString::fromStdString(name);
+}
+
 bool tcSqAes67Collector::Collect(bool begin, bool end, bool replaceAll,
                                  const std::vector<tcIddK7Gui::tcAES67VisEntry>& entries,
                                  tcSqAes67List& finished)

@@ -81,6 +81,12 @@ struct tcSqMixerEngine
 
     tcSqMixerEngine();
 
+    // What a mixer without a name of its own is called, on screen and when it is sent: mixers
+    // count from 1 there.
+    static QString DefaultName(int mixer);
+    // The stored name, or the default one while the unit reported none.
+    QString ShownName(int mixer) const;
+
     bool enabled = false;
     std::array<tcInput, kChannels> inputs;
     std::array<std::array<tcBus, kChannels>, kBuses> buses;  // [bus][channel]

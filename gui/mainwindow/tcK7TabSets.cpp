@@ -6,6 +6,7 @@
 #include "gui/crosspoint/tcXpTable.h"
 #include "gui/pages/audio/tcSqSignalsDlg.h"
 #include "gui/pages/audio/tcSqSilenceDetectDlg.h"
+#include "gui/pages/audio/tcSqVirtualMixerDlg.h"
 #include "gui/pages/device/tcSqNetInfoDlg.h"
 #include "gui/pages/device/tcSqVisibilitiesDlg.h"
 #include "gui/widgets/tcK7Page.h"
@@ -118,7 +119,7 @@ constexpr tcPageRow kFactory[] = {
     {"Building Trell Silence Detection Window...", Sets::kTrellSet, Sets::kSilenceDetectPage,
      "Silence Detect", "tcSqSilenceDetectDlg", MakePage<tcSqSilenceDetectDlg>},
     {"Building Trell Utility Mixer Window...", Sets::kTrellSet, Sets::kUtilityMixerPage,
-     "Utility Mixer", "tcSqVirtualMixerDlg"},
+     "Utility Mixer", "tcSqVirtualMixerDlg", MakePage<tcSqVirtualMixerDlg>},
     {"Building Trell Audio Player Window...", Sets::kTrellSet, Sets::kAudioPlayerPage,
      "Audio Player", "tcSqAudioPlayerDlg"},
     {"Building AES67 Source Window...", Sets::kAes67Set, Sets::kAes67SourcesPage, "Sources",

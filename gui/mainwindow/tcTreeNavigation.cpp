@@ -22,7 +22,7 @@ namespace {
 using Sets = tcK7TabSets;
 
 // Bits of the first capability flag word: the pages the unit has.
-constexpr uint32_t kUtilityMixerBit = 1u << 2;
+constexpr uint32_t kUtilityMixerBit = tcTrellInfo::kFeatureUtilityMixer;
 constexpr uint32_t kSilenceDetectBit = tcTrellInfo::kFeatureBit3;
 constexpr uint32_t kAudioPlayerBit = 1u << 27;
 

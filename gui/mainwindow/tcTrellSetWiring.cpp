@@ -7,12 +7,20 @@
 #include "gui/mainwindow/tcTreeNavigation.h"
 #include "gui/pages/audio/tcSqSignalsDlg.h"
 #include "gui/pages/audio/tcSqSilenceDetectDlg.h"
+#include "gui/pages/audio/tcSqVirtualMixerDlg.h"
 #include "gui/pages/device/tcSqNetInfoDlg.h"
 #include "gui/pages/device/tcSqVisibilitiesDlg.h"
 #include "gui/widgets/tcPageContext.h"
 
 #include <QTabWidget>
 #include <QTextEdit>
+
+namespace {
+
+// sig_update_signal's kind of a destination.
+constexpr int kDestinationKind = 0;
+
+} // namespace
 
 tcTrellSetWiring::tcTrellSetWiring(tcK7AppWidget& window, const tcK7TabSets& tabs,
                                    tcTreeNavigation& navigation, const tcPageContext& context)
@@ -72,6 +80,10 @@ tcTrellSetWiring::tcTrellSetWiring(tcK7AppWidget& window, const tcK7TabSets& tab
             [&window](int kind, quint32 id) { window.update_details(kind, int(id), -1); });
     }
 
+    if (auto* mixer =
+            qobject_cast<tcSqVirtualMixerDlg*>(tabs.trell_page(tcK7TabSets::kUtilityMixerPage)))
+        ConnectMixer(window, tabs, *mixer, *hub, context);
+
     for (int page : {tcK7TabSets::kSourcesPage, tcK7TabSets::kDestinationsPage}) {
         auto* signalsPage = qobject_cast<tcSqSignalsDlg*>(tabs.trell_page(page));
         if (signalsPage == nullptr)
@@ -105,4 +117,48 @@ tcTrellSetWiring::tcTrellSetWiring(tcK7AppWidget& window, const tcK7TabSets& tab
                              &tcSqSignalsDlg::slot_square_phantom_power);
         }
     }
+}
+
+void tcTrellSetWiring::ConnectMixer(tcK7AppWidget& window, const tcK7TabSets& tabs,
+                                    tcSqVirtualMixerDlg& mixer, tcSquareManager& hub,
+                                    const tcPageContext& context)
+{
+    using Page = tcSqVirtualMixerDlg;
+    using Senders = tcCommandSenders;
+    // The record lives on the page's stack during the emission: the hub encodes it at once.
+    QObject::connect(&mixer, &Page::sig_send_square_vmix_logicCtrl, context.senders,
+                     &Senders::slot_send_VmixLioConfig, Qt::DirectConnection);
+    QObject::connect(&mixer, &Page::sig_send_square_vmix_enable, context.senders,
+                     &Senders::slot_send_enable_vmix);
+    QObject::connect(&mixer, &Page::sig_send_square_vmix_name, context.senders,
+                     &Senders::slot_send_vmix_name);
+    QObject::connect(&mixer, &Page::sig_send_square_vmix_input, context.senders,
+                     &Senders::slot_send_vmix_input);
+    QObject::connect(&mixer, &Page::sig_send_square_vmix_input_bus, context.senders,
+                     &Senders::slot_send_vmix_input_bus);
+    QObject::connect(&mixer, &Page::sig_send_square_vmix_output, context.senders,
+                     &Senders::slot_send_vmix_output_entry);
+    QObject::connect(&mixer, &Page::sig_launch_floatXP_from_umix, &window,
+                     &tcK7AppWidget::slot_launch_floatXP_from_umix);
+
+    QObject::connect(&hub, &tcSquareManager::sig_square_enable_vmix, &mixer,
+                     &Page::slot_square_enable_vmix);
+    QObject::connect(&hub, &tcSquareManager::sig_square_vmix_name, &mixer,
+                     &Page::slot_square_vmix_name);
+    QObject::connect(&hub, &tcSquareManager::sig_square_output_vmix, &mixer,
+                     &Page::slot_square_output_vmix);
+    QObject::connect(&hub, &tcSquareManager::sig_square_input_vmix, &mixer,
+                     &Page::slot_square_input_vmix);
+    QObject::connect(&hub, &tcSquareManager::sig_square_input_vmix_bus, &mixer,
+                     &Page::slot_square_input_vmix_bus);
+    QObject::connect(&hub, &tcSquareManager::sig_square_input_vmix_duck, &mixer,
+                     &Page::slot_square_input_vmix_duck);
+    // A route change to a destination may reach one of the mixer's inputs, whose strips name
+    // their sources: the shown page reads them again.
+    QObject::connect(&window, &tcK7AppWidget::sig_update_signal, &mixer,
+                     [&tabs, &mixer](quint32 id, int kind) {
+                         static_cast<void>(id);
+                         if (kind == kDestinationKind)
+                             tabs.reload_if_shown(&mixer);
+                     });
 }

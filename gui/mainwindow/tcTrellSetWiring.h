@@ -2,6 +2,8 @@
 
 class tcK7AppWidget;
 class tcK7TabSets;
+class tcSqVirtualMixerDlg;
+class tcSquareManager;
 class tcTreeNavigation;
 struct tcPageContext;
 
@@ -15,4 +17,9 @@ class tcTrellSetWiring
 public:
     tcTrellSetWiring(tcK7AppWidget& window, const tcK7TabSets& tabs, tcTreeNavigation& navigation,
                      const tcPageContext& context);
+
+private:
+    static void ConnectMixer(tcK7AppWidget& window, const tcK7TabSets& tabs,
+                             tcSqVirtualMixerDlg& mixer, tcSquareManager& hub,
+                             const tcPageContext& context);
 };

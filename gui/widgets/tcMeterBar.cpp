@@ -9,21 +9,19 @@
 namespace {
 
 constexpr int kStripWidth = 96;
-constexpr int kStripHeight = 100;
-constexpr int kStripColumns = 6;
 // Zone boundaries on the meter scale: -14 dBFS and -6 dBFS.
 constexpr int kYellowLevel = 199;
 constexpr int kRedLevel = 231;
 
-QPixmap DrawnStrip()
+QPixmap DrawnStrip(int height)
 {
-    QPixmap strip(kStripWidth, kStripHeight);
+    QPixmap strip(kStripWidth, height);
     strip.fill(Qt::black);
     QPainter painter(&strip);
-    const int column = kStripWidth / kStripColumns;
+    const int column = kStripWidth / tcMeterBar::kStripColumns;
     const auto zone = [&](int fromLevel, int toLevel, const QColor& lit, const QColor& unlit) {
-        const int top = kStripHeight - tcMeterBar::LitRows(toLevel, kStripHeight);
-        const int bottom = kStripHeight - tcMeterBar::LitRows(fromLevel, kStripHeight);
+        const int top = height - tcMeterBar::LitRows(toLevel, height);
+        const int bottom = height - tcMeterBar::LitRows(fromLevel, height);
         painter.fillRect(1, top, column - 2, bottom - top, lit);
         painter.fillRect(column + 1, top, column - 2, bottom - top, unlit);
     };
@@ -36,11 +34,10 @@ QPixmap DrawnStrip()
 
 } // namespace
 
-QPixmap MeterStripImage()
+QPixmap MeterStripImage(const char* file, int height)
 {
-    const QPixmap strip(
-        ResourcePath(QStringLiteral("meter_bar_sm.png"), QStringLiteral(":/Resources")));
-    return strip.isNull() ? DrawnStrip() : strip;
+    const QPixmap strip(ResourcePath(QLatin1String(file), QStringLiteral(":/Resources")));
+    return strip.isNull() ? DrawnStrip(height) : strip;
 }
 
 tcMeterBar::tcMeterBar(QWidget* parent) : QWidget(parent)

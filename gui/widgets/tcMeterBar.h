@@ -16,6 +16,8 @@ public:
     static constexpr int kLevelSpan = 160;
     // Rows of the peak mark.
     static constexpr int kPeakRows = 4;
+    // Columns of a strip image, each one bar wide.
+    static constexpr int kStripColumns = 6;
 
     explicit tcMeterBar(QWidget* parent = nullptr);
 
@@ -44,7 +46,7 @@ private:
     int m_height = 0;
 };
 
-// The bars' strip image "meter_bar_sm.png" from the resources; until the resources carry it, one
-// drawn here in the same layout (96 x 100, six columns of 16: lit, unlit, then spare columns),
-// green up to -14 dBFS, yellow up to -6 dBFS and red above.
-[[nodiscard]] QPixmap MeterStripImage();
+// A bars' strip image from the resources, by default the small bars' "meter_bar_sm.png"; while
+// the resources lack it, one drawn here in the same layout (96 x `height`, six columns of 16: lit,
+// unlit, then spare columns), green up to -14 dBFS, yellow up to -6 dBFS and red above.
+[[nodiscard]] QPixmap MeterStripImage(const char* file = "meter_bar_sm.png", int height = 100);

@@ -1,9 +1,13 @@
 #include "tools/k7studio/StudioScript.h"
 
+#include "common/core/AudioMessages.h"
+#include "common/core/MessageCatalogue.h"
 #include "emulator/MeterDatagrams.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 
 namespace {
 
@@ -14,6 +18,50 @@ constexpr uint32_t kPhantomPowerFlag = 0x100000;
 // Gain types: 0 to 80 dB for microphones, -18 to +18 dB for lines.
 constexpr uint8_t kMicGainType = 2;
 constexpr uint8_t kLineGainType = 1;
+// The meter record of a utility mixer and the slot of the first mixer.
+constexpr uint8_t kMixerMeterType = 10;
+constexpr uint8_t kMixerMeterFormat = 1;
+
+namespace K7 = tcIddK7Gui;
+
+// The first mixer of the studio with mixers, as the unit reports it on every link: enabled and
+// named, four inputs on with their own levels on both buses, both outputs on.
+std::vector<tcEmulatedFrame> MixerReports()
+{
+    K7::tcVMixSetup setup;
+    setup.mixer = 0;
+    setup.enabled = true;
+    setup.name = "Presenter Mix";
+    K7::tcVMixInput inputs;
+    inputs.mixer = 0;
+    K7::tcVMixInputBus buses;
+    buses.mixer = 0;
+    constexpr std::array<int16_t, 4> levels = {0, -600, -1200, -2000};
+    for (uint16_t input = 0; input < levels.size(); ++input) {
+        inputs.entries.push_back({input, true});
+        for (uint8_t bus = 0; bus < 2; ++bus)
+            buses.entries.push_back({input, bus, int16_t(levels[input] - 300 * bus),
+                                     int16_t(bus == 0 ? -50 : 50), uint8_t(1 + input % 3), 1});
+    }
+    K7::tcVMixOutput outputs;
+    outputs.mixer = 0;
+    outputs.entries = {{0, 0, true}, {1, -600, true}};
+    return {EmulatedFrameOf(kMsgSetupUMix, setup), EmulatedFrameOf(kMsgInputUMix, inputs),
+            EmulatedFrameOf(kMsgInputUMixBus, buses), EmulatedFrameOf(kMsgOutputUMix, outputs)};
+}
+
+// The first mixer's meter record: the four bars of its outputs follow the programme, each with a
+// peak mark a little above it.
+std::vector<uint8_t> MixerMeters(double phase)
+{
+    std::vector<uint8_t> payload = {kMixerMeterFormat, 0, 0, 0};
+    for (int meter = 0; meter < 4; ++meter) {
+        const auto bar = uint8_t(110 + std::lround(80 * std::sin(phase + 0.7 * meter)));
+        payload.push_back(uint8_t(std::min(255, bar + 25)));
+        payload.push_back(bar);
+    }
+    return MeterRecord(kMixerMeterType, payload);
+}
 
 tcEmulatedTrellConfig Unit(uint16_t id, const char* name, uint32_t type, uint16_t sources,
                            uint16_t destinations)
@@ -44,6 +92,9 @@ std::vector<tcEmulatedTrellConfig> StudioUnits()
     units[1].featureFlags |= kPhantomPowerFlag;
     units[1].sourceGainType = kMicGainType;
     units[2].sourceGainType = kLineGainType;
+    // Studio A mixes its presenters on its first utility mixer.
+    units[1].featureFlags |= tcTrellInfo::kFeatureUtilityMixer;
+    units[1].reports = MixerReports();
     return units;
 }
 
@@ -89,5 +140,8 @@ std::vector<uint8_t> StudioMeterRecords(uint16_t unitId, int tick)
     const auto base = uint8_t(120 + std::lround(90 * std::sin(phase)));
     std::vector<uint8_t> datagram = TypicalMeterDatagram(unitId, 0, base);
     datagram.erase(datagram.begin(), datagram.begin() + kMeterHeadSize);
+    // A later record of the same mixer slot replaces the typical one: it goes before the end.
+    const std::vector<uint8_t> mixer = MixerMeters(phase);
+    datagram.insert(datagram.end() - std::ptrdiff_t(MeterEnd().size()), mixer.begin(), mixer.end());
     return datagram;
 }

@@ -10,7 +10,7 @@
 // What the demo studio plays: its units and what they say now and then.
 
 // Six Trells of different types and sizes; the first is the route, clock and system master, and
-// the first studio has microphone inputs with phantom power.
+// the first studio has microphone inputs with phantom power and mixes on a utility mixer.
 std::vector<tcEmulatedTrellConfig> StudioUnits();
 
 // The text of a unit's log line ("<module>: [<level>] ..."), a different one each turn.

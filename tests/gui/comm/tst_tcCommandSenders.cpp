@@ -332,17 +332,18 @@ const std::vector<tcSenderCase>& SenderCases()
          QStringLiteral("152{246=1 23=4 153=1 154=0 17=%1 16=%2 62=3 256{3=3 21=1 255=2}} "
                         "152{246=1 23=5 153=1 154=0 17=%1 16=%2 62=3 256{3=3 21=1 255=2}}")
              .arg(Hex(Sig(7)), Hex(Sig(1)))},
+        // Mixers count from 1 on screen and in the name a nameless one is sent with.
         {"enable a mixer without a name", kCurrent, kMsgSetupUMix,
          [](S& s, tcSquare& a) {
-             a.State().mixerEngines[1].enabled = true;
              a.State().mixerEngines[1].name.clear();
-             s.slot_send_enable_vmix(1);
+             s.slot_send_enable_vmix(1, true);
          },
-         &FieldsOf<K7::tcVMixSetup>, QStringLiteral("172=1 173=1 201=1 83='Utility Mixer 1'")},
-        {"enable a named mixer", kCurrent, kMsgSetupUMix,
+         &FieldsOf<K7::tcVMixSetup>, QStringLiteral("172=1 173=1 201=1 83='Utility Mixer 2'")},
+        {"disable a named mixer", kCurrent, kMsgSetupUMix,
          [](S& s, tcSquare& a) {
+             a.State().mixerEngines[0].enabled = true;
              a.State().mixerEngines[0].name = "Desk";
-             s.slot_send_enable_vmix(0);
+             s.slot_send_enable_vmix(0, false);
          },
          &FieldsOf<K7::tcVMixSetup>, QStringLiteral("172=0 173=0 201=1 83='Desk'")},
         {"mixer name", kCurrent, kMsgSetupUMix,
@@ -353,31 +354,22 @@ const std::vector<tcSenderCase>& SenderCases()
          },
          &FieldsOf<K7::tcVMixSetup>, QStringLiteral("172=1 173=1 201=1 83='Studio'")},
         {"mixer input", kCurrent, kMsgInputUMix,
-         [](S& s, tcSquare& a) {
-             a.State().mixerEngines[1].inputs[5].on = true;
-             s.slot_send_vmix_input(1, 5);
-         },
+         [](S& s, tcSquare&) { s.slot_send_vmix_input(1, 5, true); },
          &FieldsOf<K7::tcVMixInput>, QStringLiteral("172=1 179{175=5 173=1}")},
         {"mixer input bus", kCurrent, kMsgInputUMixBus,
-         [](S& s, tcSquare& a) {
-             a.State().mixerEngines[1].buses[1][6] = {6, 1, -300, 20, 3, 4};
-             s.slot_send_vmix_input_bus(1, 6, 1);
-         },
+         [](S& s, tcSquare&) { s.slot_send_vmix_input_bus(1, 6, 1, -300, 20, 3, 4); },
          &FieldsOf<K7::tcVMixInputBus>,
          QStringLiteral("172=1 179{175=6 174=1 96=-300 100=20 176=3 177=4}")},
         {"mixer output", kCurrent, kMsgOutputUMix,
-         [](S& s, tcSquare& a) {
-             a.State().mixerEngines[0].outputs[1] = {1, -120, true};
-             s.slot_send_vmix_output_entry(0, 1);
-         },
+         [](S& s, tcSquare&) { s.slot_send_vmix_output_entry(0, 1, -120, true); },
          &FieldsOf<K7::tcVMixOutput>, QStringLiteral("172=0 95{175=1 96=-120 173=1}")},
         // A record the unit never reported names no mixer; it is sent for the mixer asked for.
         {"mixer logic control", kCurrent, kMsgUMixLioConfig,
-         [](S& s, tcSquare& a) {
-             K7::tcVMixLioConfig& stored = a.State().mixerLogicControl[1];
-             for (size_t i = 0; i < stored.values.size(); ++i)
-                 stored.values[i] = static_cast<uint32_t>(i + 1);
-             s.slot_send_VmixLioConfig(1);
+         [](S& s, tcSquare&) {
+             K7::tcVMixLioConfig record;
+             for (size_t i = 0; i < record.values.size(); ++i)
+                 record.values[i] = static_cast<uint32_t>(i + 1);
+             s.slot_send_VmixLioConfig(1, record);
          },
          &FieldsOf<K7::tcVMixLioConfig>,
          QStringLiteral("172=1 26=[1,2,3,4,5,6,7,8,9,10] 192=[1,2,3,4,5,6,7,8,9,10]")},
@@ -556,7 +548,7 @@ const std::vector<tcRefusalCase>& RefusalCases()
         {"mixer without a current unit",
          [](S& s, H& hub) {
              hub.SetCurrentSquareId(-1);
-             s.slot_send_vmix_input(0, 0);
+             s.slot_send_vmix_input(0, 0, true);
          },
          -1, kMsgInputUMix, kNoCurrent},
         {"player without a current unit",
@@ -602,20 +594,21 @@ const std::vector<tcRefusalCase>& RefusalCases()
          kUnitA, kMsgSrcSignalList, QStringLiteral(".*: the record is not a source signal")},
 
         // Indexes out of range, negative ones included.
-        {"mixer 2", [](S& s, H&) { s.slot_send_enable_vmix(2); }, kUnitA, kMsgSetupUMix,
+        {"mixer 2", [](S& s, H&) { s.slot_send_enable_vmix(2, true); }, kUnitA, kMsgSetupUMix,
          QStringLiteral(".*: mixer 2 out of range")},
         {"mixer -1", [](S& s, H&) { s.slot_send_vmix_name(-1, QStringLiteral("x")); }, kUnitA,
          kMsgSetupUMix, QStringLiteral(".*: mixer -1 out of range")},
-        {"mixer logic control of mixer 2", [](S& s, H&) { s.slot_send_VmixLioConfig(2); }, kUnitA,
+        {"mixer logic control of mixer 2",
+         [](S& s, H&) { s.slot_send_VmixLioConfig(2, K7::tcVMixLioConfig()); }, kUnitA,
          kMsgUMixLioConfig, QStringLiteral(".*: mixer 2 out of range")},
-        {"input 8", [](S& s, H&) { s.slot_send_vmix_input(0, 8); }, kUnitA, kMsgInputUMix,
+        {"input 8", [](S& s, H&) { s.slot_send_vmix_input(0, 8, true); }, kUnitA, kMsgInputUMix,
          QStringLiteral(".*: input 8 out of range")},
-        {"input -1 of a bus", [](S& s, H&) { s.slot_send_vmix_input_bus(1, -1, 0); }, kUnitA,
-         kMsgInputUMixBus, QStringLiteral(".*: input -1 out of range")},
-        {"bus 2", [](S& s, H&) { s.slot_send_vmix_input_bus(1, 7, 2); }, kUnitA, kMsgInputUMixBus,
-         QStringLiteral(".*: bus 2 out of range")},
-        {"output 2", [](S& s, H&) { s.slot_send_vmix_output_entry(1, 2); }, kUnitA, kMsgOutputUMix,
-         QStringLiteral(".*: output 2 out of range")},
+        {"input -1 of a bus", [](S& s, H&) { s.slot_send_vmix_input_bus(1, -1, 0, 0, 0, 0, 0); },
+         kUnitA, kMsgInputUMixBus, QStringLiteral(".*: input -1 out of range")},
+        {"bus 2", [](S& s, H&) { s.slot_send_vmix_input_bus(1, 7, 2, 0, 0, 0, 0); }, kUnitA,
+         kMsgInputUMixBus, QStringLiteral(".*: bus 2 out of range")},
+        {"output 2", [](S& s, H&) { s.slot_send_vmix_output_entry(1, 2, 0, true); }, kUnitA,
+         kMsgOutputUMix, QStringLiteral(".*: output 2 out of range")},
         {"processor selection 3", [](S& s, H&) { s.slot_send_tcp_reboot(kUnitA, 3); }, kUnitA,
          kMsgReboot, QStringLiteral("Reboot: no processor selection 3")},
         {"spare processor of a unit without one",
@@ -739,6 +732,7 @@ private slots:
     void signalTakesTheGainStoredForItsCircuit_data();
     void signalTakesTheGainStoredForItsCircuit();
     void proxyStateChangesBeforeSending();
+    void mixerCommandsStoreWhatTheySend();
     void logLines();
     void rebootSelections_data();
     void rebootSelections();
@@ -1064,6 +1058,48 @@ void tst_tcCommandSenders::proxyStateChangesBeforeSending()
     QVERIFY(!gains.empty());
     QCOMPARE(FieldsOf<K7::tcGainLevel>(gains.front().body), QStringLiteral("95{22=1 23=2 96=500}"));
     QCOMPARE(Commands(kUnitA).size(), 8);
+}
+
+void tst_tcCommandSenders::mixerCommandsStoreWhatTheySend()
+{
+    tcSquare& a = UnitA();
+    const tcSqMixerEngine& engine = a.State().mixerEngines[1];
+    K7::tcVMixLioConfig lio;
+    lio.mixer = 0; // the caller's mixer number is not the one stored
+    lio.values[5] = 0x81;
+
+    Senders().slot_send_enable_vmix(1, true);
+    Senders().slot_send_vmix_name(1, QStringLiteral("Studio"));
+    Senders().slot_send_vmix_input(1, 3, true);
+    Senders().slot_send_vmix_input_bus(1, 4, 1, -1250, -30, 2, 3);
+    Senders().slot_send_vmix_output_entry(1, 0, -100, true);
+    Senders().slot_send_VmixLioConfig(1, lio);
+    // Refused: nothing of them is stored.
+    QTest::ignoreMessage(QtWarningMsg, "Input UMix Bus: bus 2 out of range");
+    QTest::ignoreMessage(QtWarningMsg, "Output UMix: output 2 out of range");
+    Senders().slot_send_vmix_input_bus(1, 4, 2, 999, 9, 9, 9);
+    Senders().slot_send_vmix_output_entry(1, 2, 999, false);
+
+    QVERIFY(engine.enabled);
+    QVERIFY(engine.name.empty());
+    QVERIFY(engine.inputs[3].on);
+    QVERIFY(!engine.inputs[2].on);
+    const tcSqMixerEngine::tcBus& bus = engine.buses[1][4];
+    QCOMPARE(bus.level, int16_t(-1250));
+    QCOMPARE(bus.balance, int16_t(-30));
+    QCOMPARE(bus.rampUp, uint8_t(2));
+    QCOMPARE(bus.rampDown, uint8_t(3));
+    QCOMPARE(engine.buses[0][4].level, int16_t(0));
+    QCOMPARE(engine.outputs[0].level, int16_t(-100));
+    QVERIFY(engine.outputs[0].on);
+    QCOMPARE(engine.outputs[1].level, int16_t(0));
+    QCOMPARE(a.State().mixerLogicControl[1].mixer, uint8_t(1));
+    QCOMPARE(a.State().mixerLogicControl[1].values[5], uint32_t(0x81));
+    QCOMPARE(a.State().mixerEngines[0].enabled, false);
+
+    QVERIFY(FlushLinks());
+    QCOMPARE(Commands(kUnitA), (QList<int>{kMsgSetupUMix, kMsgSetupUMix, kMsgInputUMix,
+                                           kMsgInputUMixBus, kMsgOutputUMix, kMsgUMixLioConfig}));
 }
 
 void tst_tcCommandSenders::logLines()
