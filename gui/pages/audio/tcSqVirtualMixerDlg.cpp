@@ -11,8 +11,11 @@
 
 #include "ui_tcSqVirtualMixerDlg.h"
 
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QInputDialog>
+
+#include <algorithm>
 
 namespace {
 
@@ -49,6 +52,7 @@ tcSqVirtualMixerDlg::tcSqVirtualMixerDlg(const tcPageContext& context, QWidget* 
     Ui::tcSqVirtualMixerDlgClass& ui = *m_ui;
     ui.setupUi(this);
     ui.scrollArea->setFrameShape(QFrame::NoFrame);
+    m_outputsWidth = ui.groupBox_outputs->maximumWidth();
     ui.scrollAreaWidgetContents_2->layout()->setContentsMargins(0, 0, 0, 0);
     // Until a refresh finds the unit's 1 ms support on, there is nothing to warn of.
     ui.label_vmix_disabled->hide();
@@ -162,7 +166,11 @@ void tcSqVirtualMixerDlg::slot_pushButton_vmix1()
 void tcSqVirtualMixerDlg::SetTitles(const QString& name)
 {
     m_ui->groupBox_inputs->setTitle(QStringLiteral("Inputs - %1").arg(name));
-    m_ui->groupBox_outputs->setTitle(QStringLiteral("Outputs - %1").arg(name));
+    // The outputs group is as narrow as its two strips; a longer title widens it rather than being
+    // cut, as the form's width was chosen for titles in a smaller font.
+    QGroupBox& outputs = *m_ui->groupBox_outputs;
+    outputs.setTitle(QStringLiteral("Outputs - %1").arg(name));
+    outputs.setMaximumWidth(std::max(m_outputsWidth, outputs.minimumSizeHint().width()));
 }
 
 void tcSqVirtualMixerDlg::Refresh()

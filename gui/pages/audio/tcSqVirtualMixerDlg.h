@@ -97,6 +97,8 @@ private:
     std::unique_ptr<Ui::tcSqVirtualMixerDlgClass> m_ui;
     const tcPageContext m_context;
     int m_mixer = 0;
+    // The outputs group's width in the form, which titles may widen.
+    int m_outputsWidth = 0;
     std::array<tcInputVMixWidget*, kInputStrips> m_inputs{};
     std::array<tcOutputVMixWidget*, kOutputStrips> m_outputs{};
 };

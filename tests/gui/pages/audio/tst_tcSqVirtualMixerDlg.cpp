@@ -40,6 +40,7 @@ private slots:
 
     void softwareVersions_data();
     void softwareVersions();
+    void longNameWidensTheOutputs();
     void nameDialog_data();
     void nameDialog();
     void enableBoxOfAnEnabledMixer();
@@ -140,6 +141,28 @@ void tst_tcSqVirtualMixerDlg::softwareVersions()
         QCOMPARE(!Child<QLabel>(strip, "label_duck")->isHidden(), ducksAndBalances);
         QCOMPARE(!Child<QWidget>(strip, "dial")->isHidden(), ducksAndBalances);
     }
+}
+
+// The outputs group keeps the form's width for a short title and widens for a long one, so the
+// title is never cut.
+void tst_tcSqVirtualMixerDlg::longNameWidensTheOutputs()
+{
+    SetUnit(3, 6, 800);
+    const QGroupBox& outputs = PageChild<QGroupBox>("groupBox_outputs");
+    const int formWidth = outputs.maximumWidth();
+    Engine(0).name = "Desk";
+    m_page->Refresh();
+    QCOMPARE(outputs.maximumWidth(), formWidth);
+
+    Engine(0).name = "Morning Presenter Mix";
+    m_page->Refresh();
+    QCOMPARE(outputs.title(), QStringLiteral("Outputs - Morning Presenter Mix"));
+    QVERIFY(outputs.maximumWidth() > formWidth);
+    QVERIFY(outputs.maximumWidth() > outputs.fontMetrics().horizontalAdvance(outputs.title()));
+
+    Engine(0).name = "Desk";
+    m_page->Refresh();
+    QCOMPARE(outputs.maximumWidth(), formWidth);
 }
 
 // The dialog starts from the stored name, or the mixer's number; an empty answer sends the
