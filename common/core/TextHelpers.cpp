@@ -14,6 +14,7 @@
 namespace {
 
 constexpr size_t kMacBytes = 6;
+constexpr size_t kIpv4Octets = 4;
 constexpr size_t kSigIdParts = 4;
 constexpr size_t kNameChars = 8;
 constexpr size_t kFormatBlock = 1024;
@@ -39,6 +40,29 @@ int32_t ReadInt32(const char* text)
     return static_cast<int32_t>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
 }
 
+// Reads text that is exactly `count` numbers of 1 to `maxDigits` digits of `base` (10 or 16), parted
+// by `delimiter`, and nothing else: no blanks, signs or prefixes. Fills `values` only on success.
+bool ReadFixedParts(const std::string& text, const char* delimiter, size_t count, size_t maxDigits,
+                    int base, std::vector<unsigned long>& values)
+{
+    std::vector<std::string> parts;
+    SplitStr(parts, text, delimiter, true);
+    if (parts.size() != count)
+        return false;
+    const auto isDigit = [base](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return base == 16 ? std::isxdigit(byte) != 0 : std::isdigit(byte) != 0;
+    };
+    for (const std::string& part : parts) {
+        if (part.empty() || part.size() > maxDigits || !std::all_of(part.begin(), part.end(), isDigit))
+            return false;
+    }
+    values.clear();
+    for (const std::string& part : parts)
+        values.push_back(std::strtoul(part.c_str(), nullptr, base));
+    return true;
+}
+
 __attribute__((format(printf, 2, 0))) void AppendFormatV(std::string& out, const char* format,
                                                          va_list args)
 {
@@ -59,6 +83,20 @@ uint32_t ParseIpv4(const char* text)
 uint32_t ParseIpv4Str(const std::string& text)
 {
     return ParseIpv4(text.c_str());
+}
+
+bool TryParseDottedIpv4(const std::string& text, uint32_t& address)
+{
+    std::vector<unsigned long> octets;
+    if (!ReadFixedParts(text, ".", kIpv4Octets, 3, 10, octets))
+        return false;
+    if (std::any_of(octets.begin(), octets.end(), [](unsigned long octet) { return octet > 255; }))
+        return false;
+    uint32_t parsed = 0;
+    for (const unsigned long octet : octets)
+        parsed = (parsed << 8) | static_cast<uint32_t>(octet);
+    address = parsed;
+    return true;
 }
 
 std::string Ipv4ToStr(uint32_t address)
@@ -112,17 +150,11 @@ void ParseMac(const std::string& text, uint8_t* mac)
 
 bool TryParseMac(const std::string& text, uint8_t* mac)
 {
-    std::vector<std::string> parts;
-    SplitStr(parts, text, ":", true);
-    if (parts.size() != kMacBytes)
+    std::vector<unsigned long> bytes;
+    if (!ReadFixedParts(text, ":", kMacBytes, 2, 16, bytes))
         return false;
-    const auto isHexDigit = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); };
-    for (const std::string& part : parts) {
-        if (part.empty() || part.size() > 2 || !std::all_of(part.begin(), part.end(), isHexDigit))
-            return false;
-    }
     for (size_t i = 0; i < kMacBytes; ++i)
-        mac[i] = static_cast<uint8_t>(std::strtoul(parts[i].c_str(), nullptr, 16));
+        mac[i] = static_cast<uint8_t>(bytes[i]);
     return true;
 }
 

@@ -11,6 +11,10 @@
 // Rejected or null text gives 0xFFFFFFFF, which cannot be told apart from 255.255.255.255.
 [[nodiscard]] uint32_t ParseIpv4(const char* text);
 [[nodiscard]] uint32_t ParseIpv4Str(const std::string& text);
+// Reads only the plain dotted form an operator types: four decimal numbers of one to three digits,
+// each at most 255 ("10.0.0.1", "010.000.000.001"). False for any other text, short or partly
+// filled ones included, and `address` stays as it was.
+[[nodiscard]] bool TryParseDottedIpv4(const std::string& text, uint32_t& address);
 
 std::string Ipv4ToStr(uint32_t address);
 // Replaces the content of `out`, so a caller can reuse one string's storage.

@@ -217,7 +217,14 @@ bool tcTrellInfo::BrandTestB() const
 
 uint16_t tcTrellInfo::GetLatencyClass() const
 {
-    if (!HasFullFeatureSet() || !IsVersionAtLeast(1, 5, 0))
+    if (!HasFeatureSet_1_5())
+        return 0;
+    return IsSwAtLeast_3_6_700() ? 20 : 10;
+}
+
+uint16_t tcTrellInfo::GetMaxPeripheralDevices() const
+{
+    if (!HasFeatureSet_1_5())
         return 0;
     return IsSwAtLeast_3_6_700() ? 20 : 10;
 }
@@ -231,4 +238,9 @@ bool tcTrellInfo::HasFullFeatureSet() const
 {
     return unitType != kTrellTypeStreams && unitType != kTrellTypeSpecial && unitType != 19 &&
            (featureFlags2 & kFeature2Bit12) == 0;
+}
+
+bool tcTrellInfo::HasFeatureSet_1_5() const
+{
+    return HasFullFeatureSet() && IsVersionAtLeast(1, 5, 0);
 }

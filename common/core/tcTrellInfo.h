@@ -101,10 +101,15 @@ struct tcTrellInfo
 
     // 0 for units that report no latency, else 10 or 20 by software generation.
     uint16_t GetLatencyClass() const;
+    // How many peripheral devices of other makers the unit hosts: 0 for the units that host none,
+    // else 10, or 20 from 3.6.700 on.
+    uint16_t GetMaxPeripheralDevices() const;
     uint32_t GetAliasSet() const;
 
 private:
     // Streams units, the special type, type 19 and units with kFeature2Bit12 lack the latency
     // class and the 3.3 features alike.
     bool HasFullFeatureSet() const;
+    // A full-featured unit from 1.5.0 on: the latency class and the peripheral devices came with it.
+    bool HasFeatureSet_1_5() const;
 };

@@ -12,6 +12,8 @@ class tst_TextHelpers : public QObject
 private slots:
     void parseIpv4_data();
     void parseIpv4();
+    void tryParseDottedIpv4_data();
+    void tryParseDottedIpv4();
     void ipv4ToStr_data();
     void ipv4ToStr();
     void checkNetmask_data();
@@ -59,6 +61,39 @@ void tst_TextHelpers::parseIpv4()
 
     QCOMPARE(ParseIpv4(text.constData()), address);
     QCOMPARE(ParseIpv4Str(text.toStdString()), address);
+}
+
+void tst_TextHelpers::tryParseDottedIpv4_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("parses");
+    QTest::addColumn<uint>("address");
+
+    QTest::newRow("dotted") << "10.0.0.1" << true << 0x0A000001u;
+    QTest::newRow("octets at 255") << "255.255.255.255" << true << 0xFFFFFFFFu;
+    QTest::newRow("all zero") << "0.0.0.0" << true << 0u;
+    QTest::newRow("leading zeros are decimal") << "010.000.008.001" << true << 0x0A000801u;
+    QTest::newRow("octet 256") << "10.0.0.256" << false << 0u;
+    QTest::newRow("four digits") << "0010.0.0.1" << false << 0u;
+    QTest::newRow("last octet missing") << "10.0.0." << false << 0u;
+    QTest::newRow("empty input mask") << "..." << false << 0u;
+    QTest::newRow("empty") << "" << false << 0u;
+    QTest::newRow("two parts") << "127.1" << false << 0u;
+    QTest::newRow("five parts") << "1.2.3.4.5" << false << 0u;
+    QTest::newRow("hex part") << "0x0a.0.0.2" << false << 0u;
+    QTest::newRow("sign") << "10.0.0.-1" << false << 0u;
+    QTest::newRow("blank") << " 10.0.0.1" << false << 0u;
+}
+
+void tst_TextHelpers::tryParseDottedIpv4()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, parses);
+    QFETCH(uint, address);
+
+    uint32_t parsed = 0x55555555;
+    QCOMPARE(TryParseDottedIpv4(text.toStdString(), parsed), parses);
+    QCOMPARE(parsed, parses ? address : 0x55555555u);
 }
 
 void tst_TextHelpers::ipv4ToStr_data()
