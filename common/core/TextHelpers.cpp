@@ -40,8 +40,9 @@ int32_t ReadInt32(const char* text)
     return static_cast<int32_t>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
 }
 
-// Reads text that is exactly `count` numbers of 1 to `maxDigits` digits of `base` (10 or 16), parted
-// by `delimiter`, and nothing else: no blanks, signs or prefixes. Fills `values` only on success.
+// Reads text that is exactly `count` numbers of 1 to `maxDigits` digits of `base` (10 or 16),
+// parted by `delimiter`, and nothing else: no blanks, signs or prefixes. Fills `values` only on
+// success.
 bool ReadFixedParts(const std::string& text, const char* delimiter, size_t count, size_t maxDigits,
                     int base, std::vector<unsigned long>& values)
 {
@@ -54,7 +55,8 @@ bool ReadFixedParts(const std::string& text, const char* delimiter, size_t count
         return base == 16 ? std::isxdigit(byte) != 0 : std::isdigit(byte) != 0;
     };
     for (const std::string& part : parts) {
-        if (part.empty() || part.size() > maxDigits || !std::all_of(part.begin(), part.end(), isDigit))
+        if (part.empty() || part.size() > maxDigits ||
+            !std::all_of(part.begin(), part.end(), isDigit))
             return false;
     }
     values.clear();

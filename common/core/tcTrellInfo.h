@@ -110,6 +110,7 @@ private:
     // Streams units, the special type, type 19 and units with kFeature2Bit12 lack the latency
     // class and the 3.3 features alike.
     bool HasFullFeatureSet() const;
-    // A full-featured unit from 1.5.0 on: the latency class and the peripheral devices came with it.
+    // A full-featured unit from 1.5.0 on: the latency class and the peripheral devices came with
+    // it.
     bool HasFeatureSet_1_5() const;
 };

@@ -14,8 +14,7 @@ void FillDeviceHosts(QComboBox& hosts, const tcHubReader& units, tfCanHostDevice
     hosts.clear();
     for (const int trellId : units.SquareIds()) {
         const tcSquare* square = units.GetSquare(trellId);
-        if (square == nullptr || !units.IsSquareConnected(trellId) ||
-            !canHost(square->TrellInfo()))
+        if (square == nullptr || !units.IsSquareConnected(trellId) || !canHost(square->TrellInfo()))
             continue;
         hosts.addItem(QIcon(), square->GetName(), trellId);
     }
@@ -42,7 +41,6 @@ bool ReadDeviceAddress(const QLineEdit& field, uint32_t& address)
 
 void RefuseDeviceField(QWidget& dialog, QWidget& field, const QString& text)
 {
-    static_cast<void>(
-        Asker().Box(tcAsker::teBox::Warning, &dialog, QStringLiteral("Error"), text));
+    static_cast<void>(Asker().Box(tcAsker::teBox::Warning, &dialog, QStringLiteral("Error"), text));
     field.setFocus();
 }

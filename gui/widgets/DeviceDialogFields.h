@@ -15,8 +15,8 @@ struct tcTrellInfo;
 // Whether a unit of that kind and software can host the device.
 using tfCanHostDevice = bool (*)(const tcTrellInfo& info);
 
-// Lists in `hosts` the units of `units` that are linked and can host the device, in the hub's order:
-// each item shows the unit's name and holds its id as item data (Qt::UserRole).
+// Lists in `hosts` the units of `units` that are linked and can host the device, in the hub's
+// order: each item shows the unit's name and holds its id as item data (Qt::UserRole).
 void FillDeviceHosts(QComboBox& hosts, const tcHubReader& units, tfCanHostDevice canHost);
 // Makes the unit with that id current; none is current when the unit is not listed.
 void SelectDeviceHost(QComboBox& hosts, int trellId);

@@ -26,8 +26,8 @@ bool CanHostPeripherals(const tcTrellInfo& info)
 
 tc3rdPartyDevDlg::tc3rdPartyDevDlg(const tcPageContext& context, int hostTrellId,
                                    tcPeripheralInfo& device, QWidget* parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::tc3rdPartyDevDlgClass>()),
-      m_units(context.units), m_device(device), m_editing(hostTrellId != 0)
+    : QDialog(parent), m_ui(std::make_unique<Ui::tc3rdPartyDevDlgClass>()), m_units(context.units),
+      m_device(device), m_editing(hostTrellId != 0)
 {
     m_ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -112,8 +112,9 @@ bool tc3rdPartyDevDlg::CheckAddressAndPort(uint32_t& address, uint16_t& port)
     bool isNumber = false;
     const uint32_t typed = m_ui->lineEdit_tcpPort->text().toUInt(&isNumber);
     if (!isNumber || typed == 0 || typed > kMaxTcpPort) {
-        RefuseDeviceField(*this, *m_ui->lineEdit_tcpPort,
-                          QStringLiteral("You must specify a TCP port from 1 to %1.").arg(kMaxTcpPort));
+        RefuseDeviceField(
+            *this, *m_ui->lineEdit_tcpPort,
+            QStringLiteral("You must specify a TCP port from 1 to %1.").arg(kMaxTcpPort));
         return false;
     }
     port = static_cast<uint16_t>(typed);

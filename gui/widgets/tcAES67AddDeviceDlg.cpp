@@ -92,7 +92,8 @@ bool tcAES67AddDeviceDlg::CheckHost(int hostTrellId)
     if (!m_editing && host->State().aes67Devices.size() >= kMaxDevices) {
         RefuseDeviceField(
             *this, *m_ui->comboBox_trell,
-            QStringLiteral("The maximum number of %1 AES67 devices for this trell has been reached.")
+            QStringLiteral(
+                "The maximum number of %1 AES67 devices for this trell has been reached.")
                 .arg(kMaxDevices));
         return false;
     }

@@ -119,9 +119,12 @@ void tst_tcTrellInfo::versionAndFeatureTests_data()
     // Version thresholds: each side of the boundary.
     QTest::newRow("type 4 at 1.1.3") << 4u << "1.1.3" << 0u << 0u << 0u << "" << 0 << 8u << 0;
     QTest::newRow("type 4 at 1.1.4") << 4u << "1.1.4" << 0u << 0u << 0u << "1_1_4" << 0 << 8u << 0;
-    QTest::newRow("type 4 at 1.4.999") << 4u << "1.4.999" << 0u << 0u << 0u << "1_1_4" << 0 << 8u << 0;
-    QTest::newRow("type 4 at 1.5.0") << 4u << "1.5.0" << 0u << 0u << 0u << "1_1_4" << 10 << 8u << 10;
-    QTest::newRow("type 4 at 1.6.19") << 4u << "1.6.19" << 0u << 0u << 0u << "1_1_4" << 10 << 8u << 10;
+    QTest::newRow("type 4 at 1.4.999")
+        << 4u << "1.4.999" << 0u << 0u << 0u << "1_1_4" << 0 << 8u << 0;
+    QTest::newRow("type 4 at 1.5.0")
+        << 4u << "1.5.0" << 0u << 0u << 0u << "1_1_4" << 10 << 8u << 10;
+    QTest::newRow("type 4 at 1.6.19")
+        << 4u << "1.6.19" << 0u << 0u << 0u << "1_1_4" << 10 << 8u << 10;
     QTest::newRow("type 4 at 1.6.20")
         << 4u << "1.6.20" << 0u << 0u << 0u << "1_1_4 1_6_20" << 10 << 8u << 10;
     QTest::newRow("type 4 at 1.7.4")
@@ -133,16 +136,18 @@ void tst_tcTrellInfo::versionAndFeatureTests_data()
         << 4u << "1.10.0" << 0u << 0u << 0u << "1_1_4 1_6_20 1_7_4 1_8_39" << 10 << 8u << 10;
     QTest::newRow("type 1 at 2.0.0")
         << 1u << "2.0.0" << 0u << 0u << 0u << "1_1_4 1_6_20 1_7_4 1_8_39 Group1" << 10 << 8u << 10;
-    QTest::newRow("type 2 at 3.2.999")
-        << 2u << "3.2.999" << 0u << 0u << 0u << "1_1_4 1_6_20 1_7_4 1_8_39 Group1" << 10 << 8u << 10;
-    QTest::newRow("type 3 at 3.3.0")
-        << 3u << "3.3.0" << 0u << 0u << 0u << "1_1_4 1_6_20 1_7_4 1_8_39 Group1 3_3" << 10 << 8u << 10;
-    QTest::newRow("type 7 at 3.3.14")
-        << 7u << "3.3.14" << 0u << 0u << 0u << "1_1_4 1_6_20 1_7_4 1_8_39 Group1 3_3" << 10 << 8u << 10;
-    QTest::newRow("type 10 at 3.3.15") << 10u << "3.3.15" << 0u << 0u << 0u
-                                       << "1_1_4 1_6_20 1_7_4 1_8_39 Group1 3_3" << 10 << 125u << 10;
-    QTest::newRow("type 12 at 3.6.699") << 12u << "3.6.699" << 0u << 0u << 0u
-                                        << "1_1_4 1_6_20 1_7_4 1_8_39 Group1 3_3" << 10 << 125u << 10;
+    QTest::newRow("type 2 at 3.2.999") << 2u << "3.2.999" << 0u << 0u << 0u
+                                       << "1_1_4 1_6_20 1_7_4 1_8_39 Group1" << 10 << 8u << 10;
+    QTest::newRow("type 3 at 3.3.0") << 3u << "3.3.0" << 0u << 0u << 0u
+                                     << "1_1_4 1_6_20 1_7_4 1_8_39 Group1 3_3" << 10 << 8u << 10;
+    QTest::newRow("type 7 at 3.3.14") << 7u << "3.3.14" << 0u << 0u << 0u
+                                      << "1_1_4 1_6_20 1_7_4 1_8_39 Group1 3_3" << 10 << 8u << 10;
+    QTest::newRow("type 10 at 3.3.15")
+        << 10u << "3.3.15" << 0u << 0u << 0u << "1_1_4 1_6_20 1_7_4 1_8_39 Group1 3_3" << 10 << 125u
+        << 10;
+    QTest::newRow("type 12 at 3.6.699")
+        << 12u << "3.6.699" << 0u << 0u << 0u << "1_1_4 1_6_20 1_7_4 1_8_39 Group1 3_3" << 10
+        << 125u << 10;
     QTest::newRow("type 1 at 3.6.700")
         << 1u << "3.6.700" << 0u << 0u << 0u << "1_1_4 1_6_20 1_7_4 1_8_39 Group1 3_3 3_6_700" << 20
         << 125u << 20;
@@ -152,18 +157,21 @@ void tst_tcTrellInfo::versionAndFeatureTests_data()
         << 8u << "3.6.700" << 0u << 0u << 0u << "1_6_20 1_7_4 3_3 3_6_700" << 20 << 125u << 20;
     QTest::newRow("type 19 at 3.6.700")
         << 19u << "3.6.700" << 0u << 0u << 0u << "1_6_20 1_7_4 1_8_39 3_6_700" << 0 << 125u << 0;
-    QTest::newRow("streams type at 3.6.700")
-        << kTrellTypeStreams << "3.6.700" << 0u << 0u << 0u << "1_6_20 1_7_4 3_6_700" << 0 << 125u << 0;
-    QTest::newRow("special type at 3.6.700") << kTrellTypeSpecial << "3.6.700" << 0u << 0u << 0u
-                                             << "1_1_4 1_6_20 1_7_4 1_8_39 3_6_700" << 0 << 125u << 0;
-    QTest::newRow("flags2 bit 12 at 3.6.700") << 4u << "3.6.700" << 0u << kF2Bit12 << 0u
-                                              << "1_1_4 1_6_20 1_7_4 1_8_39 3_6_700" << 0 << 125u << 0;
+    QTest::newRow("streams type at 3.6.700") << kTrellTypeStreams << "3.6.700" << 0u << 0u << 0u
+                                             << "1_6_20 1_7_4 3_6_700" << 0 << 125u << 0;
+    QTest::newRow("special type at 3.6.700")
+        << kTrellTypeSpecial << "3.6.700" << 0u << 0u << 0u << "1_1_4 1_6_20 1_7_4 1_8_39 3_6_700"
+        << 0 << 125u << 0;
+    QTest::newRow("flags2 bit 12 at 3.6.700")
+        << 4u << "3.6.700" << 0u << kF2Bit12 << 0u << "1_1_4 1_6_20 1_7_4 1_8_39 3_6_700" << 0
+        << 125u << 0;
 
     // Feature flags: bit 17 stands in for 1.6.20, except on streams units, which lose it.
     QTest::newRow("bit 17 on type 5 at 1.0.0")
         << 5u << "1.0.0" << kBit17 << 0u << kBit17 << "1_6_20 Flag20000" << 0 << 8u << 0;
     QTest::newRow("bit 17 on streams type at 1.0.0")
-        << kTrellTypeStreams << "1.0.0" << (kBit17 | kBit28) << 0u << kBit28 << "Flag28" << 0 << 8u << 0;
+        << kTrellTypeStreams << "1.0.0" << (kBit17 | kBit28) << 0u << kBit28 << "Flag28" << 0 << 8u
+        << 0;
     QTest::newRow("bit 28") << 5u << "1.0.0" << kBit28 << 0u << kBit28 << "Flag28" << 0 << 8u << 0;
 }
 

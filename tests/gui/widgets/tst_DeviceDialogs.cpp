@@ -42,7 +42,8 @@ void AddUnits(tcFakeHubReader& units, const QString& list)
     for (const QString& entry : list.split(' ', Qt::SkipEmptyParts)) {
         const QStringList parts = entry.split(':');
         const QStringList version = parts.value(1).split('.');
-        units.AddUnit(TestAnnouncement(parts[0].toInt(), 5, static_cast<uint16_t>(version[0].toUInt()),
+        units.AddUnit(TestAnnouncement(parts[0].toInt(), 5,
+                                       static_cast<uint16_t>(version[0].toUInt()),
                                        static_cast<uint16_t>(version[1].toUInt()),
                                        static_cast<uint16_t>(version[2].toUInt())),
                       parts.value(2) == QLatin1String("down") ? 0 : 1);
@@ -92,13 +93,12 @@ void tst_DeviceDialogs::okFollowsHostsLimitsAndEntries_data()
 {
     QTest::addColumn<QString>("dialog");
     QTest::addColumn<QString>("units");
-    QTest::addColumn<QString>("offered"); // ids of the units listed as hosts
     QTest::addColumn<int>("host");        // chosen; in edit mode the device's host
+    QTest::addColumn<QString>("offered"); // ids of the units listed as hosts
     QTest::addColumn<int>("devices");     // already on the host
     QTest::addColumn<bool>("edit");
-    QTest::addColumn<QString>("name"); // typed where the field is open; editing a peripheral, the stored name
-    QTest::addColumn<QString>("address");
-    QTest::addColumn<QString>("port");
+    // "name|address|port" as typed; the name field of a peripheral being edited keeps its text.
+    QTest::addColumn<QString>("entries");
     QTest::addColumn<bool>("hostGoes"); // its proxy goes before OK
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QString>("boxTitle"); // empty: no box
@@ -108,84 +108,84 @@ void tst_DeviceDialogs::okFollowsHostsLimitsAndEntries_data()
     const QString a = QStringLiteral("aes67");
     const QString none;
     const QString error = QStringLiteral("Error");
+    const QString full = QStringLiteral("Peripheral Device");
 
     // Hosts by software and link, with the port's limits accepted.
     QTest::newRow("peripheral hosts from 1.5.0, port 1")
-        << p << "1:1.4.999 2:1.5.0 3:3.6.700:down 4:3.7.0" << "2 4" << 2 << 0 << false << "Deck"
-        << "10.0.0.1" << "1" << false << true << none << none;
+        << p << "1:1.4.999 2:1.5.0 3:3.6.700:down 4:3.7.0" << 2 << "2 4" << 0 << false
+        << "Deck|10.0.0.1|1" << false << true << none << none;
     QTest::newRow("peripheral without hosts stays silent")
-        << p << "1:1.4.999 2:3.6.700:down" << "" << 0 << 0 << false << "Deck" << "10.0.0.1"
-        << "60021" << false << false << none << none;
+        << p << "1:1.4.999 2:3.6.700:down" << 0 << "" << 0 << false << "Deck|10.0.0.1|60021"
+        << false << false << none << none;
     // Maxima: 20 from 3.6.700, 10 before.
     QTest::newRow("3.6.700 takes a 20th, port 65535")
-        << p << "1:3.6.700" << "1" << 1 << 19 << false << "Deck" << "192.168.1.20" << "65535"
-        << false << true << none << none;
+        << p << "1:3.6.700" << 1 << "1" << 19 << false << "Deck|192.168.1.20|65535" << false << true
+        << none << none;
     QTest::newRow("3.6.700 refuses a 21st")
-        << p << "1:3.6.700" << "1" << 1 << 20 << false << "Deck" << "10.0.0.1" << "60021" << false
-        << false << "Peripheral Device" << PeripheralMaximum(20);
-    QTest::newRow("3.5 takes a 10th") << p << "1:3.5.0" << "1" << 1 << 9 << false << "Deck"
-                                      << "10.0.0.1" << "60021" << false << true << none << none;
+        << p << "1:3.6.700" << 1 << "1" << 20 << false << "Deck|10.0.0.1|60021" << false << false
+        << full << PeripheralMaximum(20);
+    QTest::newRow("3.5 takes a 10th") << p << "1:3.5.0" << 1 << "1" << 9 << false
+                                      << "Deck|10.0.0.1|60021" << false << true << none << none;
     QTest::newRow("3.6.699 refuses an 11th")
-        << p << "1:3.6.699" << "1" << 1 << 10 << false << "Deck" << "10.0.0.1" << "60021" << false
-        << false << "Peripheral Device" << PeripheralMaximum(10);
+        << p << "1:3.6.699" << 1 << "1" << 10 << false << "Deck|10.0.0.1|60021" << false << false
+        << full << PeripheralMaximum(10);
     // Entries.
-    QTest::newRow("peripheral empty name") << p << "1:3.5.0" << "1" << 1 << 0 << false << ""
-                                           << "10.0.0.1" << "60021" << false << false << none << none;
-    QTest::newRow("peripheral empty port") << p << "1:3.5.0" << "1" << 1 << 0 << false << "Deck"
-                                           << "10.0.0.1" << "" << false << false << none << none;
+    QTest::newRow("peripheral empty name") << p << "1:3.5.0" << 1 << "1" << 0 << false
+                                           << "|10.0.0.1|60021" << false << false << none << none;
+    QTest::newRow("peripheral empty port") << p << "1:3.5.0" << 1 << "1" << 0 << false
+                                           << "Deck|10.0.0.1|" << false << false << none << none;
     QTest::newRow("peripheral empty address")
-        << p << "1:3.5.0" << "1" << 1 << 0 << false << "Deck" << "" << "60021" << false << false
-        << error << kNoAddress;
+        << p << "1:3.5.0" << 1 << "1" << 0 << false << "Deck||60021" << false << false << error
+        << kNoAddress;
     QTest::newRow("peripheral address cut short")
-        << p << "1:3.5.0" << "1" << 1 << 0 << false << "Deck" << "10.0.0." << "60021" << false
-        << false << error << kNoAddress;
+        << p << "1:3.5.0" << 1 << "1" << 0 << false << "Deck|10.0.0.|60021" << false << false
+        << error << kNoAddress;
     QTest::newRow("peripheral octet 256")
-        << p << "1:3.5.0" << "1" << 1 << 0 << false << "Deck" << "10.0.0.256" << "60021" << false
-        << false << error << kNoAddress;
+        << p << "1:3.5.0" << 1 << "1" << 0 << false << "Deck|10.0.0.256|60021" << false << false
+        << error << kNoAddress;
     QTest::newRow("peripheral address 0.0.0.0")
-        << p << "1:3.5.0" << "1" << 1 << 0 << false << "Deck" << "0.0.0.0" << "60021" << false
-        << false << error << kNoAddress;
-    QTest::newRow("port 0") << p << "1:3.5.0" << "1" << 1 << 0 << false << "Deck" << "10.0.0.1"
-                            << "0" << false << false << error << kPortRange;
-    QTest::newRow("port 65536") << p << "1:3.5.0" << "1" << 1 << 0 << false << "Deck" << "10.0.0.1"
-                                << "65536" << false << false << error << kPortRange;
-    QTest::newRow("port 70000") << p << "1:3.5.0" << "1" << 1 << 0 << false << "Deck" << "10.0.0.1"
-                                << "70000" << false << false << error << kPortRange;
+        << p << "1:3.5.0" << 1 << "1" << 0 << false << "Deck|0.0.0.0|60021" << false << false
+        << error << kNoAddress;
+    QTest::newRow("port 0") << p << "1:3.5.0" << 1 << "1" << 0 << false << "Deck|10.0.0.1|0"
+                            << false << false << error << kPortRange;
+    QTest::newRow("port 65536") << p << "1:3.5.0" << 1 << "1" << 0 << false << "Deck|10.0.0.1|65536"
+                                << false << false << error << kPortRange;
+    QTest::newRow("port 70000") << p << "1:3.5.0" << 1 << "1" << 0 << false << "Deck|10.0.0.1|70000"
+                                << false << false << error << kPortRange;
     QTest::newRow("peripheral host gone stays silent")
-        << p << "1:3.5.0" << "1" << 1 << 0 << false << "Deck" << "10.0.0.1" << "60021" << true
-        << false << none << none;
+        << p << "1:3.5.0" << 1 << "1" << 0 << false << "Deck|10.0.0.1|60021" << true << false
+        << none << none;
     // Editing keeps the host and the name; a full host takes the edit of one of its own.
     QTest::newRow("peripheral edit on a full host")
-        << p << "1:3.5.0 2:3.5.0" << "1 2" << 2 << 10 << true << kStoredName << "10.0.0.7"
-        << "5000" << false << true << none << none;
+        << p << "1:3.5.0 2:3.5.0" << 2 << "1 2" << 10 << true << "Old|10.0.0.7|5000" << false
+        << true << none << none;
 
     // Hosts from 3.3, linked; each missing field named.
     QTest::newRow("aes67 hosts from 3.3")
-        << a << "1:3.2.999 2:3.3.0 3:3.7.0:down 4:3.6.700" << "2 4" << 2 << 0 << false << "Desk"
-        << "10.0.0.1" << "" << false << true << none << none;
-    QTest::newRow("aes67 without hosts")
-        << a << "1:3.2.999 2:3.7.0:down" << "" << 0 << 0 << false << "Desk" << "10.0.0.1" << ""
-        << false << false << error << kNoHost;
+        << a << "1:3.2.999 2:3.3.0 3:3.7.0:down 4:3.6.700" << 2 << "2 4" << 0 << false
+        << "Desk|10.0.0.1" << false << true << none << none;
+    QTest::newRow("aes67 without hosts") << a << "1:3.2.999 2:3.7.0:down" << 0 << "" << 0 << false
+                                         << "Desk|10.0.0.1" << false << false << error << kNoHost;
     QTest::newRow("aes67 empty name")
-        << a << "1:3.3.0" << "1" << 1 << 0 << false << "" << "10.0.0.1" << "" << false << false
-        << error << "You must specify a device name.";
-    QTest::newRow("aes67 empty address") << a << "1:3.3.0" << "1" << 1 << 0 << false << "Desk"
-                                         << "" << "" << false << false << error << kNoAddress;
+        << a << "1:3.3.0" << 1 << "1" << 0 << false << "|10.0.0.1" << false << false << error
+        << "You must specify a device name.";
+    QTest::newRow("aes67 empty address") << a << "1:3.3.0" << 1 << "1" << 0 << false << "Desk|"
+                                         << false << false << error << kNoAddress;
     QTest::newRow("aes67 address cut short")
-        << a << "1:3.3.0" << "1" << 1 << 0 << false << "Desk" << "10.0.0." << "" << false << false
-        << error << kNoAddress;
+        << a << "1:3.3.0" << 1 << "1" << 0 << false << "Desk|10.0.0." << false << false << error
+        << kNoAddress;
     // At most 16 devices.
-    QTest::newRow("aes67 takes a 16th") << a << "1:3.3.0" << "1" << 1 << 15 << false << "Desk"
-                                        << "10.0.0.1" << "" << false << true << none << none;
+    QTest::newRow("aes67 takes a 16th") << a << "1:3.3.0" << 1 << "1" << 15 << false
+                                        << "Desk|10.0.0.1" << false << true << none << none;
     QTest::newRow("aes67 refuses a 17th")
-        << a << "1:3.3.0" << "1" << 1 << 16 << false << "Desk" << "10.0.0.1" << "" << false << false
-        << error << "The maximum number of 16 AES67 devices for this trell has been reached.";
-    QTest::newRow("aes67 host gone") << a << "1:3.3.0" << "1" << 1 << 0 << false << "Desk"
-                                     << "10.0.0.1" << "" << true << false << error << kNoHost;
+        << a << "1:3.3.0" << 1 << "1" << 16 << false << "Desk|10.0.0.1" << false << false << error
+        << "The maximum number of 16 AES67 devices for this trell has been reached.";
+    QTest::newRow("aes67 host gone") << a << "1:3.3.0" << 1 << "1" << 0 << false << "Desk|10.0.0.1"
+                                     << true << false << error << kNoHost;
     // Editing keeps the host; name and address change, also on a full host.
     QTest::newRow("aes67 edit on a full host")
-        << a << "1:3.3.0 2:3.3.0" << "1 2" << 2 << 16 << true << "Renamed" << "10.0.0.7" << ""
-        << false << true << none << none;
+        << a << "1:3.3.0 2:3.3.0" << 2 << "1 2" << 16 << true << "Renamed|10.0.0.7" << false << true
+        << none << none;
 }
 
 void tst_DeviceDialogs::okFollowsHostsLimitsAndEntries()
@@ -196,15 +196,17 @@ void tst_DeviceDialogs::okFollowsHostsLimitsAndEntries()
     QFETCH(int, host);
     QFETCH(int, devices);
     QFETCH(bool, edit);
-    QFETCH(QString, name);
-    QFETCH(QString, address);
-    QFETCH(QString, port);
+    QFETCH(QString, entries);
     QFETCH(bool, hostGoes);
     QFETCH(bool, accepted);
     QFETCH(QString, boxTitle);
     QFETCH(QString, boxText);
 
     const bool peripheral = dialog == QLatin1String(kPeripheral);
+    const QStringList typed = entries.split('|');
+    const QString name = typed.value(0);
+    const QString address = typed.value(1);
+    const QString port = typed.value(2);
     tcFakeHubReader hub;
     AddUnits(hub, units);
     if (tcSquare* square = hub.Square(host))
@@ -234,16 +236,14 @@ void tst_DeviceDialogs::okFollowsHostsLimitsAndEntries()
     QLineEdit* portField = peripheral ? Child<QLineEdit>(*dlg, "lineEdit_tcpPort") : nullptr;
 
     QCOMPARE(OfferedIds(*hosts), offered);
-    const bool noHosts =
-        peripheral ? static_cast<tc3rdPartyDevDlg&>(*dlg).NoHostTrells()
-                   : static_cast<tcAES67AddDeviceDlg&>(*dlg).NoHostTrells();
+    const bool noHosts = peripheral ? static_cast<tc3rdPartyDevDlg&>(*dlg).NoHostTrells()
+                                    : static_cast<tcAES67AddDeviceDlg&>(*dlg).NoHostTrells();
     QCOMPARE(noHosts, offered.isEmpty());
     QCOMPARE(dlg->windowFlags() & Qt::WindowContextHelpButtonHint, Qt::WindowFlags());
 
     if (edit) {
-        QCOMPARE(dlg->windowTitle(),
-                 peripheral ? QStringLiteral("Edit Peripheral Device")
-                            : QStringLiteral("Edit AES67 Device"));
+        QCOMPARE(dlg->windowTitle(), peripheral ? QStringLiteral("Edit Peripheral Device")
+                                                : QStringLiteral("Edit AES67 Device"));
         QCOMPARE(nameField->text(), QString::fromLatin1(kStoredName));
         QCOMPARE(addressField->text(), QStringLiteral("10.0.0.9"));
         if (peripheral)
@@ -278,12 +278,16 @@ void tst_DeviceDialogs::okFollowsHostsLimitsAndEntries()
     } else {
         QCOMPARE(asker.m_boxes.size(), 1);
         QCOMPARE(asker.LastBox().title, boxTitle);
+        // Only the peripheral maximum informs; every other refusal warns.
+        QCOMPARE(asker.LastBox().kind, boxTitle == QLatin1String("Error")
+                                           ? tcAsker::teBox::Warning
+                                           : tcAsker::teBox::Information);
         QCOMPARE(asker.LastBox().text, boxText);
     }
     uint32_t typedAddress = 0;
     if (accepted) {
         QCOMPARE(finished.first().first().toInt(), 1);
-        QVERIFY(TryParseDottedIpv4(address.toStdString(), typedAddress));
+        typedAddress = ParseIpv4Str(address.toStdString());
     }
 
     if (peripheral) {
