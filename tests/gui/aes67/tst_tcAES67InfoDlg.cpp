@@ -141,6 +141,8 @@ void tst_tcAES67InfoDlg::pageImage()
     tcAES67InfoDlg page(Context());
     page.resize(399, 500);
     page.UpdateInfo();
+    // A page shown as a window of its own, not in its tab.
+    QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     QVERIFY(page.grab().save(
