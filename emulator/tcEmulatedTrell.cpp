@@ -125,7 +125,7 @@ void tcEmulatedTrell::Greet()
         static_cast<void>(SendFrame(frame));
     for (const tcEmulatedFrame& frame : m_signals.ListFrames())
         static_cast<void>(SendFrame(frame));
-    for (const tcEmulatedFrame& frame : m_content.Config().reports)
+    for (const tcEmulatedFrame& frame : m_content.Reports())
         static_cast<void>(SendFrame(frame));
 }
 

@@ -3,6 +3,7 @@
 #include "common/core/MessageCatalogue.h"
 #include "common/core/SettingsMessages.h"
 #include "common/core/SignalId.h"
+#include "common/core/TextHelpers.h"
 
 #include <QtGlobal>
 
@@ -76,6 +77,33 @@ List MakeSignals(uint16_t unitId, uint16_t count, const char* namePrefix,
         list.list.emplace_back(std::move(signal));
     }
     return list;
+}
+
+// The signals of one direction of a hosted AES67 device, in id order; `letter` names the
+// direction. Stream addresses are 239.69.<device>.<number>.
+template <class Signal, class List>
+void AddDeviceSignals(List& list, uint16_t unitId, const tcEmulatedAes67Device& device,
+                      uint16_t count, char letter, std::vector<uint32_t>& ids)
+{
+    const uint8_t number = device.info.deviceNumber;
+    for (uint32_t offset = 1; offset <= count; ++offset) {
+        auto signal = std::make_unique<Signal>();
+        signal->id = MakeSigId(unitId, kSigDevAes67, number, offset);
+        signal->SetName(FormatStd("A%u-%u%c%02u", unsigned(unitId), unsigned(number), letter,
+                                  unsigned(offset)));
+        signal->SetLocation(device.info.name);
+        signal->width = 2;
+        tcSrcStream stream;
+        stream.streamAddress = 0xEF450000u | uint32_t(number) << 8 | offset;
+        stream.refClock = 1;
+        stream.samples = 48;
+        if constexpr (std::is_same_v<Signal, tcSrcSignal>)
+            signal->SetStreams({stream});
+        else
+            signal->streams = {stream};
+        ids.push_back(signal->id);
+        list.list.emplace_back(std::move(signal));
+    }
 }
 
 // The sources of `config.sourceWidths` on the unit's input wires in order.
@@ -153,6 +181,20 @@ tcEmulatedTrellContent::tcEmulatedTrellContent(const tcEmulatedTrellConfig& conf
     m_greeting.push_back(EmulatedFrameOf(kMsgNetInfo, net));
 
     AddSignalLists(announce.info);
+    AddAes67Devices();
+    m_reports.insert(m_reports.end(), config.reports.begin(), config.reports.end());
+}
+
+// Device type 4 sorts after the unit's own signals (type 0), so the lists stay in id order.
+void tcEmulatedTrellContent::AddAes67Devices()
+{
+    for (const tcEmulatedAes67Device& device : m_config.aes67Devices) {
+        AddDeviceSignals<tcSrcSignal>(m_sources, m_config.unitId, device, device.sourceCount, 'S',
+                                      m_sourceIds);
+        AddDeviceSignals<tcDstSignal>(m_destinations, m_config.unitId, device,
+                                      device.destinationCount, 'D', m_destinationIds);
+        m_reports.push_back(EmulatedFrameOf(kMsgAes67Info, device.info));
+    }
 }
 
 void tcEmulatedTrellContent::AddSignalLists(const tcTrellInfo& info)

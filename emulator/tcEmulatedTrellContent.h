@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/core/AnnounceMessages.h"
+#include "common/core/DeviceMessages.h"
 #include "common/core/SignalLists.h"
 #include "common/core/tcFrameHeader.h"
 
@@ -25,6 +26,15 @@ tcEmulatedFrame EmulatedFrameOf(uint16_t msgId, const tRecord& record)
     static_cast<void>(record.Encode(frame.body));
     return frame;
 }
+
+// An AES67 device that a unit hosts: its record as the unit reports it (message 57), and how
+// many sources and destinations of it the unit lists beside its own.
+struct tcEmulatedAes67Device
+{
+    tcIddK7Gui::tcAES67Info info;
+    uint16_t sourceCount = 0;
+    uint16_t destinationCount = 0;
+};
 
 // Who an emulated unit is and how much it has.
 struct tcEmulatedTrellConfig
@@ -60,6 +70,12 @@ struct tcEmulatedTrellConfig
     // What the unit reports of its own accord on every accepted link, after its signal lists and
     // in this order: state the hub never asks for, such as the setup of its utility mixers.
     std::vector<tcEmulatedFrame> reports;
+    // The AES67 devices the unit hosts, in ascending number, reported on every accepted link after
+    // its signal lists and before `reports`. Their signals follow the unit's own in its lists:
+    // numbered from 1 in the device's set of device type 4, stereo, named "A<unit>-<device>S<nn>"
+    // (sources) or "...D<nn>" (destinations), located at the device's name, each with one
+    // PTP-clocked stream.
+    std::vector<tcEmulatedAes67Device> aes67Devices;
 };
 
 // Everything a unit says about itself, worked out once from its configuration: the announcement,
@@ -86,8 +102,11 @@ public:
     std::vector<uint8_t> AnnounceDatagram() const;
 
     // What an accepted link hears first, in sending order: version and net info. The signal lists
-    // follow, as the unit has them then (tcEmulatedSignalLists).
+    // follow, as the unit has them then (tcEmulatedSignalLists), and then the reports.
     const std::vector<tcEmulatedFrame>& Greeting() const { return m_greeting; }
+    // What the unit reports of its own accord after its lists: its AES67 devices, then the
+    // configuration's `reports`.
+    const std::vector<tcEmulatedFrame>& Reports() const { return m_reports; }
     // The signals the unit starts with. The records are shared: copy them before changing any.
     const tlSrcPList& Sources() const { return m_sources; }
     const tlDstPList& Destinations() const { return m_destinations; }
@@ -97,11 +116,13 @@ public:
 
 private:
     void AddSignalLists(const tcTrellInfo& info);
+    void AddAes67Devices();
 
     tcEmulatedTrellConfig m_config;
     std::string m_name;
     std::vector<uint8_t> m_announceBody;
     std::vector<tcEmulatedFrame> m_greeting;
+    std::vector<tcEmulatedFrame> m_reports;
     tlSrcPList m_sources;
     tlDstPList m_destinations;
     std::vector<uint32_t> m_sourceIds;

@@ -69,12 +69,19 @@ QSettings Registry()
     return QSettings(QStringLiteral("Quillfaire"), QStringLiteral("K7"));
 }
 
+// The pages of the AES67 set ask the window which device they show.
+tcPageContext WithAes67Choice(tcPageContext context, const tcAes67DeviceChoice& choice)
+{
+    context.aes67Device = &choice;
+    return context;
+}
+
 } // namespace
 
 tcK7AppWidget::tcK7AppWidget(const tcPageContext& context, QWidget* parent, Qt::WindowFlags flags,
                              tcMainWindowSeams seams)
-    : QMainWindow(parent, flags), m_context(context), m_app(context.app), m_hub(*context.hub),
-      m_seams(seams)
+    : QMainWindow(parent, flags), m_context(WithAes67Choice(context, *this)), m_app(context.app),
+      m_hub(*context.hub), m_seams(seams)
 {
     setObjectName(QStringLiteral("tcK7AppWidget"));
     setWindowTitle(QCoreApplication::applicationName());
@@ -206,7 +213,8 @@ void tcK7AppWidget::wire_hub()
         std::make_unique<tcTrellSetWiring>(*this, *m_tabs, m_treeWiring->navigation(), m_context);
     m_devicesWiring = std::make_unique<tcDevicesSetWiring>(*m_tabs, m_treeWiring->navigation(),
                                                            m_treeWiring->device_items(), m_context);
-    m_aes67Wiring = std::make_unique<tcAes67SetWiring>(*this, *m_tabs);
+    m_aes67Wiring =
+        std::make_unique<tcAes67SetWiring>(*this, *m_tabs, m_treeWiring->navigation(), m_hub);
     connect(&m_hub, &tcSquareManager::sig_write_to_log, this, &tcK7AppWidget::slot_write_to_log);
     connect(&m_hub, &tcSquareManager::sig_update_assoc_connections, this,
             &tcK7AppWidget::slot_update_assoc_connections);
@@ -649,10 +657,9 @@ void tcK7AppWidget::refresh_after_removal()
 
 void tcK7AppWidget::aes67_device_removed(int trellId, int deviceId)
 {
-    QTabWidget* set = m_tabs->set_widget(tcK7TabSets::kAes67Set);
-    if (set->property("aes67_trid").toInt() != trellId ||
-        set->property("aes67_devid").toInt() != deviceId)
+    if (!m_treeWiring->navigation().stands_for_aes67_device(trellId, deviceId))
         return;
+    QTabWidget* set = m_tabs->set_widget(tcK7TabSets::kAes67Set);
     m_tabs->stacked()->setTabEnabled(tcK7TabSets::kAes67Set, false);
     set->setProperty("aes67_trid", -1);
     set->setProperty("aes67_devid", -1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/core/DeviceMessages.h"
+#include "gui/comm/tcAes67DeviceChoice.h"
 #include "gui/comm/tcHubView.h"
 #include "gui/details/tcDetailsHtml.h"
 #include "gui/mainwindow/tcDetailsPane.h"
@@ -86,6 +87,7 @@ struct tcMainWindowSeams
 // and everything the context names outlive it. GUI thread only.
 class tcK7AppWidget : public QMainWindow,
                       public tcHubView,
+                      public tcAes67DeviceChoice,
                       private tcSystemTreeHost,
                       private tcTreeNavigationHost,
                       private tcTreeContextMenuHost
@@ -181,8 +183,8 @@ public:
     tcXpMonitor* xp_monitor() const;
 
     // ---- signal wizards ----
-    // The host unit and the device (number and name) that the AES67 tab set shows.
-    void current_aes67_device(int& trellId, tcIddK7Gui::tcAES67Info& device) const;
+    // The host unit and the device (number, address and name) that the AES67 tab set shows.
+    void current_aes67_device(int& trellId, tcIddK7Gui::tcAES67Info& device) const override;
     // The unit's AES67 device as the unit last announced it; `device` is left as it was when the
     // unit or the device is unknown.
     void get_aes67_device(int trellId, int deviceId, tcIddK7Gui::tcAES67Info& device) const;

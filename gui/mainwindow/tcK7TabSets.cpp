@@ -1,5 +1,6 @@
 #include "gui/mainwindow/tcK7TabSets.h"
 
+#include "gui/aes67/tcAES67InfoDlg.h"
 #include "gui/aes67/tcSysAESVisibilityDlg.h"
 #include "gui/crosspoint/tcSysConnectionsDlg.h"
 #include "gui/crosspoint/tcXPDlg.h"
@@ -127,7 +128,7 @@ constexpr tcPageRow kFactory[] = {
     {"Building AES67 Destination Window...", Sets::kAes67Set, Sets::kAes67DestinationsPage,
      "Destinations", "tcAES67SignalsDlg"},
     {"Building AES67 Info Window...", Sets::kAes67Set, Sets::kAes67InfoPage, "Info",
-     "tcAES67InfoDlg"},
+     "tcAES67InfoDlg", MakePage<tcAES67InfoDlg>},
 };
 
 const char* LabelOf(int set, int tab)

@@ -309,6 +309,19 @@ bool tcTreeNavigation::shows_trell(int trellId) const
            item_id(current) == trellId;
 }
 
+bool tcTreeNavigation::stands_for_aes67_device(int trellId, int deviceId) const
+{
+    const QTabWidget* aes67 = m_tabs.set_widget(Sets::kAes67Set);
+    return aes67->property("aes67_trid").toInt() == trellId &&
+           aes67->property("aes67_devid").toInt() == deviceId;
+}
+
+void tcTreeNavigation::slot_square_AES67_info(int trellId, int deviceId)
+{
+    if (!m_host.is_closing() && stands_for_aes67_device(trellId, deviceId))
+        refresh_aes67_tab();
+}
+
 void tcTreeNavigation::click_current_item()
 {
     slot_systemTree_itemClicked(m_tree.widget().currentItem(), 0);

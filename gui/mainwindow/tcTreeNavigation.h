@@ -55,6 +55,8 @@ public:
 
     // Whether the Trell set shows the unit of the tree's current item, and it is this unit.
     bool shows_trell(int trellId) const;
+    // Whether the AES67 set stands for this device of this unit, shown or not.
+    bool stands_for_aes67_device(int trellId, int deviceId) const;
     // The tree's current item handled as a click: after the shown unit's item went.
     void click_current_item();
     // A unit was removed. The Trell set may still hold its pages; its side tab then names the
@@ -73,6 +75,9 @@ public slots:
     void slot_connection_status(int trellId, int state);
     // Nothing while the window closes.
     void slot_devices_tab_change(int index);
+    // A unit reported one of its AES67 devices anew: the AES67 set's page follows when the set
+    // shows that device.
+    void slot_square_AES67_info(int trellId, int deviceId);
 
 private:
     void show_trell(int trellId);

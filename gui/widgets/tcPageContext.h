@@ -1,5 +1,6 @@
 #pragma once
 
+class tcAes67DeviceChoice;
 class tcAppGlobalBase;
 class tcCommandSenders;
 class tcDbController;
@@ -30,6 +31,8 @@ struct tcPageContext
     tcPrefManager* prefs = nullptr;
     tcIconManager* icons = nullptr;
     tcMeterMgr* meters = nullptr;
+    // The AES67 device the main window's AES67 tab set stands for; the window names itself.
+    const tcAes67DeviceChoice* aes67Device = nullptr;
 
     // The program's context: the application's hub (its face, senders and signals) and managers.
     static tcPageContext ForProgram(tcAppGlobalBase& app, tcSquareManager& hub, tcDbController& db);

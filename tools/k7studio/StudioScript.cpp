@@ -63,6 +63,18 @@ std::vector<uint8_t> MixerMeters(double phase)
     return MeterRecord(kMixerMeterType, payload);
 }
 
+// The stage box on Studio B's network: AES67 device 3, with four sources and two destinations.
+tcEmulatedAes67Device StageBox()
+{
+    tcEmulatedAes67Device device;
+    device.info.deviceNumber = 3;
+    device.info.ipAddress = 0xC0A80114; // 192.168.1.20
+    device.info.name = "Stagebox";
+    device.sourceCount = 4;
+    device.destinationCount = 2;
+    return device;
+}
+
 tcEmulatedTrellConfig Unit(uint16_t id, const char* name, uint32_t type, uint16_t sources,
                            uint16_t destinations)
 {
@@ -95,6 +107,7 @@ std::vector<tcEmulatedTrellConfig> StudioUnits()
     // Studio A mixes its presenters on its first utility mixer.
     units[1].featureFlags |= tcTrellInfo::kFeatureUtilityMixer;
     units[1].reports = MixerReports();
+    units[2].aes67Devices = {StageBox()};
     return units;
 }
 

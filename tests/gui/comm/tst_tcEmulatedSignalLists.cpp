@@ -68,6 +68,7 @@ private slots:
     void deletesAreToldBackWithTheNewList_data();
     void deletesAreToldBackWithTheNewList();
     void otherMessagesAreNotTaken();
+    void hostedDeviceFollowsTheUnitsOwn();
 
 private:
     const tcEmulatedTrellContent m_content{Config()};
@@ -157,6 +158,47 @@ void tst_tcEmulatedSignalLists::otherMessagesAreNotTaken()
     std::vector<tcEmulatedFrame> replies;
     QVERIFY(!lists.OnFrame(kMsgHeartbeat, {}, replies));
     QVERIFY(replies.empty());
+}
+
+// A hosted AES67 device's signals come after the unit's own, in its set of device type 4 from
+// offset 1; the unit reports the device after its lists and before the configured reports.
+void tst_tcEmulatedSignalLists::hostedDeviceFollowsTheUnitsOwn()
+{
+    tcEmulatedTrellConfig config = Config();
+    tcEmulatedAes67Device device;
+    device.info.deviceNumber = 3;
+    device.info.ipAddress = 0xC0A80114;
+    device.info.name = "Stagebox";
+    device.sourceCount = 2;
+    device.destinationCount = 1;
+    config.aes67Devices = {device};
+    config.reports = {tcEmulatedFrame{kMsgHeartbeat, 0, {}}};
+    const tcEmulatedTrellContent content(config);
+    tcEmulatedSignalLists lists(content);
+
+    const std::vector<tcSrcSignal> sources = lists.Sources();
+    QCOMPARE(sources.size(), size_t(5));
+    QCOMPARE(sources[3].id, MakeSigId(kUnit, kSigDevAes67, 3, 1));
+    QCOMPARE(sources[4].id, MakeSigId(kUnit, kSigDevAes67, 3, 2));
+    QCOMPARE(QString::fromStdString(sources[4].GetName()), QStringLiteral("A5-3S02"));
+    QCOMPARE(QString::fromStdString(sources[4].GetLocation()), QStringLiteral("Stagebox"));
+    QCOMPARE(int(sources[4].width), 2);
+    QCOMPARE(sources[4].GetStreams().at(0).refClock, 1u);
+    const std::vector<tcDstSignal> destinations = lists.Destinations();
+    QCOMPARE(destinations.size(), size_t(3));
+    QCOMPARE(destinations[2].id, MakeSigId(kUnit, kSigDevAes67, 3, 1));
+    QCOMPARE(QString::fromStdString(destinations[2].GetName()), QStringLiteral("A5-3D01"));
+    QCOMPARE(content.SourceIds().back(), MakeSigId(kUnit, kSigDevAes67, 3, 2));
+
+    const std::vector<tcEmulatedFrame>& reports = content.Reports();
+    QCOMPARE(reports.size(), size_t(2));
+    QCOMPARE(reports[0].msgId, uint16_t(kMsgAes67Info));
+    tcIddK7Gui::tcAES67Info reported;
+    QVERIFY(reported.Decode(reports[0].body.data(), reports[0].body.size()) >= 0);
+    QCOMPARE(int(reported.deviceNumber), 3);
+    QCOMPARE(reported.ipAddress, 0xC0A80114u);
+    QCOMPARE(QString::fromStdString(reported.name), QStringLiteral("Stagebox"));
+    QCOMPARE(reports[1].msgId, uint16_t(kMsgHeartbeat));
 }
 
 QTEST_GUILESS_MAIN(tst_tcEmulatedSignalLists)
