@@ -159,6 +159,13 @@ int tcWizardRunners::RunAliasSignalWizard(uint32_t signalId, int direction)
     return result;
 }
 
+void tcWizardRunners::CurrentAES67Device(int& trellId, tcIddK7Gui::tcAES67Info& device) const
+{
+    trellId = -1;
+    if (m_host != nullptr)
+        m_host->current_aes67_device(trellId, device);
+}
+
 int tcWizardRunners::RunAES67SignalWizard(uint32_t signalId, int direction)
 {
     if (m_host == nullptr || !IsDirection(direction))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/DeviceMessages.h"
 #include "common/core/SignalRecords.h"
 
 #include <QString>
@@ -47,6 +48,9 @@ public:
     int RunAliasSignalWizard(uint32_t signalId, int direction);
     // Creates (kNewSignal) a signal of the AES67 device the main window shows, or edits one.
     int RunAES67SignalWizard(uint32_t signalId, int direction);
+    // The host unit and the device that the main window's AES67 tab set shows, for the pages of
+    // that set; host -1 and `device` left as it was without a host.
+    void CurrentAES67Device(int& trellId, tcIddK7Gui::tcAES67Info& device) const;
 
     // Width 0: the LIO wires of the unit that no signal uses, under their group names. Width 1 or
     // more: each free run of `width` circuits, under "Audio". Empty without a proxy of the unit.

@@ -36,9 +36,10 @@ QString PastedText(const QMimeData& data)
 } // namespace
 
 tcSignalTableActions::tcSignalTableActions(QWidget& page, int direction,
-                                           const tcPageContext& context, tcSigModel& model)
+                                           const tcPageContext& context, tcSigModel& model,
+                                           tePastedText pastedText)
     : QObject(&page), m_page(page), m_direction(direction), m_db(context.db), m_app(context.app),
-      m_model(model)
+      m_model(model), m_pastedText(pastedText)
 {}
 
 QList<uint32_t> tcSignalTableActions::SelectedSignalIds(const QItemSelectionModel& selection)
@@ -142,7 +143,9 @@ bool tcSignalTableActions::CanPasteLocation(const QMimeData* data)
 bool tcSignalTableActions::PasteLocation(uint32_t id, const QMimeData& data)
 {
     const QString text = PastedText(data);
-    if (!IsSignalText(text))
+    const bool accepted =
+        m_pastedText == tePastedText::WizardText ? IsSignalText(text) : !text.isEmpty();
+    if (!accepted)
         return false;
     std::unique_ptr<tcSignal> record = Load(id);
     if (record == nullptr)

@@ -33,10 +33,17 @@ class tcSignalTableActions : public QObject
     Q_OBJECT
 
 public:
+    // Which pasted texts become a location: only those the signal wizard would take as they are
+    // (printable ASCII), or any text that is not empty, cut and cleaned as a record stores it.
+    enum class tePastedText {
+        WizardText,
+        AnyText
+    };
+
     // Direction 1 acts on sources, any other value on destinations. The page, its model and the
     // context's database and application outlive the actions.
     tcSignalTableActions(QWidget& page, int direction, const tcPageContext& context,
-                         tcSigModel& model);
+                         tcSigModel& model, tePastedText pastedText);
 
     // The signal ids of the table's whole selected rows, in the selection's order.
     static QList<uint32_t> SelectedSignalIds(const QItemSelectionModel& selection);
@@ -59,7 +66,7 @@ public:
     void CopyLocation(uint32_t id);
     // A signal payload with a location, or a unit payload with a name.
     static bool CanPasteLocation(const QMimeData* data);
-    // Sends the signal with the pasted location, which the signal wizard must accept; false when
+    // Sends the signal with the pasted location, when the text passes the paste rule; false when
     // nothing was sent.
     bool PasteLocation(uint32_t id, const QMimeData& data);
 
@@ -79,4 +86,5 @@ private:
     tcDbController& m_db;
     tcAppGlobalBase& m_app;
     tcSigModel& m_model;
+    tePastedText m_pastedText;
 };

@@ -13,9 +13,8 @@
 #include "gui/db/tcDbController.h"
 #include "gui/meters/tcMeterMgr.h"
 #include "gui/pages/audio/tcSignalStrips.h"
-#include "gui/widgets/DrawHelpers.h"
+#include "gui/widgets/SignalTableView.h"
 #include "gui/widgets/tcAsker.h"
-#include "gui/widgets/tcItemDelegateSignalEdit.h"
 #include "gui/widgets/tcPrefManager.h"
 #include "gui/widgets/tcSigModel.h"
 #include "gui/widgets/tcSigSortFilterProxyModel.h"
@@ -84,18 +83,11 @@ tcSqSignalsDlg::tcSqSignalsDlg(int direction, const tcPageContext& context, QWid
     m_model = new tcSigModel(this, m_direction, m_context);
     m_proxy = new tcSigSortFilterProxyModel(this);
     m_proxy->setSourceModel(m_model);
-    m_proxy->setDynamicSortFilter(true);
     QTableView& view = table();
-    view.setModel(m_proxy);
-    view.setItemDelegate(new tcItemDelegateSignalEdit(&view));
-
-    const bool showId = m_context.prefs != nullptr && m_context.prefs->m_showIdOnSignalsPage;
-    for (int column = 0; column < m_model->columnCount(); ++column) {
-        const bool shown = column == tcSigModel::kColName || column == tcSigModel::kColLocation ||
-                           (column == tcSigModel::kColId && showId);
-        view.setColumnHidden(column, !shown);
-    }
-    view.sortByColumn(tcSigModel::kColId, Qt::AscendingOrder);
+    std::vector<int> shown = {tcSigModel::kColName, tcSigModel::kColLocation};
+    if (m_context.prefs != nullptr && m_context.prefs->m_showIdOnSignalsPage)
+        shown.push_back(tcSigModel::kColId);
+    SetUpSignalTableView(view, *m_proxy, shown);
     // The Id column, when shown, stands right of Location.
     view.horizontalHeader()->moveSection(0, tcSigModel::kColLocation);
 
@@ -105,7 +97,8 @@ tcSqSignalsDlg::tcSqSignalsDlg(int direction, const tcPageContext& context, QWid
     connect(view.selectionModel(), &QItemSelectionModel::currentChanged, this,
             &tcSqSignalsDlg::slot_currentChanged);
 
-    m_actions = new tcSignalTableActions(*this, m_direction, m_context, *m_model);
+    m_actions = new tcSignalTableActions(*this, m_direction, m_context, *m_model,
+                                         tcSignalTableActions::tePastedText::WizardText);
     connect(m_actions, &tcSignalTableActions::sig_send_tcp_signal, this,
             &tcSqSignalsDlg::sig_send_tcp_signal);
     connect(m_actions, &tcSignalTableActions::sig_send_tcp_delete_signal, this,
@@ -117,7 +110,6 @@ tcSqSignalsDlg::tcSqSignalsDlg(int direction, const tcPageContext& context, QWid
     connect(m_ui->pushButtonEdit, &QPushButton::clicked, this, &tcSqSignalsDlg::onButtonEdit);
     connect(m_ui->pushButtonDelete, &QPushButton::clicked, this, &tcSqSignalsDlg::onButtonDelete);
     connect(m_model, &QAbstractItemModel::dataChanged, this, &tcSqSignalsDlg::tableDataChanged);
-    view.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&view, &QWidget::customContextMenuRequested, this,
             &tcSqSignalsDlg::showSignalsContextMenu);
 }
@@ -142,10 +134,6 @@ void tcSqSignalsDlg::BuildForm()
     const int bar = strips.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &strips);
     strips.setMinimumHeight(m_ui->stripContainer->maximumHeight() + 2 * strips.frameWidth() + bar);
     m_ui->groupBoxMeters->setMaximumHeight(m_ui->groupBoxMeters->maximumHeight() + bar);
-
-    QTableView& view = table();
-    view.verticalHeader()->setDefaultSectionSize(table_row_height(view));
-    view.horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 const tcSquare* tcSqSignalsDlg::CurrentSquare() const
@@ -181,25 +169,9 @@ void tcSqSignalsDlg::Refresh()
 void tcSqSignalsDlg::ReloadTable()
 {
     QTableView& view = table();
-    view.setSortingEnabled(false);
-    m_model->RemoveAllRows();
-
-    const tcDbCondition condition =
-        tcDbCondition::Equals(teDbColumn::SquareId, uint32_t(m_trellId));
-    if (m_direction == kSources)
-        m_model->AppendSrcSignals(m_context.db.GetSrcSignals(condition));
-    else
-        m_model->AppendDstSignals(m_context.db.GetDstSignals(condition));
-    while (m_proxy->canFetchMore(QModelIndex())) {
-        qCDebug(lcApp) << "tcSqSignalsDlg::ProxyModel fetch more";
-        m_proxy->fetchMore(QModelIndex());
-    }
-
-    view.resizeColumnsToContents();
-    view.setSortingEnabled(true);
-    // Sizing to contents took the stretch back; it returns only when the setting changes.
-    view.horizontalHeader()->setStretchLastSection(false);
-    view.horizontalHeader()->setStretchLastSection(true);
+    ReloadSignalTable(view, *m_model, *m_proxy, m_context.db,
+                      tcDbCondition::Equals(teDbColumn::SquareId, uint32_t(m_trellId)),
+                      "tcSqSignalsDlg::ProxyModel fetch more");
     // Names and locations are short: the table keeps room for them whole.
     view.setMinimumWidth(view.horizontalHeader()->length() + 2 * view.frameWidth() +
                          view.verticalScrollBar()->sizeHint().width());
