@@ -213,6 +213,7 @@ void tst_tcAES67SignalsDlgUnits::listsTheShownDevice()
     }
     QCOMPARE(shown, (QStringList{"Id", "Name", "Location"}));
 
+    m_window->resize(1280, 800);
     Page(tab).table().setCurrentIndex(Cell(1, tcSigModel::kColName, tab));
     QCOMPARE(ScreenChecks::CutTexts(*m_window), QString());
     QVERIFY(m_window->grab().save(QCoreApplication::applicationDirPath() + "/" + grab));
