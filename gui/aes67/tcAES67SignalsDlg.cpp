@@ -6,7 +6,6 @@
 #include "gui/comm/tcWizardRunners.h"
 #include "gui/db/tcDbCondition.h"
 #include "gui/widgets/SignalTableView.h"
-#include "gui/widgets/tcAsker.h"
 #include "gui/widgets/tcSigModel.h"
 #include "gui/widgets/tcSigSortFilterProxyModel.h"
 #include "gui/widgets/tcSignalTableActions.h"
@@ -35,14 +34,7 @@ tcAES67SignalsDlg::tcAES67SignalsDlg(int direction, const tcPageContext& context
 
     m_actions = new tcSignalTableActions(*this, m_direction, m_context, *m_model,
                                          tcSignalTableActions::tePastedText::AnyText);
-    connect(m_actions, &tcSignalTableActions::sig_send_tcp_signal, this,
-            &tcAES67SignalsDlg::sig_send_tcp_signal);
-    connect(m_actions, &tcSignalTableActions::sig_send_tcp_delete_signal, this,
-            &tcAES67SignalsDlg::sig_send_tcp_delete_signal);
-    connect(m_actions, &tcSignalTableActions::sig_send_add_associated_connects, this,
-            &tcAES67SignalsDlg::sig_send_add_associated_connects);
-    connect(m_actions, &tcSignalTableActions::sig_send_del_associated_connects, this,
-            &tcAES67SignalsDlg::sig_send_del_associated_connects);
+    m_actions->ForwardTo(*this);
 
     connect(&view, &QWidget::customContextMenuRequested, this,
             &tcAES67SignalsDlg::slot_showSignalsContextMenu);
@@ -101,12 +93,10 @@ void tcAES67SignalsDlg::slot_pushButton_add()
 
 void tcAES67SignalsDlg::slot_pushButton_edit()
 {
-    const QModelIndex current = table().currentIndex();
-    if (!current.isValid()) {
-        static_cast<void>(Asker().Box(tcAsker::teBox::Information, this, tr("Edit Signal"),
-                                      tr("You must first select a signal to edit.")));
+    const QModelIndex current =
+        m_actions->CurrentRowFor(tcSignalTableActions::teRowCommand::Edit, table());
+    if (!current.isValid())
         return;
-    }
     if (m_context.hub != nullptr)
         AfterWizard(m_context.hub->Wizards().RunAES67SignalWizard(
             current.data(tcSigModel::kRoleSigId).toUInt(), m_direction));
@@ -120,12 +110,10 @@ void tcAES67SignalsDlg::AfterWizard(int result)
 
 void tcAES67SignalsDlg::slot_pushButton_del()
 {
-    const QModelIndex current = table().currentIndex();
-    if (!current.isValid()) {
-        static_cast<void>(Asker().Box(tcAsker::teBox::Information, this, tr("Delete Signal"),
-                                      tr("You must first select a signal to delete.")));
+    const QModelIndex current =
+        m_actions->CurrentRowFor(tcSignalTableActions::teRowCommand::Delete, table());
+    if (!current.isValid())
         return;
-    }
     // A trigger of the signal's own is removed and not sent again without it.
     if (m_actions->DeleteSignal(current.data(tcSigModel::kRoleSigId).toUInt(),
                                 teOwnTrigger::Remove))

@@ -10,6 +10,7 @@
 #include "gui/widgets/tcPageContext.h"
 #include "gui/widgets/tcSigModel.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QItemSelectionModel>
@@ -48,6 +49,20 @@ QList<uint32_t> tcSignalTableActions::SelectedSignalIds(const QItemSelectionMode
     for (const QModelIndex& row : selection.selectedRows(0))
         ids.append(row.data(tcSigModel::kRoleSigId).toUInt());
     return ids;
+}
+
+QModelIndex tcSignalTableActions::CurrentRowFor(teRowCommand command,
+                                                const QAbstractItemView& view) const
+{
+    const QModelIndex current = view.currentIndex();
+    if (current.isValid())
+        return current;
+    const bool edit = command == teRowCommand::Edit;
+    static_cast<void>(Asker().Box(tcAsker::teBox::Information, &m_page,
+                                  edit ? tr("Edit Signal") : tr("Delete Signal"),
+                                  edit ? tr("You must first select a signal to edit.")
+                                       : tr("You must first select a signal to delete.")));
+    return {};
 }
 
 bool tcSignalTableActions::DeleteSignal(uint32_t id, teOwnTrigger ownTrigger)

@@ -5,15 +5,16 @@
 #include "gui/widgets/tcAssocCleanup.h"
 
 #include <QList>
+#include <QModelIndex>
 #include <QObject>
 
 #include <cstdint>
 #include <memory>
 
+class QAbstractItemView;
 class QItemSelectionModel;
 class QMenu;
 class QMimeData;
-class QModelIndex;
 class QWidget;
 class tcAppGlobalBase;
 class tcDbController;
@@ -45,8 +46,32 @@ public:
     tcSignalTableActions(QWidget& page, int direction, const tcPageContext& context,
                          tcSigModel& model, tePastedText pastedText);
 
+    // What a page asks a current row for.
+    enum class teRowCommand {
+        Edit,
+        Delete
+    };
+
+    // Connects the actions' commands to the page's own signals of the same names, which the
+    // window connects to the hub.
+    template <class tPage>
+    void ForwardTo(tPage& page)
+    {
+        connect(this, &tcSignalTableActions::sig_send_tcp_signal, &page,
+                &tPage::sig_send_tcp_signal);
+        connect(this, &tcSignalTableActions::sig_send_tcp_delete_signal, &page,
+                &tPage::sig_send_tcp_delete_signal);
+        connect(this, &tcSignalTableActions::sig_send_add_associated_connects, &page,
+                &tPage::sig_send_add_associated_connects);
+        connect(this, &tcSignalTableActions::sig_send_del_associated_connects, &page,
+                &tPage::sig_send_del_associated_connects);
+    }
+
     // The signal ids of the table's whole selected rows, in the selection's order.
     static QList<uint32_t> SelectedSignalIds(const QItemSelectionModel& selection);
+    // The view's current row. Without one an information box tells the operator to select a
+    // signal for the command first, and the index is invalid.
+    QModelIndex CurrentRowFor(teRowCommand command, const QAbstractItemView& view) const;
 
     // Asks "Are you sure?", takes the row out of the table, removes the associated connections
     // of the signal when the operator agrees, deletes the signal from the database and tells the

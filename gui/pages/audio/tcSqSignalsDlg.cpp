@@ -99,14 +99,7 @@ tcSqSignalsDlg::tcSqSignalsDlg(int direction, const tcPageContext& context, QWid
 
     m_actions = new tcSignalTableActions(*this, m_direction, m_context, *m_model,
                                          tcSignalTableActions::tePastedText::WizardText);
-    connect(m_actions, &tcSignalTableActions::sig_send_tcp_signal, this,
-            &tcSqSignalsDlg::sig_send_tcp_signal);
-    connect(m_actions, &tcSignalTableActions::sig_send_tcp_delete_signal, this,
-            &tcSqSignalsDlg::sig_send_tcp_delete_signal);
-    connect(m_actions, &tcSignalTableActions::sig_send_add_associated_connects, this,
-            &tcSqSignalsDlg::sig_send_add_associated_connects);
-    connect(m_actions, &tcSignalTableActions::sig_send_del_associated_connects, this,
-            &tcSqSignalsDlg::sig_send_del_associated_connects);
+    m_actions->ForwardTo(*this);
     connect(m_ui->pushButtonEdit, &QPushButton::clicked, this, &tcSqSignalsDlg::onButtonEdit);
     connect(m_ui->pushButtonDelete, &QPushButton::clicked, this, &tcSqSignalsDlg::onButtonDelete);
     connect(m_model, &QAbstractItemModel::dataChanged, this, &tcSqSignalsDlg::tableDataChanged);
@@ -390,12 +383,10 @@ void tcSqSignalsDlg::AfterWizard(int result)
 
 void tcSqSignalsDlg::onButtonEdit()
 {
-    const QModelIndex current = table().currentIndex();
-    if (!current.isValid()) {
-        static_cast<void>(Asker().Box(tcAsker::teBox::Information, this, tr("Edit Signal"),
-                                      tr("You must first select a signal to edit.")));
+    const QModelIndex current =
+        m_actions->CurrentRowFor(tcSignalTableActions::teRowCommand::Edit, table());
+    if (!current.isValid())
         return;
-    }
     if (m_context.hub != nullptr)
         AfterWizard(m_context.hub->Wizards().RunSignalWizard(
             current.data(tcSigModel::kRoleSigId).toUInt(), m_direction));
@@ -403,12 +394,10 @@ void tcSqSignalsDlg::onButtonEdit()
 
 void tcSqSignalsDlg::onButtonDelete()
 {
-    const QModelIndex current = table().currentIndex();
-    if (!current.isValid()) {
-        static_cast<void>(Asker().Box(tcAsker::teBox::Information, this, tr("Delete Signal"),
-                                      tr("You must first select a signal to delete.")));
+    const QModelIndex current =
+        m_actions->CurrentRowFor(tcSignalTableActions::teRowCommand::Delete, table());
+    if (!current.isValid())
         return;
-    }
     const uint32_t id = current.data(tcSigModel::kRoleSigId).toUInt();
     const uint32_t aliasBase = current.data(tcSigModel::kRoleAliasBase).toUInt();
     if (!MayDelete(id, aliasBase) ||
