@@ -214,7 +214,7 @@ void tcK7AppWidget::wire_hub()
     m_devicesWiring = std::make_unique<tcDevicesSetWiring>(*m_tabs, m_treeWiring->navigation(),
                                                            m_treeWiring->device_items(), m_context);
     m_aes67Wiring =
-        std::make_unique<tcAes67SetWiring>(*this, *m_tabs, m_treeWiring->navigation(), m_hub);
+        std::make_unique<tcAes67SetWiring>(*this, *m_tabs, m_treeWiring->navigation(), m_context);
     connect(&m_hub, &tcSquareManager::sig_write_to_log, this, &tcK7AppWidget::slot_write_to_log);
     connect(&m_hub, &tcSquareManager::sig_update_assoc_connections, this,
             &tcK7AppWidget::slot_update_assoc_connections);

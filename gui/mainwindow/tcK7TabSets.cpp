@@ -1,6 +1,7 @@
 #include "gui/mainwindow/tcK7TabSets.h"
 
 #include "gui/aes67/tcAES67InfoDlg.h"
+#include "gui/aes67/tcAES67SignalsDlg.h"
 #include "gui/aes67/tcSysAESVisibilityDlg.h"
 #include "gui/crosspoint/tcSysConnectionsDlg.h"
 #include "gui/crosspoint/tcXPDlg.h"
@@ -46,6 +47,12 @@ template <int tDirection>
 tcK7TabDialog* MakeSignals(const tcPageContext& context)
 {
     return new tcSqSignalsDlg(tDirection, context);
+}
+
+template <int tDirection>
+tcK7TabDialog* MakeAes67Signals(const tcPageContext& context)
+{
+    return new tcAES67SignalsDlg(tDirection, context);
 }
 
 tcK7TabDialog* MakeAssocConnections(const tcPageContext& context)
@@ -124,9 +131,9 @@ constexpr tcPageRow kFactory[] = {
     {"Building Trell Audio Player Window...", Sets::kTrellSet, Sets::kAudioPlayerPage,
      "Audio Player", "tcSqAudioPlayerDlg"},
     {"Building AES67 Source Window...", Sets::kAes67Set, Sets::kAes67SourcesPage, "Sources",
-     "tcAES67SignalsDlg"},
+     "tcAES67SignalsDlg", MakeAes67Signals<tcAES67SignalsDlg::kSources>},
     {"Building AES67 Destination Window...", Sets::kAes67Set, Sets::kAes67DestinationsPage,
-     "Destinations", "tcAES67SignalsDlg"},
+     "Destinations", "tcAES67SignalsDlg", MakeAes67Signals<tcAES67SignalsDlg::kDestinations>},
     {"Building AES67 Info Window...", Sets::kAes67Set, Sets::kAes67InfoPage, "Info",
      "tcAES67InfoDlg", MakePage<tcAES67InfoDlg>},
 };

@@ -84,6 +84,7 @@ public:
     bool RemoveAllRows();
     // The first row of that signal, -1 when none.
     [[nodiscard]] int FindRowBySigId(uint32_t id) const;
+    bool IsSource() const { return m_direction == 1; }
 
 private:
     // What a destination's Src columns show of its source.
@@ -94,7 +95,6 @@ private:
         uint32_t width = 0;
     };
 
-    bool IsSource() const { return m_direction == 1; }
     const tcSignal& Record(int row) const;
     tcSignal& Record(int row);
     QVariant DisplayText(int row, int column) const;

@@ -10,6 +10,7 @@
 #include "gui/widgets/tcPageContext.h"
 #include "gui/widgets/tcSigModel.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QItemSelectionModel>
@@ -36,9 +37,10 @@ QString PastedText(const QMimeData& data)
 } // namespace
 
 tcSignalTableActions::tcSignalTableActions(QWidget& page, int direction,
-                                           const tcPageContext& context, tcSigModel& model)
+                                           const tcPageContext& context, tcSigModel& model,
+                                           tePastedText pastedText)
     : QObject(&page), m_page(page), m_direction(direction), m_db(context.db), m_app(context.app),
-      m_model(model)
+      m_model(model), m_pastedText(pastedText)
 {}
 
 QList<uint32_t> tcSignalTableActions::SelectedSignalIds(const QItemSelectionModel& selection)
@@ -47,6 +49,20 @@ QList<uint32_t> tcSignalTableActions::SelectedSignalIds(const QItemSelectionMode
     for (const QModelIndex& row : selection.selectedRows(0))
         ids.append(row.data(tcSigModel::kRoleSigId).toUInt());
     return ids;
+}
+
+QModelIndex tcSignalTableActions::CurrentRowFor(teRowCommand command,
+                                                const QAbstractItemView& view) const
+{
+    const QModelIndex current = view.currentIndex();
+    if (current.isValid())
+        return current;
+    const bool edit = command == teRowCommand::Edit;
+    static_cast<void>(Asker().Box(tcAsker::teBox::Information, &m_page,
+                                  edit ? tr("Edit Signal") : tr("Delete Signal"),
+                                  edit ? tr("You must first select a signal to edit.")
+                                       : tr("You must first select a signal to delete.")));
+    return {};
 }
 
 bool tcSignalTableActions::DeleteSignal(uint32_t id, teOwnTrigger ownTrigger)
@@ -142,7 +158,9 @@ bool tcSignalTableActions::CanPasteLocation(const QMimeData* data)
 bool tcSignalTableActions::PasteLocation(uint32_t id, const QMimeData& data)
 {
     const QString text = PastedText(data);
-    if (!IsSignalText(text))
+    const bool accepted =
+        m_pastedText == tePastedText::WizardText ? IsSignalText(text) : !text.isEmpty();
+    if (!accepted)
         return false;
     std::unique_ptr<tcSignal> record = Load(id);
     if (record == nullptr)

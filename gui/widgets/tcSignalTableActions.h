@@ -5,15 +5,16 @@
 #include "gui/widgets/tcAssocCleanup.h"
 
 #include <QList>
+#include <QModelIndex>
 #include <QObject>
 
 #include <cstdint>
 #include <memory>
 
+class QAbstractItemView;
 class QItemSelectionModel;
 class QMenu;
 class QMimeData;
-class QModelIndex;
 class QWidget;
 class tcAppGlobalBase;
 class tcDbController;
@@ -33,13 +34,44 @@ class tcSignalTableActions : public QObject
     Q_OBJECT
 
 public:
+    // Which pasted texts become a location: only those the signal wizard would take as they are
+    // (printable ASCII), or any text that is not empty, cut and cleaned as a record stores it.
+    enum class tePastedText {
+        WizardText,
+        AnyText
+    };
+
     // Direction 1 acts on sources, any other value on destinations. The page, its model and the
     // context's database and application outlive the actions.
     tcSignalTableActions(QWidget& page, int direction, const tcPageContext& context,
-                         tcSigModel& model);
+                         tcSigModel& model, tePastedText pastedText);
+
+    // What a page asks a current row for.
+    enum class teRowCommand {
+        Edit,
+        Delete
+    };
+
+    // Connects the actions' commands to the page's own signals of the same names, which the
+    // window connects to the hub.
+    template <class tPage>
+    void ForwardTo(tPage& page)
+    {
+        connect(this, &tcSignalTableActions::sig_send_tcp_signal, &page,
+                &tPage::sig_send_tcp_signal);
+        connect(this, &tcSignalTableActions::sig_send_tcp_delete_signal, &page,
+                &tPage::sig_send_tcp_delete_signal);
+        connect(this, &tcSignalTableActions::sig_send_add_associated_connects, &page,
+                &tPage::sig_send_add_associated_connects);
+        connect(this, &tcSignalTableActions::sig_send_del_associated_connects, &page,
+                &tPage::sig_send_del_associated_connects);
+    }
 
     // The signal ids of the table's whole selected rows, in the selection's order.
     static QList<uint32_t> SelectedSignalIds(const QItemSelectionModel& selection);
+    // The view's current row. Without one an information box tells the operator to select a
+    // signal for the command first, and the index is invalid.
+    QModelIndex CurrentRowFor(teRowCommand command, const QAbstractItemView& view) const;
 
     // Asks "Are you sure?", takes the row out of the table, removes the associated connections
     // of the signal when the operator agrees, deletes the signal from the database and tells the
@@ -59,7 +91,7 @@ public:
     void CopyLocation(uint32_t id);
     // A signal payload with a location, or a unit payload with a name.
     static bool CanPasteLocation(const QMimeData* data);
-    // Sends the signal with the pasted location, which the signal wizard must accept; false when
+    // Sends the signal with the pasted location, when the text passes the paste rule; false when
     // nothing was sent.
     bool PasteLocation(uint32_t id, const QMimeData& data);
 
@@ -79,4 +111,5 @@ private:
     tcDbController& m_db;
     tcAppGlobalBase& m_app;
     tcSigModel& m_model;
+    tePastedText m_pastedText;
 };

@@ -13,9 +13,8 @@
 #include "gui/db/tcDbController.h"
 #include "gui/meters/tcMeterMgr.h"
 #include "gui/pages/audio/tcSignalStrips.h"
-#include "gui/widgets/DrawHelpers.h"
+#include "gui/widgets/SignalTableView.h"
 #include "gui/widgets/tcAsker.h"
-#include "gui/widgets/tcItemDelegateSignalEdit.h"
 #include "gui/widgets/tcPrefManager.h"
 #include "gui/widgets/tcSigModel.h"
 #include "gui/widgets/tcSigSortFilterProxyModel.h"
@@ -84,18 +83,11 @@ tcSqSignalsDlg::tcSqSignalsDlg(int direction, const tcPageContext& context, QWid
     m_model = new tcSigModel(this, m_direction, m_context);
     m_proxy = new tcSigSortFilterProxyModel(this);
     m_proxy->setSourceModel(m_model);
-    m_proxy->setDynamicSortFilter(true);
     QTableView& view = table();
-    view.setModel(m_proxy);
-    view.setItemDelegate(new tcItemDelegateSignalEdit(&view));
-
-    const bool showId = m_context.prefs != nullptr && m_context.prefs->m_showIdOnSignalsPage;
-    for (int column = 0; column < m_model->columnCount(); ++column) {
-        const bool shown = column == tcSigModel::kColName || column == tcSigModel::kColLocation ||
-                           (column == tcSigModel::kColId && showId);
-        view.setColumnHidden(column, !shown);
-    }
-    view.sortByColumn(tcSigModel::kColId, Qt::AscendingOrder);
+    std::vector<int> shown = {tcSigModel::kColName, tcSigModel::kColLocation};
+    if (m_context.prefs != nullptr && m_context.prefs->m_showIdOnSignalsPage)
+        shown.push_back(tcSigModel::kColId);
+    SetUpSignalTableView(view, *m_proxy, shown);
     // The Id column, when shown, stands right of Location.
     view.horizontalHeader()->moveSection(0, tcSigModel::kColLocation);
 
@@ -105,19 +97,12 @@ tcSqSignalsDlg::tcSqSignalsDlg(int direction, const tcPageContext& context, QWid
     connect(view.selectionModel(), &QItemSelectionModel::currentChanged, this,
             &tcSqSignalsDlg::slot_currentChanged);
 
-    m_actions = new tcSignalTableActions(*this, m_direction, m_context, *m_model);
-    connect(m_actions, &tcSignalTableActions::sig_send_tcp_signal, this,
-            &tcSqSignalsDlg::sig_send_tcp_signal);
-    connect(m_actions, &tcSignalTableActions::sig_send_tcp_delete_signal, this,
-            &tcSqSignalsDlg::sig_send_tcp_delete_signal);
-    connect(m_actions, &tcSignalTableActions::sig_send_add_associated_connects, this,
-            &tcSqSignalsDlg::sig_send_add_associated_connects);
-    connect(m_actions, &tcSignalTableActions::sig_send_del_associated_connects, this,
-            &tcSqSignalsDlg::sig_send_del_associated_connects);
+    m_actions = new tcSignalTableActions(*this, m_direction, m_context, *m_model,
+                                         tcSignalTableActions::tePastedText::WizardText);
+    m_actions->ForwardTo(*this);
     connect(m_ui->pushButtonEdit, &QPushButton::clicked, this, &tcSqSignalsDlg::onButtonEdit);
     connect(m_ui->pushButtonDelete, &QPushButton::clicked, this, &tcSqSignalsDlg::onButtonDelete);
     connect(m_model, &QAbstractItemModel::dataChanged, this, &tcSqSignalsDlg::tableDataChanged);
-    view.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&view, &QWidget::customContextMenuRequested, this,
             &tcSqSignalsDlg::showSignalsContextMenu);
 }
@@ -142,10 +127,6 @@ void tcSqSignalsDlg::BuildForm()
     const int bar = strips.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &strips);
     strips.setMinimumHeight(m_ui->stripContainer->maximumHeight() + 2 * strips.frameWidth() + bar);
     m_ui->groupBoxMeters->setMaximumHeight(m_ui->groupBoxMeters->maximumHeight() + bar);
-
-    QTableView& view = table();
-    view.verticalHeader()->setDefaultSectionSize(table_row_height(view));
-    view.horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 const tcSquare* tcSqSignalsDlg::CurrentSquare() const
@@ -181,25 +162,9 @@ void tcSqSignalsDlg::Refresh()
 void tcSqSignalsDlg::ReloadTable()
 {
     QTableView& view = table();
-    view.setSortingEnabled(false);
-    m_model->RemoveAllRows();
-
-    const tcDbCondition condition =
-        tcDbCondition::Equals(teDbColumn::SquareId, uint32_t(m_trellId));
-    if (m_direction == kSources)
-        m_model->AppendSrcSignals(m_context.db.GetSrcSignals(condition));
-    else
-        m_model->AppendDstSignals(m_context.db.GetDstSignals(condition));
-    while (m_proxy->canFetchMore(QModelIndex())) {
-        qCDebug(lcApp) << "tcSqSignalsDlg::ProxyModel fetch more";
-        m_proxy->fetchMore(QModelIndex());
-    }
-
-    view.resizeColumnsToContents();
-    view.setSortingEnabled(true);
-    // Sizing to contents took the stretch back; it returns only when the setting changes.
-    view.horizontalHeader()->setStretchLastSection(false);
-    view.horizontalHeader()->setStretchLastSection(true);
+    ReloadSignalTable(view, *m_model, *m_proxy, m_context.db,
+                      tcDbCondition::Equals(teDbColumn::SquareId, uint32_t(m_trellId)),
+                      "tcSqSignalsDlg::ProxyModel fetch more");
     // Names and locations are short: the table keeps room for them whole.
     view.setMinimumWidth(view.horizontalHeader()->length() + 2 * view.frameWidth() +
                          view.verticalScrollBar()->sizeHint().width());
@@ -418,12 +383,10 @@ void tcSqSignalsDlg::AfterWizard(int result)
 
 void tcSqSignalsDlg::onButtonEdit()
 {
-    const QModelIndex current = table().currentIndex();
-    if (!current.isValid()) {
-        static_cast<void>(Asker().Box(tcAsker::teBox::Information, this, tr("Edit Signal"),
-                                      tr("You must first select a signal to edit.")));
+    const QModelIndex current =
+        m_actions->CurrentRowFor(tcSignalTableActions::teRowCommand::Edit, table());
+    if (!current.isValid())
         return;
-    }
     if (m_context.hub != nullptr)
         AfterWizard(m_context.hub->Wizards().RunSignalWizard(
             current.data(tcSigModel::kRoleSigId).toUInt(), m_direction));
@@ -431,12 +394,10 @@ void tcSqSignalsDlg::onButtonEdit()
 
 void tcSqSignalsDlg::onButtonDelete()
 {
-    const QModelIndex current = table().currentIndex();
-    if (!current.isValid()) {
-        static_cast<void>(Asker().Box(tcAsker::teBox::Information, this, tr("Delete Signal"),
-                                      tr("You must first select a signal to delete.")));
+    const QModelIndex current =
+        m_actions->CurrentRowFor(tcSignalTableActions::teRowCommand::Delete, table());
+    if (!current.isValid())
         return;
-    }
     const uint32_t id = current.data(tcSigModel::kRoleSigId).toUInt();
     const uint32_t aliasBase = current.data(tcSigModel::kRoleAliasBase).toUInt();
     if (!MayDelete(id, aliasBase) ||

@@ -90,14 +90,15 @@ private slots:
 
 private:
     // The actions and model of one direction, over `m_page`.
-    void Make(int direction)
+    void Make(int direction, tcSignalTableActions::tePastedText pastedText =
+                                 tcSignalTableActions::tePastedText::WizardText)
     {
         m_model = std::make_unique<tcSigModel>(nullptr, direction, Context());
         if (direction == kSrc)
             m_model->AppendSrcSignals(DbTest::Db().GetSrcSignals());
         else
             m_model->AppendDstSignals(DbTest::Db().GetDstSignals());
-        m_actions = new tcSignalTableActions(m_page, direction, Context(), *m_model);
+        m_actions = new tcSignalTableActions(m_page, direction, Context(), *m_model, pastedText);
         m_sent = std::make_unique<tcSentLog>(*m_actions);
     }
     tcPageContext Context() { return TestPageContext(m_units, m_fixture.m_app); }
@@ -294,19 +295,27 @@ void tst_tcSignalTableActions::pasteLocation_data()
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<bool>("pastable");
     QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<bool>("anyText");
 
     QTest::newRow("eight characters")
-        << QByteArray("Studio 8") << true << QStringList{"2 1400001 Mic/Studio 8/0"};
+        << QByteArray("Studio 8") << true << QStringList{"2 1400001 Mic/Studio 8/0"} << false;
     QTest::newRow("nine cut to eight")
-        << QByteArray("Studio 9X") << true << QStringList{"2 1400001 Mic/Studio 9/0"};
+        << QByteArray("Studio 9X") << true << QStringList{"2 1400001 Mic/Studio 9/0"} << false;
     QTest::newRow("~ is the last accepted")
-        << QByteArray("A~") << true << QStringList{"2 1400001 Mic/A~/0"};
+        << QByteArray("A~") << true << QStringList{"2 1400001 Mic/A~/0"} << false;
     // Refused as the wizard refuses them, not sent mangled.
-    QTest::newRow("DEL refused") << QByteArray("A\x7f") << true << QStringList{};
-    QTest::newRow("tab refused") << QByteArray("A\tB") << true << QStringList{};
+    QTest::newRow("DEL refused") << QByteArray("A\x7f") << true << QStringList{} << false;
+    QTest::newRow("tab refused") << QByteArray("A\tB") << true << QStringList{} << false;
     QTest::newRow("letters outside ASCII refused")
-        << QByteArray("Z\xc3\xbcrich") << true << QStringList{};
-    QTest::newRow("empty name") << QByteArray() << true << QStringList{};
+        << QByteArray("Z\xc3\xbcrich") << true << QStringList{} << false;
+    QTest::newRow("empty name") << QByteArray() << true << QStringList{} << false;
+    // Pages that take any text store it as a record does: cut, with "_" for what is not
+    // printable.
+    QTest::newRow("any text: DEL replaced")
+        << QByteArray("A\x7f") << true << QStringList{"2 1400001 Mic/A_/0"} << true;
+    QTest::newRow("any text: nine cut to eight")
+        << QByteArray("Studio 9X") << true << QStringList{"2 1400001 Mic/Studio 9/0"} << true;
+    QTest::newRow("any text: empty name") << QByteArray() << true << QStringList{} << true;
 }
 
 void tst_tcSignalTableActions::pasteLocation()
@@ -314,8 +323,10 @@ void tst_tcSignalTableActions::pasteLocation()
     QFETCH(QByteArray, name);
     QFETCH(bool, pastable);
     QFETCH(QStringList, sent);
+    QFETCH(bool, anyText);
 
-    Make(kSrc);
+    Make(kSrc, anyText ? tcSignalTableActions::tePastedText::AnyText
+                       : tcSignalTableActions::tePastedText::WizardText);
     const std::unique_ptr<QMimeData> payload(UnitPayload(name));
     QCOMPARE(tcSignalTableActions::CanPasteLocation(payload.get()), pastable);
     QCOMPARE(m_actions->PasteLocation(kMic, *payload), !sent.isEmpty());

@@ -63,7 +63,8 @@ void tst_tcSignalClipboardX11::initTestCase()
     const tcPageContext context = TestPageContext(m_units, m_fixture.m_app);
     m_model = std::make_unique<tcSigModel>(nullptr, kSrc, context);
     m_model->AppendSrcSignals(DbTest::Db().GetSrcSignals());
-    m_actions = new tcSignalTableActions(m_page, kSrc, context, *m_model);
+    m_actions = new tcSignalTableActions(m_page, kSrc, context, *m_model,
+                                         tcSignalTableActions::tePastedText::WizardText);
 }
 
 // The clipboard is served from this program's event loop, so xclip runs beside it.
