@@ -34,11 +34,13 @@ bool tcDemoStudio::Start()
                          .arg(50000 + unit.unitId));
             return false;
         }
+        // The counts are the unit's lists, hosted devices' signals included, as the grid shows
+        // them.
         m_report(QStringLiteral("%1 (type %2, %3 sources, %4 destinations) listens on port %5")
                      .arg(UnitText(unit))
                      .arg(unit.unitType)
-                     .arg(unit.sourceCount)
-                     .arg(unit.destinationCount)
+                     .arg(m_emulator.SourceIds(unit.unitId).size())
+                     .arg(m_emulator.DestinationIds(unit.unitId).size())
                      .arg(m_emulator.Port(unit.unitId)));
     }
     if (!m_emulator.StartRouteMaster()) {
