@@ -2,6 +2,7 @@
 // device: the tree's device item leads to it, it follows the unit's reports of that device, and
 // the demo studio's stage box shows on it in a picture for a person to look at.
 #include "gui/aes67/tcAES67InfoDlg.h"
+#include "gui/aes67/tcAES67SignalsDlg.h"
 
 #include "common/core/MessageCatalogue.h"
 #include "gui/app/tcAppGlobal.h"
@@ -14,6 +15,7 @@
 #include "tools/k7studio/StudioScript.h"
 
 #include <QTabWidget>
+#include <QTableView>
 #include <QtTest>
 
 #include <algorithm>
@@ -109,7 +111,8 @@ void tst_tcAES67InfoDlgUnits::followsTheUnitsNewReport()
 }
 
 // The demo studio: the unit that hosts the stage box lists its signals beside its own and reports
-// it, and the tree's item for it leads to the Info page.
+// it, the tree's item for it leads to the Info page, and the set's signals pages list the box's
+// signals.
 void tst_tcAES67InfoDlgUnits::studioStageBox()
 {
     const std::vector<tcEmulatedTrellConfig> units = StudioUnits();
@@ -137,6 +140,16 @@ void tst_tcAES67InfoDlgUnits::studioStageBox()
     QVERIFY(Page().grab().save(QCoreApplication::applicationDirPath() + "/aes67-info-studio.png"));
     QVERIFY(m_window->grab().save(QCoreApplication::applicationDirPath() +
                                   "/aes67-info-studio-window.png"));
+
+    for (const auto& [tab, count] :
+         {std::pair{tcK7TabSets::kAes67SourcesPage, device.sourceCount},
+          std::pair{tcK7TabSets::kAes67DestinationsPage, device.destinationCount}}) {
+        auto* signalsPage = qobject_cast<tcAES67SignalsDlg*>(m_window->tab_sets().aes67_page(tab));
+        QVERIFY(signalsPage != nullptr);
+        Set().setCurrentWidget(signalsPage);
+        QVERIFY(tcWindowTestFixture::WaitFor(
+            [&] { return signalsPage->table().model()->rowCount() == int(count); }));
+    }
 }
 
 QTEST_MAIN(tst_tcAES67InfoDlgUnits)
