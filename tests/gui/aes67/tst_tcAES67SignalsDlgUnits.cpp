@@ -15,6 +15,7 @@
 #include "gui/signals/tcMimeTrell.h"
 #include "gui/widgets/tcSigModel.h"
 #include "tests/support/AssocConnections.h"
+#include "tests/support/ReceivedSignalLists.h"
 #include "tests/support/tcScreenChecks.h"
 #include "tests/support/tcWindowTestCase.h"
 
@@ -65,21 +66,6 @@ std::vector<uint8_t> ListBody(const std::vector<uint32_t>& ids)
     std::vector<uint8_t> body;
     static_cast<void>(tList::Encode(holder, body));
     return body;
-}
-
-template <class tList>
-std::vector<typename decltype(tList::list)::value_type> Sent(const tcUnitEmulator& emulator,
-                                                             uint16_t msgId)
-{
-    std::vector<typename decltype(tList::list)::value_type> sent;
-    for (const tcEmulatedFrame& frame : emulator.Received(kUnit)) {
-        if (frame.msgId != msgId)
-            continue;
-        tList holder;
-        static_cast<void>(tList::Decode(holder, frame.body.data(), frame.body.size()));
-        sent.insert(sent.end(), holder.list.begin(), holder.list.end());
-    }
-    return sent;
 }
 
 QAction* MenuEntry(const QMenu& menu, const QString& text)
@@ -232,7 +218,7 @@ void tst_tcAES67SignalsDlgUnits::addSendsTheNewSignal()
     Page().slot_pushButton_add();
 
     QVERIFY(m_emulator->WaitForMessage(kUnit, kMsgSrcSignalList, kWaitMs));
-    const auto sent = Sent<tlSrcPList>(*m_emulator, kMsgSrcSignalList);
+    const auto sent = ReceivedSignals<tlSrcPList>(*m_emulator, kUnit, kMsgSrcSignalList);
     QCOMPARE(sent.size(), size_t{1});
     const uint32_t id = (5u << 22) | (4u << 16) | (3u << 9) | 7u;
     QCOMPARE(sent.front()->id, id);
@@ -329,7 +315,7 @@ void tst_tcAES67SignalsDlgUnits::renameEndedByClickingAnotherRow()
                       view.visualRect(Cell(1, tcSigModel::kColName)).center());
 
     QVERIFY(m_emulator->WaitForMessage(kUnit, kMsgSrcSignalList, kWaitMs));
-    const auto sent = Sent<tlSrcPList>(*m_emulator, kMsgSrcSignalList);
+    const auto sent = ReceivedSignals<tlSrcPList>(*m_emulator, kUnit, kMsgSrcSignalList);
     QCOMPARE(sent.size(), size_t{1});
     QCOMPARE(sent.front()->id, DeviceSignal(kDevice, 1));
     QCOMPARE(QString::fromStdString(sent.front()->GetName()), QString("Micropho"));
@@ -364,7 +350,7 @@ void tst_tcAES67SignalsDlgUnits::pasteUnitNameOntoTwoRows()
     MenuEntry(menu, "Paste Location")->trigger();
 
     QVERIFY(m_emulator->WaitForMessage(kUnit, kMsgSrcSignalList, kWaitMs, 2));
-    const auto sent = Sent<tlSrcPList>(*m_emulator, kMsgSrcSignalList);
+    const auto sent = ReceivedSignals<tlSrcPList>(*m_emulator, kUnit, kMsgSrcSignalList);
     QCOMPARE(sent.size(), size_t{2});
     QCOMPARE(sent.at(0)->id, DeviceSignal(kDevice, 2));
     QCOMPARE(sent.at(1)->id, DeviceSignal(kDevice, 3));

@@ -16,6 +16,7 @@
 #include "gui/mainwindow/tcSysTreeItemData.h"
 #include "gui/mainwindow/tcSysTreeWidget.h"
 #include "gui/mainwindow/tcSystemTree.h"
+#include "tests/support/ReceivedSignalLists.h"
 #include "tests/support/tcWindowTestCase.h"
 
 #include <QtTest>
@@ -27,22 +28,6 @@ namespace {
 
 constexpr int kUnit = 3;
 constexpr uint8_t kDevice = 2;
-
-// The sources or destinations of the signal list messages the unit received, newest last.
-template <class tList>
-std::vector<typename decltype(tList::list)::value_type> SentSignals(const tcUnitEmulator& emulator,
-                                                                    uint16_t msgId)
-{
-    std::vector<typename decltype(tList::list)::value_type> sent;
-    for (const tcEmulatedFrame& frame : emulator.Received(kUnit)) {
-        if (frame.msgId != msgId)
-            continue;
-        tList holder;
-        static_cast<void>(tList::Decode(holder, frame.body.data(), frame.body.size()));
-        sent.insert(sent.end(), holder.list.begin(), holder.list.end());
-    }
-    return sent;
-}
 
 // Types `name` into the dialog's line edit of that object name and clicks its Finish button;
 // the dialog's result.
@@ -115,7 +100,7 @@ void tst_tcSignalWizards::modifyReachesTheUnit()
 
     QCOMPARE(parent, m_window.get());
     QVERIFY(m_emulator->WaitForMessage(kUnit, kMsgSrcSignalList, 5000));
-    const auto sent = SentSignals<tlSrcPList>(*m_emulator, kMsgSrcSignalList);
+    const auto sent = ReceivedSignals<tlSrcPList>(*m_emulator, kUnit, kMsgSrcSignalList);
     QCOMPARE(sent.size(), size_t{1});
     QCOMPARE(sent.front()->id, source);
     QCOMPARE(QString::fromStdString(sent.front()->GetName()), QString("Guitar"));
@@ -150,7 +135,7 @@ void tst_tcSignalWizards::destinationSilenceSettingsSent()
         QCOMPARE(config.entries.front().dstId, destination);
         QCOMPARE(int(config.entries.front().threshold), -3300);
     }
-    const auto sent = SentSignals<tlDstPList>(*m_emulator, kMsgDstSignalList);
+    const auto sent = ReceivedSignals<tlDstPList>(*m_emulator, kUnit, kMsgDstSignalList);
     QCOMPARE(sent.size(), size_t{1});
     QCOMPARE(int(sent.front()->silence), 1);
 }
@@ -188,7 +173,7 @@ void tst_tcSignalWizards::newAes67SignalOfTheShownDevice()
              int(QDialog::Accepted));
     QCOMPARE(title, QString("Mic Rack - Source AES67 Signal Wizard - Add Signal"));
     QVERIFY(m_emulator->WaitForMessage(kUnit, kMsgSrcSignalList, 5000));
-    const auto sent = SentSignals<tlSrcPList>(*m_emulator, kMsgSrcSignalList);
+    const auto sent = ReceivedSignals<tlSrcPList>(*m_emulator, kUnit, kMsgSrcSignalList);
     QCOMPARE(sent.size(), size_t{1});
     QCOMPARE(SigIdUnit(sent.front()->id), uint32_t{kUnit});
     QCOMPARE(SigIdDeviceType(sent.front()->id), kSigDevAes67);
