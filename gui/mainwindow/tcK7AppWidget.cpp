@@ -69,10 +69,12 @@ QSettings Registry()
     return QSettings(QStringLiteral("Quillfaire"), QStringLiteral("K7"));
 }
 
-// The pages of the AES67 set ask the window which device they show.
-tcPageContext WithAes67Choice(tcPageContext context, const tcAes67DeviceChoice& choice)
+// The pages of the AES67 set ask the window which device they show; dialogs that offer unit ids
+// ask it which units the tree lists.
+tcPageContext WithWindowChoices(tcPageContext context, const tcK7AppWidget& window)
 {
-    context.aes67Device = &choice;
+    context.aes67Device = &window;
+    context.trells = &window;
     return context;
 }
 
@@ -80,7 +82,7 @@ tcPageContext WithAes67Choice(tcPageContext context, const tcAes67DeviceChoice& 
 
 tcK7AppWidget::tcK7AppWidget(const tcPageContext& context, QWidget* parent, Qt::WindowFlags flags,
                              tcMainWindowSeams seams)
-    : QMainWindow(parent, flags), m_context(WithAes67Choice(context, *this)), m_app(context.app),
+    : QMainWindow(parent, flags), m_context(WithWindowChoices(context, *this)), m_app(context.app),
       m_hub(*context.hub), m_seams(seams)
 {
     setObjectName(QStringLiteral("tcK7AppWidget"));

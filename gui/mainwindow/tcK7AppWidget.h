@@ -3,6 +3,7 @@
 #include "common/core/DeviceMessages.h"
 #include "gui/comm/tcAes67DeviceChoice.h"
 #include "gui/comm/tcHubView.h"
+#include "gui/comm/tcTrellRoster.h"
 #include "gui/details/tcDetailsHtml.h"
 #include "gui/mainwindow/tcDetailsPane.h"
 #include "gui/mainwindow/tcK7TabSets.h"
@@ -88,6 +89,7 @@ struct tcMainWindowSeams
 class tcK7AppWidget : public QMainWindow,
                       public tcHubView,
                       public tcAes67DeviceChoice,
+                      public tcTrellRoster,
                       private tcSystemTreeHost,
                       private tcTreeNavigationHost,
                       private tcTreeContextMenuHost
@@ -157,8 +159,8 @@ public:
     void drop_trell(int trellId);
     void RemoveSquareFromOrphanList(int trellId);
     void remove_inactive_trells(int trellId) override;
-    void export_trell_list(QList<int>& ids) const;
-    void export_trell_map(QList<int>& ids) const;
+    void export_trell_list(QList<int>& ids) const override;
+    void export_trell_map(QList<int>& ids) const override;
     // The drag and copy payload of the tree's current item (owned by the caller), or null.
     QMimeData* tree_mime_data() const;
     // Sorts the tree's group of that kind; see tcSystemTree::sort_tree_item.

@@ -2,6 +2,7 @@
 
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/tcSquareManager.h"
+#include "gui/discovery/tcK7LocatorClient.h"
 
 tcPageContext tcPageContext::ForProgram(tcAppGlobalBase& app, tcSquareManager& hub,
                                         tcDbController& db)
@@ -12,5 +13,6 @@ tcPageContext tcPageContext::ForProgram(tcAppGlobalBase& app, tcSquareManager& h
     context.prefs = app.pref_manager();
     context.icons = app.icon_manager();
     context.meters = app.meter_mgr();
+    context.locator = tcK7LocatorClient::instance();
     return context;
 }

@@ -6,9 +6,11 @@ class tcCommandSenders;
 class tcDbController;
 class tcHubReader;
 class tcIconManager;
+class tcK7LocatorClient;
 class tcMeterMgr;
 class tcPrefManager;
 class tcSquareManager;
+class tcTrellRoster;
 
 // What the pages, dialogs and widgets of the windows take from the running program, handed down
 // once from start-up: through the main window to the page factory and the topic classes, and by
@@ -33,6 +35,10 @@ struct tcPageContext
     tcMeterMgr* meters = nullptr;
     // The AES67 device the main window's AES67 tab set stands for; the window names itself.
     const tcAes67DeviceChoice* aes67Device = nullptr;
+    // The units the system tree lists; the window names itself.
+    const tcTrellRoster* trells = nullptr;
+    // The program's one locator service, for commands to units that may have no link.
+    tcK7LocatorClient* locator = nullptr;
 
     // The program's context: the application's hub (its face, senders and signals) and managers.
     static tcPageContext ForProgram(tcAppGlobalBase& app, tcSquareManager& hub, tcDbController& db);
