@@ -7,6 +7,7 @@
 #include "gui/comm/tcSquare.h"
 #include "gui/comm/tcTrellRoster.h"
 #include "gui/discovery/tcK7LocatorClient.h"
+#include "gui/widgets/LocatorCommands.h"
 #include "gui/widgets/ProgramImages.h"
 
 #include "ui_tcK7DetachedInitializeDlg.h"
@@ -171,8 +172,9 @@ void tcK7DetachedInitializeDlg::slot_pushButton_configure_trell()
     change.SetIp(kIpAddr, m_network.DeviceAddress());
     change.SetDetail("factory",
                      tcString(QStringLiteral(":%1:f:%2").arg(unit.IdentityCrc()).arg(suffix)));
-    m_context.locator->send_ip(unit.GetIp(kIpAddr), unit.GetCrc(), change);
-    done(1);
+    const bool sent =
+        SendLocatorCommand(m_context, QStringLiteral("Trell Initialize"), unit, change);
+    done(sent ? 1 : 0);
 }
 
 void tcK7DetachedInitializeDlg::slot_radioButton_strategy_clicked(bool)
@@ -364,7 +366,7 @@ void tcK7DetachedInitializeDlg::updateStrategyButtons()
 
 void tcK7DetachedInitializeDlg::updateAutoName()
 {
-    if (m_autoName)
+    if (m_autoName && selectedTrellId() != 0)
         m_ui->lineEdit_name->setText(
             QStringLiteral("Trell%1").arg(selectedTrellId(), 2, 10, QLatin1Char('0')));
 }

@@ -25,8 +25,9 @@ class tcK7DetachedInitializeDlgClass;
 // Configure sends one set message with the new settings and a factory-reset command carrying the
 // new id, and writes it to the system log: the locator protocol authenticates nothing, so nothing
 // goes out before the operator presses Configure, and Configure stays disabled while the address or
-// the gateway is not valid or no id is offered. The dialog's result is 1 when the command was sent
-// and 0 otherwise. GUI thread only; run modally through the asker.
+// the gateway is not valid or no id is offered. The dialog's result is 1 when the command went out
+// and 0 otherwise (cancelled, the unit left the locator's list, or the datagram was not sent). GUI
+// thread only; run modally through the asker.
 class tcK7DetachedInitializeDlg : public QDialog
 {
     Q_OBJECT
