@@ -5,6 +5,7 @@
 #include "gui/discovery/tcK7LocatorClient.h"
 #include "gui/widgets/LocatorCommands.h"
 #include "gui/widgets/tcAsker.h"
+#include "gui/widgets/tcK7DetachedIdentifyDlg.h"
 
 #include "common/core/TextHelpers.h"
 
@@ -211,6 +212,14 @@ void tcLocatorTrellOperation::Perform(const tcDevInfo& unit)
         change.SetDetail("factory", tcString().Format(":%u:%c:", unit.IdentityCrc(),
                                                       m_type == kLocatorFactoryReset ? 'f' : 's'));
         break;
+    case kLocatorIdentify: {
+        // Keeps the unit's answers to the dialog's own commands from running the operation again
+        // inside the dialog's event loop.
+        m_dialogOpened = true;
+        tcK7DetachedIdentifyDlg dialog(m_context, m_macText);
+        static_cast<void>(Asker().Exec(dialog));
+        return;
+    }
     default:
         return;
     }
