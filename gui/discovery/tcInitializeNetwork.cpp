@@ -44,11 +44,6 @@ int TemplateKeyNumber(const QString& key)
     return ok ? number : 0;
 }
 
-QString Text(const tcString& text)
-{
-    return QString::fromUtf8(text.c_str());
-}
-
 // The three verdicts of comparing the chosen value with the route master's and the card's.
 tcVerification Consistency(bool sameAsRouteMaster, bool sameAsCard, const QString& routeMasterOnly,
                            const QString& cardOnly, const QString& neither)
@@ -131,19 +126,19 @@ QList<int> FreeTrellIds(const QList<int>& used, int limit)
 std::vector<tcSignalTemplate> OfferedTemplates(const IddTlnxLocator::tcDevInfo& record)
 {
     bool ok = false;
-    const int count = Text(record.GetDetail("NumTemplates")).toInt(&ok);
+    const int count = record.GetDetail("NumTemplates").toQString().toInt(&ok);
     std::vector<tcSignalTemplate> templates;
     if (!ok || count <= 0)
         return templates;
     const tcDynArray<IddTlnxLocator::tcDetail>& details = record.GetDetails();
     for (int32_t i = 0; i < details.count; ++i) {
-        const int number = TemplateKeyNumber(Text(details.data[i].key));
+        const int number = TemplateKeyNumber(details.data[i].key.toQString());
         const bool known =
             std::any_of(templates.begin(), templates.end(),
                         [&](const tcSignalTemplate& t) { return t.number == number; });
         // The first detail of a key is the one a look-up by key finds.
         if (number >= 1 && number <= count && !known)
-            templates.push_back({number, Text(details.data[i].value)});
+            templates.push_back({number, details.data[i].value.toQString()});
     }
     std::sort(
         templates.begin(), templates.end(),

@@ -34,11 +34,6 @@ QPixmap Picture(const char* file)
                           Qt::SmoothTransformation);
 }
 
-QString Text(const tcString& text)
-{
-    return QString::fromUtf8(text.c_str());
-}
-
 // The route master's address texts, or empty ones when the hub holds no proxy of it.
 tcInitializeNetwork::tcHost RouteMasterHost(const tcHubReader& units)
 {
@@ -84,7 +79,7 @@ tcK7DetachedInitializeDlg::tcK7DetachedInitializeDlg(const tcPageContext& contex
     if (m_context.locator != nullptr)
         m_record = m_context.locator->get_dev_info_by_mac(tcString(m_macText), &m_listed);
     if (m_listed) {
-        m_trellId = Text(m_record.GetDetail("TrellID")).toInt();
+        m_trellId = m_record.GetDetail("TrellID").toQString().toInt();
         if (m_record.IsIpSet(kIpAddr))
             unitIp = QString::fromStdString(Ipv4ToStr(m_record.GetIp(kIpAddr)));
     }
@@ -126,8 +121,8 @@ tcK7DetachedInitializeDlg::tcK7DetachedInitializeDlg(const tcPageContext& contex
     fillTemplates();
     fillMasks();
     if (m_listed) {
-        m_ui->lineEdit_name->setText(Text(m_record.GetName()));
-        m_ui->lineEdit_location->setText(Text(m_record.GetLocation()));
+        m_ui->lineEdit_name->setText(m_record.GetName().toQString());
+        m_ui->lineEdit_location->setText(m_record.GetLocation().toQString());
     }
     suggestNetwork();
     updateStrategyButtons();
@@ -387,16 +382,16 @@ bool tcK7DetachedInitializeDlg::findCollision(uint32_t address, QString& text) c
     for (const tcLocatorDevKey& key : locator.get_dev_list()) {
         bool found = false;
         const tcDevInfo other = locator.get_dev_info_by_ip_crc(key.address, key.crc, &found);
-        if (!found || Text(other.GetMacText()) == m_macText || !other.IsIpSet(kIpAddr) ||
+        if (!found || other.GetMacText().toQString() == m_macText || !other.IsIpSet(kIpAddr) ||
             other.GetIp(kIpAddr) != address)
             continue;
-        text = QStringLiteral("Collides with %1. ").arg(Text(other.GetProduct()));
-        if (!Text(other.GetName()).isEmpty()) {
-            text += QStringLiteral(" Name: %1").arg(Text(other.GetName()));
-            if (!Text(other.GetLocation()).isEmpty())
-                text += QStringLiteral(" / %1").arg(Text(other.GetLocation()));
+        text = QStringLiteral("Collides with %1. ").arg(other.GetProduct().toQString());
+        if (!other.GetName().toQString().isEmpty()) {
+            text += QStringLiteral(" Name: %1").arg(other.GetName().toQString());
+            if (!other.GetLocation().toQString().isEmpty())
+                text += QStringLiteral(" / %1").arg(other.GetLocation().toQString());
         } else {
-            text += QStringLiteral(" MAC address: %1").arg(Text(other.GetMacText()));
+            text += QStringLiteral(" MAC address: %1").arg(other.GetMacText().toQString());
         }
         return true;
     }
