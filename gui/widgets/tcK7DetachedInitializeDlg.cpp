@@ -75,16 +75,17 @@ tcK7DetachedInitializeDlg::tcK7DetachedInitializeDlg(const tcPageContext& contex
     m_pictureNo = Picture("cfg_no.png");
     m_pictureYes = Picture("cfg_yes.png");
 
-    QString unitIp;
+    bool listed = false;
     if (m_context.locator != nullptr)
-        m_record = m_context.locator->get_dev_info_by_mac(tcString(m_macText), &m_listed);
-    if (m_listed) {
-        m_trellId = m_record.GetDetail("TrellID").toQString().toInt();
-        if (m_record.IsIpSet(kIpAddr))
-            unitIp = QString::fromStdString(Ipv4ToStr(m_record.GetIp(kIpAddr)));
-    }
-    m_autoName = m_trellId == 0;
-    m_useSuggested = m_trellId == 0;
+        m_record = m_context.locator->get_dev_info_by_mac(tcString(m_macText), &listed);
+    QString unitIp;
+    if (listed && m_record.IsIpSet(kIpAddr))
+        unitIp = QString::fromStdString(Ipv4ToStr(m_record.GetIp(kIpAddr)));
+    // A unit that was never part of a system reports no id (or 0): it gets a name and an address
+    // from the system's own; one that was keeps its settings in view.
+    const bool newUnit = m_record.GetDetail("TrellID").toQString().toInt() == 0;
+    m_autoName = newUnit;
+    m_useSuggested = newUnit;
     m_network =
         tcInitializeNetwork(m_context.units.RouteMasterId(), RouteMasterHost(m_context.units),
                             CardHost(m_context.app.get_nic_address(), listAdapters), unitIp);
@@ -120,10 +121,8 @@ tcK7DetachedInitializeDlg::tcK7DetachedInitializeDlg(const tcPageContext& contex
     fillTrellIds();
     fillTemplates();
     fillMasks();
-    if (m_listed) {
-        m_ui->lineEdit_name->setText(m_record.GetName().toQString());
-        m_ui->lineEdit_location->setText(m_record.GetLocation().toQString());
-    }
+    m_ui->lineEdit_name->setText(m_record.GetName().toQString());
+    m_ui->lineEdit_location->setText(m_record.GetLocation().toQString());
     suggestNetwork();
     updateStrategyButtons();
     updateAutoName();

@@ -85,11 +85,8 @@ private:
     bool m_useSuggested = false;
     bool m_strategyAdd = true;
     bool m_recover = false;
-    // From the unit's "TrellID" detail; 0 for a unit that was never part of a system.
-    int m_trellId = 0;
-    // The unit's record as listed when the dialog opened.
+    // The unit's record as listed when the dialog opened; the empty record when it was not.
     IddTlnxLocator::tcDevInfo m_record;
-    bool m_listed = false;
     QPixmap m_pictureNo;
     QPixmap m_pictureYes;
     tcInitializeNetwork m_network;
