@@ -170,6 +170,36 @@ void DrawError(QPainter& p)
     p.drawLine(QPointF(20, 10), QPointF(10, 20));
 }
 
+// A unit front whose display shows the identify pattern, a chequerboard, with rays around it
+// that say it blinks; beside the detached identify dialog's texts.
+void DrawIdentify(QPainter& p)
+{
+    p.setPen(QPen(kCase, 2));
+    p.setBrush(kPanel);
+    p.drawRoundedRect(QRectF(4, 34, 112, 40), 4, 4);
+    const QRectF display(14, 42, 56, 24);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    p.drawRect(display);
+    p.setBrush(kAccent);
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 7; ++column) {
+            if ((row + column) % 2 == 0)
+                p.drawRect(QRectF(display.left() + column * 8, display.top() + row * 8, 8, 8));
+        }
+    }
+    p.setBrush(kLight);
+    for (int led = 0; led < 3; ++led)
+        p.drawEllipse(QRectF(80 + led * 10, 51, 6, 6));
+    p.setPen(QPen(QColor(255, 200, 40), 3, Qt::SolidLine, Qt::RoundCap));
+    const QPointF centre = display.center();
+    for (int ray = 0; ray < 7; ++ray) {
+        const qreal angle = M_PI * (0.15 + 0.7 * ray / 6.0);
+        const QPointF direction(std::cos(angle), -std::sin(angle));
+        p.drawLine(centre + direction * 26, centre + direction * 36);
+    }
+}
+
 // The system tree's groups: the managed system (three units on one line), units outside it (a
 // faded unit with a dashed outline) and the AES67 devices (two stacked devices).
 void DrawSystemGroup(QPainter& p)
@@ -364,6 +394,7 @@ void DrawSplash(QPainter& p, tfMark mark)
 
 const tcPicture kPictures[] = {
     {"square.png", 45, 31, DrawTrell},
+    {"tree_iden.png", 120, 80, DrawIdentify},
     {"clkmstr.png", 45, 31, DrawClockMaster},
     {"trell_stagebox.png", 45, 31, DrawStagebox},
     {"bridgetrell.png", 45, 31, DrawBridge},

@@ -8,12 +8,21 @@
 // namespace its card), "withdraw" broadcasts the removal of the current record, "quit" ends.
 // States on standard output, one a line: "started", "listening", "withdrawn", "error <text>".
 //
-// The unit answers a ping to all, or to its MAC, with its record at the reply port. A set message
-// whose old CRC is the unit's takes the texts it carries; the unit then broadcasts its new record
-// with the old CRC.
+// The unit answers a ping to all, or to its MAC, with its record at the reply port, reporting
+// "ping all" or "ping mac". A set message whose old CRC is the unit's reports every item it
+// carries, one a line in wire order: "set mac=<text>", "set ipaddr=<dotted>" (netmask, gateway),
+// "set name=<text>" (each string entry by its name), "set reboot" (or "set reboot=0"), and
+// "set <key>=<value>" for each detail, so "set factory=:123:f:" or "set Identify=1". The unit then
+// takes the texts and the new values of details it already has, and broadcasts its new record with
+// the old CRC. A set message for another record reports "ignored set" and changes nothing.
+//
+// The record given names the unit's component and its details, writable ones included; the unit
+// keeps answering pings whatever it was told to do.
 #include "gui/discovery/LocatorMessages.h"
 #include "gui/discovery/tcDevInfo.h"
 #include "gui/discovery/tcLocatorFrame.h"
+
+#include "common/core/TextHelpers.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -34,6 +43,35 @@ void Say(const char* state)
 {
     std::printf("%s\n", state);
     std::fflush(stdout);
+}
+
+void SaySet(const std::string& item)
+{
+    Say(("set " + item).c_str());
+}
+
+const char* const kIpNames[kIpCount] = {"ipaddr", "netmask", "gateway"};
+const char* const kStringNames[kStrCount] = {
+    "hostdata", "name", "location", "category", "vendor", "product", "component", "sw", "hw"};
+
+// Every item a set message carries, as the header comment lists them.
+void ReportSet(const tcDevInfo& change)
+{
+    if (change.HasMac())
+        SaySet(std::string("mac=") + change.GetMacText().c_str());
+    for (int i = 0; i < kIpCount; ++i) {
+        if (change.IsIpSet(i))
+            SaySet(std::string(kIpNames[i]) + "=" + Ipv4ToStr(change.GetIp(i)));
+    }
+    for (int i = 0; i < kStrCount; ++i) {
+        if (change.IsStringSet(i))
+            SaySet(std::string(kStringNames[i]) + "=" + change.GetString(i).c_str());
+    }
+    if (change.HasReboot())
+        SaySet(change.GetReboot() != 0 ? "reboot" : "reboot=0");
+    const tcDynArray<tcDetail>& details = change.GetDetails();
+    for (int32_t i = 0; i < details.count; ++i)
+        SaySet(std::string(details.data[i].key.c_str()) + "=" + details.data[i].value.c_str());
 }
 
 // The reply port of a ping or set, 0 when the payload names none.
@@ -100,6 +138,7 @@ private:
             return;
         if (asked.HasMac() && std::memcmp(asked.GetMac(), m_record.GetMac(), 6) != 0)
             return;
+        Say(asked.HasMac() ? "ping mac" : "ping all");
         tcDynArray<uint8_t> answer;
         m_record.Encode(answer);
         Send(kMsgDevInfo, answer, QHostAddress(sender), ReplyPort(payload, length));
@@ -109,11 +148,19 @@ private:
     {
         tcDevInfo change;
         uint32_t oldCrc = 0;
-        if (change.Decode(payload, length, &oldCrc) != 0 || oldCrc != m_record.GetCrc())
+        if (change.Decode(payload, length, &oldCrc) != 0 || oldCrc != m_record.GetCrc()) {
+            Say("ignored set");
             return;
+        }
+        ReportSet(change);
         for (int i = 0; i < kStrCount; ++i) {
             if (change.IsStringSet(i))
                 m_record.SetString(i, change.GetString(i));
+        }
+        const tcDynArray<tcDetail>& details = change.GetDetails();
+        for (int32_t i = 0; i < details.count; ++i) {
+            if (m_record.HasDetail(details.data[i].key))
+                m_record.SetDetail(details.data[i].key, details.data[i].value);
         }
         tcDynArray<uint8_t> answer;
         m_record.Encode(answer);

@@ -1,32 +1,21 @@
-// The locator service against a unit on another network, two network namespaces of this test's own
-// joined by a veth pair: the test process moves into the first, where the service runs; the fake
-// unit (LocatorFakeUnit) starts in the second. Broadcasts stay inside the pair, so the test may run
-// beside others and, as root, even outside the private test network. Both namespaces, and with
-// them the veth pair, end with their processes.
+// The locator service against a unit on another network, in the test network of
+// tcLocatorTestNetwork: the service runs in the test's namespace, the fake unit (LocatorFakeUnit)
+// in the units' one.
 #include "gui/discovery/tcK7LocatorClient.h"
 
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "tests/gui/discovery/LocatorEvents.h"
+#include "tests/support/tcLocatorTestNetwork.h"
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <QtTest>
 
-#include <sched.h>
-
-#include <cerrno>
-#include <cstring>
 #include <memory>
 
 using namespace IddTlnxLocator;
 
 namespace {
 
-const char* const kServiceCard = "k7loc0";
-const char* const kUnitCard = "k7loc1";
-const char* const kServiceAddress = "10.77.0.1";
-const char* const kUnitAddressText = "10.77.0.2";
-constexpr uint32_t kUnitAddress = 0x0A4D0002;
+constexpr uint32_t kUnitAddress = tcLocatorTestNetwork::kFirstUnitAddress;
 const char* const kUnitMac = "02:00:5E:4C:4F:43";
 constexpr int kWaitMs = 5000;
 
@@ -56,42 +45,16 @@ private slots:
     void unitIsFoundChangedAndWithdrawn();
 
 private:
-    // Runs a tool to its end; the failure text names the command and what it said.
-    [[nodiscard]] bool Run(const QStringList& command, QString& failure);
-    void Join();
-    [[nodiscard]] bool WaitForLine(const QByteArray& line);
     // Waits until the service reports something, and a while longer for stragglers.
     [[nodiscard]] bool WaitForEvents(int timeoutMs);
     void ExpectListed(const tcDevInfo& record);
 
-    QString m_ip;
-    QString m_nsenter;
-    QProcess m_unit;
+    tcLocatorTestNetwork m_network{K7_LOCATOR_FAKE_UNIT};
+    tcLocatorTestNetwork::tcUnit* m_unit = nullptr;
     std::unique_ptr<tcAppGlobalBase> m_app;
     std::unique_ptr<tcLocatorEvents> m_events;
     tcK7LocatorClient* m_client = nullptr;
 };
-
-bool tst_LocatorEndToEnd::Run(const QStringList& command, QString& failure)
-{
-    QProcess tool;
-    tool.start(command.first(), command.mid(1));
-    if (tool.waitForFinished(kWaitMs) && tool.exitStatus() == QProcess::NormalExit &&
-        tool.exitCode() == 0)
-        return true;
-    failure = command.join(' ') + ": " + QString::fromLocal8Bit(tool.readAllStandardError());
-    return false;
-}
-
-bool tst_LocatorEndToEnd::WaitForLine(const QByteArray& line)
-{
-    return QTest::qWaitFor(
-        [&] {
-            m_unit.waitForReadyRead(50);
-            return m_unit.canReadLine() && m_unit.readLine().trimmed() == line;
-        },
-        kWaitMs);
-}
 
 bool tst_LocatorEndToEnd::WaitForEvents(int timeoutMs)
 {
@@ -103,65 +66,25 @@ bool tst_LocatorEndToEnd::WaitForEvents(int timeoutMs)
 
 void tst_LocatorEndToEnd::initTestCase()
 {
-    m_ip = QStandardPaths::findExecutable("ip");
-    const QString unshareTool = QStandardPaths::findExecutable("unshare");
-    m_nsenter = QStandardPaths::findExecutable("nsenter");
-    if (m_ip.isEmpty() || unshareTool.isEmpty() || m_nsenter.isEmpty())
-        QSKIP("needs the ip, unshare and nsenter tools");
-    // Only this thread moves, so every socket and receive thread of the service is made after it.
-    if (unshare(CLONE_NEWNET) != 0)
-        QSKIP(qPrintable(
-            QString("making a network namespace needs root: %1").arg(std::strerror(errno))));
-
-    m_unit.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    tcDynArray<uint8_t> record;
-    UnitRecord().Encode(record);
-    m_unit.start(unshareTool,
-                 {"--net", K7_LOCATOR_FAKE_UNIT,
-                  QByteArray(reinterpret_cast<const char*>(record.data), record.count).toHex()});
-    // The line comes once unshare has made the namespace and started the unit in it.
-    QVERIFY2(WaitForLine("started"), "the fake unit did not start");
-    Join();
-    if (QTest::currentTestFailed())
-        return;
-    m_unit.write("go\n");
-    QVERIFY2(WaitForLine("listening"), "the fake unit could not bind");
+    const QString skip = m_network.Open();
+    if (!skip.isEmpty())
+        QSKIP(qPrintable(skip));
+    tcDevInfo record = UnitRecord();
+    QString failure;
+    m_unit = m_network.AddUnit(record, failure);
+    QVERIFY2(m_unit != nullptr, qPrintable(failure));
 
     m_app = std::make_unique<tcAppGlobalBase>();
-    m_app->set_nic(kServiceAddress, "02:00:5E:00:00:01");
+    m_app->set_nic(tcLocatorTestNetwork::kServiceAddress, tcLocatorTestNetwork::kServiceMac);
     m_client = tcK7LocatorClient::instance();
     QVERIFY(!m_client->bind_failed());
     m_events = std::make_unique<tcLocatorEvents>(*m_client, Qt::QueuedConnection);
     m_events->NameAddress(kUnitAddress, "unit");
 }
 
-void tst_LocatorEndToEnd::Join()
-{
-    const QString unitNet = QString("--net=/proc/%1/ns/net").arg(m_unit.processId());
-    const QList<QStringList> commands{
-        {m_ip, "link", "add", kServiceCard, "type", "veth", "peer", "name", kUnitCard, "netns",
-         QString::number(m_unit.processId())},
-        {m_ip, "addr", "add", QString(kServiceAddress) + "/24", "dev", kServiceCard},
-        {m_ip, "link", "set", kServiceCard, "up"},
-        {m_nsenter, unitNet, m_ip, "addr", "add", QString(kUnitAddressText) + "/24", "dev",
-         kUnitCard},
-        {m_nsenter, unitNet, m_ip, "link", "set", kUnitCard, "up"},
-    };
-    for (const QStringList& command : commands) {
-        QString failure;
-        QVERIFY2(Run(command, failure), qPrintable(failure));
-    }
-}
-
 void tst_LocatorEndToEnd::cleanupTestCase()
 {
     m_events.reset();
-    if (m_unit.state() == QProcess::NotRunning)
-        return;
-    m_unit.write("quit\n");
-    if (!m_unit.waitForFinished(kWaitMs))
-        m_unit.kill();
-    m_unit.waitForFinished(kWaitMs);
 }
 
 void tst_LocatorEndToEnd::ExpectListed(const tcDevInfo& record)
@@ -218,8 +141,8 @@ void tst_LocatorEndToEnd::unitIsFoundChangedAndWithdrawn()
     QVERIFY(!found);
 
     m_events->events.clear();
-    m_unit.write("withdraw\n");
-    QVERIFY(WaitForLine("withdrawn"));
+    m_unit->Command("withdraw");
+    QVERIFY(m_unit->WaitForLine("withdrawn"));
     QVERIFY(WaitForEvents(kWaitMs));
     QCOMPARE(m_events->events, QStringList{"del unit:second"});
     QVERIFY(m_client->get_dev_list().empty());

@@ -1,0 +1,34 @@
+#include "gui/widgets/LocatorCommands.h"
+
+#include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/discovery/tcDevInfo.h"
+#include "gui/discovery/tcK7LocatorClient.h"
+#include "gui/widgets/tcPageContext.h"
+
+#include "common/core/TextHelpers.h"
+
+using IddTlnxLocator::tcDevInfo;
+
+namespace {
+
+void LogLocatorCommand(tcAppGlobalBase& app, const QString& what, const tcDevInfo& unit, bool sent)
+{
+    const QString line =
+        QStringLiteral("Locator command \"%1\" %2 MAC %3, name \"%4\", address %5")
+            .arg(what, sent ? QStringLiteral("sent to") : QStringLiteral("could not be sent to"),
+                 QString::fromLatin1(unit.GetMacText().c_str()),
+                 QString::fromUtf8(unit.GetName().c_str()),
+                 QString::fromStdString(Ipv4ToStr(unit.GetIp(IddTlnxLocator::kIpAddr))));
+    app.send_log_line("loc:cmd", line.toUtf8().constData());
+}
+
+} // namespace
+
+bool SendLocatorCommand(const tcPageContext& context, const QString& what, const tcDevInfo& unit,
+                        const tcDevInfo& change)
+{
+    const bool sent =
+        context.locator->send_ip(unit.GetIp(IddTlnxLocator::kIpAddr), unit.GetCrc(), change);
+    LogLocatorCommand(context.app, what, unit, sent);
+    return sent;
+}
