@@ -57,8 +57,8 @@ void tst_NetInfoEdits::masterPreferences_data()
 
     const tcMasterPrefChoice hidden{false, false, false, 33};
     QTest::newRow("values") << tcMasterPrefChoice{true, true, false, 90}
-                            << tcMasterPrefChoice{true, true, false, 1} << false << uint8_t(0)
-                            << 90 << 1 << 0;
+                            << tcMasterPrefChoice{true, true, false, 1} << false << uint8_t(0) << 90
+                            << 1 << 0;
     // A stored 255 (none reported) is never sent back: Default sends the unit's default.
     QTest::newRow("defaults") << tcMasterPrefChoice{true, true, true, 0}
                               << tcMasterPrefChoice{true, true, true, 99} << false << uint8_t(0)
