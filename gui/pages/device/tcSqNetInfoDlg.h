@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/SettingsMessages.h"
 #include "gui/widgets/tcK7Page.h"
 #include "gui/widgets/tcK7TabDialog.h"
 #include "gui/widgets/tcPageContext.h"
@@ -11,6 +12,9 @@
 namespace Ui {
 class tcSqNetInfoDlgClass;
 }
+class tcMasterPrefEditor;
+class tcRxBufferingEditor;
+class tcSdiGroupsEditor;
 class tcSquare;
 
 // The Trell Info page of the Trell tab set: the identity, addresses, versions, processors,
@@ -32,6 +36,12 @@ public:
     // tcK7Page.
     void Reload() override { UpdateGui(); }
 
+signals:
+    // The record is the unit's whole Net Info record with one editor's change, on the emitter's
+    // stack: the connection must be direct.
+    void sig_send_tcp_net_info(int unit, const tcIddK7Gui::tcNetInfo& record);
+    void sig_send_receiver_buffering(int unit, int milliseconds);
+
 public slots:
     // Refills the page when `unit` is the current unit and the hub holds it.
     void slot_connection_status(int unit, int state);
@@ -39,6 +49,11 @@ public slots:
     // The link and power supply states alone.
     void slot_square_update_alarm_status();
     void slot_pref_color_changed();
+
+protected:
+    // Ctrl+Alt+B locks and unlocks the receiver buffering editor while advanced controls are on;
+    // the key is taken either way.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     const tcSquare* current_square() const;
@@ -49,4 +64,7 @@ private:
     QPixmap m_redDot;
     QPixmap m_yellowDot;
     QPixmap m_greenDot;
+    tcMasterPrefEditor* m_masterPref = nullptr;
+    tcSdiGroupsEditor* m_sdiGroups = nullptr;
+    tcRxBufferingEditor* m_rxBuffering = nullptr;
 };
