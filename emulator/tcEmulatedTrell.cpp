@@ -25,7 +25,8 @@ constexpr qint64 kWaitSliceMs = 10;
 } // namespace
 
 tcEmulatedTrell::tcEmulatedTrell(const tcEmulatedTrellConfig& config)
-    : m_content(config), m_files(config.unitId), m_signals(m_content), m_garbage(kDefaultGarbage)
+    : m_content(config), m_files(config.unitId), m_netSettings(m_content.NetInfo()),
+      m_signals(m_content), m_garbage(kDefaultGarbage)
 {}
 
 bool tcEmulatedTrell::Start()
@@ -123,6 +124,7 @@ void tcEmulatedTrell::Greet()
 {
     for (const tcEmulatedFrame& frame : m_content.Greeting())
         static_cast<void>(SendFrame(frame));
+    static_cast<void>(SendFrame(m_netSettings.NetInfoFrame()));
     for (const tcEmulatedFrame& frame : m_signals.ListFrames())
         static_cast<void>(SendFrame(frame));
     for (const tcEmulatedFrame& frame : m_content.Reports())
@@ -160,6 +162,7 @@ void tcEmulatedTrell::OnFrame(tcFrameHeader header, const uint8_t* payload, uint
         return;
     if (!m_files.OnFrame(header.msgId, body, replies) &&
         !m_assoc.OnFrame(header.msgId, body, replies) &&
+        !m_netSettings.OnFrame(header.msgId, body, replies) &&
         !m_signals.OnFrame(header.msgId, body, replies) &&
         !(m_frameHandler && m_frameHandler(header.msgId, body, replies)))
         return;

@@ -3,6 +3,7 @@
 #include "common/core/tcRxParser.h"
 #include "emulator/tcEmulatedAssocTable.h"
 #include "emulator/tcEmulatedFileService.h"
+#include "emulator/tcEmulatedNetSettings.h"
 #include "emulator/tcEmulatedSignalLists.h"
 #include "emulator/tcEmulatedTrellContent.h"
 
@@ -42,6 +43,8 @@ public:
     tcEmulatedFileService& Files() { return m_files; }
     // The associated connection sets the unit keeps as system master; any thread.
     const tcEmulatedAssocTable& AssocTable() const { return m_assoc; }
+    // The net info and receiver buffering the unit has now; any thread.
+    const tcEmulatedNetSettings& NetSettings() const { return m_netSettings; }
     // The signals the unit has now; any thread.
     const tcEmulatedSignalLists& SignalLists() const { return m_signals; }
 
@@ -89,6 +92,7 @@ private:
     const tcEmulatedTrellContent m_content;
     tcEmulatedFileService m_files;
     tcEmulatedAssocTable m_assoc;
+    tcEmulatedNetSettings m_netSettings;
     tcEmulatedSignalLists m_signals;
     // Emulator thread only.
     teEmulatedMode m_mode = teEmulatedMode::Normal;

@@ -16,6 +16,8 @@ namespace {
 
 constexpr uint32_t kLoopbackAddress = 0x7F000001;
 constexpr uint32_t kLoopbackMask = 0xFF000000;
+// A host of the loopback net, so that the unit's settings pass the checks of an operator's Apply.
+constexpr uint32_t kLoopbackGateway = 0x7F0000FE;
 constexpr uint16_t kPortBase = 50000;
 constexpr uint16_t kAltPortBase = 56000;
 // Signal numbers 1 to 511 fit one set; a longer list goes on in the next set.
@@ -174,11 +176,10 @@ tcEmulatedTrellContent::tcEmulatedTrellContent(const tcEmulatedTrellConfig& conf
     version.hwVersion = "1.0";
     m_greeting.push_back(EmulatedFrameOf(kMsgVersion, version));
 
-    tcIddK7Gui::tcNetInfo net;
-    net.name = m_name;
-    net.ipAddress = kLoopbackAddress;
-    net.subnetMask = kLoopbackMask;
-    m_greeting.push_back(EmulatedFrameOf(kMsgNetInfo, net));
+    m_netInfo.name = m_name;
+    m_netInfo.ipAddress = kLoopbackAddress;
+    m_netInfo.subnetMask = kLoopbackMask;
+    m_netInfo.gateway = kLoopbackGateway;
 
     AddSignalLists(announce.info);
     AddAes67Devices();

@@ -2,6 +2,7 @@
 
 #include "common/core/AnnounceMessages.h"
 #include "common/core/DeviceMessages.h"
+#include "common/core/SettingsMessages.h"
 #include "common/core/SignalLists.h"
 #include "common/core/tcFrameHeader.h"
 
@@ -101,9 +102,11 @@ public:
     // The whole announce datagram, header and body.
     std::vector<uint8_t> AnnounceDatagram() const;
 
-    // What an accepted link hears first, in sending order: version and net info. The signal lists
-    // follow, as the unit has them then (tcEmulatedSignalLists), and then the reports.
+    // What an accepted link hears first: the version. The net info follows, as the unit has it
+    // then (tcEmulatedNetSettings), then the signal lists (tcEmulatedSignalLists) and the reports.
     const std::vector<tcEmulatedFrame>& Greeting() const { return m_greeting; }
+    // The net info the unit starts with: its name and its loopback address, mask and gateway.
+    const tcIddK7Gui::tcNetInfo& NetInfo() const { return m_netInfo; }
     // What the unit reports of its own accord after its lists: its AES67 devices, then the
     // configuration's `reports`.
     const std::vector<tcEmulatedFrame>& Reports() const { return m_reports; }
@@ -122,6 +125,7 @@ private:
     std::string m_name;
     std::vector<uint8_t> m_announceBody;
     std::vector<tcEmulatedFrame> m_greeting;
+    tcIddK7Gui::tcNetInfo m_netInfo;
     std::vector<tcEmulatedFrame> m_reports;
     tlSrcPList m_sources;
     tlDstPList m_destinations;

@@ -299,6 +299,16 @@ std::list<tcAssociatedConnections> tcUnitEmulator::AssocSets(int id) const
     return Unit(id).AssocTable().Sets();
 }
 
+tcIddK7Gui::tcNetInfo tcUnitEmulator::NetInfo(int id) const
+{
+    return Unit(id).NetSettings().NetInfo();
+}
+
+uint16_t tcUnitEmulator::RxBuffering(int id) const
+{
+    return Unit(id).NetSettings().RxBuffering();
+}
+
 bool tcUnitEmulator::SendAssocConnList(int id)
 {
     tcEmulatedTrell& unit = Unit(id);

@@ -107,6 +107,11 @@ public:
     std::list<tcAssociatedConnections> AssocSets(int id) const;
     [[nodiscard]] bool SendAssocConnList(int id);
 
+    // The unit's net info and receiver buffering now: as configured until a message 9 or 97
+    // replaces them (each answered with the unit's new state).
+    tcIddK7Gui::tcNetInfo NetInfo(int id) const;
+    uint16_t RxBuffering(int id) const;
+
     // The frames received so far, oldest first.
     std::vector<tcEmulatedFrame> Received(int id) const;
     void ClearReceived(int id);

@@ -98,6 +98,8 @@ struct tcTrellInfo
     bool IsTypeGroup1() const;
     bool IsSwAtLeast_3_3() const;
     bool IsSwAtLeast_3_6_700() const;
+    // Software 3.7.800 or later on any type but the streams units.
+    bool IsSwAtLeast_3_7_800() const;
 
     // 0 for units that report no latency, else 10 or 20 by software generation.
     uint16_t GetLatencyClass() const;

@@ -63,12 +63,12 @@ void TakeStoredGain(tcDbController& db, const tcSquare& square, int direction, t
     signal.balance = level->balance;
 }
 
-// Reads an address typed as text; false for text that is no address, which would otherwise go out
-// as 255.255.255.255.
-bool ParseAddress(const QString& text, uint32_t& address)
+// What a failed address parse gives.
+constexpr uint32_t kNoAddress = 0xFFFFFFFF;
+
+QString Dotted(uint32_t address)
 {
-    address = ParseIpv4Str(text.toStdString());
-    return address != 0xFFFFFFFF;
+    return QString::fromStdString(Ipv4ToStr(address));
 }
 
 } // namespace
@@ -382,24 +382,26 @@ void tcCommandSenders::slot_send_aes67_visible(const std::vector<K7::tcAES67VisE
 
 // ---- one unit ----------------------------------------------------------------------------------
 
-void tcCommandSenders::slot_send_tcp_net_info(int trellId)
+void tcCommandSenders::slot_send_tcp_net_info(int trellId, const K7::tcNetInfo& record)
 {
-    const tcSquare* square = RequireSquare(trellId, kMsgNetInfo);
+    tcSquare* square = RequireSquare(trellId, kMsgNetInfo);
     if (square == nullptr)
         return;
-    const tcSquareState& state = square->State();
-    K7::tcNetInfo record = state.netInfo;
-    record.name = square->GetName().toStdString();
-    // The texts are what the operator typed on the unit's page.
-    if (!ParseAddress(state.addressText, record.ipAddress) ||
-        !ParseAddress(state.subnetText, record.subnetMask) ||
-        !ParseAddress(state.gatewayText, record.gateway)) {
+    K7::tcNetInfo message = record;
+    message.name = square->GetName().toStdString();
+    for (uint32_t* address : {&message.ipAddress, &message.subnetMask, &message.gateway})
+        *address = NetInfoHostAddress(*address);
+    // Either would cut the unit off the network.
+    if (message.subnetMask == 0 || message.ipAddress == kNoAddress ||
+        message.subnetMask == kNoAddress || message.gateway == kNoAddress) {
         Refuse(trellId, kMsgNetInfo,
-               QStringLiteral("Net Info: address '%1', mask '%2' or gateway '%3' is no address")
-                   .arg(state.addressText, state.subnetText, state.gatewayText));
+               QStringLiteral("Net Info: address %1, mask %2 or gateway %3 is no address")
+                   .arg(Dotted(message.ipAddress), Dotted(message.subnetMask),
+                        Dotted(message.gateway)));
         return;
     }
-    SendRecord(trellId, kMsgNetInfo, record);
+    square->StoreNetInfo(message);
+    SendRecord(trellId, kMsgNetInfo, message);
 }
 
 void tcCommandSenders::slot_send_translation_info(int trellId, bool on)

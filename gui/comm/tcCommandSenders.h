@@ -54,7 +54,10 @@ public slots:
     void slot_send_tcp_delete_signal(int sigId, int direction);
     void slot_send_lio_function_change(int code);
     void slot_send_salvo_data(int number);
-    void slot_send_tcp_net_info(int trellId);
+    // Stores the record, a changed copy of the proxy's (addresses as the proxy keeps them), in
+    // the proxy, then sends it with the proxy's name. Refused when it holds no usable addresses:
+    // a mask of 0 (the unit never reported its settings) or one that is all ones (no address).
+    void slot_send_tcp_net_info(int trellId, const tcIddK7Gui::tcNetInfo& record);
     void slot_send_translation_info(int trellId, bool on);
     void slot_send_clock_master_info(const tcIddK7Gui::tcClockInfo* record);
     void slot_send_fp_passcode(int first, int second);

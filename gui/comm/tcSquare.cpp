@@ -163,6 +163,17 @@ void tcSquare::SetDefaultUpdatePaths()
                                QStringLiteral("%INIT%"), QStringLiteral("new_release")};
 }
 
+void tcSquare::StoreNetInfo(tcIddK7Gui::tcNetInfo record)
+{
+    const auto dotted = [](uint32_t address) { return QString::fromStdString(Ipv4ToStr(address)); };
+    m_state.addressText = dotted(record.ipAddress);
+    m_state.subnetText = dotted(record.subnetMask);
+    m_state.gatewayText = dotted(record.gateway);
+    for (uint32_t* address : {&record.ipAddress, &record.subnetMask, &record.gateway})
+        *address = NetInfoStoredAddress(*address);
+    m_state.netInfo = std::move(record);
+}
+
 void tcSquare::SetConnectionState(int state)
 {
     if (state != m_connectionState && state == tcQTcpClient::Closed)

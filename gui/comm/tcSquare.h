@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <QtEndian>
 
 #include <array>
 #include <cstddef>
@@ -196,6 +197,19 @@ private:
     tcSqAes67List m_list;
 };
 
+// The proxy's Net Info record keeps its three addresses in network byte order, as a received
+// message 9 is stored; a record handed to the senders is a changed copy of it, in the same order.
+inline uint32_t NetInfoStoredAddress(uint32_t address)
+{
+    return qToBigEndian(address);
+}
+inline uint32_t NetInfoHostAddress(uint32_t stored)
+{
+    return qFromBigEndian(stored);
+}
+// For spies on the signals that carry such a copy.
+Q_DECLARE_METATYPE(tcIddK7Gui::tcNetInfo)
+
 // One Trell inside the program: what its announcement said, its TCP link (owned by the hub), its
 // FTP client, the two watchdog timers and every piece of per-unit state the receive handlers
 // store. It knows no hub, pages, database or widgets; the hub connects its signals when it
@@ -222,6 +236,9 @@ public:
     void SetTrellInfo(const tcTrellInfo& unitBlock) { m_trellInfo.Set(unitBlock); }
     // The announced address until message 9 replaces it.
     QString AddressText() const { return m_state.addressText; }
+    // A Net Info record as it travels, addresses in host order, received or sent: it replaces the
+    // stored record and the three address texts. The name stays: renames go through the hub.
+    void StoreNetInfo(tcIddK7Gui::tcNetInfo record);
 
     tcSquareState& State() { return m_state; }
     const tcSquareState& State() const { return m_state; }

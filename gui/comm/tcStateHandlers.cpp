@@ -9,8 +9,6 @@
 #include "gui/comm/tcSquare.h"
 #include "gui/comm/tcSquareManager.h"
 
-#include <QtEndian>
-
 #include <algorithm>
 #include <utility>
 
@@ -76,14 +74,7 @@ void tcStateHandlers::process_NetInfo(int trellId, const uint8_t* payload, int l
     const QString name = QString::fromStdString(net.name);
     if (square->GetName() != name)
         emit m_hub.sig_square_name_change(trellId, name);
-    tcSquareState& state = square->State();
-    state.addressText = Dotted(net.ipAddress);
-    state.subnetText = Dotted(net.subnetMask);
-    state.gatewayText = Dotted(net.gateway);
-    // The stored record keeps its addresses in network byte order; readers go by the texts.
-    for (uint32_t* address : {&net.ipAddress, &net.subnetMask, &net.gateway})
-        *address = qToBigEndian(*address);
-    state.netInfo = std::move(net);
+    square->StoreNetInfo(std::move(net));
     UpdateTrellInfoPage(&tcSquareManager::sig_square_update_net_info);
 }
 

@@ -220,7 +220,7 @@ signals:
     // The tree's unit commands, which the hub sends.
     void sig_send_tcp_reboot(int trellId, int cpu);
     void sig_send_tcp_cpu_failover(int trellId);
-    void sig_send_tcp_net_info(int trellId);
+    void sig_send_tcp_net_info(int trellId, const tcIddK7Gui::tcNetInfo& record);
     // A locator operation on a detached unit (1 reboot, 2 factory reset, 4 identify,
     // 5 initialise), for the Locator page's operation runner.
     void sig_start_locator_operation(int type, const QString& macText, const QString& name);

@@ -385,5 +385,7 @@ void tcTreeContextMenu::rename_trell(int trellId)
         name.truncate(kMaxNameLength);
     }
     m_host.slot_square_name_change(trellId, name);
-    emit sig_send_tcp_net_info(trellId);
+    // Looked up again: the unit may have gone while the dialog was open.
+    if (const tcSquare* renamed = m_hub.GetSquare(trellId))
+        emit sig_send_tcp_net_info(trellId, renamed->State().netInfo);
 }

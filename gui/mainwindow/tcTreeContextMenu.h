@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/core/SettingsMessages.h"
+
 #include <QObject>
 #include <QString>
 
@@ -67,7 +69,7 @@ public:
 signals:
     void sig_send_tcp_reboot(int trellId, int cpu);
     void sig_send_tcp_cpu_failover(int trellId);
-    void sig_send_tcp_net_info(int trellId);
+    void sig_send_tcp_net_info(int trellId, const tcIddK7Gui::tcNetInfo& record);
     // A locator operation on a detached unit: 1 reboot, 2 factory reset, 4 identify,
     // 5 initialise.
     void sig_start_locator_operation(int type, const QString& macText, const QString& name);

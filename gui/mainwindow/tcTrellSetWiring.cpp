@@ -46,6 +46,11 @@ tcTrellSetWiring::tcTrellSetWiring(tcK7AppWidget& window, const tcK7TabSets& tab
                          &tcSqNetInfoDlg::slot_square_update_alarm_status);
         QObject::connect(&window, &tcK7AppWidget::sig_sys_pref_color_changed, info,
                          &tcSqNetInfoDlg::slot_pref_color_changed);
+        // The rename is stored before the record, which lives on the page's stack, is sent.
+        QObject::connect(info, &tcSqNetInfoDlg::sig_square_name_change, &window,
+                         &tcK7AppWidget::slot_square_name_change, Qt::DirectConnection);
+        QObject::connect(info, &tcSqNetInfoDlg::sig_send_tcp_net_info, context.senders,
+                         &tcCommandSenders::slot_send_tcp_net_info, Qt::DirectConnection);
         QObject::connect(info, &tcSqNetInfoDlg::sig_send_receiver_buffering, context.senders,
                          &tcCommandSenders::slot_send_receiver_buffering);
     }

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QTextDocument>
 #include <QWidget>
 
 namespace {
@@ -34,4 +35,11 @@ int table_row_height(const QWidget& widget)
 {
     const QFontMetrics metrics(widget.font());
     return metrics.ascent() + metrics.descent() + kRowPadding;
+}
+
+QString plain_tool_tip(const QString& text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<qt>%1</qt>").arg(text.toHtmlEscaped());
 }

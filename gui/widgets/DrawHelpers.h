@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QPixmap>
+#include <QString>
 
 class QWidget;
 
@@ -12,3 +13,7 @@ class QWidget;
 
 // The height of a table row in the widget's font: ascent + descent + 6.
 [[nodiscard]] int table_row_height(const QWidget& widget);
+
+// Text from outside as a tool tip that shows it as it is: text Qt would take for markup is escaped
+// and marked as rich text, any other stays as it is.
+[[nodiscard]] QString plain_tool_tip(const QString& text);

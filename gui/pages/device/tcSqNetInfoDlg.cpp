@@ -1,6 +1,7 @@
 #include "gui/pages/device/tcSqNetInfoDlg.h"
 
 #include "common/core/SharedHelpers.h"
+#include "common/core/TextHelpers.h"
 #include "common/core/tcTrellInfo.h"
 #include "gui/appbase/TrellTypeNames.h"
 #include "gui/comm/tcHubReader.h"
@@ -9,6 +10,8 @@
 #include "gui/pages/device/tcRxBufferingEditor.h"
 #include "gui/pages/device/tcSdiGroupsEditor.h"
 #include "gui/widgets/DrawHelpers.h"
+#include "gui/widgets/tcAsker.h"
+#include "gui/widgets/tcPrefManager.h"
 
 #include "ui_tcSqNetInfoDlg.h"
 
@@ -23,12 +26,28 @@ constexpr uint32_t kEthernetLinksBit = 1u << 19;
 // A unit of this type reports its links' redundancy but not their states.
 constexpr uint32_t kTypeWithoutLinkStates = 19;
 
+// What an address text that is no address reads as. The limited broadcast address reads the
+// same: no unit can have it.
+constexpr uint32_t kNoAddress = 0xFFFFFFFF;
+// A masked address field shows at most this many characters.
+constexpr int kAddressChars = 15;
+
+// Only the plain dotted decimal form counts: a masked field's partly typed text does not, and
+// zero-padded parts stay decimal ("010" is ten).
+uint32_t TypedAddress(const QLineEdit& field)
+{
+    uint32_t address = kNoAddress;
+    if (!TryParseDottedIpv4(field.text().toStdString(), address))
+        return kNoAddress;
+    return address;
+}
+
 // The text, also as tool tip where it may be wider than its field, from its start.
 void ShowText(QLineEdit& field, const QString& text, bool toolTip = false)
 {
     field.setText(text);
     if (toolTip)
-        field.setToolTip(text);
+        field.setToolTip(plain_tool_tip(text));
     field.setCursorPosition(0);
 }
 
@@ -64,6 +83,16 @@ tcSqNetInfoDlg::tcSqNetInfoDlg(const tcPageContext& context, QWidget* parent)
     m_ui->label_linkStatusB->setPixmap(m_greenDot);
     m_ui->checkBox_psuShowAlarms->setChecked(false);
     m_ui->label_psuStatus->setPixmap(m_yellowDot);
+
+    for (QLineEdit* field :
+         {m_ui->lineEditName, m_ui->lineEditIPAddr, m_ui->lineEditSubnet, m_ui->lineEditGateway})
+        connect(field, &QLineEdit::textEdited, this, &tcSqNetInfoDlg::objectEditted);
+    connect(m_ui->pushButtonCancel, &QPushButton::clicked, this, &tcSqNetInfoDlg::onButtonCancel);
+    connect(m_ui->pushButtonApply, &QPushButton::clicked, this, &tcSqNetInfoDlg::onButtonApply);
+    connect(m_ui->checkBox_linkShowAlarms, &QCheckBox::clicked, this,
+            &tcSqNetInfoDlg::slot_checkBox_linkShowAlarms);
+    connect(m_ui->checkBox_psuShowAlarms, &QCheckBox::clicked, this,
+            &tcSqNetInfoDlg::slot_checkBox_psuShowAlarms);
 }
 
 tcSqNetInfoDlg::~tcSqNetInfoDlg() = default;
@@ -113,6 +142,8 @@ void tcSqNetInfoDlg::UpdateGui()
         info.unitType != kTrellTypeStreams && (info.featureFlags2 & kFixedAddressBit) == 0;
     for (QLineEdit* address : {ui.lineEditIPAddr, ui.lineEditGateway, ui.lineEditSubnet})
         address->setEnabled(ownAddress);
+    ui.pushButtonApply->setEnabled(false);
+    ui.pushButtonCancel->setEnabled(false);
 
     m_masterPref->Update(*square);
 
@@ -123,6 +154,8 @@ void tcSqNetInfoDlg::UpdateGui()
         ShowText(*ui.lineEdit_cpuSpareIPaddr, square->GetBackupCpuAddressText(), true);
         ShowText(*ui.lineEdit_cpuSpareMACaddr, square->GetCPUInactiveMacString(), true);
     }
+    // Nothing operates it yet.
+    ui.groupBox_aes67Translator->hide();
     ui.groupBox_general->setVisible(ioBoard || mixer);
 
     const bool links = (info.featureFlags2 & kEthernetLinksBit) != 0;
@@ -142,6 +175,8 @@ void tcSqNetInfoDlg::UpdateGui()
         ui.checkBox_psuShowAlarms->setChecked(state.netInfo.element386);
         show_alarm_status(*square);
     }
+    // Nothing operates it yet.
+    ui.groupBox_factoryReset->hide();
     m_rxBuffering->Update(*square);
 }
 
@@ -188,4 +223,111 @@ void tcSqNetInfoDlg::slot_square_update_alarm_status()
 void tcSqNetInfoDlg::slot_pref_color_changed()
 {
     UpdateGui();
+}
+
+void tcSqNetInfoDlg::objectEditted(const QString& text)
+{
+    static_cast<void>(text);
+    m_ui->pushButtonApply->setEnabled(true);
+    m_ui->pushButtonCancel->setEnabled(true);
+}
+
+void tcSqNetInfoDlg::onButtonCancel()
+{
+    UpdateGui();
+}
+
+bool tcSqNetInfoDlg::check_addresses(const std::array<uint32_t, 3>& typed)
+{
+    const uint32_t address = typed[0];
+    const uint32_t mask = typed[1];
+    const uint32_t gateway = typed[2];
+    QString fault;
+    const std::array<QLineEdit*, 3> fields = {m_ui->lineEditIPAddr, m_ui->lineEditSubnet,
+                                              m_ui->lineEditGateway};
+    for (size_t i = 0; i < fields.size() && fault.isEmpty(); ++i) {
+        if (typed[i] == kNoAddress) {
+            fault = QStringLiteral("Invalid Address");
+            fields[i]->setSelection(0, kAddressChars);
+        }
+    }
+    if (fault.isEmpty() && (mask & gateway) != (address & mask))
+        fault = QStringLiteral("IP address and Gateway address are not on the same Subnet.");
+    if (fault.isEmpty()) {
+        switch (CheckNetmask(address, mask, gateway)) {
+        case -3:
+            fault = QStringLiteral("Gateway address is invalid.");
+            break;
+        case -2:
+            fault = QStringLiteral("Subnet address is invalid.");
+            break;
+        case -1:
+            fault = QStringLiteral("IP address is invalid.");
+            break;
+        default:
+            break;
+        }
+    }
+    if (fault.isEmpty())
+        return true;
+    static_cast<void>(Asker().Box(tcAsker::teBox::Information, this, QStringLiteral("Error"), fault,
+                                  QMessageBox::Ok));
+    return false;
+}
+
+void tcSqNetInfoDlg::onButtonApply()
+{
+    const tcSquare* square = current_square();
+    if (square == nullptr)
+        return;
+    const Ui::tcSqNetInfoDlgClass& ui = *m_ui;
+    const QString name = ui.lineEditName->text();
+    const std::array<uint32_t, 3> typed = {TypedAddress(*ui.lineEditIPAddr),
+                                           TypedAddress(*ui.lineEditSubnet),
+                                           TypedAddress(*ui.lineEditGateway)};
+    // Streams units keep the addresses they were given; only their name changes here.
+    if (square->TrellInfo().unitType != kTrellTypeStreams && !check_addresses(typed))
+        return;
+    const tcSquareState& state = square->State();
+    const bool newAddresses = ui.lineEditIPAddr->text() != state.addressText ||
+                              ui.lineEditSubnet->text() != state.subnetText ||
+                              ui.lineEditGateway->text() != state.gatewayText;
+    // The unit takes new addresses only when it restarts.
+    if (newAddresses &&
+        Asker().Box(tcAsker::teBox::Question, this, QStringLiteral("Net Info"),
+                    QStringLiteral("Please reboot the box for the changes to take effect.\n"
+                                   "Are you sure?"),
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
+        UpdateGui();
+        return;
+    }
+    const int unit = square->TrellId();
+    tcIddK7Gui::tcNetInfo record = state.netInfo;
+    record.ipAddress = NetInfoStoredAddress(typed[0]);
+    record.subnetMask = NetInfoStoredAddress(typed[1]);
+    record.gateway = NetInfoStoredAddress(typed[2]);
+    // The message takes the proxy's name, so the rename is stored first.
+    if (name != square->GetName())
+        emit sig_square_name_change(unit, name);
+    emit sig_send_tcp_net_info(unit, record);
+}
+
+void tcSqNetInfoDlg::send_redundancy(bool tcIddK7Gui::tcNetInfo::*flag, bool present)
+{
+    const tcSquare* square = current_square();
+    if (square == nullptr)
+        return;
+    tcIddK7Gui::tcNetInfo record = square->State().netInfo;
+    record.*flag = present;
+    emit sig_send_tcp_net_info(square->TrellId(), record);
+}
+
+void tcSqNetInfoDlg::slot_checkBox_linkShowAlarms()
+{
+    send_redundancy(&tcIddK7Gui::tcNetInfo::element385, m_ui->checkBox_linkShowAlarms->isChecked());
+}
+
+void tcSqNetInfoDlg::slot_checkBox_psuShowAlarms()
+{
+    send_redundancy(&tcIddK7Gui::tcNetInfo::element386, m_ui->checkBox_psuShowAlarms->isChecked());
 }

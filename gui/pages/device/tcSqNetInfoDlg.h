@@ -7,6 +7,8 @@
 
 #include <QPixmap>
 
+#include <array>
+#include <cstdint>
 #include <memory>
 
 namespace Ui {
@@ -18,10 +20,12 @@ class tcSdiGroupsEditor;
 class tcSquare;
 
 // The Trell Info page of the Trell tab set: the identity, addresses, versions, processors,
-// Ethernet links and power supplies of the hub's current unit. It keeps no copy of unit data:
-// every refresh reads the unit's proxy through the hub's face, and does nothing while the hub has
-// no proxy for the current unit. The fields are read-only; the unit's settings are changed
-// through the hub's senders, which this page does not use. GUI thread only.
+// Ethernet links and power supplies of the hub's current unit, and the editors of its settings.
+// It keeps no copy of unit data: every refresh reads the unit's proxy through the hub's face, and
+// does nothing while the hub has no proxy for the current unit. A change of the unit's settings
+// goes out as a changed copy of the proxy's Net Info record, which the sender stores in the proxy
+// and sends whole; the record lives on the page's stack during the emission, so the connections
+// must be direct. GUI thread only.
 class tcSqNetInfoDlg : public tcK7TabDialog, public tcK7Page
 {
     Q_OBJECT
@@ -37,8 +41,8 @@ public:
     void Reload() override { UpdateGui(); }
 
 signals:
-    // The record is the unit's whole Net Info record with one editor's change, on the emitter's
-    // stack: the connection must be direct.
+    // A rename, stored by the main window before the emission returns.
+    void sig_square_name_change(int unit, QString name);
     void sig_send_tcp_net_info(int unit, const tcIddK7Gui::tcNetInfo& record);
     void sig_send_receiver_buffering(int unit, int milliseconds);
 
@@ -49,6 +53,13 @@ public slots:
     // The link and power supply states alone.
     void slot_square_update_alarm_status();
     void slot_pref_color_changed();
+    // The network settings: any edit of the name or an address enables Apply and Cancel.
+    void objectEditted(const QString& text);
+    void onButtonCancel();
+    void onButtonApply();
+    // The redundancy switches send the record at once, without asking.
+    void slot_checkBox_linkShowAlarms();
+    void slot_checkBox_psuShowAlarms();
 
 protected:
     // Ctrl+Alt+B locks and unlocks the receiver buffering editor while advanced controls are on;
@@ -58,6 +69,10 @@ protected:
 private:
     const tcSquare* current_square() const;
     void show_alarm_status(const tcSquare& square);
+    // False, after telling the operator, when the typed address, mask and gateway cannot be a
+    // unit's.
+    bool check_addresses(const std::array<uint32_t, 3>& typed);
+    void send_redundancy(bool tcIddK7Gui::tcNetInfo::*flag, bool present);
 
     std::unique_ptr<Ui::tcSqNetInfoDlgClass> m_ui;
     const tcPageContext m_context;

@@ -31,6 +31,7 @@ QString TrueTests(const tcTrellInfo& info)
         {"Group1", &tcTrellInfo::IsTypeGroup1},
         {"3_3", &tcTrellInfo::IsSwAtLeast_3_3},
         {"3_6_700", &tcTrellInfo::IsSwAtLeast_3_6_700},
+        {"3_7_800", &tcTrellInfo::IsSwAtLeast_3_7_800},
     };
     QStringList names;
     for (const auto& t : tests) {
@@ -151,6 +152,12 @@ void tst_tcTrellInfo::versionAndFeatureTests_data()
     QTest::newRow("type 1 at 3.6.700")
         << 1u << "3.6.700" << 0u << 0u << 0u << "1_1_4 1_6_20 1_7_4 1_8_39 Group1 3_3 3_6_700" << 20
         << 125u << 20;
+    QTest::newRow("type 1 at 3.7.799")
+        << 1u << "3.7.799" << 0u << 0u << 0u << "1_1_4 1_6_20 1_7_4 1_8_39 Group1 3_3 3_6_700" << 20
+        << 125u << 20;
+    QTest::newRow("type 1 at 3.7.800")
+        << 1u << "3.7.800" << 0u << 0u << 0u
+        << "1_1_4 1_6_20 1_7_4 1_8_39 Group1 3_3 3_6_700 3_7_800" << 20 << 125u << 20;
 
     // Unit types excluded from some features whatever their version.
     QTest::newRow("type 8 at 3.6.700")
@@ -158,6 +165,8 @@ void tst_tcTrellInfo::versionAndFeatureTests_data()
     QTest::newRow("type 19 at 3.6.700")
         << 19u << "3.6.700" << 0u << 0u << 0u << "1_6_20 1_7_4 1_8_39 3_6_700" << 0 << 125u << 0;
     QTest::newRow("streams type at 3.6.700") << kTrellTypeStreams << "3.6.700" << 0u << 0u << 0u
+                                             << "1_6_20 1_7_4 3_6_700" << 0 << 125u << 0;
+    QTest::newRow("streams type at 3.7.800") << kTrellTypeStreams << "3.7.800" << 0u << 0u << 0u
                                              << "1_6_20 1_7_4 3_6_700" << 0 << 125u << 0;
     QTest::newRow("special type at 3.6.700")
         << kTrellTypeSpecial << "3.6.700" << 0u << 0u << 0u << "1_1_4 1_6_20 1_7_4 1_8_39 3_6_700"

@@ -213,15 +213,15 @@ const std::vector<tcSenderCase>& SenderCases()
         {"net info", kExplicit, kMsgNetInfo,
          [](S& s, tcSquare& a) {
              a.SetName(QStringLiteral("Desk A"));
-             K7::tcNetInfo& net = a.State().netInfo;
-             net = K7::tcNetInfo{};
-             net.ipAddress = 1;
+             // The record's name gives way to the proxy's.
+             K7::tcNetInfo net;
+             net.name = "Other";
+             net.ipAddress = NetInfoStoredAddress(0x0A010203);
+             net.subnetMask = NetInfoStoredAddress(0xFFFF0000);
+             net.gateway = NetInfoStoredAddress(0x0A010001);
              net.element198 = 90;
              net.element245 = 1;
-             a.State().addressText = QStringLiteral("10.1.2.3");
-             a.State().subnetText = QStringLiteral("255.255.0.0");
-             a.State().gatewayText = QStringLiteral("10.1.0.1");
-             s.slot_send_tcp_net_info(kUnitA);
+             s.slot_send_tcp_net_info(kUnitA, net);
          },
          &FieldsOf<K7::tcNetInfo>,
          QStringLiteral("83='Desk A' 37=0x0a010203 84=0xffff0000 85=0x0a010001 198=90 199=255 "
@@ -522,7 +522,10 @@ const std::vector<tcRefusalCase>& RefusalCases()
              s.slot_send_tcp_signal(&signal, kInput);
          },
          kStrayUnit, kMsgSrcSignalList, QStringLiteral("Src Signal List: no unit 9")},
-        {"net info of a unit without proxy", [](S& s, H&) { s.slot_send_tcp_net_info(kStrayUnit); },
+        {"net info of a unit without proxy",
+         [](S& s, H& hub) {
+             s.slot_send_tcp_net_info(kStrayUnit, hub.GetSquare(kUnitA)->State().netInfo);
+         },
          kStrayUnit, kMsgNetInfo, QStringLiteral(".*: no unit 9")},
         {"translators of a unit without proxy",
          [](S& s, H&) { s.slot_send_translation_info(kStrayUnit, true); }, kStrayUnit,
@@ -687,15 +690,25 @@ const std::vector<tcRefusalCase>& RefusalCases()
              s.slot_send_surf_btn_config(&record);
          },
          kUnitA, kMsgSurfacePinConfig, QStringLiteral(".*: 400 entries do not fit one message")},
-        {"address text that is no address",
-         [](S& s, H& hub) {
-             tcSquareState& state = hub.GetSquare(kUnitA)->State();
-             state.addressText = QStringLiteral("10.1.2.3");
-             state.subnetText = QStringLiteral("255.255.0.0");
-             state.gatewayText = QStringLiteral("gateway");
-             s.slot_send_tcp_net_info(kUnitA);
+        // A unit's first message 9 gives its mask; before it a record has none.
+        {"net info without a mask",
+         [](S& s, H&) {
+             K7::tcNetInfo net;
+             net.ipAddress = NetInfoStoredAddress(0x0A010203);
+             s.slot_send_tcp_net_info(kUnitA, net);
          },
-         kUnitA, kMsgNetInfo, QStringLiteral("Net Info: .*'gateway' is no address")},
+         kUnitA, kMsgNetInfo,
+         QStringLiteral(
+             "Net Info: address 10.1.2.3, mask 0.0.0.0 or gateway 0.0.0.0 is no address")},
+        {"net info with a gateway that is no address",
+         [](S& s, H&) {
+             K7::tcNetInfo net;
+             net.ipAddress = NetInfoStoredAddress(0x0A010203);
+             net.subnetMask = NetInfoStoredAddress(0xFFFF0000);
+             net.gateway = 0xFFFFFFFF;
+             s.slot_send_tcp_net_info(kUnitA, net);
+         },
+         kUnitA, kMsgNetInfo, QStringLiteral("Net Info: .* gateway 255.255.255.255 is no address")},
         {"no record", [](S& s, H&) { s.slot_send_clock_master_info(nullptr); }, kUnitA,
          kMsgClockInfo, QStringLiteral(".*: no record given")},
     };
@@ -1039,6 +1052,13 @@ void tst_tcCommandSenders::proxyStateChangesBeforeSending()
     Senders().slot_send_phantom_power(4, 0, true);
     // No table changes for the player's gain.
     Senders().slot_send_audio_player_gain(int(Sig(9)), -600);
+    // The proxy keeps the network settings as sent, addresses as texts too.
+    K7::tcNetInfo net = a.State().netInfo;
+    net.ipAddress = NetInfoStoredAddress(0x0A000005);
+    net.subnetMask = NetInfoStoredAddress(0xFFFFFF00);
+    net.gateway = NetInfoStoredAddress(0x0A000001);
+    net.element386 = true;
+    Senders().slot_send_tcp_net_info(kUnitA, net);
 
     QCOMPARE(a.GainTable().GetInputLevel(1, 2), int16_t(120));
     QCOMPARE(a.GainTable().GetOutputLevel(1, 2), int16_t(-900));
@@ -1052,12 +1072,17 @@ void tst_tcCommandSenders::proxyStateChangesBeforeSending()
     QVERIFY(phantom[1].on);
     QCOMPARE(phantom[2].card, uint8_t(4));
     QVERIFY(phantom[2].on);
+    QCOMPARE(a.State().addressText, QString("10.0.0.5"));
+    QCOMPARE(a.State().subnetText, QString("255.255.255.0"));
+    QCOMPARE(a.State().gatewayText, QString("10.0.0.1"));
+    QCOMPARE(a.State().netInfo.gateway, net.gateway);
+    QVERIFY(a.State().netInfo.element386);
 
     QVERIFY(FlushLinks());
     const std::vector<tcEmulatedFrame> gains = Frames(kUnitA, kMsgInputGainLevel);
     QVERIFY(!gains.empty());
     QCOMPARE(FieldsOf<K7::tcGainLevel>(gains.front().body), QStringLiteral("95{22=1 23=2 96=500}"));
-    QCOMPARE(Commands(kUnitA).size(), 8);
+    QCOMPARE(Commands(kUnitA).size(), 9);
 }
 
 void tst_tcCommandSenders::mixerCommandsStoreWhatTheySend()

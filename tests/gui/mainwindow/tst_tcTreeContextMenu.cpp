@@ -129,6 +129,7 @@ private:
 
 void tst_tcTreeContextMenu::initTestCase()
 {
+    qRegisterMetaType<tcIddK7Gui::tcNetInfo>();
     QVERIFY(m_fixture.Open());
 }
 

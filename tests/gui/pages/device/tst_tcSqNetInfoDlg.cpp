@@ -1,11 +1,13 @@
 #include "gui/pages/device/tcSqNetInfoDlg.h"
 
 #include "common/core/SharedHelpers.h"
+#include "common/core/TextHelpers.h"
 #include "common/core/tcTrellInfo.h"
 #include "gui/appbase/TrellTypeNames.h"
 #include "gui/widgets/DrawHelpers.h"
 #include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcFindChild.h"
+#include "tests/support/tcScriptedAsker.h"
 #include "tests/support/tcTestApp.h"
 #include "tests/support/tcTestPageContext.h"
 
@@ -13,6 +15,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTextDocument>
 #include <QtTest>
 
 #include <memory>
@@ -24,6 +29,42 @@ constexpr uint32_t kIoBoard = tcTrellInfo::kFeatureBit28;
 constexpr uint32_t kFixedAddress = 1u << 4;
 constexpr uint32_t kSupplies = 1u << 18;
 constexpr uint32_t kLinks = 1u << 19;
+
+// The settings the unit last reported: 10.0.0.5/24 through 10.0.0.1, and values in the record's
+// other fields that no default has.
+tcIddK7Gui::tcNetInfo Reported()
+{
+    tcIddK7Gui::tcNetInfo net;
+    net.name = "Unit 12";
+    net.ipAddress = 0x0A000005;
+    net.subnetMask = 0xFFFFFF00;
+    net.gateway = 0x0A000001;
+    net.element198 = 70;
+    net.element199 = 60;
+    net.element245 = 1;
+    net.element254 = 0xE4E4;
+    net.element385 = true;
+    return net;
+}
+
+// The record's fields as one text, addresses in host order, for comparing whole records.
+QString Fields(const tcIddK7Gui::tcNetInfo& net, bool stored)
+{
+    const auto host = [stored](uint32_t address) {
+        return QString::fromStdString(Ipv4ToStr(stored ? NetInfoHostAddress(address) : address));
+    };
+    return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12")
+        .arg(QString::fromStdString(net.name), host(net.ipAddress), host(net.subnetMask),
+             host(net.gateway))
+        .arg(net.element198)
+        .arg(net.element199)
+        .arg(net.element242)
+        .arg(net.element243)
+        .arg(net.element245)
+        .arg(net.element254)
+        .arg(net.element385)
+        .arg(net.element386);
+}
 
 // What a unit reports that decides which of the page's groups show.
 struct tcUnitShape
@@ -64,6 +105,16 @@ private slots:
     void alarmStates_data();
     void alarmStates();
     void onlyTheCurrentUnitsLinkRefills();
+    void cardTypes_data();
+    void cardTypes();
+    void unitTextShowsAsItIs();
+    void editsEnableApplyAndCancel();
+    void applyChecksTheAddresses_data();
+    void applyChecksTheAddresses();
+    void applyAnsweredNoRestoresEveryField();
+    void nameAloneIsSentWithoutAsking();
+    void redundancySwitchesSendAtOnce_data();
+    void redundancySwitchesSendAtOnce();
 
 private:
     tcSquare& AddUnit(const tcUnitShape& shape = {});
@@ -74,7 +125,16 @@ private:
         return Child<QLabel>(*m_page, label)->pixmap(Qt::ReturnByValue).toImage();
     }
 
+    QLineEdit& Field(const char* name) const { return *Child<QLineEdit>(*m_page, name); }
+    // A unit that reported Reported(), shown on the page.
+    tcSquare& AddReportingUnit(uint32_t type = 5);
+    // The records the page sent, one per emission.
+    QList<tcIddK7Gui::tcNetInfo> Sent() const;
+
     tcTestApp m_app;
+    std::unique_ptr<tcScriptedAsker> m_asker;
+    std::unique_ptr<QSignalSpy> m_sent;
+    std::unique_ptr<QSignalSpy> m_renamed;
     std::unique_ptr<tcFakeHubReader> m_units;
     std::unique_ptr<tcSqNetInfoDlg> m_page;
 };
@@ -82,6 +142,7 @@ private:
 void tst_tcSqNetInfoDlg::initTestCase()
 {
     qRegisterMetaType<tcUnitShape>();
+    qRegisterMetaType<tcIddK7Gui::tcNetInfo>();
     QVERIFY(!Dot(Qt::green).isNull());
 }
 
@@ -90,6 +151,29 @@ void tst_tcSqNetInfoDlg::init()
     m_page.reset();
     m_units = std::make_unique<tcFakeHubReader>();
     m_page = std::make_unique<tcSqNetInfoDlg>(TestPageContext(*m_units, m_app));
+    m_asker.reset();
+    m_asker = std::make_unique<tcScriptedAsker>();
+    m_sent = std::make_unique<QSignalSpy>(m_page.get(), &tcSqNetInfoDlg::sig_send_tcp_net_info);
+    m_renamed = std::make_unique<QSignalSpy>(m_page.get(), &tcSqNetInfoDlg::sig_square_name_change);
+}
+
+tcSquare& tst_tcSqNetInfoDlg::AddReportingUnit(uint32_t type)
+{
+    tcSquare& square = AddUnit({type, 0, kLinks | kSupplies});
+    square.StoreNetInfo(Reported());
+    m_page->Reload();
+    return square;
+}
+
+QList<tcIddK7Gui::tcNetInfo> tst_tcSqNetInfoDlg::Sent() const
+{
+    QList<tcIddK7Gui::tcNetInfo> records;
+    for (const QList<QVariant>& emission : *m_sent) {
+        if (emission.at(0).toInt() != kUnit)
+            return {};
+        records << emission.at(1).value<tcIddK7Gui::tcNetInfo>();
+    }
+    return records;
 }
 
 tcSquare& tst_tcSqNetInfoDlg::AddUnit(const tcUnitShape& shape)
@@ -197,7 +281,11 @@ void tst_tcSqNetInfoDlg::groupsFollowTheUnit_data()
     const QStringList linkStates = {"label_linkCurr", "label_linkStatusA", "label_linkStatusB"};
     const QStringList groups = {"groupBox_general", "groupBox_cpuStatus", "groupBox_ethLinkDualPhy",
                                 "groupBox_psu"};
-    QTest::newRow("bare unit") << tcUnitShape{} << QStringList() << groups << true;
+    // Support and factory reset wait for the editors that operate them.
+    QTest::newRow("bare unit") << tcUnitShape{} << QStringList()
+                               << (groups +
+                                   QStringList{"groupBox_aes67Translator", "groupBox_factoryReset"})
+                               << true;
     QTest::newRow("IO board only")
         << tcUnitShape{5, kIoBoard} << (io + QStringList{"groupBox_general"}) << mixer << true;
     QTest::newRow("mixer width only")
@@ -293,6 +381,265 @@ void tst_tcSqNetInfoDlg::onlyTheCurrentUnitsLinkRefills()
     QCOMPARE(Text("lineEditName"), QString("Unit 12"));
     m_page->slot_connection_status(kUnit, 0);
     QCOMPARE(Text("lineEditName"), QString("Booth"));
+}
+
+void tst_tcSqNetInfoDlg::cardTypes_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("9: one digit") << 9 << "9 - X09";
+    QTest::newRow("12") << 12 << "0xc - X0C";
+    QTest::newRow("254") << 254 << "0xfe - AES67";
+    QTest::newRow("16") << 16 << "0x10 - Unknown";
+}
+
+void tst_tcSqNetInfoDlg::cardTypes()
+{
+    QFETCH(int, code);
+    QFETCH(QString, text);
+    tcSquare& square = AddUnit({5, kIoBoard});
+    square.State().ioPcbId = uint16_t(code);
+    m_page->Reload();
+    QCOMPARE(Text("lineEditIOPCBId"), text);
+}
+
+// Text from the unit is shown as it is: neither the fields nor their tool tips take it as markup.
+void tst_tcSqNetInfoDlg::unitTextShowsAsItIs()
+{
+    tcSquare& square = AddUnit({5, 0, 0, 0, 0, 1});
+    square.SetName(QStringLiteral("<b>Desk"));
+    square.State().swVersionText = "<b>3.7</b>";
+    m_page->Reload();
+    QCOMPARE(Text("lineEditName"), QString("<b>Desk"));
+    QCOMPARE(Text("lineEditSWVersion"), QString("<b>3.7</b>"));
+    QTextDocument tip;
+    tip.setHtml(Field("lineEditSWVersion").toolTip());
+    QCOMPARE(tip.toPlainText(), QString("<b>3.7</b>"));
+    // A plain text stays plain.
+    QCOMPARE(Field("lineEditHWVersion").toolTip(),
+             QString::fromStdString(square.State().hwVersionText));
+}
+
+// A name takes at most 8 characters; typing in any of the four fields enables Apply and Cancel,
+// and Cancel reloads them all.
+void tst_tcSqNetInfoDlg::editsEnableApplyAndCancel()
+{
+    AddReportingUnit();
+    auto& apply = *Child<QPushButton>(*m_page, "pushButtonApply");
+    auto& cancel = *Child<QPushButton>(*m_page, "pushButtonCancel");
+    QVERIFY(!apply.isEnabled());
+    QVERIFY(!cancel.isEnabled());
+    Field("lineEditName").clear();
+    QTest::keyClicks(&Field("lineEditName"), "ABCDEFGH");
+    QCOMPARE(Text("lineEditName"), QString("ABCDEFGH"));
+    QTest::keyClicks(&Field("lineEditName"), "I");
+    QCOMPARE(Text("lineEditName"), QString("ABCDEFGH"));
+    QVERIFY(apply.isEnabled());
+    QVERIFY(cancel.isEnabled());
+    QTest::mouseClick(&cancel, Qt::LeftButton);
+    QCOMPARE(Text("lineEditName"), QString("Unit 12"));
+    QVERIFY(!apply.isEnabled());
+
+    for (const char* address : {"lineEditIPAddr", "lineEditSubnet", "lineEditGateway"}) {
+        Field(address).setCursorPosition(0);
+        QTest::keyClicks(&Field(address), "2");
+        QVERIFY2(apply.isEnabled() && cancel.isEnabled(), address);
+        m_page->onButtonCancel();
+        QVERIFY2(!apply.isEnabled() && !cancel.isEnabled(), address);
+    }
+    QCOMPARE(m_sent->count(), 0);
+}
+
+void tst_tcSqNetInfoDlg::applyChecksTheAddresses_data()
+{
+    QTest::addColumn<uint>("type");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("gateway");
+    QTest::addColumn<QString>("fault");
+    // The field whose text is selected, or none.
+    QTest::addColumn<QString>("selected");
+    // What goes out, as dotted addresses, when nothing is wrong.
+    QTest::addColumn<QString>("sent");
+
+    const QString invalid = "Invalid Address";
+    const QString subnet = "IP address and Gateway address are not on the same Subnet.";
+    const QString badGateway = "Gateway address is invalid.";
+    const QString badMask = "Subnet address is invalid.";
+    const QString badAddress = "IP address is invalid.";
+    const uint plain = 5;
+    QTest::newRow("typed in part") << plain << "10.0.0."
+                                   << "255.255.255.0"
+                                   << "10.0.0.1" << invalid << "lineEditIPAddr"
+                                   << "";
+    QTest::newRow("mask empty") << plain << "10.0.0.5"
+                                << "..."
+                                << "10.0.0.1" << invalid << "lineEditSubnet"
+                                << "";
+    QTest::newRow("gateway part past 255") << plain << "10.0.1.5"
+                                           << "255.255.0.0"
+                                           << "10.0.0.256" << invalid << "lineEditGateway"
+                                           << "";
+    QTest::newRow("gateway part at 255") << plain << "10.0.1.5"
+                                         << "255.255.0.0"
+                                         << "10.0.0.255"
+                                         << ""
+                                         << ""
+                                         << "10.0.1.5 255.255.0.0 10.0.0.255";
+    QTest::newRow("all ones is no address") << plain << "255.255.255.255"
+                                            << "255.255.255.0"
+                                            << "10.0.0.1" << invalid << "lineEditIPAddr"
+                                            << "";
+    // Parts are decimal whatever zeros lead them.
+    QTest::newRow("zero-padded parts") << plain << "010.000.000.009"
+                                       << "255.255.255.000"
+                                       << "010.000.000.001"
+                                       << ""
+                                       << ""
+                                       << "10.0.0.9 255.255.255.0 10.0.0.1";
+    QTest::newRow("other subnet, before the mask") << plain << "10.0.0.5"
+                                                   << "255.255.255.254"
+                                                   << "10.0.1.1" << subnet << ""
+                                                   << "";
+    QTest::newRow("mask too narrow") << plain << "10.0.0.5"
+                                     << "255.255.255.254"
+                                     << "10.0.0.4" << badMask << ""
+                                     << "";
+    QTest::newRow("mask too wide") << plain << "10.0.0.5"
+                                   << "254.0.0.0"
+                                   << "10.0.0.1" << badMask << ""
+                                   << "";
+    QTest::newRow("mask with a gap") << plain << "10.1.2.3"
+                                     << "255.0.255.0"
+                                     << "10.5.2.9"
+                                     << ""
+                                     << ""
+                                     << "10.1.2.3 255.0.255.0 10.5.2.9";
+    QTest::newRow("network address") << plain << "10.0.0.0"
+                                     << "255.255.255.0"
+                                     << "10.0.0.1" << badAddress << ""
+                                     << "";
+    QTest::newRow("broadcast address") << plain << "10.0.0.255"
+                                       << "255.255.255.0"
+                                       << "10.0.0.1" << badAddress << ""
+                                       << "";
+    QTest::newRow("gateway outside the hosts") << plain << "10.0.0.5"
+                                               << "255.255.255.0"
+                                               << "10.0.0.255" << badGateway << ""
+                                               << "";
+    QTest::newRow("streams unit: not checked") << uint(kTrellTypeStreams) << "10.0.0.0"
+                                               << "255.255.255.0"
+                                               << "10.0.0.1"
+                                               << ""
+                                               << ""
+                                               << "10.0.0.0 255.255.255.0 10.0.0.1";
+}
+
+// The first fault is told, with the field it lies in selected, and nothing changes; addresses
+// that pass are asked about and then sent with every other field of the record as reported.
+void tst_tcSqNetInfoDlg::applyChecksTheAddresses()
+{
+    QFETCH(uint, type);
+    QFETCH(QString, address);
+    QFETCH(QString, mask);
+    QFETCH(QString, gateway);
+    QFETCH(QString, fault);
+    QFETCH(QString, selected);
+    QFETCH(QString, sent);
+    AddReportingUnit(type);
+    const QStringList typed = {address, mask, gateway};
+    const char* fields[] = {"lineEditIPAddr", "lineEditSubnet", "lineEditGateway"};
+    for (int i = 0; i < 3; ++i) {
+        Field(fields[i]).setText(typed[i]);
+        QCOMPARE(Field(fields[i]).text(), typed[i]);
+    }
+    m_asker->m_boxAnswers << QMessageBox::Yes;
+    m_page->objectEditted(QString());
+    QTest::mouseClick(Child<QPushButton>(*m_page, "pushButtonApply"), Qt::LeftButton);
+
+    if (!fault.isEmpty()) {
+        QCOMPARE(m_asker->m_boxes.size(), 1);
+        QCOMPARE(m_asker->m_boxes.at(0).title, QString("Error"));
+        QCOMPARE(m_asker->m_boxes.at(0).text, fault);
+        QCOMPARE(m_sent->count(), 0);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(Field(fields[i]).text(), typed[i]);
+            QCOMPARE(Field(fields[i]).hasSelectedText(), selected == fields[i]);
+        }
+        QVERIFY(Child<QPushButton>(*m_page, "pushButtonApply")->isEnabled());
+        return;
+    }
+    QCOMPARE(m_asker->BoxTexts(),
+             QStringList{"Please reboot the box for the changes to take effect.\nAre you sure?"});
+    QCOMPARE(m_asker->m_boxes.at(0).title, QString("Net Info"));
+    const QList<tcIddK7Gui::tcNetInfo> records = Sent();
+    QCOMPARE(records.size(), 1);
+    tcIddK7Gui::tcNetInfo expected = Reported();
+    const QStringList dotted = sent.split(' ');
+    QVERIFY(TryParseDottedIpv4(dotted[0].toStdString(), expected.ipAddress));
+    QVERIFY(TryParseDottedIpv4(dotted[1].toStdString(), expected.subnetMask));
+    QVERIFY(TryParseDottedIpv4(dotted[2].toStdString(), expected.gateway));
+    QCOMPARE(Fields(records.at(0), true), Fields(expected, false));
+    QCOMPARE(m_renamed->count(), 0);
+}
+
+void tst_tcSqNetInfoDlg::applyAnsweredNoRestoresEveryField()
+{
+    AddReportingUnit();
+    Field("lineEditName").setText("Booth");
+    Field("lineEditIPAddr").setText("10.0.0.9");
+    Field("lineEditGateway").setText("10.0.0.2");
+    m_asker->m_boxAnswers << QMessageBox::No;
+    m_page->objectEditted(QString());
+    QTest::mouseClick(Child<QPushButton>(*m_page, "pushButtonApply"), Qt::LeftButton);
+    QCOMPARE(m_asker->m_boxes.size(), 1);
+    QCOMPARE(m_sent->count(), 0);
+    QCOMPARE(m_renamed->count(), 0);
+    QCOMPARE(Text("lineEditName"), QString("Unit 12"));
+    QCOMPARE(Text("lineEditIPAddr"), QString("10.0.0.5"));
+    QCOMPARE(Text("lineEditGateway"), QString("10.0.0.1"));
+    QVERIFY(!Child<QPushButton>(*m_page, "pushButtonApply")->isEnabled());
+}
+
+// The rename goes first, as the message takes the proxy's name.
+void tst_tcSqNetInfoDlg::nameAloneIsSentWithoutAsking()
+{
+    AddReportingUnit();
+    QStringList order;
+    connect(m_page.get(), &tcSqNetInfoDlg::sig_square_name_change, this,
+            [&](int, const QString& name) { order << "rename " + name; });
+    connect(m_page.get(), &tcSqNetInfoDlg::sig_send_tcp_net_info, this,
+            [&](int, const tcIddK7Gui::tcNetInfo&) { order << "send"; });
+    Field("lineEditName").setText("");
+    m_page->onButtonApply();
+    QCOMPARE(m_asker->m_boxes.size(), 0);
+    // An empty name is a name too.
+    QCOMPARE(order, (QStringList{"rename ", "send"}));
+    QCOMPARE(Fields(Sent().at(0), true), Fields(Reported(), false));
+}
+
+void tst_tcSqNetInfoDlg::redundancySwitchesSendAtOnce_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::newRow("redundant Ethernet") << "checkBox_linkShowAlarms";
+    QTest::newRow("redundant supply") << "checkBox_psuShowAlarms";
+}
+
+void tst_tcSqNetInfoDlg::redundancySwitchesSendAtOnce()
+{
+    QFETCH(QString, box);
+    AddReportingUnit();
+    // Edits not applied stay out of the record.
+    Field("lineEditIPAddr").setText("10.0.0.9");
+    auto& check = *Child<QCheckBox>(*m_page, qPrintable(box));
+    const bool was = check.isChecked();
+    check.click();
+    QCOMPARE(m_asker->m_boxes.size(), 0);
+    const QList<tcIddK7Gui::tcNetInfo> records = Sent();
+    QCOMPARE(records.size(), 1);
+    tcIddK7Gui::tcNetInfo expected = Reported();
+    (box.contains("link") ? expected.element385 : expected.element386) = !was;
+    QCOMPARE(Fields(records.at(0), true), Fields(expected, false));
 }
 
 QTEST_MAIN(tst_tcSqNetInfoDlg)
