@@ -31,6 +31,8 @@ public:
     virtual int ClockMasterId() const = 0;
     virtual const tcSystemState& SystemState() const = 0;
 
+    // The proxy of the unit the Trell tab set shows; null when there is none.
+    const tcSquare* GetCurrentSquare() const { return GetSquare(CurrentSquareId()); }
     // "<id> <unknown>" for a unit that is unknown or unnamed.
     QString GetSquareName(int trellId) const;
     // Empty for an unknown unit.

@@ -51,6 +51,8 @@ tcTrellSetWiring::tcTrellSetWiring(tcK7AppWidget& window, const tcK7TabSets& tab
                          &tcK7AppWidget::slot_square_name_change, Qt::DirectConnection);
         QObject::connect(info, &tcSqNetInfoDlg::sig_send_tcp_net_info, context.senders,
                          &tcCommandSenders::slot_send_tcp_net_info, Qt::DirectConnection);
+        QObject::connect(info, &tcSqNetInfoDlg::sig_send_receiver_buffering, context.senders,
+                         &tcCommandSenders::slot_send_receiver_buffering);
     }
 
     if (auto* visibilities =

@@ -3,6 +3,7 @@
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/discovery/tcK7LocatorClient.h"
+#include "gui/widgets/tcPrefManager.h"
 
 tcPageContext tcPageContext::ForProgram(tcAppGlobalBase& app, tcSquareManager& hub,
                                         tcDbController& db)
@@ -15,4 +16,9 @@ tcPageContext tcPageContext::ForProgram(tcAppGlobalBase& app, tcSquareManager& h
     context.meters = app.meter_mgr();
     context.locator = tcK7LocatorClient::instance();
     return context;
+}
+
+bool tcPageContext::AdvancedControls() const
+{
+    return prefs != nullptr && prefs->m_advancedControls;
 }

@@ -40,6 +40,9 @@ struct tcPageContext
     // The program's one locator service, for commands to units that may have no link.
     tcK7LocatorClient* locator = nullptr;
 
+    // The preference "Enable Advanced Controls", read anew at each call; off without preferences.
+    bool AdvancedControls() const;
+
     // The program's context: the application's hub (its face, senders and signals) and managers.
     static tcPageContext ForProgram(tcAppGlobalBase& app, tcSquareManager& hub, tcDbController& db);
 };

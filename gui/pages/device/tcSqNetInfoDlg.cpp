@@ -6,11 +6,16 @@
 #include "gui/appbase/TrellTypeNames.h"
 #include "gui/comm/tcHubReader.h"
 #include "gui/comm/tcSquare.h"
+#include "gui/pages/device/tcMasterPrefEditor.h"
+#include "gui/pages/device/tcRxBufferingEditor.h"
+#include "gui/pages/device/tcSdiGroupsEditor.h"
 #include "gui/widgets/DrawHelpers.h"
 #include "gui/widgets/tcAsker.h"
 #include "gui/widgets/tcPrefManager.h"
 
 #include "ui_tcSqNetInfoDlg.h"
+
+#include <QKeyEvent>
 
 namespace {
 
@@ -60,6 +65,17 @@ tcSqNetInfoDlg::tcSqNetInfoDlg(const tcPageContext& context, QWidget* parent)
     m_yellowDot = tint_pixmap(dot, Qt::yellow);
     m_greenDot = tint_pixmap(dot, Qt::green);
 
+    m_masterPref = new tcMasterPrefEditor(*m_ui, m_context, this);
+    m_sdiGroups = new tcSdiGroupsEditor(*m_ui, m_context, this);
+    m_rxBuffering = new tcRxBufferingEditor(*m_ui, m_context, this);
+    connect(m_masterPref, &tcMasterPrefEditor::sig_send_tcp_net_info, this,
+            &tcSqNetInfoDlg::sig_send_tcp_net_info);
+    connect(m_sdiGroups, &tcSdiGroupsEditor::sig_send_tcp_net_info, this,
+            &tcSqNetInfoDlg::sig_send_tcp_net_info);
+    connect(m_sdiGroups, &tcSdiGroupsEditor::sig_reload_page, this, &tcSqNetInfoDlg::UpdateGui);
+    connect(m_rxBuffering, &tcRxBufferingEditor::sig_send_receiver_buffering, this,
+            &tcSqNetInfoDlg::sig_send_receiver_buffering);
+
     // As built, before any unit was read.
     m_ui->checkBox_linkShowAlarms->setChecked(false);
     m_ui->label_linkCurr->setText(QStringLiteral("?"));
@@ -108,6 +124,7 @@ void tcSqNetInfoDlg::UpdateGui()
     const bool mixer = info.GetMixerWidth() != 0 || info.GetMixerHeight() != 0;
     ui.label_MixerSize->setVisible(mixer);
     ui.lineEditMixerSize->setVisible(mixer);
+    m_sdiGroups->Update(*square);
     ShowText(*ui.lineEditIOFPGAVersion, square->GetIoBoardRevText());
     ShowText(*ui.lineEditIOPCBId, square->GetIoPcbIdText());
     ShowText(*ui.lineEditNumDSPs, square->GetDspCountText());
@@ -127,6 +144,8 @@ void tcSqNetInfoDlg::UpdateGui()
         address->setEnabled(ownAddress);
     ui.pushButtonApply->setEnabled(false);
     ui.pushButtonCancel->setEnabled(false);
+
+    m_masterPref->Update(*square);
 
     ui.groupBox_cpuStatus->setVisible(state.cpuRole != 0);
     if (state.cpuRole != 0) {
@@ -158,6 +177,18 @@ void tcSqNetInfoDlg::UpdateGui()
     }
     // Nothing operates it yet.
     ui.groupBox_factoryReset->hide();
+    m_rxBuffering->Update(*square);
+}
+
+void tcSqNetInfoDlg::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers both = Qt::ControlModifier | Qt::AltModifier;
+    if (event->key() == Qt::Key_B && (event->modifiers() & both) == both) {
+        m_rxBuffering->ToggleUnlock();
+        event->accept();
+        return;
+    }
+    tcK7TabDialog::keyPressEvent(event);
 }
 
 // Whatever the groups' visibility: a group shown later shows the last states.

@@ -14,6 +14,9 @@
 namespace Ui {
 class tcSqNetInfoDlgClass;
 }
+class tcMasterPrefEditor;
+class tcRxBufferingEditor;
+class tcSdiGroupsEditor;
 class tcSquare;
 
 // The Trell Info page of the Trell tab set: the identity, addresses, versions, processors,
@@ -41,6 +44,7 @@ signals:
     // A rename, stored by the main window before the emission returns.
     void sig_square_name_change(int unit, QString name);
     void sig_send_tcp_net_info(int unit, const tcIddK7Gui::tcNetInfo& record);
+    void sig_send_receiver_buffering(int unit, int milliseconds);
 
 public slots:
     // Refills the page when `unit` is the current unit and the hub holds it.
@@ -57,6 +61,11 @@ public slots:
     void slot_checkBox_linkShowAlarms();
     void slot_checkBox_psuShowAlarms();
 
+protected:
+    // Ctrl+Alt+B locks and unlocks the receiver buffering editor while advanced controls are on;
+    // the key is taken either way.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     const tcSquare* current_square() const;
     void show_alarm_status(const tcSquare& square);
@@ -70,4 +79,7 @@ private:
     QPixmap m_redDot;
     QPixmap m_yellowDot;
     QPixmap m_greenDot;
+    tcMasterPrefEditor* m_masterPref = nullptr;
+    tcSdiGroupsEditor* m_sdiGroups = nullptr;
+    tcRxBufferingEditor* m_rxBuffering = nullptr;
 };
