@@ -78,8 +78,7 @@ private:
     }
     // Runs an operation to its end; the number of completions before execute returned.
     int RunOperation(int type, const QString& mac, int pingMs = kShortPingMs);
-    // Every line the unit printed since the last call, joined by " | ", after a last ping by its
-    // MAC that the unit hears after everything the service sent it before.
+    // What the unit printed since the last call (tcLocatorTestNetwork::LinesAfterSync).
     QString LinesAfterSync(const QString& mac);
     // The system-log lines of locator commands.
     QStringList CommandLog() const { return m_log.filter("[loc:cmd]"); }
@@ -92,9 +91,6 @@ private:
     std::unique_ptr<tcPageContext> m_context;
     std::unique_ptr<tcScriptedAsker> m_asker;
     QStringList m_log;
-    // Per unit address, the service's reports of the unit's record.
-    QHash<quint32, int> m_answers;
-    int m_marks = 0;
 };
 
 void tst_tcLocatorTrellOperation::initTestCase()
@@ -126,13 +122,6 @@ void tst_tcLocatorTrellOperation::initTestCase()
     m_client = std::make_unique<tcK7LocatorClient>();
     m_client->init();
     QVERIFY(!m_client->bind_failed());
-    const auto answered = [this](quint32 address) { ++m_answers[address]; };
-    connect(m_client.get(), &tcK7LocatorClient::sig_add_dev_info, this, answered,
-            Qt::QueuedConnection);
-    connect(m_client.get(), &tcK7LocatorClient::sig_rep_dev_info, this, answered,
-            Qt::QueuedConnection);
-    connect(m_client.get(), &tcK7LocatorClient::sig_nochange_dev_info, this, answered,
-            Qt::QueuedConnection);
     m_context = std::make_unique<tcPageContext>(TestPageContext(m_hub, *m_app));
     m_context->locator = m_client.get();
     // The veth pair may take a moment to carry: ping until every unit is listed.
@@ -175,28 +164,7 @@ int tst_tcLocatorTrellOperation::RunOperation(int type, const QString& mac, int 
 
 QString tst_tcLocatorTrellOperation::LinesAfterSync(const QString& mac)
 {
-    // The unit's answer to a last ping says it has handled everything sent before it; a mark
-    // then follows every line it printed for those.
-    tcDevInfo probe;
-    uint8_t bytes[6];
-    ParseMacStr(mac.toLatin1().constData(), bytes);
-    probe.SetMac(bytes);
-    const quint32 address = Listed(mac).GetIp(kIpAddr);
-    const int answers = m_answers.value(address);
-    static_cast<void>(m_client->send_ping(&probe));
-    if (!QTest::qWaitFor([&] { return m_answers.value(address) > answers; }))
-        return "(the unit did not answer the last ping)";
-    tcLocatorTestNetwork::tcUnit& unit = UnitOf(mac);
-    const QString mark = QString("mark %1").arg(++m_marks);
-    unit.Command(mark.toLatin1().constData());
-    if (!unit.WaitForLine(mark))
-        return "(the unit did not repeat the mark)";
-    QStringList lines = unit.TakeLines();
-    lines.removeLast(); // the mark
-    lines.removeLast(); // the last ping
-    // The service's pings to all units, as the test's start sent them, are no commands.
-    lines.removeAll("ping all");
-    return lines.join(" | ");
+    return m_network.LinesAfterSync(*m_client, UnitOf(mac), mac);
 }
 
 void tst_tcLocatorTrellOperation::confirmedCommands_data()
