@@ -19,7 +19,6 @@
 #include "gui/mainwindow/tcErrorSplitter.h"
 #include "gui/mainwindow/tcFloatingXp.h"
 #include "gui/mainwindow/tcLocalDriverWatch.h"
-#include "gui/mainwindow/tcLocatorOperations.h"
 #include "gui/mainwindow/tcMainToolbar.h"
 #include "gui/mainwindow/tcMainWindowChannels.h"
 #include "gui/mainwindow/tcMeterFeed.h"
@@ -41,6 +40,7 @@
 #include "gui/widgets/tcAsker.h"
 #include "gui/widgets/tcBannerBar.h"
 #include "gui/widgets/tcK7AboutDlg.h"
+#include "gui/widgets/tcLocatorOperations.h"
 #include "gui/widgets/tcLogEntrySink.h"
 #include "gui/widgets/tcPrefManager.h"
 

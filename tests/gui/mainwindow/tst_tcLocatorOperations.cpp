@@ -1,6 +1,6 @@
 // The main window's locator operations on a detached unit, chosen from the system tree's menu, with
 // the unit a fake one on a network of the test's own (tcLocatorTestNetwork).
-#include "gui/mainwindow/tcLocatorOperations.h"
+#include "gui/widgets/tcLocatorOperations.h"
 
 #include "gui/discovery/tcK7LocatorClient.h"
 #include "gui/mainwindow/tcK7AppWidget.h"

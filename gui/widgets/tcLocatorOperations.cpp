@@ -1,4 +1,4 @@
-#include "gui/mainwindow/tcLocatorOperations.h"
+#include "gui/widgets/tcLocatorOperations.h"
 
 #include "gui/discovery/tcK7LocatorClient.h"
 
