@@ -163,8 +163,12 @@ void tst_tcSqNetInfoDlg::showsTheCurrentUnit()
     QCOMPARE(Text("lineEditMixerSize"), QString("64 x 32"));
     QCOMPARE(Text("lineEdit_cpuActive"), QString("Primary"));
     QCOMPARE(Text("lineEdit_cpuSpareIPaddr"), QString("127.0.0.2"));
-    for (QLineEdit* field : m_page->findChildren<QLineEdit*>())
-        QVERIFY2(field->isReadOnly(), qPrintable(field->objectName()));
+    // The operator edits the name and the addresses only.
+    const QStringList editable = {"lineEditName", "lineEditIPAddr", "lineEditSubnet",
+                                  "lineEditGateway"};
+    for (QLineEdit* field : m_page->findChildren<QLineEdit*>(QRegularExpression("^lineEdit")))
+        QVERIFY2(field->isReadOnly() != editable.contains(field->objectName()),
+                 qPrintable(field->objectName()));
 
     // Every field is read anew: a later unit's values replace the earlier one's.
     square.SetName(QStringLiteral("Booth"));
