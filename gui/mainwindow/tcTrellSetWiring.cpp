@@ -46,6 +46,8 @@ tcTrellSetWiring::tcTrellSetWiring(tcK7AppWidget& window, const tcK7TabSets& tab
                          &tcSqNetInfoDlg::slot_square_update_alarm_status);
         QObject::connect(&window, &tcK7AppWidget::sig_sys_pref_color_changed, info,
                          &tcSqNetInfoDlg::slot_pref_color_changed);
+        QObject::connect(info, &tcSqNetInfoDlg::sig_send_tranlationInfo, context.senders,
+                         &tcCommandSenders::slot_send_translation_info);
     }
 
     if (auto* visibilities =

@@ -5,6 +5,8 @@
 #include "gui/appbase/TrellTypeNames.h"
 #include "gui/comm/tcHubReader.h"
 #include "gui/comm/tcSquare.h"
+#include "gui/pages/device/tcFactoryResetEditor.h"
+#include "gui/pages/device/tcTrellSupportEditor.h"
 #include "gui/widgets/DrawHelpers.h"
 
 #include "ui_tcSqNetInfoDlg.h"
@@ -48,6 +50,11 @@ tcSqNetInfoDlg::tcSqNetInfoDlg(const tcPageContext& context, QWidget* parent)
     m_ui->label_linkStatusB->setPixmap(m_greenDot);
     m_ui->checkBox_psuShowAlarms->setChecked(false);
     m_ui->label_psuStatus->setPixmap(m_yellowDot);
+
+    m_support = new tcTrellSupportEditor(*m_ui, m_context, this);
+    connect(m_support, &tcTrellSupportEditor::sig_send_tranlationInfo, this,
+            &tcSqNetInfoDlg::sig_send_tranlationInfo);
+    m_factoryReset = new tcFactoryResetEditor(*m_ui, m_context, this);
 }
 
 tcSqNetInfoDlg::~tcSqNetInfoDlg() = default;
@@ -123,6 +130,8 @@ void tcSqNetInfoDlg::UpdateGui()
         ui.checkBox_psuShowAlarms->setChecked(state.netInfo.element386);
         show_alarm_status(*square);
     }
+    m_support->Update(*square);
+    m_factoryReset->Update(*square);
 }
 
 // Whatever the groups' visibility: a group shown later shows the last states.

@@ -11,7 +11,9 @@
 namespace Ui {
 class tcSqNetInfoDlgClass;
 }
+class tcFactoryResetEditor;
 class tcSquare;
+class tcTrellSupportEditor;
 
 // The Trell Info page of the Trell tab set: the identity, addresses, versions, processors,
 // Ethernet links and power supplies of the hub's current unit. It keeps no copy of unit data:
@@ -32,6 +34,9 @@ public:
     // tcK7Page.
     void Reload() override { UpdateGui(); }
 
+signals:
+    void sig_send_tranlationInfo(int unit, bool on);
+
 public slots:
     // Refills the page when `unit` is the current unit and the hub holds it.
     void slot_connection_status(int unit, int state);
@@ -49,4 +54,6 @@ private:
     QPixmap m_redDot;
     QPixmap m_yellowDot;
     QPixmap m_greenDot;
+    tcTrellSupportEditor* m_support = nullptr;
+    tcFactoryResetEditor* m_factoryReset = nullptr;
 };
