@@ -8,9 +8,9 @@
 #include <QString>
 
 // The locator operations of one owner (the main window for the system tree's menu, the Trell Info
-// page for its factory resets): one at a time, a new one deleting the one still pending. A finished operation is deleted later
-// (deleteLater), as it tells its end from inside its own signal, sometimes before execute()
-// returned. GUI thread only; needs `context.locator`.
+// page for its factory resets): one at a time, a new one deleting the one still pending. A finished
+// operation is deleted later (deleteLater), as it tells its end from inside its own signal,
+// sometimes before execute() returned. GUI thread only; needs `context.locator`.
 class tcLocatorOperations : public QObject
 {
     Q_OBJECT
