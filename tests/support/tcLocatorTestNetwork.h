@@ -145,7 +145,9 @@ public:
         return &unit;
     }
 
-    // Every line `unit` printed since the last call, joined by " | ", but the pings to all units:
+    // Every line `unit` printed since the last call, joined by " | ", but the pings to all units
+    // and the set messages for other records (which every unit hears; one meant for this unit
+    // with a wrong old CRC then shows as its missing lines):
     // the unit first answers a last ping by its MAC through `client`, which shows it has handled
     // everything sent before, then repeats a mark after every line it printed for those.
     QString LinesAfterSync(tcK7LocatorClient& client, tcUnit& unit, const QString& macText)
@@ -175,6 +177,7 @@ public:
         lines.removeLast(); // the mark
         lines.removeLast(); // the last ping
         lines.removeAll("ping all");
+        lines.removeAll("ignored set");
         return lines.join(" | ");
     }
 

@@ -16,7 +16,7 @@
 // "set <key>=<value>" for each detail, so "set factory=:123:f:" or "set Identify=1". The unit then
 // takes the texts and the new values of details it already has and, when that changed its record,
 // broadcasts the new record with the old CRC. A set message for another record, which every unit
-// hears, is ignored without a word: the missing lines show a wrong old CRC.
+// hears, reports "ignored set" and changes nothing.
 //
 // The record given names the unit's component and its details, writable ones included; the unit
 // keeps answering pings whatever it was told to do.
@@ -150,8 +150,10 @@ private:
     {
         tcDevInfo change;
         uint32_t oldCrc = 0;
-        if (change.Decode(payload, length, &oldCrc) != 0 || oldCrc != m_record.GetCrc())
+        if (change.Decode(payload, length, &oldCrc) != 0 || oldCrc != m_record.GetCrc()) {
+            Say("ignored set");
             return;
+        }
         ReportSet(change);
         for (int i = 0; i < kStrCount; ++i) {
             if (change.IsStringSet(i))
