@@ -179,6 +179,11 @@ bool tcTrellInfo::IsSwAtLeast_3_7_800() const
     return unitType != kTrellTypeStreams && IsVersionAtLeast(3, 7, 800);
 }
 
+bool tcTrellInfo::IsSwAtLeast_3_7_800WithFlag2() const
+{
+    return IsSwAtLeast_3_7_800() && (featureFlags & kFeatureSurfaceReset) != 0;
+}
+
 bool tcTrellInfo::IsCapableV367() const
 {
     return (featureFlags2 & kFeature2Translators) != 0 && IsSwAtLeast_3_6_700() && unitType >= 1 &&

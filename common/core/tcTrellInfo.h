@@ -16,6 +16,8 @@ struct tcTrellInfo
     // Bits of featureFlags that the capability rules read. A unit with kFeatureUtilityMixer has
     // the two utility mixers.
     static constexpr uint32_t kFeatureUtilityMixer = 1u << 2;
+    // A unit with kFeatureSurfaceReset keeps surface signal information that it can reset alone.
+    static constexpr uint32_t kFeatureSurfaceReset = 1u << 1;
     static constexpr uint32_t kFeatureBit3 = 1u << 3;
     static constexpr uint32_t kFeatureBit6 = 1u << 6;
     static constexpr uint32_t kFeatureBit10 = 1u << 10;
@@ -98,8 +100,11 @@ struct tcTrellInfo
     bool IsTypeGroup1() const;
     bool IsSwAtLeast_3_3() const;
     bool IsSwAtLeast_3_6_700() const;
-    // Software 3.7.800 or later on any type but the streams units.
+    // Software 3.7.800 or later on a unit that is not the streams type: it takes factory resets
+    // through the locator.
     bool IsSwAtLeast_3_7_800() const;
+    // And it can reset its surface signal information alone (kFeatureSurfaceReset).
+    bool IsSwAtLeast_3_7_800WithFlag2() const;
 
     // 0 for units that report no latency, else 10 or 20 by software generation.
     uint16_t GetLatencyClass() const;

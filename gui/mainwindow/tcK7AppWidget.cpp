@@ -40,6 +40,7 @@
 #include "gui/widgets/tcAsker.h"
 #include "gui/widgets/tcBannerBar.h"
 #include "gui/widgets/tcK7AboutDlg.h"
+#include "gui/widgets/tcLocatorOperations.h"
 #include "gui/widgets/tcLogEntrySink.h"
 #include "gui/widgets/tcPrefManager.h"
 
@@ -71,10 +72,15 @@ QSettings Registry()
 
 // The pages of the AES67 set ask the window which device they show; dialogs that offer unit ids
 // ask it which units the tree lists.
-tcPageContext WithWindowChoices(tcPageContext context, const tcK7AppWidget& window)
+tcPageContext WithWindowChoices(tcPageContext context, const tcK7AppWidget& window,
+                                const tcMainWindowSeams& seams)
 {
     context.aes67Device = &window;
     context.trells = &window;
+    if (seams.locator != nullptr)
+        context.locator = seams.locator;
+    else if (context.locator == nullptr)
+        context.locator = tcK7LocatorClient::instance();
     return context;
 }
 
@@ -82,8 +88,8 @@ tcPageContext WithWindowChoices(tcPageContext context, const tcK7AppWidget& wind
 
 tcK7AppWidget::tcK7AppWidget(const tcPageContext& context, QWidget* parent, Qt::WindowFlags flags,
                              tcMainWindowSeams seams)
-    : QMainWindow(parent, flags), m_context(WithWindowChoices(context, *this)), m_app(context.app),
-      m_hub(*context.hub), m_seams(seams)
+    : QMainWindow(parent, flags), m_context(WithWindowChoices(context, *this, seams)),
+      m_app(context.app), m_hub(*context.hub), m_seams(seams)
 {
     setObjectName(QStringLiteral("tcK7AppWidget"));
     setWindowTitle(QCoreApplication::applicationName());
@@ -476,11 +482,17 @@ void tcK7AppWidget::build_system_tree()
         if (!m_closing)
             m_details->redraw(details_context());
     });
-    tcK7LocatorClient& locator =
-        m_seams.locator != nullptr ? *m_seams.locator : *tcK7LocatorClient::instance();
     m_treeWiring = std::make_unique<tcSystemTreeWiring>(
         *this, tcSystemTreeWiring::tcHosts{*this, *this, *this}, *m_systemTree, *m_tabs, m_context,
-        locator, m_inactiveTrells, m_seams.removeTrellsDelayMs);
+        *m_context.locator, m_inactiveTrells, m_seams.removeTrellsDelayMs);
+    m_locatorOperations = new tcLocatorOperations(m_context, this, m_seams.locatorPingTimeoutMs);
+    connect(this, &tcK7AppWidget::sig_start_locator_operation, m_locatorOperations,
+            &tcLocatorOperations::start_locator_operation);
+}
+
+tcLocatorTrellOperation* tcK7AppWidget::pending_locator_operation() const
+{
+    return m_locatorOperations->pending();
 }
 
 void tcK7AppWidget::slot_systemTree_itemClicked(QTreeWidgetItem* item, int column)

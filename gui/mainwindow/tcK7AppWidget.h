@@ -12,6 +12,7 @@
 #include "gui/mainwindow/tcTreeContextMenu.h"
 #include "gui/mainwindow/tcTreeNavigation.h"
 #include "gui/meters/tcMeterMgr.h"
+#include "gui/widgets/tcLocatorTrellOperation.h"
 #include "gui/widgets/tcPageContext.h"
 
 #include <QList>
@@ -57,6 +58,7 @@ class tcTrellSetWiring;
 class tcDevicesSetWiring;
 class tcAes67SetWiring;
 class tcMeterFeed;
+class tcLocatorOperations;
 
 // What the window takes from outside; tests replace it.
 struct tcMainWindowSeams
@@ -65,8 +67,11 @@ struct tcMainWindowSeams
     tcLogEntrySink* logEntries = nullptr;
     // How long the last delete announcement waits before its units are removed.
     int removeTrellsDelayMs = 2000;
-    // The locator whose records list the detached units; null: the program's one service.
+    // The locator whose records list the detached units and that commands them; null: the
+    // context's.
     tcK7LocatorClient* locator = nullptr;
+    // How long a locator operation waits for the unit's answer.
+    int locatorPingTimeoutMs = tcLocatorTrellOperation::kPingTimeoutMs;
     // How long after a PC driver on this PC was reported the operator is warned.
     int driverWarnDelayMs = 60000;
     // The background timer's period: the alarm count and the operators' texts.
@@ -203,6 +208,9 @@ public:
     // Each dock's state word into the preferences and its geometry into the registry store.
     void save_dock_states();
 
+    // The locator operation still running, or null.
+    tcLocatorTrellOperation* pending_locator_operation() const;
+
     // ---- PC driver ----
     // A record the locator fetched: a PC driver at this PC's own address is warned about once.
     void check_local_pc_driver(uint32_t ip, const IddTlnxLocator::tcDevInfo& record);
@@ -222,7 +230,7 @@ signals:
     void sig_send_tcp_cpu_failover(int trellId);
     void sig_send_tcp_net_info(int trellId, const tcIddK7Gui::tcNetInfo& record);
     // A locator operation on a detached unit (1 reboot, 2 factory reset, 4 identify,
-    // 5 initialise), for the Locator page's operation runner.
+    // 5 initialise), which the window's locator operations run.
     void sig_start_locator_operation(int type, const QString& macText, const QString& name);
 
 public slots:
@@ -346,4 +354,5 @@ private:
     tcLocalDriverWatch* m_driverWatch = nullptr;
     // Until the close sequence.
     std::unique_ptr<tcSignalWizards> m_signalWizards;
+    tcLocatorOperations* m_locatorOperations = nullptr;
 };

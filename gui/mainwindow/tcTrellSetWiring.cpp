@@ -53,6 +53,8 @@ tcTrellSetWiring::tcTrellSetWiring(tcK7AppWidget& window, const tcK7TabSets& tab
                          &tcCommandSenders::slot_send_tcp_net_info, Qt::DirectConnection);
         QObject::connect(info, &tcSqNetInfoDlg::sig_send_receiver_buffering, context.senders,
                          &tcCommandSenders::slot_send_receiver_buffering);
+        QObject::connect(info, &tcSqNetInfoDlg::sig_send_tranlationInfo, context.senders,
+                         &tcCommandSenders::slot_send_translation_info);
     }
 
     if (auto* visibilities =

@@ -6,6 +6,7 @@
 #include "gui/widgets/LocatorCommands.h"
 #include "gui/widgets/tcAsker.h"
 #include "gui/widgets/tcK7DetachedIdentifyDlg.h"
+#include "gui/widgets/tcK7DetachedInitializeDlg.h"
 
 #include "common/core/TextHelpers.h"
 
@@ -217,6 +218,12 @@ void tcLocatorTrellOperation::Perform(const tcDevInfo& unit)
         // inside the dialog's event loop.
         m_dialogOpened = true;
         tcK7DetachedIdentifyDlg dialog(m_context, m_macText);
+        static_cast<void>(Asker().Exec(dialog));
+        return;
+    }
+    case kLocatorInitialize: {
+        m_dialogOpened = true;
+        tcK7DetachedInitializeDlg dialog(m_context, m_macText);
         static_cast<void>(Asker().Exec(dialog));
         return;
     }

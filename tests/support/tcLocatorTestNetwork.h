@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/discovery/tcDevInfo.h"
+#include "gui/discovery/tcK7LocatorClient.h"
 #include "gui/discovery/tcLocatorFrame.h"
 
 #include "common/core/TextHelpers.h"
@@ -144,6 +145,42 @@ public:
         return &unit;
     }
 
+    // Every line `unit` printed since the last call, joined by " | ", but the pings to all units
+    // and the set messages for other records (which every unit hears; one meant for this unit
+    // with a wrong old CRC then shows as its missing lines):
+    // the unit first answers a last ping by its MAC through `client`, which shows it has handled
+    // everything sent before, then repeats a mark after every line it printed for those.
+    QString LinesAfterSync(tcK7LocatorClient& client, tcUnit& unit, const QString& macText)
+    {
+        const IddTlnxLocator::tcDevInfo listed =
+            client.get_dev_info_by_mac(macText.toLatin1().constData());
+        const uint32_t address = listed.GetIp(IddTlnxLocator::kIpAddr);
+        int answers = 0;
+        QObject context;
+        const auto answered = [&](quint32 from) { answers += from == address ? 1 : 0; };
+        QObject::connect(&client, &tcK7LocatorClient::sig_add_dev_info, &context, answered,
+                         Qt::QueuedConnection);
+        QObject::connect(&client, &tcK7LocatorClient::sig_rep_dev_info, &context, answered,
+                         Qt::QueuedConnection);
+        QObject::connect(&client, &tcK7LocatorClient::sig_nochange_dev_info, &context, answered,
+                         Qt::QueuedConnection);
+        IddTlnxLocator::tcDevInfo probe;
+        probe.SetMac(listed.GetMac());
+        static_cast<void>(client.send_ping(&probe));
+        if (!QTest::qWaitFor([&] { return answers > 0; }, kWaitMs))
+            return "(the unit did not answer the last ping)";
+        const QString mark = QString("mark %1").arg(++m_marks);
+        unit.Command(mark.toLatin1().constData());
+        if (!unit.WaitForLine(mark))
+            return "(the unit did not repeat the mark)";
+        QStringList lines = unit.TakeLines();
+        lines.removeLast(); // the mark
+        lines.removeLast(); // the last ping
+        lines.removeAll("ping all");
+        lines.removeAll("ignored set");
+        return lines.join(" | ");
+    }
+
     // `record` with a writable detail `key` = `value` appended: the service writes only to
     // writable details, and a record made in a test has no other way to get one.
     static IddTlnxLocator::tcDevInfo WithWritableDetail(const IddTlnxLocator::tcDevInfo& record,
@@ -200,6 +237,7 @@ private:
     QString m_ip;
     QString m_unshare;
     QString m_nsenter;
+    int m_marks = 0;
     // A list, so that units keep their place as more are added.
     std::list<tcUnit> m_units;
 };

@@ -6,9 +6,11 @@
 #include "gui/appbase/TrellTypeNames.h"
 #include "gui/comm/tcHubReader.h"
 #include "gui/comm/tcSquare.h"
+#include "gui/pages/device/tcFactoryResetEditor.h"
 #include "gui/pages/device/tcMasterPrefEditor.h"
 #include "gui/pages/device/tcRxBufferingEditor.h"
 #include "gui/pages/device/tcSdiGroupsEditor.h"
+#include "gui/pages/device/tcTrellSupportEditor.h"
 #include "gui/widgets/DrawHelpers.h"
 #include "gui/widgets/tcAsker.h"
 #include "gui/widgets/tcPrefManager.h"
@@ -93,6 +95,10 @@ tcSqNetInfoDlg::tcSqNetInfoDlg(const tcPageContext& context, QWidget* parent)
             &tcSqNetInfoDlg::slot_checkBox_linkShowAlarms);
     connect(m_ui->checkBox_psuShowAlarms, &QCheckBox::clicked, this,
             &tcSqNetInfoDlg::slot_checkBox_psuShowAlarms);
+    m_support = new tcTrellSupportEditor(*m_ui, m_context, this);
+    connect(m_support, &tcTrellSupportEditor::sig_send_tranlationInfo, this,
+            &tcSqNetInfoDlg::sig_send_tranlationInfo);
+    m_factoryReset = new tcFactoryResetEditor(*m_ui, m_context, this);
 }
 
 tcSqNetInfoDlg::~tcSqNetInfoDlg() = default;
@@ -154,8 +160,7 @@ void tcSqNetInfoDlg::UpdateGui()
         ShowText(*ui.lineEdit_cpuSpareIPaddr, square->GetBackupCpuAddressText(), true);
         ShowText(*ui.lineEdit_cpuSpareMACaddr, square->GetCPUInactiveMacString(), true);
     }
-    // Nothing operates it yet.
-    ui.groupBox_aes67Translator->hide();
+    m_support->Update(*square);
     ui.groupBox_general->setVisible(ioBoard || mixer);
 
     const bool links = (info.featureFlags2 & kEthernetLinksBit) != 0;
@@ -175,8 +180,7 @@ void tcSqNetInfoDlg::UpdateGui()
         ui.checkBox_psuShowAlarms->setChecked(state.netInfo.element386);
         show_alarm_status(*square);
     }
-    // Nothing operates it yet.
-    ui.groupBox_factoryReset->hide();
+    m_factoryReset->Update(*square);
     m_rxBuffering->Update(*square);
 }
 

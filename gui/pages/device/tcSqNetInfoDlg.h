@@ -17,7 +17,9 @@ class tcSqNetInfoDlgClass;
 class tcMasterPrefEditor;
 class tcRxBufferingEditor;
 class tcSdiGroupsEditor;
+class tcFactoryResetEditor;
 class tcSquare;
+class tcTrellSupportEditor;
 
 // The Trell Info page of the Trell tab set: the identity, addresses, versions, processors,
 // Ethernet links and power supplies of the hub's current unit, and the editors of its settings.
@@ -45,6 +47,7 @@ signals:
     void sig_square_name_change(int unit, QString name);
     void sig_send_tcp_net_info(int unit, const tcIddK7Gui::tcNetInfo& record);
     void sig_send_receiver_buffering(int unit, int milliseconds);
+    void sig_send_tranlationInfo(int unit, bool on);
 
 public slots:
     // Refills the page when `unit` is the current unit and the hub holds it.
@@ -82,4 +85,6 @@ private:
     tcMasterPrefEditor* m_masterPref = nullptr;
     tcSdiGroupsEditor* m_sdiGroups = nullptr;
     tcRxBufferingEditor* m_rxBuffering = nullptr;
+    tcTrellSupportEditor* m_support = nullptr;
+    tcFactoryResetEditor* m_factoryReset = nullptr;
 };

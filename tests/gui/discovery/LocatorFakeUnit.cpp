@@ -5,7 +5,8 @@
 //   LocatorFakeUnit <record>     the record's elements in hexadecimal; its ipaddr is the unit's
 //
 // Commands on standard input, one a line: "go" binds the sockets (once the test has given the
-// namespace its card), "withdraw" broadcasts the removal of the current record, "quit" ends.
+// namespace its card), "withdraw" broadcasts the removal of the current record, "mark <text>"
+// repeats itself on standard output (after every line of what the unit did before), "quit" ends.
 // States on standard output, one a line: "started", "listening", "withdrawn", "error <text>".
 //
 // The unit answers a ping to all, or to its MAC, with its record at the reply port, reporting
@@ -13,8 +14,9 @@
 // carries, one a line in wire order: "set mac=<text>", "set ipaddr=<dotted>" (netmask, gateway),
 // "set name=<text>" (each string entry by its name), "set reboot" (or "set reboot=0"), and
 // "set <key>=<value>" for each detail, so "set factory=:123:f:" or "set Identify=1". The unit then
-// takes the texts and the new values of details it already has, and broadcasts its new record with
-// the old CRC. A set message for another record reports "ignored set" and changes nothing.
+// takes the texts and the new values of details it already has and, when that changed its record,
+// broadcasts the new record with the old CRC. A set message for another record, which every unit
+// hears, reports "ignored set" and changes nothing.
 //
 // The record given names the unit's component and its details, writable ones included; the unit
 // keeps answering pings whatever it was told to do.
@@ -162,6 +164,9 @@ private:
             if (m_record.HasDetail(details.data[i].key))
                 m_record.SetDetail(details.data[i].key, details.data[i].value);
         }
+        // A report whose old CRC is its own would withdraw the record.
+        if (m_record.GetCrc() == oldCrc)
+            return;
         tcDynArray<uint8_t> answer;
         m_record.Encode(answer);
         PutTlvU32(answer, kTagOldCrc, oldCrc);
@@ -215,6 +220,8 @@ int main(int argc, char* argv[])
             } else if (command == "withdraw") {
                 unit.Withdraw();
                 Say("withdrawn");
+            } else if (command.startsWith("mark ")) {
+                Say(command.constData());
             } else if (command == "quit") {
                 app.quit();
             }
