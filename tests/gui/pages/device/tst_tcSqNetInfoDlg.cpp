@@ -5,6 +5,7 @@
 #include "common/core/tcTrellInfo.h"
 #include "gui/appbase/TrellTypeNames.h"
 #include "gui/widgets/DrawHelpers.h"
+#include "tests/support/NetInfoText.h"
 #include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcFindChild.h"
 #include "tests/support/tcScriptedAsker.h"
@@ -45,25 +46,6 @@ tcIddK7Gui::tcNetInfo Reported()
     net.element254 = 0xE4E4;
     net.element385 = true;
     return net;
-}
-
-// The record's fields as one text, addresses in host order, for comparing whole records.
-QString Fields(const tcIddK7Gui::tcNetInfo& net, bool stored)
-{
-    const auto host = [stored](uint32_t address) {
-        return QString::fromStdString(Ipv4ToStr(stored ? NetInfoHostAddress(address) : address));
-    };
-    return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12")
-        .arg(QString::fromStdString(net.name), host(net.ipAddress), host(net.subnetMask),
-             host(net.gateway))
-        .arg(net.element198)
-        .arg(net.element199)
-        .arg(net.element242)
-        .arg(net.element243)
-        .arg(net.element245)
-        .arg(net.element254)
-        .arg(net.element385)
-        .arg(net.element386);
 }
 
 // What a unit reports that decides which of the page's groups show.
@@ -579,7 +561,7 @@ void tst_tcSqNetInfoDlg::applyChecksTheAddresses()
     QVERIFY(TryParseDottedIpv4(dotted[0].toStdString(), expected.ipAddress));
     QVERIFY(TryParseDottedIpv4(dotted[1].toStdString(), expected.subnetMask));
     QVERIFY(TryParseDottedIpv4(dotted[2].toStdString(), expected.gateway));
-    QCOMPARE(Fields(records.at(0), true), Fields(expected, false));
+    QCOMPARE(NetInfoFields(records.at(0), NetInfoHostAddress), NetInfoFields(expected));
     QCOMPARE(m_renamed->count(), 0);
 }
 
@@ -615,7 +597,7 @@ void tst_tcSqNetInfoDlg::nameAloneIsSentWithoutAsking()
     QCOMPARE(m_asker->m_boxes.size(), 0);
     // An empty name is a name too.
     QCOMPARE(order, (QStringList{"rename ", "send"}));
-    QCOMPARE(Fields(Sent().at(0), true), Fields(Reported(), false));
+    QCOMPARE(NetInfoFields(Sent().at(0), NetInfoHostAddress), NetInfoFields(Reported()));
 }
 
 void tst_tcSqNetInfoDlg::redundancySwitchesSendAtOnce_data()
@@ -639,7 +621,7 @@ void tst_tcSqNetInfoDlg::redundancySwitchesSendAtOnce()
     QCOMPARE(records.size(), 1);
     tcIddK7Gui::tcNetInfo expected = Reported();
     (box.contains("link") ? expected.element385 : expected.element386) = !was;
-    QCOMPARE(Fields(records.at(0), true), Fields(expected, false));
+    QCOMPARE(NetInfoFields(records.at(0), NetInfoHostAddress), NetInfoFields(expected));
 }
 
 QTEST_MAIN(tst_tcSqNetInfoDlg)

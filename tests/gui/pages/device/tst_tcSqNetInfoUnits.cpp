@@ -5,13 +5,13 @@
 
 #include "common/core/MessageCatalogue.h"
 #include "common/core/SettingsMessages.h"
-#include "common/core/TextHelpers.h"
 #include "common/core/tcTrellInfo.h"
 #include "gui/app/tcAppGlobal.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/mainwindow/tcK7AppWidget.h"
 #include "gui/mainwindow/tcK7TabSets.h"
 #include "gui/mainwindow/tcSysTreeItemData.h"
+#include "tests/support/NetInfoText.h"
 #include "tests/support/tcFindChild.h"
 #include "tests/support/tcWindowTestCase.h"
 #include "tools/k7studio/StudioScript.h"
@@ -66,22 +66,6 @@ tcEmulatedTrellConfig ReportingUnit()
                       EmulatedFrameOf(kMsgCpuActive, cpu),
                       EmulatedFrameOf(kMsgAlarmStatus, alarms)};
     return config;
-}
-
-QString Fields(const tcIddK7Gui::tcNetInfo& net)
-{
-    const auto dotted = [](uint32_t address) { return QString::fromStdString(Ipv4ToStr(address)); };
-    return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12")
-        .arg(QString::fromStdString(net.name), dotted(net.ipAddress), dotted(net.subnetMask),
-             dotted(net.gateway))
-        .arg(net.element198)
-        .arg(net.element199)
-        .arg(net.element242)
-        .arg(net.element243)
-        .arg(net.element245)
-        .arg(net.element254)
-        .arg(net.element385)
-        .arg(net.element386);
 }
 
 // Types into the field as an operator does, from its start.
@@ -195,8 +179,8 @@ void tst_tcSqNetInfoUnits::newAddressAnsweredYesReachesTheUnit()
     QVERIFY(ReceivedNetInfo(kUnit, 1, received));
     tcIddK7Gui::tcNetInfo expected = Reported("<b>Desk");
     expected.ipAddress = 0x7F000009;
-    QCOMPARE(Fields(received), Fields(expected));
-    QCOMPARE(Fields(m_emulator->NetInfo(kUnit)), Fields(expected));
+    QCOMPARE(NetInfoFields(received), NetInfoFields(expected));
+    QCOMPARE(NetInfoFields(m_emulator->NetInfo(kUnit)), NetInfoFields(expected));
     QVERIFY(tcWindowTestFixture::WaitFor([&] {
         m_page->Reload();
         return Field("lineEditIPAddr").text() == "127.0.0.9";
@@ -216,7 +200,7 @@ void tst_tcSqNetInfoUnits::renameReachesTheUnitAndComesBack()
     tcIddK7Gui::tcNetInfo received;
     QVERIFY(ReceivedNetInfo(kUnit, 1, received));
     tcIddK7Gui::tcNetInfo expected = Reported("Booth A1");
-    QCOMPARE(Fields(received), Fields(expected));
+    QCOMPARE(NetInfoFields(received), NetInfoFields(expected));
     QCOMPARE(m_window->system_tree().find_unit_item(kUnit, SystemGroup)->text(0),
              QString("Booth A1"));
     QVERIFY(tcWindowTestFixture::WaitFor(
@@ -239,7 +223,7 @@ void tst_tcSqNetInfoUnits::redundantSupplyIsSentAtOnce()
     QVERIFY(ReceivedNetInfo(kUnit, 1, received));
     tcIddK7Gui::tcNetInfo expected = Reported("<b>Desk");
     expected.element386 = true;
-    QCOMPARE(Fields(received), Fields(expected));
+    QCOMPARE(NetInfoFields(received), NetInfoFields(expected));
 }
 
 // Each studio unit's page shows that unit; a rename from the page reaches the unit and its
