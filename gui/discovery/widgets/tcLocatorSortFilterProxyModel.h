@@ -19,6 +19,8 @@ public:
     // invalidateFilter.
     void SetSelection(const QMap<int, QStringList>& selection);
     [[nodiscard]] QMap<int, QStringList> GetSelection() const;
+    // Filters again after SetSelection.
+    using QSortFilterProxyModel::invalidateFilter;
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
