@@ -24,12 +24,14 @@ tcLocatorSelectorTreeWidget::tcLocatorSelectorTreeWidget(QWidget* parent) : QTre
 
 void tcLocatorSelectorTreeWidget::AddRootItems(const QList<QPair<QString, int>>& roots)
 {
-    for (int i = 0; i < roots.size(); ++i) {
+    for (const QPair<QString, int>& level : roots) {
+        // Counted over the whole tree, so roots added by a later call still sort after these.
+        const int position = topLevelItemCount();
         auto* root = new tcRootTreeWidgetItem(this);
-        root->setText(kColumn, roots[i].first);
-        root->setData(kColumn, kRoleName, roots[i].first);
-        root->setData(kColumn, kRoleKey, roots[i].second);
-        root->setData(kColumn, kRolePosition, i);
+        root->setText(kColumn, level.first);
+        root->setData(kColumn, kRoleName, level.first);
+        root->setData(kColumn, kRoleKey, level.second);
+        root->setData(kColumn, kRolePosition, position);
         root->setCheckState(kColumn, Qt::Unchecked);
     }
 }

@@ -47,7 +47,7 @@ public:
 
     explicit tcLocatorSelectorTreeWidget(QWidget* parent = nullptr);
 
-    // Appends one unticked root per (name, key), in list order.
+    // Appends one unticked root per (name, key), in list order, after any roots already there.
     void AddRootItems(const QList<QPair<QString, int>>& roots);
     // The first root whose column-0 data in `role` equals `value`, or null.
     QTreeWidgetItem* FindRootItem(int role, const QVariant& value) const;
@@ -64,7 +64,7 @@ public:
     tSelection GetSelection() const;
     // Ticks the listed values that the tree holds, keeping parents and root texts in step; keys
     // without a root and texts without a value are skipped. Returns whether anything was ticked.
-    bool RestoreSelection(const tSelection& selection);
+    [[nodiscard]] bool RestoreSelection(const tSelection& selection);
 
 signals:
     // The ticked values may have changed: the owner reads GetSelection again.

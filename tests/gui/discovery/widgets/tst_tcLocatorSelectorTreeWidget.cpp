@@ -275,9 +275,12 @@ void tst_tcLocatorSelectorTreeWidget::sortingKeepsRoots()
     auto tree = MakeTree({{"Mira", "Audio", "P1", "Main"},
                           {"Zeta", "Audio", "P1", "Main"},
                           {"Alto", "Audio", "P1", "Main"}});
+    // A level added later stays last.
+    tree->AddRootItems({{"Site", 5}});
+    tree->AddValue(5, "North", false);
     tree->sortItems(0, order);
-    QCOMPARE(Dump(*tree),
-             vendors + " U Category[U Audio (3)] U Product[U P1 (3)] U Component[U Main (3)]");
+    QCOMPARE(Dump(*tree), vendors + " U Category[U Audio (3)] U Product[U P1 (3)] "
+                                    "U Component[U Main (3)] U Site[U North (1)]");
 }
 
 void tst_tcLocatorSelectorTreeWidget::grabOfTicks()
