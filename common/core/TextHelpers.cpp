@@ -115,6 +115,18 @@ void Ipv4ToStrInto(std::string& out, uint32_t address)
                static_cast<int>(address & 0xFF));
 }
 
+std::string DottedIpv4ForMask(const std::string& text)
+{
+    uint32_t address = 0;
+    if (!TryParseDottedIpv4(text, address))
+        return text;
+    std::string masked;
+    FormatInto(masked, "%3d.%3d.%3d.%3d", static_cast<int>(address >> 24),
+               static_cast<int>(address >> 16 & 0xFF), static_cast<int>(address >> 8 & 0xFF),
+               static_cast<int>(address & 0xFF));
+    return masked;
+}
+
 int CheckNetmask(uint32_t address, uint32_t mask, uint32_t gateway)
 {
     if (mask < 0xFF000000u || mask > 0xFFFFFFFCu)

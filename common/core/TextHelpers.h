@@ -19,6 +19,11 @@
 std::string Ipv4ToStr(uint32_t address);
 // Replaces the content of `out`, so a caller can reuse one string's storage.
 void Ipv4ToStrInto(std::string& out, uint32_t address);
+// The text for a field with the input mask "000.000.000.000": each part of a plain dotted address
+// right-aligned in its three places (" 10.  0.  0.  1"), since the mask fills a shorter part from
+// the left and shows "10 .0  .0  .1  ". The field's text() drops the blanks again. Any other text
+// is returned as it is.
+[[nodiscard]] std::string DottedIpv4ForMask(const std::string& text);
 
 // Validates an address and gateway against a netmask: 0 when both are host addresses of the
 // subnet, -1 when the address is not (the network or broadcast address included), -2 when the

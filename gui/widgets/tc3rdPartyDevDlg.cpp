@@ -35,7 +35,8 @@ tc3rdPartyDevDlg::tc3rdPartyDevDlg(const tcPageContext& context, int hostTrellId
     FillDeviceHosts(*m_ui->comboBox_trell, m_units, &CanHostPeripherals);
     if (m_editing) {
         setWindowTitle(QStringLiteral("Edit Peripheral Device"));
-        m_ui->lineEdit_ipAddr->setText(QString::fromStdString(Ipv4ToStr(device.ipAddress)));
+        m_ui->lineEdit_ipAddr->setText(
+            QString::fromStdString(DottedIpv4ForMask(Ipv4ToStr(device.ipAddress))));
         m_ui->lineEdit_name->setText(QString::fromStdString(device.name));
         m_ui->lineEdit_tcpPort->setText(QString::number(device.port));
         SelectDeviceHost(*m_ui->comboBox_trell, hostTrellId);

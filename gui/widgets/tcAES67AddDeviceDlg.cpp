@@ -33,7 +33,8 @@ tcAES67AddDeviceDlg::tcAES67AddDeviceDlg(const tcPageContext& context, int hostT
     FillDeviceHosts(*m_ui->comboBox_trell, m_units, &CanHostAes67Devices);
     if (m_editing) {
         setWindowTitle(QStringLiteral("Edit AES67 Device"));
-        m_ui->lineEdit_ipAddr->setText(QString::fromStdString(Ipv4ToStr(device->ipAddress)));
+        m_ui->lineEdit_ipAddr->setText(
+            QString::fromStdString(DottedIpv4ForMask(Ipv4ToStr(device->ipAddress))));
         m_ui->lineEdit_name->setText(QString::fromStdString(device->name));
         SelectDeviceHost(*m_ui->comboBox_trell, hostTrellId);
         m_ui->comboBox_trell->setEnabled(false);

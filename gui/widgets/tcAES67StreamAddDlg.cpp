@@ -63,7 +63,7 @@ void tcAES67StreamAddDlg::FillFields()
     m_ui->label_multicastAddr->setEnabled(addressEditable);
     m_ui->lineEdit_multicastAddr->setEnabled(addressEditable);
     m_ui->lineEdit_multicastAddr->setText(
-        QString::fromStdString(Ipv4ToStr(m_stream.streamAddress)));
+        QString::fromStdString(DottedIpv4ForMask(Ipv4ToStr(m_stream.streamAddress))));
     UpdateRangeNote();
 
     // A source always names its port and payload type.

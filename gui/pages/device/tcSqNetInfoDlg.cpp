@@ -44,6 +44,12 @@ uint32_t TypedAddress(const QLineEdit& field)
     return address;
 }
 
+// The address text laid out for the field's input mask.
+QString MaskedAddress(const QString& text)
+{
+    return QString::fromStdString(DottedIpv4ForMask(text.toStdString()));
+}
+
 // The text, also as tool tip where it may be wider than its field, from its start.
 void ShowText(QLineEdit& field, const QString& text, bool toolTip = false)
 {
@@ -138,9 +144,9 @@ void tcSqNetInfoDlg::UpdateGui()
     ShowText(*ui.lineEditName, square->GetName());
     ShowText(*ui.lineEditBoxID, QString::number(square->TrellId()));
     ShowText(*ui.lineEditMACAddr, state.macText);
-    ShowText(*ui.lineEditIPAddr, square->AddressText());
-    ShowText(*ui.lineEditSubnet, state.subnetText);
-    ShowText(*ui.lineEditGateway, state.gatewayText);
+    ShowText(*ui.lineEditIPAddr, MaskedAddress(square->AddressText()));
+    ShowText(*ui.lineEditSubnet, MaskedAddress(state.subnetText));
+    ShowText(*ui.lineEditGateway, MaskedAddress(state.gatewayText));
     ShowText(*ui.lineEditMixerSize,
              QStringLiteral("%1 x %2").arg(info.GetMixerWidth()).arg(info.GetMixerHeight()));
     ShowText(*ui.lineEditType, trell_model_name(int(info.unitType)));

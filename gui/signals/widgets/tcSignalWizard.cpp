@@ -300,7 +300,7 @@ void tcSignalWizard::InitTypeStreamFields()
     const std::vector<tcSrcStream> streams = owner->GetStreams();
     if (!streams.empty()) {
         m_ui->lineEdit_multicastAddr->setText(
-            QString::fromStdString(Ipv4ToStr(streams.front().streamAddress)));
+            QString::fromStdString(DottedIpv4ForMask(Ipv4ToStr(streams.front().streamAddress))));
         m_ui->lineEdit_streamOffset->setText(QString::number(streams.front().streamOffset));
     }
     m_ui->lineEdit_streamOffset->setEnabled(false);

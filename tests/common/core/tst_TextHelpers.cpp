@@ -16,6 +16,8 @@ private slots:
     void tryParseDottedIpv4();
     void ipv4ToStr_data();
     void ipv4ToStr();
+    void dottedIpv4ForMask_data();
+    void dottedIpv4ForMask();
     void checkNetmask_data();
     void checkNetmask();
     void macToStr();
@@ -116,6 +118,33 @@ void tst_TextHelpers::ipv4ToStr()
     Ipv4ToStrInto(reused, address);
     QCOMPARE(QString::fromStdString(reused), text);
     QCOMPARE(ParseIpv4Str(reused), address);
+}
+
+void tst_TextHelpers::dottedIpv4ForMask_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("masked");
+
+    QTest::newRow("short parts") << "10.0.0.1"
+                                 << " 10.  0.  0.  1";
+    QTest::newRow("full parts") << "255.255.255.252"
+                                << "255.255.255.252";
+    QTest::newRow("zero-padded") << "010.000.000.001"
+                                 << " 10.  0.  0.  1";
+    QTest::newRow("partly typed") << "10.0.0."
+                                  << "10.0.0.";
+    QTest::newRow("part over 255") << "256.0.0.1"
+                                   << "256.0.0.1";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void tst_TextHelpers::dottedIpv4ForMask()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, masked);
+
+    QCOMPARE(QString::fromStdString(DottedIpv4ForMask(text.toStdString())), masked);
 }
 
 void tst_TextHelpers::checkNetmask_data()

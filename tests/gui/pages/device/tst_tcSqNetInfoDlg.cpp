@@ -216,6 +216,8 @@ void tst_tcSqNetInfoDlg::showsTheCurrentUnit()
     QCOMPARE(Text("lineEditIPAddr"), QString("127.0.0.1"));
     QCOMPARE(Text("lineEditSubnet"), QString("255.255.255.0"));
     QCOMPARE(Text("lineEditGateway"), QString("127.0.0.254"));
+    // What the operator reads: each part in its own three places of the mask.
+    QCOMPARE(Field("lineEditIPAddr").displayText(), QString("127.  0.  0.  1"));
     QCOMPARE(Text("lineEditMACAddr"), square.State().macText);
     QCOMPARE(Text("lineEditSWVersion"), QString::fromStdString(state.swVersionText));
     // Wider than its field: read from its start, whole in the tool tip.
