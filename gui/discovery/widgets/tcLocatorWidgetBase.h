@@ -163,7 +163,8 @@ private:
     void FillDetailsTable(int modelRow);
     // The model rows of the selected table rows, in selection order.
     [[nodiscard]] QList<int> GetSelectedSourceRows() const;
-    // The model row of the table's current row, or -1.
+    // The model row of the one selected table row; -1 when none or several are selected. Not the
+    // view's current index, which moves only after the selection when keys change it.
     [[nodiscard]] int CurrentSourceRow() const;
 
     const tcPageContext& m_context;
