@@ -94,17 +94,27 @@ void tst_tcK7AppLocatorPage::Open(bool advancedControls)
     m_locator->init();
     QVERIFY(!m_locator->bind_failed());
     m_window = MakeWindow();
-    // The veth pair may take a moment to carry: ping until the tree lists the unit.
+    // The veth pair may take a moment to carry: ping until the tree lists the unit. The page
+    // pinged when it was made; a ping to all empties the tree's detached units and a unit listed
+    // already answers with no change, so with the page the ping is its refresh, which empties
+    // the service's list first. It waits for the answers first: an addition that comes for a row
+    // listed already (the first ping's, after the refresh) removes that row.
+    const auto listed = [this] {
+        return tcSystemTree::find_detached_by_mac(
+                   m_window->system_tree().find_top_item(DetachedGroup), kDetachedMac) != nullptr &&
+               (Page() == nullptr || LocatorWidgetProbe::Rows(*Page()) == 2);
+    };
+    if (Page() == nullptr)
+        static_cast<void>(m_locator->send_ping());
     QVERIFY(QTest::qWaitFor(
-        [this] {
-            static_cast<void>(m_locator->send_ping());
-            return QTest::qWaitFor(
-                [this] {
-                    return tcSystemTree::find_detached_by_mac(
-                               m_window->system_tree().find_top_item(DetachedGroup),
-                               kDetachedMac) != nullptr;
-                },
-                300);
+        [&] {
+            if (QTest::qWaitFor(listed, 1000))
+                return true;
+            if (tcSysLocatorDlg* page = Page())
+                page->Refresh();
+            else
+                static_cast<void>(m_locator->send_ping());
+            return false;
         },
         10000));
 }
