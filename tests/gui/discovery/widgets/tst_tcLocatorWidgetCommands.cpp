@@ -99,6 +99,7 @@ private slots:
     void detailsApplyByKey();
     void setAll_data();
     void setAll();
+    void applyAfterReplacementSendsOnlyTheEdit();
 
 private:
     template <typename T>
@@ -530,6 +531,22 @@ void tst_tcLocatorWidgetCommands::setAll()
         QCOMPARE(LinesAfterSync(mac), receivers.contains(mac) ? received : QString());
     QCOMPARE(CommandLog().size(), receivers.size());
     QVERIFY(m_asker->m_boxes.isEmpty());
+}
+
+// The device's record changes while its editors stay filled: Apply must not set it back.
+void tst_tcLocatorWidgetCommands::applyAfterReplacementSendsOnlyTheEdit()
+{
+    Select({kTrell});
+    Child<QLineEdit>("lineEdit_info_location_all")->setText("Booth");
+    Child<QPushButton>("pushButton_setAll_Location")->click();
+    QCOMPARE(LinesAfterSync(kTrell), QString("set location=Booth"));
+    QTRY_COMPARE(m_widget->Model()->GetEntry(RowOf(kTrell)).record.GetLocation().toQString(),
+                 QString("Booth"));
+    QLineEdit& name = *Child<QLineEdit>("lineEdit_info_name");
+    name.selectAll();
+    QTest::keyClicks(&name, "Desk 3");
+    Child<QPushButton>("pushButton_apply")->click();
+    QCOMPARE(LinesAfterSync(kTrell), QString("set name=Desk 3"));
 }
 
 QTEST_MAIN(tst_tcLocatorWidgetCommands)
