@@ -12,46 +12,49 @@ namespace {
 const char* const kIpLabels[IddTlnxLocator::kIpCount] = {"IP Address", "Subnet Mask",
                                                          "Default Gateway"};
 
-// Sets the writable addresses whose editors hold another address; the first editor that holds no
+// Sets the writable addresses whose editors the operator changed; the first editor that holds no
 // whole address refuses the lot.
-QString AddAddresses(const tcDevInfo& record, const tcLocatorEdits& edits, tcDevInfo& change)
+QString AddAddresses(const tcDevInfo& shown, const tcDevInfo& current, const tcLocatorEdits& edits,
+                     tcDevInfo& change)
 {
     for (int i = 0; i < IddTlnxLocator::kIpCount; ++i) {
         const tcLocatorEditor& editor = edits.ips[i];
-        if (!editor.present || !record.IsIpWritable(i) ||
-            editor.text == LocatorAddressText(record.GetIp(i)))
+        if (!editor.present || !current.IsIpWritable(i) ||
+            editor.text == LocatorAddressText(shown.GetIp(i)))
             continue;
         uint32_t address = 0;
         if (!TryParseDottedIpv4(editor.text.toStdString(), address))
             return QStringLiteral("The %1 \"%2\" is not a complete address such as "
                                   "192.168.1.10. Nothing was sent.")
                 .arg(QLatin1String(kIpLabels[i]), editor.text);
-        if (address != record.GetIp(i))
+        if (address != shown.GetIp(i) && address != current.GetIp(i))
             change.SetIp(i, address);
     }
     return QString();
 }
 
-void AddStrings(const tcDevInfo& record, const tcLocatorEdits& edits, tcDevInfo& change)
+void AddStrings(const tcDevInfo& shown, const tcDevInfo& current, const tcLocatorEdits& edits,
+                tcDevInfo& change)
 {
     for (int i = 0; i <= IddTlnxLocator::kStrLocation; ++i) {
         const tcLocatorEditor& editor = edits.strings[i];
-        if (!editor.present || !record.IsStringWritable(i))
+        if (!editor.present || !current.IsStringWritable(i))
             continue;
-        const QString shown = record.GetString(i).toQString().left(editor.maxLength);
-        if (editor.text != shown)
+        if (editor.text != shown.GetString(i).toQString().left(editor.maxLength) &&
+            editor.text != current.GetString(i).toQString())
             change.SetString(i, editor.text);
     }
 }
 
 // By key, so the table's row order (it sorts) does not matter; a key listed twice is sent once.
-void AddDetails(const tcDevInfo& record, const tcLocatorEdits& edits, tcDevInfo& change)
+void AddDetails(const tcDevInfo& shown, const tcDevInfo& current, const tcLocatorEdits& edits,
+                tcDevInfo& change)
 {
     for (const auto& [keyText, valueText] : edits.details) {
         const tcString key(keyText);
         const tcString value(valueText);
-        if (record.IsDetailWritable(key) && !(record.GetDetail(key) == value) &&
-            !change.HasDetail(key))
+        if (current.IsDetailWritable(key) && !(shown.GetDetail(key) == value) &&
+            !(current.GetDetail(key) == value) && !change.HasDetail(key))
             change.AddDetail(key, value);
     }
 }
@@ -63,13 +66,14 @@ QString LocatorAddressText(uint32_t address)
     return QString::fromStdString(Ipv4ToStr(address));
 }
 
-QString BuildLocatorChange(const tcDevInfo& record, const tcLocatorEdits& edits, tcDevInfo& change)
+QString BuildLocatorChange(const tcDevInfo& shown, const tcDevInfo& current,
+                           const tcLocatorEdits& edits, tcDevInfo& change)
 {
-    const QString refused = AddAddresses(record, edits, change);
+    const QString refused = AddAddresses(shown, current, edits, change);
     if (!refused.isEmpty())
         return refused;
-    AddStrings(record, edits, change);
-    AddDetails(record, edits, change);
+    AddStrings(shown, current, edits, change);
+    AddDetails(shown, current, edits, change);
     return QString();
 }
 

@@ -33,13 +33,15 @@ struct tcLocatorEdits
 // An address as the editors and the reboot questions show it: dotted decimal.
 [[nodiscard]] QString LocatorAddressText(uint32_t address);
 
-// Builds in `change` (an empty record) the items of `record` that the edits change and the record
-// lets the program write: an address only from a whole dotted-decimal text and only when its value
-// differs; a text when it differs from the record's text as the editor shows it; a detail, matched
-// by key, when it is writable and its value differs. Empty when done; else the message for the
-// operator, and nothing must be sent (a half-typed address is refused whole, never sent as some
-// other address).
-[[nodiscard]] QString BuildLocatorChange(const IddTlnxLocator::tcDevInfo& record,
+// Builds in `change` (an empty record) what the operator changed in editors filled from `shown`,
+// as far as the device's `current` record lets the program write it and does not hold it already:
+// an address only from a whole dotted-decimal text; a text that differs from the shown one as the
+// editor shows it; a detail, matched by key, whose value differs. Comparing with what was shown
+// keeps a record replaced meanwhile from being set back. Empty when done; else the message for
+// the operator, and nothing must be sent (a half-typed address is refused whole, never sent as
+// some other address).
+[[nodiscard]] QString BuildLocatorChange(const IddTlnxLocator::tcDevInfo& shown,
+                                         const IddTlnxLocator::tcDevInfo& current,
                                          const tcLocatorEdits& edits,
                                          IddTlnxLocator::tcDevInfo& change);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/discovery/tcDevInfo.h"
 #include "gui/discovery/widgets/tcLocatorSelectorTreeWidget.h"
 
 #include <QItemSelection>
@@ -27,9 +28,6 @@ class tcK7LocatorClient;
 class tcLocatorSortFilterProxyModel;
 class tcModelLocator;
 struct tcPageContext;
-namespace IddTlnxLocator {
-class tcDevInfo;
-}
 
 // What a locator widget offers; a widget without a feature leaves its controls alone.
 enum teLocatorFeature : uint32_t {
@@ -181,6 +179,9 @@ private:
     const uint32_t m_features;
     mutable QRecursiveMutex m_lock;
     bool m_detailsChanged = false;
+    // The record the property editors were filled from. Apply sends what the operator changed
+    // from it, so a record replaced meanwhile (a set-all, another program) is not set back.
+    IddTlnxLocator::tcDevInfo m_shownRecord;
 
     QStringList m_macChoices;
     QList<uint32_t> m_addressChoices;

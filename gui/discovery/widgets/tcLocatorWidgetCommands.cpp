@@ -154,7 +154,7 @@ void tcLocatorWidgetBase::slot_pushButton_apply()
                     edits.details.append({key->text(), value->text()});
             }
         }
-        refused = BuildLocatorChange(entry.record, edits, change);
+        refused = BuildLocatorChange(m_shownRecord, entry.record, edits, change);
     }
     if (!refused.isEmpty()) {
         static_cast<void>(Asker().Box(tcAsker::teBox::Warning, this,
@@ -298,9 +298,10 @@ void tcLocatorWidgetBase::UpdatePropertyEditors()
     }
 
     const int row = CurrentSourceRow();
+    m_shownRecord = row >= 0 ? m_model->GetEntry(row).record : tcDevInfo();
     FillDetailsTable(row);
     if (row >= 0) {
-        const tcDevInfo record = m_model->GetEntry(row).record;
+        const tcDevInfo& record = m_shownRecord;
         if (Has(LocAddress)) {
             QLineEdit* const editors[IddTlnxLocator::kIpCount] = {m_editIp, m_editNetmask,
                                                                   m_editGateway};

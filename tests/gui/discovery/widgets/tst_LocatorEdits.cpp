@@ -91,30 +91,54 @@ void tst_LocatorEdits::change_data()
     QTest::addColumn<QStringList>("edits"); // "ip0=..", "string1=..", "detail=key=value"
     QTest::addColumn<QString>("items");
     QTest::addColumn<bool>("refused");
+    // The same form: what the device's record says now, when it was replaced after the editors
+    // were filled.
+    QTest::addColumn<QStringList>("replaced");
 
-    QTest::newRow("nothing changed") << QStringList() << "" << false;
-    QTest::newRow("name alone") << QStringList{"string1=Desk 2"} << "name=Desk 2" << false;
+    QTest::newRow("nothing changed") << QStringList() << "" << false << QStringList();
+    QTest::newRow("name alone") << QStringList{"string1=Desk 2"} << "name=Desk 2" << false
+                                << QStringList();
     QTest::newRow("name cut by its editor is no change")
-        << QStringList{"string0=other"} << "hostdata=other" << false;
-    QTest::newRow("address") << QStringList{"ip0=10.0.0.9"} << "ipaddr=10.0.0.9" << false;
-    QTest::newRow("same address zero-padded") << QStringList{"ip0=010.000.000.005"} << "" << false;
-    QTest::newRow("netmask and host data") << QStringList{"ip1=255.255.0.0", "string0=10.0.0.7"}
-                                           << "netmask=255.255.0.0 | hostdata=10.0.0.7" << false;
-    QTest::newRow("read-only gateway never sent") << QStringList{"ip2=10.0.0.2"} << "" << false;
+        << QStringList{"string0=other"} << "hostdata=other" << false << QStringList();
+    QTest::newRow("address") << QStringList{"ip0=10.0.0.9"} << "ipaddr=10.0.0.9" << false
+                             << QStringList();
+    QTest::newRow("same address zero-padded")
+        << QStringList{"ip0=010.000.000.005"} << "" << false << QStringList();
+    QTest::newRow("netmask and host data")
+        << QStringList{"ip1=255.255.0.0", "string0=10.0.0.7"}
+        << "netmask=255.255.0.0 | hostdata=10.0.0.7" << false << QStringList();
+    QTest::newRow("read-only gateway never sent")
+        << QStringList{"ip2=10.0.0.2"} << "" << false << QStringList();
     QTest::newRow("read-only gateway half typed is no refusal")
-        << QStringList{"ip2=10.0."} << "" << false;
-    QTest::newRow("read-only location never sent") << QStringList{"string2=Hall"} << "" << false;
-    QTest::newRow("address half typed") << QStringList{"ip0=10.0.0."} << "" << true;
-    QTest::newRow("address octet past 255") << QStringList{"ip0=999.1.1.1"} << "" << true;
-    QTest::newRow("empty address") << QStringList{"ip1="} << "" << true;
+        << QStringList{"ip2=10.0."} << "" << false << QStringList();
+    QTest::newRow("read-only location never sent")
+        << QStringList{"string2=Hall"} << "" << false << QStringList();
+    QTest::newRow("address half typed")
+        << QStringList{"ip0=10.0.0."} << "" << true << QStringList();
+    QTest::newRow("address octet past 255")
+        << QStringList{"ip0=999.1.1.1"} << "" << true << QStringList();
+    QTest::newRow("empty address") << QStringList{"ip1="} << "" << true << QStringList();
     QTest::newRow("refusal sends nothing else")
-        << QStringList{"string1=Desk 2", "ip1=255.255."} << "" << true;
+        << QStringList{"string1=Desk 2", "ip1=255.255."} << "" << true << QStringList();
     QTest::newRow("details by key in any row order")
         << QStringList{"detail=Mode=manual", "detail=Serial=2", "detail=Gain=3"} << "Mode=manual"
-        << false;
+        << false << QStringList();
     QTest::newRow("detail listed twice is sent once")
-        << QStringList{"detail=Gain=5", "detail=Gain=6"} << "Gain=5" << false;
-    QTest::newRow("unknown detail") << QStringList{"detail=Volume=9"} << "" << false;
+        << QStringList{"detail=Gain=5", "detail=Gain=6"} << "Gain=5" << false << QStringList();
+    QTest::newRow("unknown detail")
+        << QStringList{"detail=Volume=9"} << "" << false << QStringList();
+    QTest::newRow("name replaced meanwhile is not set back")
+        << QStringList{"string0=other"} << "hostdata=other" << false
+        << QStringList{"string1=Renamed"};
+    QTest::newRow("address replaced meanwhile is not set back")
+        << QStringList{"ip1=255.255.0.0"} << "netmask=255.255.0.0" << false
+        << QStringList{"ip0=10.0.0.6"};
+    QTest::newRow("detail replaced meanwhile is not set back")
+        << QStringList{"detail=Gain=3", "detail=Mode=manual"} << "Mode=manual" << false
+        << QStringList{"detail=Gain=4"};
+    QTest::newRow("value the device holds already")
+        << QStringList{"string0=other", "detail=Mode=manual"} << "" << false
+        << QStringList{"string0=other", "detail=Mode=manual"};
 }
 
 void tst_LocatorEdits::change()
@@ -123,8 +147,10 @@ void tst_LocatorEdits::change()
     QFETCH(QString, items);
     QFETCH(bool, refused);
 
-    const tcDevInfo record = Device();
-    tcLocatorEdits filled = Filled(record);
+    QFETCH(QStringList, replaced);
+
+    const tcDevInfo shown = Device();
+    tcLocatorEdits filled = Filled(shown);
     for (const QString& edit : edits) {
         const QString what = edit.section('=', 0, 0);
         const QString text = edit.section('=', 1);
@@ -135,8 +161,19 @@ void tst_LocatorEdits::change()
         else
             filled.strings[what.mid(6).toInt()].text = text;
     }
+    tcDevInfo current = shown;
+    for (const QString& edit : replaced) {
+        const QString what = edit.section('=', 0, 0);
+        const QString text = edit.section('=', 1);
+        if (what == "detail")
+            current.SetDetail(text.section('=', 0, 0), text.section('=', 1));
+        else if (what.startsWith("ip"))
+            current.SetIp(what.mid(2).toInt(), ParseIpv4(text.toLatin1().constData()));
+        else
+            current.SetString(what.mid(6).toInt(), text);
+    }
     tcDevInfo change;
-    const QString message = BuildLocatorChange(record, filled, change);
+    const QString message = BuildLocatorChange(shown, current, filled, change);
     QCOMPARE(!message.isEmpty(), refused);
     if (refused)
         QVERIFY2(message.contains("Nothing was sent"), qPrintable(message));
