@@ -158,6 +158,12 @@ void tst_tcK7AppLocatorPage::treeMenuRefreshesThePage()
     QTRY_COMPARE_WITH_TIMEOUT(LocatorWidgetProbe::Rows(*page), 2, kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(LocatorWidgetProbe::Status(*page), QString("Showing all 2 entries"),
                               kWaitMs);
+    system.setCurrentWidget(page);
+    m_window->showNormal();
+    m_window->resize(1800, 1000);
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(
+        m_window->grab().save(QCoreApplication::applicationDirPath() + "/locator-in-window.png"));
 }
 
 void tst_tcK7AppLocatorPage::noPageWithoutAdvancedControls()
