@@ -6,6 +6,7 @@
 #include "gui/crosspoint/tcSysConnectionsDlg.h"
 #include "gui/crosspoint/tcXPDlg.h"
 #include "gui/crosspoint/tcXpTable.h"
+#include "gui/discovery/widgets/tcSysLocatorDlg.h"
 #include "gui/pages/audio/tcSqSignalsDlg.h"
 #include "gui/pages/audio/tcSqSilenceDetectDlg.h"
 #include "gui/pages/audio/tcSqVirtualMixerDlg.h"
@@ -97,7 +98,7 @@ constexpr tcPageRow kFactory[] = {
     {"Building System Meters Window...", Sets::kSystemSet, Sets::kSystemMetersPage, "Meters",
      "tcSysMetersDlg"},
     {"Building System Locator Window...", Sets::kSystemSet, Sets::kLocatorPage, "Locator",
-     "tcSysLocatorDlg"},
+     "tcSysLocatorDlg", MakePage<tcSysLocatorDlg>},
     {"Building Preferences Window...", Sets::kSystemSet, Sets::kPreferencesPage, "Preferences",
      "tcSysPrefsDlg"},
     {"Building System Surfaces...", Sets::kDevicesSet, Sets::kSurfacesPage, "Surfaces",

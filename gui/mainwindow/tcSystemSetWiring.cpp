@@ -6,6 +6,7 @@
 #include "gui/crosspoint/tcXPDlg.h"
 #include "gui/crosspoint/tcXpContextMenu.h"
 #include "gui/crosspoint/tcXpSalvoEditor.h"
+#include "gui/discovery/widgets/tcSysLocatorDlg.h"
 #include "gui/mainwindow/tcErrorSplitter.h"
 #include "gui/mainwindow/tcFloatingXp.h"
 #include "gui/mainwindow/tcK7AppWidget.h"
@@ -13,6 +14,7 @@
 #include "gui/mainwindow/tcListenMonitors.h"
 #include "gui/mainwindow/tcRouteRequests.h"
 #include "gui/mainwindow/tcRouteStatus.h"
+#include "gui/mainwindow/tcTreeContextMenu.h"
 #include "gui/mainwindow/tcWindowDbListener.h"
 #include "gui/mainwindow/tcXpEditors.h"
 #include "gui/mainwindow/tcXpSignalActions.h"
@@ -53,6 +55,10 @@ tcSystemSetWiring::tcSystemSetWiring(tcK7AppWidget& window, tcK7TabSets& tabs,
     if (auto* page = qobject_cast<tcSysAESVisibilityDlg*>(
             tabs.system_page(tcK7TabSets::kAes67VisibilityPage)))
         wire_aes67_visibility(*page);
+    // The page exists only with advanced controls on at start; without it the entry does nothing.
+    if (auto* page = qobject_cast<tcSysLocatorDlg*>(tabs.system_page(tcK7TabSets::kLocatorPage)))
+        connect(&window.tree_menu(), &tcTreeContextMenu::sig_locator_refresh, page,
+                &tcSysLocatorDlg::Refresh);
     m_floating = std::make_unique<tcFloatingXp>(
         context, window, crosspoint_dialog(tcK7TabSets::kCrosspointPage),
         [this](tcXPDlg& dialog) { wire_crosspoint(dialog); });

@@ -257,8 +257,8 @@ void tcTreeContextMenu::run_choice(const QAction* chosen)
         confirm_cpu_failover(id);
         break;
     case teEntry::LocatorRefresh:
-        // The Locator page clears its list and pings here once its area is built; without it
-        // there is nothing to refresh.
+        emit sig_locator_refresh();
+        break;
     case teEntry::None:
         break;
     }

@@ -73,6 +73,8 @@ signals:
     // A locator operation on a detached unit: 1 reboot, 2 factory reset, 4 identify,
     // 5 initialise.
     void sig_start_locator_operation(int type, const QString& macText, const QString& name);
+    // "Locator Refresh": the Locator page, when the window has one, empties its list and pings.
+    void sig_locator_refresh();
 
 private:
     // What each entry does; page entries carry the tab index as their data.

@@ -32,10 +32,15 @@ QMimeData* tcMimeSurface::CreateMimeData(const tcSurfaceInfo* surface)
     if (surface == nullptr)
         return nullptr;
     tcMimeSurface payload;
-    payload.m_name = surface->name;
-    payload.SetPresent(kFieldId);
+    payload.SetName(surface->name);
     payload.SetIp(surface->ipAddress);
     return payload.ToMimeData();
+}
+
+void tcMimeSurface::SetName(const tcString& name)
+{
+    m_name = name;
+    SetPresent(kFieldId);
 }
 
 tcString tcMimeSurface::GetName() const

@@ -22,6 +22,7 @@ public:
     [[nodiscard]] static QMimeData* CreateMimeData(const tcSurfaceInfo* surface);
 
     [[nodiscard]] tcString GetName() const;
+    void SetName(const tcString& name);
 
 private:
     tcString m_name;

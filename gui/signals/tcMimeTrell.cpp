@@ -54,15 +54,25 @@ QMimeData* tcMimeTrell::CreateMimeData(const tcSquare* square)
     if (square == nullptr)
         return nullptr;
     tcMimeTrell payload;
-    payload.m_id = static_cast<uint32_t>(square->TrellId());
-    payload.SetPresent(kFieldId);
-    payload.m_name = square->GetName();
-    payload.SetPresent(kFieldName);
+    payload.SetId(static_cast<uint32_t>(square->TrellId()));
+    payload.SetName(square->GetName());
     payload.SetIp(square->State().ipAddress);
     uint8_t mac[6];
     ParseMacStr(tcString(square->State().macText), mac);
     payload.SetMac(mac);
     return payload.ToMimeData();
+}
+
+void tcMimeTrell::SetId(uint32_t id)
+{
+    m_id = id;
+    SetPresent(kFieldId);
+}
+
+void tcMimeTrell::SetName(const tcString& name)
+{
+    m_name = name;
+    SetPresent(kFieldName);
 }
 
 tcString tcMimeTrell::GetIdText() const

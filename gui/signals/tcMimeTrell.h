@@ -26,6 +26,8 @@ public:
     [[nodiscard]] static QMimeData* CreateMimeData(const tcSquare* square);
 
     uint32_t Id() const { return m_id; }
+    void SetId(uint32_t id);
+    void SetName(const tcString& name);
     [[nodiscard]] tcString GetIdText() const;
     [[nodiscard]] tcString GetName() const;
 

@@ -11,14 +11,15 @@ using IddTlnxLocator::tcDevInfo;
 
 namespace {
 
-void LogLocatorCommand(tcAppGlobalBase& app, const QString& what, const tcDevInfo& unit, bool sent)
+void LogLocatorCommand(tcAppGlobalBase& app, const QString& what, uint32_t address,
+                       const tcDevInfo& unit, bool sent)
 {
     const QString line =
         QStringLiteral("Locator command \"%1\" %2 MAC %3, name \"%4\", address %5")
             .arg(what, sent ? QStringLiteral("sent to") : QStringLiteral("could not be sent to"),
                  QString::fromLatin1(unit.GetMacText().c_str()),
                  QString::fromUtf8(unit.GetName().c_str()),
-                 QString::fromStdString(Ipv4ToStr(unit.GetIp(IddTlnxLocator::kIpAddr))));
+                 QString::fromStdString(Ipv4ToStr(address)));
     app.send_log_line("loc:cmd", line.toUtf8().constData());
 }
 
@@ -27,8 +28,13 @@ void LogLocatorCommand(tcAppGlobalBase& app, const QString& what, const tcDevInf
 bool SendLocatorCommand(const tcPageContext& context, const QString& what, const tcDevInfo& unit,
                         const tcDevInfo& change)
 {
-    const bool sent =
-        context.locator->send_ip(unit.GetIp(IddTlnxLocator::kIpAddr), unit.GetCrc(), change);
-    LogLocatorCommand(context.app, what, unit, sent);
+    return SendLocatorCommand(context, what, unit.GetIp(IddTlnxLocator::kIpAddr), unit, change);
+}
+
+bool SendLocatorCommand(const tcPageContext& context, const QString& what, uint32_t serverIp,
+                        const tcDevInfo& unit, const tcDevInfo& change)
+{
+    const bool sent = context.locator->send_ip(serverIp, unit.GetCrc(), change);
+    LogLocatorCommand(context.app, what, serverIp, unit, sent);
     return sent;
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 struct tcPageContext;
 namespace IddTlnxLocator {
 class tcDevInfo;
@@ -12,5 +14,10 @@ class tcDevInfo;
 // the system log. The locator protocol authenticates nothing: any host on the network can reset
 // a unit, so every command this program sends leaves a trace. True when the datagram went out.
 bool SendLocatorCommand(const tcPageContext& context, const QString& what,
+                        const IddTlnxLocator::tcDevInfo& unit,
+                        const IddTlnxLocator::tcDevInfo& change);
+// The same for a record as the locator lists it: under the address its datagram came from (the
+// list's key with the CRC), which the log then names; a unit may report another ipaddr.
+bool SendLocatorCommand(const tcPageContext& context, const QString& what, uint32_t serverIp,
                         const IddTlnxLocator::tcDevInfo& unit,
                         const IddTlnxLocator::tcDevInfo& change);

@@ -107,14 +107,14 @@ public:
     }
 
     // Starts a unit that reports `record` and waits until it listens; the unit's own address
-    // becomes the record's ipaddr (a record that holds it already is left as it is: the writable
-    // masks do not count in the CRC until a writer updates it). Null, with the failure in
-    // `failure`, when it could not be started.
+    // becomes the record's ipaddr. A record that holds an ipaddr keeps it (setting it again would
+    // change the CRC, as the writable masks do not count in it until a writer updates it): a unit
+    // may so claim an earlier unit's address, from which it then sends, as two devices set to one
+    // address do. Null, with the failure in `failure`, when it could not be started.
     tcUnit* AddUnit(IddTlnxLocator::tcDevInfo& record, QString& failure)
     {
         const uint32_t address = kFirstUnitAddress + static_cast<uint32_t>(m_units.size());
-        if (!record.IsIpSet(IddTlnxLocator::kIpAddr) ||
-            record.GetIp(IddTlnxLocator::kIpAddr) != address)
+        if (!record.IsIpSet(IddTlnxLocator::kIpAddr))
             record.SetIpAddr(address);
         tcDynArray<uint8_t> encoded;
         record.Encode(encoded);

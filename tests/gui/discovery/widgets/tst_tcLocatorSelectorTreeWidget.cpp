@@ -1,5 +1,6 @@
 #include "gui/discovery/widgets/tcLocatorSelectorTreeWidget.h"
 
+#include "tests/support/LocatorSelectorClicks.h"
 #include "tests/support/tcDebugCapture.h"
 
 #include <QHeaderView>
@@ -60,27 +61,6 @@ QString Dump(const QTreeWidget& tree)
         roots << Line(root) + '[' + values.join(", ") + ']';
     }
     return roots.join(' ');
-}
-
-// "Vendor" names a root, "Vendor/A" a value under it; the value may hold a slash itself.
-QTreeWidgetItem* ItemAt(const tcLocatorSelectorTreeWidget& tree, const QString& path)
-{
-    const int slash = path.indexOf('/');
-    QTreeWidgetItem* root =
-        tree.FindRootItem(tcLocatorSelectorTreeWidget::kRoleName, path.left(slash));
-    return slash < 0 ? root : tcLocatorSelectorTreeWidget::FindValueItem(root, path.mid(slash + 1));
-}
-
-// A click on the item's check box, as an operator gives it.
-void ClickBox(tcLocatorSelectorTreeWidget& tree, QTreeWidgetItem* item)
-{
-    QStyleOptionViewItem option;
-    option.initFrom(&tree);
-    option.rect = tree.visualItemRect(item);
-    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
-    const QRect box =
-        tree.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &tree);
-    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, box.center());
 }
 
 } // namespace
