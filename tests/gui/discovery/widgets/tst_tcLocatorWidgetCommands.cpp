@@ -11,13 +11,18 @@
 #include "tests/support/tcTestApp.h"
 #include "tests/support/tcTestPageContext.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTextDocument>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -100,6 +105,8 @@ private slots:
     void setAll_data();
     void setAll();
     void applyAfterReplacementSendsOnlyTheEdit();
+    void contextMenu_data();
+    void contextMenu();
 
 private:
     template <typename T>
@@ -547,6 +554,50 @@ void tst_tcLocatorWidgetCommands::applyAfterReplacementSendsOnlyTheEdit()
     QTest::keyClicks(&name, "Desk 3");
     Child<QPushButton>("pushButton_apply")->click();
     QCOMPARE(LinesAfterSync(kTrell), QString("set name=Desk 3"));
+}
+
+void tst_tcLocatorWidgetCommands::contextMenu_data()
+{
+    QTest::addColumn<QStringList>("macs");
+    QTest::addColumn<QStringList>("menu");
+    QTest::addColumn<QString>("payload"); // the mime type the entry puts on the clipboard
+
+    QTest::newRow("Trell") << QStringList{kTrell} << QStringList{"Copy Trell"} << "tcMimeTrell";
+    QTest::newRow("Trell without TrellID") << QStringList{kFixed} << QStringList() << "";
+    QTest::newRow("partner's surface")
+        << QStringList{kSurface} << QStringList{"Copy Surface"} << "tcMimeSurface";
+    QTest::newRow("two rows") << QStringList{kTrell, kSurface} << QStringList() << "";
+}
+
+// The popup as the operator meets it: its entries, and the first one chosen.
+void tst_tcLocatorWidgetCommands::contextMenu()
+{
+    QFETCH(QStringList, macs);
+    QFETCH(QStringList, menu);
+    QFETCH(QString, payload);
+
+    Select(macs);
+    QApplication::clipboard()->clear();
+    if (!menu.isEmpty()) {
+        // What the offscreen platform says when a popup opens.
+        QTest::ignoreMessage(QtWarningMsg, "This plugin does not support raise()");
+        QTest::ignoreMessage(QtWarningMsg, "This plugin does not support grabbing the keyboard");
+    }
+    QStringList shown;
+    QTimer::singleShot(0, this, [&shown] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (popup == nullptr)
+            return;
+        for (const QAction* action : popup->actions())
+            shown << action->text();
+        popup->actions().first()->trigger();
+        popup->close();
+    });
+    m_widget->slot_PingContextMenu(QPoint(5, 5));
+    QCoreApplication::processEvents(); // without a menu, the check runs here
+    QCOMPARE(shown, menu);
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    QCOMPARE(data != nullptr ? QString(data->data("text/tlnx/mimetype")) : QString(), payload);
 }
 
 QTEST_MAIN(tst_tcLocatorWidgetCommands)
