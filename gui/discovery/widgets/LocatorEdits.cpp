@@ -66,6 +66,11 @@ QString LocatorAddressText(uint32_t address)
     return QString::fromStdString(Ipv4ToStr(address));
 }
 
+QString MaskedLocatorAddressText(uint32_t address)
+{
+    return QString::fromStdString(DottedIpv4ForMask(Ipv4ToStr(address)));
+}
+
 QString BuildLocatorChange(const tcDevInfo& shown, const tcDevInfo& current,
                            const tcLocatorEdits& edits, tcDevInfo& change)
 {

@@ -32,6 +32,8 @@ struct tcLocatorEdits
 
 // An address as the editors and the reboot questions show it: dotted decimal.
 [[nodiscard]] QString LocatorAddressText(uint32_t address);
+// The same laid out for an editor with the address input mask; its text() is the dotted form.
+[[nodiscard]] QString MaskedLocatorAddressText(uint32_t address);
 
 // Builds in `change` (an empty record) what the operator changed in editors filled from `shown`,
 // as far as the device's `current` record lets the program write it and does not hold it already:

@@ -6,6 +6,16 @@ namespace {
 
 const char* const kSplitterStyle = "QSplitter::handle {background: darkGray; }";
 
+// The widest text an address shows in: the form's widths are too narrow for some fonts.
+const QLatin1String kWidestAddress("000.000.000.000");
+// Frame, text margins and cursor of a line edit or a label in a group box, in pixels.
+constexpr int kAddressSlack = 16;
+
+int AddressWidth(const QWidget& widget)
+{
+    return widget.fontMetrics().horizontalAdvance(kWidestAddress) + kAddressSlack;
+}
+
 uint32_t FeaturesOf(bool showNic)
 {
     return showNic ? uint32_t(LocAll) : uint32_t(LocAll & ~LocNic);
@@ -65,6 +75,12 @@ void tcLocatorWidget::SetupWidgets()
     m_labelStatus = ui.label_filters;
     m_groupProperties = ui.groupBox_properties;
     m_groupSetAll = ui.groupBox_setAll;
+    for (QLineEdit* address : {ui.lineEdit_ip, ui.lineEdit_sn, ui.lineEdit_gw})
+        address->setFixedWidth(qMax(address->width(), AddressWidth(*address)));
+    ui.groupBox_tlnx->setMaximumWidth(
+        qMax(ui.groupBox_tlnx->maximumWidth(), AddressWidth(*ui.label_tlnx_network) + 2 * 5));
+    // A wrapped label asks its layout for one line's height only; the note takes two.
+    ui.label_rebootNote->setMinimumHeight(2 * ui.label_rebootNote->fontMetrics().lineSpacing());
     ui.splitter_prop->setStyleSheet(QLatin1String(kSplitterStyle));
     ui.splitter->setStyleSheet(QLatin1String(kSplitterStyle));
     InitWidgets();

@@ -279,8 +279,9 @@ void tcLocatorWidgetBase::ApplyDevInfo(uint32_t serverIp, const tcDevInfo& recor
         m_model->ReplaceEntry(serverIp, oldCrc, record);
         if (m_table != nullptr)
             m_table->viewport()->update();
-    } else if (oldRow >= 0) {
-        // The record it became is listed already (for an addition: the same row).
+    } else if (oldRow >= 0 && oldRow != newRow) {
+        // The record it became is listed already. An addition of a listed pair (a late answer to
+        // an earlier ping) finds its own row, which stays: the device is still there.
         m_model->removeRows(oldRow, 1);
         if (m_table != nullptr)
             m_table->viewport()->update();

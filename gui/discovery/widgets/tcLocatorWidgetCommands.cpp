@@ -306,7 +306,7 @@ void tcLocatorWidgetBase::UpdatePropertyEditors()
             QLineEdit* const editors[IddTlnxLocator::kIpCount] = {m_editIp, m_editNetmask,
                                                                   m_editGateway};
             for (int i = 0; i < IddTlnxLocator::kIpCount; ++i)
-                ShowRecordText(editors[i], LocatorAddressText(record.GetIp(i)),
+                ShowRecordText(editors[i], MaskedLocatorAddressText(record.GetIp(i)),
                                record.IsIpWritable(i));
         }
         if (Has(LocHostData) && m_comboHostData != nullptr) {

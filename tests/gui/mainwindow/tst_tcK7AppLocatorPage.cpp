@@ -97,8 +97,7 @@ void tst_tcK7AppLocatorPage::Open(bool advancedControls)
     // The veth pair may take a moment to carry: ping until the tree lists the unit. The page
     // pinged when it was made; a ping to all empties the tree's detached units and a unit listed
     // already answers with no change, so with the page the ping is its refresh, which empties
-    // the service's list first. It waits for the answers first: an addition that comes for a row
-    // listed already (the first ping's, after the refresh) removes that row.
+    // the service's list first.
     const auto listed = [this] {
         return tcSystemTree::find_detached_by_mac(
                    m_window->system_tree().find_top_item(DetachedGroup), kDetachedMac) != nullptr &&

@@ -371,10 +371,11 @@ void tst_tcLocatorWidget::notificationsOnTheRows()
     QCOMPARE(refreshes.count(), 2);
 
     // An addition for a pair already listed (a late notification from before a refresh of
-    // another listener) removes that row, as the row's record "became" one that is listed.
+    // another listener) leaves its row: the device is still listed.
     const tcDevInfo second = Numbered(1, "B");
     widget.slot_add_dev_info(second.GetIp(IddTlnxLocator::kIpAddr), second.GetCrc());
-    QCOMPARE(Rows(page), 0);
+    QCOMPARE(Rows(page), 1);
+    QCOMPARE(widget.Model()->GetEntry(0).record.GetCrc(), second.GetCrc());
     QVERIFY(!m_client->get_dev_list().empty());
 }
 
