@@ -150,6 +150,18 @@ public:
     // with a wrong old CRC then shows as its missing lines):
     // the unit first answers a last ping by its MAC through `client`, which shows it has handled
     // everything sent before, then repeats a mark after every line it printed for those.
+    static int RecordsWithMac(const tcK7LocatorClient& client, const QString& macText)
+    {
+        int records = 0;
+        for (const tcLocatorDevKey& key : client.get_dev_list()) {
+            bool found = false;
+            const IddTlnxLocator::tcDevInfo record =
+                client.get_dev_info_by_ip_crc(key.address, key.crc, &found);
+            records += found && record.GetMacText().toQString() == macText ? 1 : 0;
+        }
+        return records;
+    }
+
     QString LinesAfterSync(tcK7LocatorClient& client, tcUnit& unit, const QString& macText)
     {
         const IddTlnxLocator::tcDevInfo listed =
@@ -169,6 +181,12 @@ public:
         static_cast<void>(client.send_ping(&probe));
         if (!QTest::qWaitFor([&] { return answers > 0; }, kWaitMs))
             return "(the unit did not answer the last ping)";
+        // The answer and the broadcast of a record the unit changed come in on different sockets:
+        // when the answer wins, the service lists the new record beside the old one until the
+        // broadcast replaces it. Wait for that, and for the listeners to hear it.
+        if (!QTest::qWaitFor([&] { return RecordsWithMac(client, macText) == 1; }, kWaitMs))
+            return "(the unit's records did not settle)";
+        QCoreApplication::processEvents();
         const QString mark = QString("mark %1").arg(++m_marks);
         unit.Command(mark.toLatin1().constData());
         if (!unit.WaitForLine(mark))
