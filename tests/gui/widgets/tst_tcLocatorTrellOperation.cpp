@@ -4,11 +4,9 @@
 
 #include "gui/discovery/tcK7LocatorClient.h"
 #include "gui/widgets/tcK7DetachedIdentifyDlg.h"
-#include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcLocatorTestNetwork.h"
+#include "tests/support/tcLocatorTestService.h"
 #include "tests/support/tcScriptedAsker.h"
-#include "tests/support/tcTestApp.h"
-#include "tests/support/tcTestPageContext.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -71,26 +69,18 @@ private slots:
     void unitWithoutIdentifyGetsStickerText();
 
 private:
-    tcLocatorTestNetwork::tcUnit& UnitOf(const QString& mac) { return *m_units.value(mac); }
     tcDevInfo Listed(const QString& mac) const
     {
-        return m_client->get_dev_info_by_mac(mac.toLatin1().constData());
+        return m_service.client->get_dev_info_by_mac(mac.toLatin1().constData());
     }
     // Runs an operation to its end; the number of completions before execute returned.
     int RunOperation(int type, const QString& mac, int pingMs = kShortPingMs);
-    // What the unit printed since the last call (tcLocatorTestNetwork::LinesAfterSync).
-    QString LinesAfterSync(const QString& mac);
-    // The system-log lines of locator commands.
-    QStringList CommandLog() const { return m_log.filter("[loc:cmd]"); }
+    QString LinesAfterSync(const QString& mac) { return m_service.LinesAfterSync(mac); }
+    QStringList CommandLog() const { return m_service.CommandLog(); }
 
     tcLocatorTestNetwork m_network{K7_LOCATOR_FAKE_UNIT};
-    QHash<QString, tcLocatorTestNetwork::tcUnit*> m_units;
-    std::unique_ptr<tcTestApp> m_app;
-    tcFakeHubReader m_hub;
-    std::unique_ptr<tcK7LocatorClient> m_client;
-    std::unique_ptr<tcPageContext> m_context;
+    tcLocatorTestService m_service{m_network};
     std::unique_ptr<tcScriptedAsker> m_asker;
-    QStringList m_log;
 };
 
 void tst_tcLocatorTrellOperation::initTestCase()
@@ -106,52 +96,38 @@ void tst_tcLocatorTrellOperation::initTestCase()
         Unit(kFixedIdentify, "Studio D", "Play", 1),
     };
     units[3].AddDetail("Identify", "0");
-    for (tcDevInfo& record : units) {
-        QString failure;
-        tcLocatorTestNetwork::tcUnit* unit = m_network.AddUnit(record, failure);
-        QVERIFY2(unit != nullptr, qPrintable(failure));
-        m_units.insert(record.GetMacText().c_str(), unit);
-    }
-
-    m_app = std::make_unique<tcTestApp>();
-    m_app->set_nic(tcLocatorTestNetwork::kServiceAddress, tcLocatorTestNetwork::kServiceMac);
-    m_app->set_log_line_sender([this](const char* line) {
-        m_log << QString::fromUtf8(line);
-        return true;
-    });
-    m_client = std::make_unique<tcK7LocatorClient>();
-    m_client->init();
-    QVERIFY(!m_client->bind_failed());
-    m_context = std::make_unique<tcPageContext>(TestPageContext(m_hub, *m_app));
-    m_context->locator = m_client.get();
+    const QString failure = m_service.AddUnits(units);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QVERIFY(m_service.Start());
     // The veth pair may take a moment to carry: ping until every unit is listed.
     QVERIFY(QTest::qWaitFor(
         [this] {
-            static_cast<void>(m_client->send_ping());
-            return QTest::qWaitFor([this] { return m_client->get_dev_list().size() == 4; }, 300);
+            static_cast<void>(m_service.client->send_ping());
+            return QTest::qWaitFor([this] { return m_service.client->get_dev_list().size() == 4; },
+                                   300);
         },
         10000));
-    for (tcLocatorTestNetwork::tcUnit* unit : m_units)
+    for (tcLocatorTestNetwork::tcUnit* unit : m_service.units)
         static_cast<void>(unit->TakeLines());
 }
 
 void tst_tcLocatorTrellOperation::cleanupTestCase()
 {
-    if (m_app)
-        m_app->set_log_line_sender({});
-    m_client.reset();
+    if (m_service.app)
+        m_service.app->set_log_line_sender({});
+    m_service.client.reset();
 }
 
 void tst_tcLocatorTrellOperation::init()
 {
     m_asker.reset(); // first: a scripted asker leaves the screen's one installed when it goes
     m_asker = std::make_unique<tcScriptedAsker>();
-    m_log.clear();
+    m_service.log.clear();
 }
 
 int tst_tcLocatorTrellOperation::RunOperation(int type, const QString& mac, int pingMs)
 {
-    tcLocatorTrellOperation operation(*m_context, type, mac, "Studio", pingMs);
+    tcLocatorTrellOperation operation(*m_service.context, type, mac, "Studio", pingMs);
     QSignalSpy complete(&operation, &tcLocatorTrellOperation::sig_locatorTrellOperation_complete);
     operation.execute();
     const int early = complete.count();
@@ -160,11 +136,6 @@ int tst_tcLocatorTrellOperation::RunOperation(int type, const QString& mac, int 
     // A straggling answer of the unit must not end the operation a second time.
     QTest::qWait(100);
     return complete.count() == 1 ? early : -1;
-}
-
-QString tst_tcLocatorTrellOperation::LinesAfterSync(const QString& mac)
-{
-    return m_network.LinesAfterSync(*m_client, UnitOf(mac), mac);
 }
 
 void tst_tcLocatorTrellOperation::confirmedCommands_data()
@@ -259,7 +230,7 @@ void tst_tcLocatorTrellOperation::unitThatCannotBeCommandedIsTold()
     QCOMPARE(box.kind, tcAsker::teBox::Information);
     QVERIFY2(box.text.contains(told) && box.text.contains(mac), qPrintable(box.text));
     QCOMPARE(CommandLog(), QStringList());
-    if (m_units.contains(mac)) // it answered the ping, but took no command
+    if (m_service.units.contains(mac)) // it answered the ping, but took no command
         QCOMPARE(LinesAfterSync(mac), QString("ping mac"));
 }
 
@@ -309,8 +280,8 @@ void tst_tcLocatorTrellOperation::identifyStopsHoweverTheDialogCloses()
 
 void tst_tcLocatorTrellOperation::identifyRepeatsWhileOpen()
 {
-    tcK7DetachedIdentifyDlg dialog(*m_context, kReady, nullptr, 100);
-    tcLocatorTestNetwork::tcUnit& unit = UnitOf(kReady);
+    tcK7DetachedIdentifyDlg dialog(*m_service.context, kReady, nullptr, 100);
+    tcLocatorTestNetwork::tcUnit& unit = m_service.Unit(kReady);
     static_cast<void>(LinesAfterSync(kReady));
     QTimer::singleShot(0, &dialog, [&] {
         // Three in all: at opening and at two repeats.

@@ -5,11 +5,9 @@
 #include "gui/discovery/tcK7LocatorClient.h"
 #include "gui/discovery/widgets/tcLocatorSortFilterProxyModel.h"
 #include "gui/discovery/widgets/tcModelLocator.h"
-#include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcLocatorTestNetwork.h"
+#include "tests/support/tcLocatorTestService.h"
 #include "tests/support/tcScriptedAsker.h"
-#include "tests/support/tcTestApp.h"
-#include "tests/support/tcTestPageContext.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -119,23 +117,14 @@ private:
     }
     int RowOf(const QString& mac) const;
     void Select(const QStringList& macs);
-    // What the unit printed since the last call (tcLocatorTestNetwork::LinesAfterSync).
-    QString LinesAfterSync(const QString& mac)
-    {
-        return m_network.LinesAfterSync(*m_client, *m_units.value(mac), mac);
-    }
-    QStringList CommandLog() const { return m_log.filter("[loc:cmd]"); }
+    QString LinesAfterSync(const QString& mac) { return m_service.LinesAfterSync(mac); }
+    QStringList CommandLog() const { return m_service.CommandLog(); }
     QTableWidgetItem* DetailValue(const QString& key) const;
 
     tcLocatorTestNetwork m_network{K7_LOCATOR_FAKE_UNIT};
-    QHash<QString, tcLocatorTestNetwork::tcUnit*> m_units;
-    std::unique_ptr<tcTestApp> m_app;
-    tcFakeHubReader m_hub;
-    std::unique_ptr<tcK7LocatorClient> m_client;
-    std::unique_ptr<tcPageContext> m_context;
+    tcLocatorTestService m_service{m_network};
     std::unique_ptr<tcLocatorWidget> m_widget;
     std::unique_ptr<tcScriptedAsker> m_asker;
-    QStringList m_log;
 };
 
 void tst_tcLocatorWidgetCommands::initTestCase()
@@ -158,25 +147,10 @@ void tst_tcLocatorWidgetCommands::initTestCase()
     tcDevInfo units[] = {
         trell, fixed, bare,
         Unit(kSurface, "VX&Q", "TLNX Surface", "Control Surface East", "Hall", 0x6, 0)};
-    for (tcDevInfo& record : units) {
-        QString failure;
-        tcLocatorTestNetwork::tcUnit* unit = m_network.AddUnit(record, failure);
-        QVERIFY2(unit != nullptr, qPrintable(failure));
-        m_units.insert(record.GetMacText().c_str(), unit);
-    }
-
-    m_app = std::make_unique<tcTestApp>();
-    m_app->set_nic(tcLocatorTestNetwork::kServiceAddress, tcLocatorTestNetwork::kServiceMac);
-    m_app->set_log_line_sender([this](const char* line) {
-        m_log << QString::fromUtf8(line);
-        return true;
-    });
-    m_client = std::make_unique<tcK7LocatorClient>();
-    m_client->init();
-    QVERIFY(!m_client->bind_failed());
-    m_context = std::make_unique<tcPageContext>(TestPageContext(m_hub, *m_app));
-    m_context->locator = m_client.get();
-    m_widget = std::make_unique<tcLocatorWidget>(*m_context, nullptr, false, QString(),
+    const QString failure = m_service.AddUnits(units);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QVERIFY(m_service.Start());
+    m_widget = std::make_unique<tcLocatorWidget>(*m_service.context, nullptr, false, QString(),
                                                  QStringList(), QStringList());
     m_widget->resize(1259, 792);
     // The veth pair may take a moment to carry: ping until every unit is listed.
@@ -186,23 +160,23 @@ void tst_tcLocatorWidgetCommands::initTestCase()
             return QTest::qWaitFor([this] { return m_widget->Model()->rowCount() == 4; }, 300);
         },
         10000));
-    for (tcLocatorTestNetwork::tcUnit* unit : m_units)
+    for (tcLocatorTestNetwork::tcUnit* unit : m_service.units)
         static_cast<void>(unit->TakeLines());
 }
 
 void tst_tcLocatorWidgetCommands::cleanupTestCase()
 {
     m_widget.reset();
-    if (m_app)
-        m_app->set_log_line_sender({});
-    m_client.reset();
+    if (m_service.app)
+        m_service.app->set_log_line_sender({});
+    m_service.client.reset();
 }
 
 void tst_tcLocatorWidgetCommands::init()
 {
     m_asker.reset(); // first: a scripted asker leaves the screen's one installed when it goes
     m_asker = std::make_unique<tcScriptedAsker>();
-    m_log.clear();
+    m_service.log.clear();
 }
 
 int tst_tcLocatorWidgetCommands::RowOf(const QString& mac) const
