@@ -8,6 +8,8 @@
 #include "gui/comm/tcHubReader.h"
 #include "gui/comm/tcSquare.h"
 #include "gui/db/tcDbController.h"
+#include "gui/pages/device/tcLIOCfgDlg.h"
+#include "gui/pages/device/tcLIOCfgPresetDlg.h"
 #include "gui/pages/device/tcLioTreeDelegates.h"
 #include "gui/widgets/tcAsker.h"
 
@@ -108,6 +110,7 @@ tcSqLIOStatusDlg::tcSqLIOStatusDlg(const tcPageContext& context, QWidget* parent
     SetupTree();
     QTreeWidget* tree = m_ui->treeWidget_Status;
     connect(tree, &QTreeWidget::itemClicked, this, &tcSqLIOStatusDlg::tableItemClicked);
+    connect(tree, &QTreeWidget::itemDoubleClicked, this, &tcSqLIOStatusDlg::tableItemDoubleClicked);
     connect(m_ui->mpApply, &QPushButton::clicked, this, &tcSqLIOStatusDlg::slot_Apply_clicked);
     connect(m_ui->mpCancel, &QPushButton::clicked, this, &tcSqLIOStatusDlg::slot_Cancel_clicked);
     // Every edit is sent as it is accepted: nothing is ever left to apply or cancel.
@@ -585,6 +588,34 @@ void tcSqLIOStatusDlg::tableItemClicked(QTreeWidgetItem* item, int column)
     const int direction = RoleInt(*item, kColSignal, kRoleSignalDirection);
     const int id = RoleInt(*item, kColSignal, kRoleSignalId);
     emit sig_show_details(direction == int(kSourceDirection) ? 0 : 1, quint32(id));
+}
+
+void tcSqLIOStatusDlg::tableItemDoubleClicked(QTreeWidgetItem* item, int column)
+{
+    if (item == nullptr || item->parent() == nullptr ||
+        (column != kColFireSalvo && column != kColMomentary && column != kColTakePreset))
+        return;
+    const tcPinRow record = ReadPinRow(*item);
+    tcIddK7Gui::tcPinEntry entry = ToPinConfigEntry(record);
+    if (!EditAction(column, entry))
+        return;
+    // The dialogs change the actions only; the pin stays the row's.
+    FillPinRow(*item, tcPinRow::From(entry, record.card, record.surface));
+    slot_Apply_clicked();
+    set_modified(true);
+}
+
+bool tcSqLIOStatusDlg::EditAction(int column, tcIddK7Gui::tcPinEntry& entry)
+{
+    if (column == kColTakePreset) {
+        tcLIOCfgPresetDlg dialog(m_context, entry, this);
+        return Asker().Exec(dialog) == 1;
+    }
+    tcLIOCfgDlg dialog(m_context, entry,
+                       column == kColFireSalvo ? tcLIOCfgDlg::kFireSalvo
+                                               : tcLIOCfgDlg::kMomentaryConnection,
+                       this);
+    return Asker().Exec(dialog) == 1;
 }
 
 void tcSqLIOStatusDlg::slot_Apply_clicked()

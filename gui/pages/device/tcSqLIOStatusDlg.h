@@ -125,6 +125,8 @@ public slots:
     void slot_square_gpio_pin_config();
     void slot_square_surf_btn_config();
     void tableItemClicked(QTreeWidgetItem* item, int column);
+    // Columns 5 to 7 of a pin row: runs the action's dialog, and sends an accepted edit.
+    void tableItemDoubleClicked(QTreeWidgetItem* item, int column);
     void slot_Apply_clicked();
     void slot_Cancel_clicked();
     // The senders refused a command; the page tells the operator about its own.
@@ -145,6 +147,8 @@ private:
     // "X" for a pin without live state, else the off icon.
     void SetStateCell(QTreeWidgetItem& row, int column, bool live) const;
     void SetIcon(QTreeWidgetItem& row, int column, const QIcon& icon) const;
+    // Runs the action dialog of the column on the row's entry; true when it was accepted.
+    bool EditAction(int column, tcIddK7Gui::tcPinEntry& entry);
     void set_modified(bool modified);
     // The current unit when it is connected.
     const tcSquare* ConnectedSquare() const;

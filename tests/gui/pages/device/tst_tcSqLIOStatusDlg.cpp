@@ -10,6 +10,8 @@
 #include "tests/support/tcScriptedAsker.h"
 #include "tests/support/tcTestPageContext.h"
 
+#include <QComboBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -96,6 +98,8 @@ private slots:
     void hubReportsUpdateRowsInPlace();
     void functionNamesFollowTheCatalogue();
     void clickShowsTheSignal();
+    void doubleClickEditsAndSends_data();
+    void doubleClickEditsAndSends();
     void pageImage();
 
 private:
@@ -612,6 +616,115 @@ void tst_tcSqLIOStatusDlg::clickShowsTheSignal()
     QCOMPARE(details.count(), 1);
     QCOMPARE(details.at(0).at(0).toInt(), 0);
     QCOMPARE(details.at(0).at(1).value<quint32>(), kMic);
+}
+
+void tst_tcSqLIOStatusDlg::doubleClickEditsAndSends_data()
+{
+    QTest::addColumn<bool>("surface");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("accept");
+    // The dialog run, or none; and the row's actions afterwards.
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("fire salvo") << false << int(Page::kColFireSalvo) << true << "tcLIOCfgDlgClass"
+                                << "Evening|<none>|Take 1 presets";
+    QTest::newRow("fire salvo, cancelled")
+        << false << int(Page::kColFireSalvo) << false << "tcLIOCfgDlgClass"
+        << "<none>|<none>|Take 1 presets";
+    QTest::newRow("momentary connection")
+        << false << int(Page::kColMomentary) << true << "tcLIOCfgDlgClass"
+        << "<none>|DST|Take 1 presets";
+    QTest::newRow("take preset") << false << int(Page::kColTakePreset) << true
+                                 << "tcLIOCfgPresetDlgClass"
+                                 << "<none>|<none>|<none>";
+    QTest::newRow("surface button")
+        << true << int(Page::kColFireSalvo) << true << "tcLIOCfgDlgClass"
+        << "Evening|<none>|<none>";
+    QTest::newRow("signal column") << false << int(Page::kColSignal) << true << ""
+                                   << "<none>|<none>|Take 1 presets";
+}
+
+// A double click on an action runs its dialog on the row's entry; accepted, the row shows the
+// edit and the unit's configuration goes out with it; cancelled, or off the action columns,
+// nothing changes and nothing is sent.
+void tst_tcSqLIOStatusDlg::doubleClickEditsAndSends()
+{
+    QFETCH(bool, surface);
+    QFETCH(int, column);
+    QFETCH(bool, accept);
+    QFETCH(QString, dialog);
+    QFETCH(QString, shown);
+    m_fixture.m_app.salvo_table().SetSalvoName(3, "Evening");
+    m_fixture.m_app.salvo_table().SetSalvo(3, {{kDesk, kMic, false}});
+    QVERIFY(DbTest::Db().AddSignal(1, [] {
+        tcSrcSignal mic;
+        mic.id = kMic;
+        mic.SetName("Mic");
+        return mic;
+    }()));
+    QVERIFY(DbTest::Db().AddSignal(0, [] {
+        tcDstSignal desk;
+        desk.id = kDesk;
+        desk.SetName("Desk");
+        return desk;
+    }()));
+    tcSquareState& state = Unit().State();
+    state.lioWires = {Wire(0, 1, "Trell LIOs")};
+    tcIddK7Gui::tcPinEntry pin = Pin(1);
+    pin.presets = {{kPresetUnit, 0, 1}};
+    state.gpioPinConfig[0] = {pin};
+    state.surfaceButtonConfig = {Button(4, 1)};
+    Refresh();
+    QTreeWidgetItem* row =
+        surface ? Row("Surface 2 Spares", "Spare Btn 5") : Row("Trell LIOs", "Pin 0.1");
+    QVERIFY(row != nullptr);
+
+    const auto finish = [accept](QDialog& shownDialog) {
+        Child<QPushButton>(shownDialog, accept ? "pushButton_OK" : "pushButton_Cancel")->click();
+        return shownDialog.result();
+    };
+    m_asker->m_dialogs["tcLIOCfgDlgClass"] = [&](QDialog& cfg) {
+        if (column == Page::kColFireSalvo) {
+            Child<QGroupBox>(cfg, "groupBox_FireSalvo")->setChecked(true);
+            QComboBox& salvos = *Child<QComboBox>(cfg, "comboBox_SalvoId");
+            salvos.setCurrentIndex(salvos.findData(3u));
+        } else {
+            Child<QGroupBox>(cfg, "groupBox_FireXYC")->setChecked(true);
+            for (const char* name : {"comboBox_DstId", "comboBox_SrcId"}) {
+                QComboBox& combo = *Child<QComboBox>(cfg, name);
+                combo.setCurrentIndex(combo.count() - 1);
+            }
+        }
+        return finish(cfg);
+    };
+    m_asker->m_dialogs["tcLIOCfgPresetDlgClass"] = [&](QDialog& presets) {
+        Child<QGroupBox>(presets, "groupBox_preset")->setChecked(false);
+        return finish(presets);
+    };
+    emit Tree().itemDoubleClicked(row, column);
+    // A group row is never edited.
+    emit Tree().itemDoubleClicked(m_page->FindGroup("Trell LIOs"), column);
+
+    QCOMPARE(m_asker->m_dialogsRun, dialog.isEmpty() ? QStringList() : QStringList{dialog});
+    QStringList texts;
+    for (const int action : {Page::kColFireSalvo, Page::kColMomentary, Page::kColTakePreset})
+        texts << row->text(action).section(' ', 0, action == Page::kColTakePreset ? 2 : 0);
+    QCOMPARE(texts.join('|'), shown);
+    const bool sent = accept && !dialog.isEmpty();
+    QCOMPARE(m_gpioSent.size(), size_t(sent ? 1 : 0));
+    QCOMPARE(m_surfSent.size(), size_t(sent ? 1 : 0));
+    if (!sent)
+        return;
+    const tcIddK7Gui::tcPinEntry& sentPin = m_gpioSent[0].pins.front();
+    const tcIddK7Gui::tcSurfPinEntry& sentButton = m_surfSent[0].pins.front();
+    QCOMPARE(int(sentButton.surfaceNumber), 1);
+    const tcIddK7Gui::tcPinEntry& edited = surface ? sentButton : sentPin;
+    QCOMPARE(edited.element154, column == Page::kColFireSalvo);
+    QCOMPARE(edited.salvoNumber, uint16_t(column == Page::kColFireSalvo ? 3 : 0xFFFF));
+    QCOMPARE(edited.element153, column == Page::kColMomentary);
+    if (column == Page::kColMomentary)
+        QVERIFY(edited.dstId == kDesk && edited.srcId == kMic);
+    QCOMPARE(sentPin.presets.size(), size_t(column == Page::kColTakePreset ? 0 : 1));
 }
 
 void tst_tcSqLIOStatusDlg::pageImage()
