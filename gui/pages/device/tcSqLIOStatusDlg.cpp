@@ -189,9 +189,10 @@ void tcSqLIOStatusDlg::UpdatePinRow(uint8_t card, const tcIddK7Gui::tcPinEntry& 
         QTreeWidgetItem* group = tree->topLevelItem(g);
         for (int r = 0; r < group->childCount(); ++r) {
             QTreeWidgetItem* row = group->child(r);
-            const tcPinRow shown = ReadPinRow(*row);
-            if (shown.card == record.card && shown.circuit == record.circuit &&
-                shown.surface == record.surface && shown.surfaceNumber == record.surfaceNumber) {
+            if (RoleInt(*row, kColInput, kRoleCard) == record.card &&
+                RoleInt(*row, kColInput, kRoleCircuit) == record.circuit &&
+                row->data(kColInput, kRoleSurfaceFlag).toBool() == record.surface &&
+                RoleInt(*row, kColInput, kRoleSurface) == record.surfaceNumber) {
                 FillPinRow(*row, record);
                 return;
             }
