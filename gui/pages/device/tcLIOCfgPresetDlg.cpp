@@ -60,10 +60,16 @@ tcLIOCfgPresetDlg::tcLIOCfgPresetDlg(const tcPageContext& context, tcIddK7Gui::t
     table.setHorizontalHeaderLabels({tr("Trell"), tr("Input"), tr("Preset")});
     for (int column = 0; column < kColumns; ++column)
         table.setColumnWidth(column, kColumnWidth);
-    table.horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    table.horizontalHeader()->setStretchLastSection(true);
+    QHeaderView& header = *table.horizontalHeader();
+    header.setDefaultAlignment(Qt::AlignCenter);
+    header.setStretchLastSection(true);
     table.verticalHeader()->setDefaultSectionSize(table_row_height(table));
-    table.setSortingEnabled(true);
+    // Sorted only by a click on a header: OK takes the rows in the order shown, so the pin's own
+    // order stays until the operator chooses another, and a row written later stays where it is.
+    header.setSortIndicator(-1, Qt::AscendingOrder);
+    header.setSortIndicatorShown(true);
+    header.setSectionsClickable(true);
+    connect(&header, &QHeaderView::sortIndicatorChanged, &table, &QTableWidget::sortItems);
     FillTable();
     m_ui->pushButton_editPreset->setEnabled(false);
     m_ui->pushButton_removePreset->setEnabled(false);
@@ -103,9 +109,6 @@ void tcLIOCfgPresetDlg::SetRow(int row, const tcIddK7Gui::tcPinPreset& preset)
     const tcSquare* square = m_context.units.GetSquare(preset.unitId);
     const QString unitName =
         square != nullptr ? square->GetName() : tr("<Trell %1>").arg(preset.unitId);
-    // A sorted table would move the row while its cells are written one by one.
-    const bool sorting = table.isSortingEnabled();
-    table.setSortingEnabled(false);
     table.setItem(row, kColTrell, Cell(unitName, preset.unitId));
     table.setItem(row, kColInput,
                   Cell(NameAt(square, &tcSquareState::processorInputNames, preset.processorInput,
@@ -115,7 +118,6 @@ void tcLIOCfgPresetDlg::SetRow(int row, const tcIddK7Gui::tcPinPreset& preset)
         row, kColPreset,
         Cell(NameAt(square, &tcSquareState::processorPresetNames, preset.preset, tr("<preset %1>")),
              preset.preset));
-    table.setSortingEnabled(sorting);
 }
 
 tcIddK7Gui::tcPinPreset tcLIOCfgPresetDlg::GetRow(int row) const
