@@ -225,11 +225,8 @@ QTreeWidgetItem* tcSqLIOStatusDlg::AddPinRow(uint8_t surfaceNumber, uint8_t card
     if (group == nullptr)
         group = AddGroup(title, surfaceNumber, surface);
 
+    // Its pin's roles come with FillPinRow, which follows every addition.
     auto* row = new QTreeWidgetItem(group);
-    row->setData(kColInput, kRoleCard, card);
-    row->setData(kColInput, kRoleCircuit, circuit);
-    row->setData(kColInput, kRoleSurface, surfaceNumber);
-    row->setData(kColInput, kRoleSurfaceFlag, surface);
     row->setFont(kColPinName, Bold(row->font(kColPinName)));
     if (surface) {
         row->setText(kColPinName, QString("Spare Btn %1").arg(circuit + 1));
