@@ -4,6 +4,7 @@
 #include "common/core/SignalId.h"
 #include "common/core/tcSalvo.h"
 #include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/appbase/tcSalvoTable.h"
 #include "gui/appbase/tcSigDbRec.h"
 #include "gui/db/tcDbColumn.h"
 #include "gui/db/tcDbController.h"
@@ -60,7 +61,7 @@ void tcLIOCfgDlg::FillSalvos(const tcPageContext& context)
     QComboBox& combo = *m_ui->comboBox_SalvoId;
     combo.clear();
     // A salvo without connections would fire nothing.
-    const tcSalvoTable salvos = context.app.salvo_table();
+    const tcSalvoTable& salvos = context.app.salvo_table();
     for (uint16_t number = 0; number < tcSalvo::kTableSize; ++number) {
         const tcSalvo* salvo = salvos.GetSalvo(number);
         if (salvo != nullptr && !salvo->connections.empty())
