@@ -581,11 +581,12 @@ void tcSqLIOStatusDlg::slot_square_surf_btn_config()
 void tcSqLIOStatusDlg::tableItemClicked(QTreeWidgetItem* item, int column)
 {
     static_cast<void>(column);
-    if (item == nullptr)
+    // Groups, surface buttons and pins no signal uses have no signal to show.
+    const QVariant id = item != nullptr ? item->data(kColSignal, kRoleSignalId) : QVariant();
+    if (!id.isValid() || id.toInt() == kNoValue)
         return;
     const int direction = RoleInt(*item, kColSignal, kRoleSignalDirection);
-    const int id = RoleInt(*item, kColSignal, kRoleSignalId);
-    emit sig_show_details(direction == int(kSourceDirection) ? 0 : 1, quint32(id));
+    emit sig_show_details(direction == int(kSourceDirection) ? 0 : 1, id.toUInt());
 }
 
 void tcSqLIOStatusDlg::tableItemDoubleClicked(QTreeWidgetItem* item, int column)

@@ -124,6 +124,7 @@ public slots:
     // The hub stored the unit's report (message 25 or 26).
     void slot_square_gpio_pin_config();
     void slot_square_surf_btn_config();
+    // A pin row with a signal: the Details pane shows the signal.
     void tableItemClicked(QTreeWidgetItem* item, int column);
     // Columns 5 to 7 of a pin row: runs the action's dialog, and sends an accepted edit.
     void tableItemDoubleClicked(QTreeWidgetItem* item, int column);

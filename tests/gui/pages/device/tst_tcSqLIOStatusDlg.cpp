@@ -608,10 +608,13 @@ void tst_tcSqLIOStatusDlg::clickShowsTheSignal()
     signal.SetName("Mic");
     signal.lio[0] = {1, kUnit, 0, 1, true, false, kDoorFunction, {}};
     QVERIFY(DbTest::Db().AddSignal(1, signal));
-    Unit().State().lioWires = {Wire(0, 1, "Trell LIOs")};
-    Unit().State().gpioPinConfig[0] = {Pin(1)};
+    Unit().State().lioWires = {Wire(0, 1, "Trell LIOs"), Wire(0, 2, "Trell LIOs")};
+    Unit().State().gpioPinConfig[0] = {Pin(1), Pin(2)};
     Refresh();
     QSignalSpy details(m_page, &Page::sig_show_details);
+    // Neither a group nor a pin without a signal shows anything.
+    emit Tree().itemClicked(m_page->FindGroup("Trell LIOs"), Page::kColPinName);
+    emit Tree().itemClicked(Row("Trell LIOs", "Pin 0.2"), Page::kColSignal);
     emit Tree().itemClicked(Row("Trell LIOs", "Pin 0.1"), Page::kColSignal);
     QCOMPARE(details.count(), 1);
     QCOMPARE(details.at(0).at(0).toInt(), 0);
