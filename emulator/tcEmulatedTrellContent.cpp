@@ -167,6 +167,7 @@ tcEmulatedTrellContent::tcEmulatedTrellContent(const tcEmulatedTrellConfig& conf
     announce.info.destinationCount = config.destinationCount;
     announce.info.inputCircuits = inputCircuits;
     announce.info.outputCircuits = CircuitCount(config.destinationCount);
+    announce.info.softLioCount = config.softLioCount;
     announce.Encode(m_announceBody);
 
     tcIddK7Gui::tcVersion version;

@@ -51,6 +51,9 @@ struct tcEmulatedTrellConfig
     uint32_t featureFlags2 = 0;
     uint16_t sourceCount = 96;
     uint16_t destinationCount = 78;
+    // The software LIO circuits the unit announces; a unit with none and no element 120 offers
+    // no LIO Info page.
+    uint16_t softLioCount = 0;
     // When not empty: the sources instead, one of each width in order, their channels on the
     // unit's input wires in the order its type lists them, and as many input circuits as the
     // channels take (sourceCount follows).

@@ -597,14 +597,21 @@ void tcCommandSenders::slot_send_gpio_pin_config(K7::tcGpioPinConfig* record)
         return;
     K7::tcGpioPinConfig series = *record;
     series.firstChunk = true;
-    if (SendList(Current(), kMsgGpioPinConfig, series, &K7::tcGpioPinConfig::pins))
-        record->pins.clear();
+    if (!SendList(Current(), kMsgGpioPinConfig, series, &K7::tcGpioPinConfig::pins))
+        return;
+    // Stored as sent, as the unit takes it, so the LIO page shows it when it is shown again.
+    if (tcSquare* square = m_hub.GetSquare(Current()))
+        square->State().gpioPinConfig[record->card] = std::move(record->pins);
+    record->pins.clear();
 }
 
 void tcCommandSenders::slot_send_surf_btn_config(const K7::tcSurfPinConfig* record)
 {
-    if (RequireRecord(Current(), kMsgSurfacePinConfig, record))
-        SendList(Current(), kMsgSurfacePinConfig, *record, &K7::tcSurfPinConfig::pins, 1);
+    if (!RequireRecord(Current(), kMsgSurfacePinConfig, record) ||
+        !SendList(Current(), kMsgSurfacePinConfig, *record, &K7::tcSurfPinConfig::pins, 1))
+        return;
+    if (tcSquare* square = m_hub.GetSquare(Current()))
+        square->State().surfaceButtonConfig = record->pins;
 }
 
 void tcCommandSenders::slot_send_enable_vmix(int mixer, bool enabled)

@@ -68,11 +68,11 @@ public slots:
     void slot_send_silence_manual(int dstId, int mux);
     void slot_send_silence_config(int trellId, const tcIddK7Gui::tcSilenceEntry* entry);
     void slot_send_visibility(const tcIddK7Gui::tcVisibility* record);
-    // Sends the pins in as many messages as they need and then empties the record's pin list; a
-    // refused record keeps its pins.
+    // Sends the pins in as many messages as they need, stores them as the current unit's pins of
+    // the card and then empties the record's pin list; a refused record keeps its pins.
     void slot_send_gpio_pin_config(tcIddK7Gui::tcGpioPinConfig* record);
     // A unit replaces its whole surface button list with each message, so the list goes in one
-    // message or not at all.
+    // message or not at all; a sent list is stored as the current unit's.
     void slot_send_surf_btn_config(const tcIddK7Gui::tcSurfPinConfig* record);
     // which: 0 both processors, 1 the active one, 2 the spare one.
     void slot_send_tcp_reboot(int trellId, int which);

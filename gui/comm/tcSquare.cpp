@@ -282,6 +282,18 @@ std::map<std::string, std::vector<tcWireEntry>> tcSquare::GetLioGroups() const
     return groups;
 }
 
+QString tcSquare::GetLioGroupName(int card, int circuit) const
+{
+    for (const auto& [group, wires] : GetLioGroups()) {
+        const bool holds = std::any_of(wires.begin(), wires.end(), [&](const tcWireEntry& wire) {
+            return wire.card == card && wire.circuit == circuit;
+        });
+        if (holds)
+            return QString::fromStdString(group);
+    }
+    return {};
+}
+
 tcPeripheralInfo tcSquare::GetPeripheralDevice(int deviceId) const
 {
     const auto& devices = m_state.peripherals;

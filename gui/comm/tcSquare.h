@@ -292,6 +292,8 @@ public:
     tcWireEntry GetLio(int card, int circuit) const;
     // Wires by group text, each group in list order.
     std::map<std::string, std::vector<tcWireEntry>> GetLioGroups() const;
+    // The first group, in name order, that holds the wire; empty when none does.
+    QString GetLioGroupName(int card, int circuit) const;
 
     // The first peripheral with that device number, or an empty record.
     tcPeripheralInfo GetPeripheralDevice(int deviceId) const;

@@ -220,16 +220,7 @@ tcWireChoices tcWizardRunners::GetAvailableWires(int trellId, int direction, int
 QString tcWizardRunners::GetLioWireGroupName(int trellId, uint8_t card, uint16_t circuit) const
 {
     const tcSquare* square = m_hub.GetSquare(trellId);
-    if (square == nullptr)
-        return {};
-    for (const auto& [group, wires] : square->GetLioGroups()) {
-        const bool holds = std::any_of(wires.begin(), wires.end(), [&](const tcWireEntry& wire) {
-            return wire.card == card && wire.circuit == circuit;
-        });
-        if (holds)
-            return QString::fromStdString(group);
-    }
-    return {};
+    return square != nullptr ? square->GetLioGroupName(card, circuit) : QString();
 }
 
 int tcWizardRunners::EditTrellSignal(int direction, tcSignal& record, bool isNew)

@@ -10,6 +10,7 @@
 #include "gui/pages/audio/tcSqSignalsDlg.h"
 #include "gui/pages/audio/tcSqSilenceDetectDlg.h"
 #include "gui/pages/audio/tcSqVirtualMixerDlg.h"
+#include "gui/pages/device/tcSqLIOStatusDlg.h"
 #include "gui/pages/device/tcSqNetInfoDlg.h"
 #include "gui/pages/device/tcSqVisibilitiesDlg.h"
 #include "gui/widgets/tcK7Page.h"
@@ -118,7 +119,7 @@ constexpr tcPageRow kFactory[] = {
     {"Building Wire Info Window...", Sets::kTrellSet, Sets::kWireInfoPage, "Wire Info",
      "tcSqWireInfoDlg"},
     {"Building LIO Status Window...", Sets::kTrellSet, Sets::kLioInfoPage, "LIO Info",
-     "tcSqLIOStatusDlg"},
+     "tcSqLIOStatusDlg", MakePage<tcSqLIOStatusDlg>},
     {"Building Trell Configuration Window...", Sets::kTrellSet, Sets::kTrellConfigPage,
      "Config Manager", "tcSqConfigDlg"},
     {"Building Trell Visibilities Window...", Sets::kTrellSet, Sets::kVisibilitiesPage,

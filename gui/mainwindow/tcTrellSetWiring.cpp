@@ -8,6 +8,7 @@
 #include "gui/pages/audio/tcSqSignalsDlg.h"
 #include "gui/pages/audio/tcSqSilenceDetectDlg.h"
 #include "gui/pages/audio/tcSqVirtualMixerDlg.h"
+#include "gui/pages/device/tcSqLIOStatusDlg.h"
 #include "gui/pages/device/tcSqNetInfoDlg.h"
 #include "gui/pages/device/tcSqVisibilitiesDlg.h"
 #include "gui/widgets/tcPageContext.h"
@@ -70,6 +71,9 @@ tcTrellSetWiring::tcTrellSetWiring(tcK7AppWidget& window, const tcK7TabSets& tab
             visibilities, &tcSqVisibilitiesDlg::sig_show_details, &window,
             [&window](int kind, quint32 id) { window.update_details(kind, int(id), -1); });
     }
+
+    if (auto* lio = qobject_cast<tcSqLIOStatusDlg*>(tabs.trell_page(tcK7TabSets::kLioInfoPage)))
+        ConnectLio(window, *lio, *hub, context);
 
     if (auto* silence =
             qobject_cast<tcSqSilenceDetectDlg*>(tabs.trell_page(tcK7TabSets::kSilenceDetectPage))) {
@@ -170,4 +174,25 @@ void tcTrellSetWiring::ConnectMixer(tcK7AppWidget& window, const tcK7TabSets& ta
                          if (kind == kDestinationKind)
                              tabs.reload_if_shown(&mixer);
                      });
+}
+
+void tcTrellSetWiring::ConnectLio(tcK7AppWidget& window, tcSqLIOStatusDlg& lio,
+                                  tcSquareManager& hub, const tcPageContext& context)
+{
+    using Page = tcSqLIOStatusDlg;
+    // The records live on the page's stack during the emission: the hub encodes them at once, and
+    // a refusal reaches the page before its Apply returns.
+    QObject::connect(&lio, &Page::sig_send_gpio_pin_config, context.senders,
+                     &tcCommandSenders::slot_send_gpio_pin_config, Qt::DirectConnection);
+    QObject::connect(&lio, &Page::sig_send_surf_btn_config, context.senders,
+                     &tcCommandSenders::slot_send_surf_btn_config, Qt::DirectConnection);
+    QObject::connect(context.senders, &tcCommandSenders::sig_send_refused, &lio,
+                     &Page::slot_send_refused, Qt::DirectConnection);
+    QObject::connect(&hub, &tcSquareManager::sig_square_lio_data, &lio, &Page::slot_recv_lio_data);
+    QObject::connect(&hub, &tcSquareManager::sig_square_gpio_pin_config, &lio,
+                     &Page::slot_square_gpio_pin_config);
+    QObject::connect(&hub, &tcSquareManager::sig_square_surf_btn_config, &lio,
+                     &Page::slot_square_surf_btn_config);
+    QObject::connect(&lio, &Page::sig_show_details, &window,
+                     [&window](int kind, quint32 id) { window.update_details(kind, int(id), -1); });
 }

@@ -2,6 +2,7 @@
 
 class tcK7AppWidget;
 class tcK7TabSets;
+class tcSqLIOStatusDlg;
 class tcSqVirtualMixerDlg;
 class tcSquareManager;
 class tcTreeNavigation;
@@ -19,6 +20,8 @@ public:
                      const tcPageContext& context);
 
 private:
+    static void ConnectLio(tcK7AppWidget& window, tcSqLIOStatusDlg& lio, tcSquareManager& hub,
+                           const tcPageContext& context);
     static void ConnectMixer(tcK7AppWidget& window, const tcK7TabSets& tabs,
                              tcSqVirtualMixerDlg& mixer, tcSquareManager& hub,
                              const tcPageContext& context);

@@ -11,6 +11,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRadialGradient>
 
 #include <cmath>
 #include <cstdio>
@@ -392,6 +393,17 @@ void DrawSplash(QPainter& p, tfMark mark)
                QStringLiteral("Audio network control"));
 }
 
+// A pin's state lamp on the LIO page: lit green, or dark.
+void DrawLamp(QPainter& p, const QColor& centre, const QColor& rim)
+{
+    QRadialGradient glow(QPointF(7.5, 7.5), 8);
+    glow.setColorAt(0, centre.lighter(150));
+    glow.setColorAt(1, centre);
+    p.setPen(QPen(rim, 1.5));
+    p.setBrush(glow);
+    p.drawEllipse(QRectF(2, 2, 14, 14));
+}
+
 const tcPicture kPictures[] = {
     {"square.png", 45, 31, DrawTrell},
     {"tree_iden.png", 120, 80, DrawIdentify},
@@ -435,6 +447,12 @@ const tcPicture kPictures[] = {
              q.drawLine(QPointF(13, 7), QPointF(7, 13));
          });
      }},
+    {"LIOon.png", 18, 18,
+     [](QPainter& p) { DrawLamp(p, QColor(40, 200, 60), QColor(20, 110, 30)); }},
+    {"LIOoff.png", 18, 18,
+     [](QPainter& p) { DrawLamp(p, QColor(70, 76, 86), QColor(40, 44, 50)); }},
+    // Holds a state cell's place where a pin has no state to show.
+    {"invisible.png", 18, 18, [](QPainter&) {}},
     {"cpu_1_overlay.png", 45, 31, [](QPainter& p) { DrawCpu(p, 1); }},
     {"cpu_2_overlay.png", 45, 31, [](QPainter& p) { DrawCpu(p, 2); }},
     {"dot.png", 45, 31, DrawDot},

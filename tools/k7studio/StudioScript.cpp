@@ -1,6 +1,8 @@
 #include "tools/k7studio/StudioScript.h"
 
 #include "common/core/AudioMessages.h"
+#include "common/core/DeviceMessages.h"
+#include "common/core/LioMessages.h"
 #include "common/core/MessageCatalogue.h"
 #include "emulator/MeterDatagrams.h"
 
@@ -63,6 +65,44 @@ std::vector<uint8_t> MixerMeters(double phase)
     return MeterRecord(kMixerMeterType, payload);
 }
 
+// Studio A's GPIO pins under "Trell LIOs": four inputs, then four outputs.
+constexpr uint16_t kStudioGpioPins = 8;
+constexpr uint16_t kStudioGpioInputs = 0x000F;
+constexpr uint8_t kGpioMeterType = 2;
+// Meter ticks between two steps of Studio A's GPIO state.
+constexpr int kGpioStepTicks = 5;
+
+// Studio A's LIO wires and their pin configuration, without actions, as the unit reports them on
+// every link.
+std::vector<tcEmulatedFrame> LioReports()
+{
+    K7::tcWireList wires;
+    K7::tcGpioPinConfig pins;
+    pins.card = 0;
+    pins.firstChunk = true;
+    for (uint16_t circuit = 0; circuit < kStudioGpioPins; ++circuit) {
+        const bool input = (kStudioGpioInputs & (1u << circuit)) != 0;
+        tcWireEntry& wire = wires.wires.emplace_back();
+        wire.card = 0;
+        wire.circuit = circuit;
+        wire.group = "Trell LIOs";
+        wire.name = (input ? "GPI " : "GPO ") + std::to_string(circuit % 4 + 1);
+        wire.direction = input ? 1 : 2;
+        pins.pins.emplace_back().pinCircuit = circuit;
+    }
+    return {EmulatedFrameOf(kMsgLioWires, wires), EmulatedFrameOf(kMsgGpioPinConfig, pins)};
+}
+
+// Studio A's GPIO state: one lit input walks across the inputs while the outputs count up.
+std::vector<uint8_t> GpioMeters(int tick)
+{
+    const int step = tick / kGpioStepTicks;
+    const auto inputs = uint16_t(1u << (step % 4));
+    const auto outputs = uint16_t((step % 16) << 4);
+    return MeterRecord(kGpioMeterType, {0, 0, 0, uint8_t(kStudioGpioInputs), uint8_t(inputs >> 8),
+                                        uint8_t(inputs), uint8_t(outputs >> 8), uint8_t(outputs)});
+}
+
 // The stage box on Studio B's network: AES67 device 3, with four sources and two destinations.
 tcEmulatedAes67Device StageBox()
 {
@@ -107,6 +147,10 @@ std::vector<tcEmulatedTrellConfig> StudioUnits()
     // Studio A mixes its presenters on its first utility mixer.
     units[1].featureFlags |= tcTrellInfo::kFeatureUtilityMixer;
     units[1].reports = MixerReports();
+    // Studio A's GPIO pins, whose state its meter datagrams carry.
+    units[1].softLioCount = kStudioGpioPins;
+    for (tcEmulatedFrame& frame : LioReports())
+        units[1].reports.push_back(std::move(frame));
     units[2].aes67Devices = {StageBox()};
     return units;
 }
@@ -156,5 +200,8 @@ std::vector<uint8_t> StudioMeterRecords(uint16_t unitId, int tick)
     // A later record of the same mixer slot replaces the typical one: it goes before the end.
     const std::vector<uint8_t> mixer = MixerMeters(phase);
     datagram.insert(datagram.end() - std::ptrdiff_t(MeterEnd().size()), mixer.begin(), mixer.end());
+    // Likewise the GPIO state.
+    const std::vector<uint8_t> gpio = GpioMeters(tick);
+    datagram.insert(datagram.end() - std::ptrdiff_t(MeterEnd().size()), gpio.begin(), gpio.end());
     return datagram;
 }

@@ -741,6 +741,7 @@ private slots:
     void refusesWhatItCannotSend();
     void gpioPinsGoInChunks();
     void refusedGpioPinsStayWithTheCaller();
+    void sentPinConfigurationIsStored();
     void aes67VisibilityGoesInChunks();
     void signalTakesTheGainStoredForItsCircuit_data();
     void signalTakesTheGainStoredForItsCircuit();
@@ -937,6 +938,33 @@ void tst_tcCommandSenders::refusedGpioPinsStayWithTheCaller()
     QCOMPARE(refused.at(0).at(2).toString(),
              QStringLiteral("GPIO Pin Config: 1 of 3 entries cannot be sent"));
     QCOMPARE(record.pins.size(), size_t(3));
+    QCOMPARE(UnitA().State().gpioPinConfig.count(2), size_t(0));
+}
+
+// What went out is the unit's configuration from then on; a refused list changes nothing.
+void tst_tcCommandSenders::sentPinConfigurationIsStored()
+{
+    K7::tcGpioPinConfig gpio;
+    gpio.card = 2;
+    gpio.pins = {GpioPin(1), GpioPin(3)};
+    Senders().slot_send_gpio_pin_config(&gpio);
+    K7::tcSurfPinConfig buttons;
+    buttons.pins = {SurfacePin(4), SurfacePin(5)};
+    Senders().slot_send_surf_btn_config(&buttons);
+
+    QVERIFY(FlushLinks());
+    const tcSquareState& state = UnitA().State();
+    QCOMPARE(state.gpioPinConfig.count(2), size_t(1));
+    QCOMPARE(state.gpioPinConfig.at(2).size(), size_t(2));
+    QCOMPARE(state.gpioPinConfig.at(2).back().pinCircuit, uint16_t(3));
+    QCOMPARE(state.surfaceButtonConfig.size(), size_t(2));
+
+    K7::tcSurfPinConfig tooMany;
+    for (uint16_t circuit = 0; circuit < 400; ++circuit)
+        tooMany.pins.push_back(SurfacePin(circuit));
+    QTest::ignoreMessage(QtWarningMsg, "Surface Pin Config: 400 entries do not fit one message");
+    Senders().slot_send_surf_btn_config(&tooMany);
+    QCOMPARE(UnitA().State().surfaceButtonConfig.size(), size_t(2));
 }
 
 void tst_tcCommandSenders::aes67VisibilityGoesInChunks()

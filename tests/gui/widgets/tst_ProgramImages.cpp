@@ -174,8 +174,16 @@ void tst_ProgramImages::sheetOfBothBrands()
         const QImage first = Picture(kResources, name).convertToFormat(QImage::Format_ARGB32);
         const QImage second =
             Picture(kSecondBrandResources, name).convertToFormat(QImage::Format_ARGB32);
-        QVERIFY2(ScreenChecks::ShowsADrawing(first), qPrintable(name));
-        QVERIFY2(ScreenChecks::ShowsADrawing(second), qPrintable(name));
+        // The LIO page's blank state icon holds a cell's place and must show nothing.
+        if (name == "invisible.png") {
+            QVERIFY(first.size() == QSize(18, 18) && first == second);
+            for (int y = 0; y < first.height(); ++y)
+                for (int x = 0; x < first.width(); ++x)
+                    QCOMPARE(qAlpha(first.pixel(x, y)), 0);
+        } else {
+            QVERIFY2(ScreenChecks::ShowsADrawing(first), qPrintable(name));
+            QVERIFY2(ScreenChecks::ShowsADrawing(second), qPrintable(name));
+        }
         QVERIFY2(!ShowsTheFirstBrandsBlue(second), qPrintable(name));
         QVERIFY2((first != second) == ShowsTheFirstBrandsBlue(first), qPrintable(name));
         height += first.height() + 8;
