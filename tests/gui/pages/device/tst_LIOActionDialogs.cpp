@@ -704,6 +704,9 @@ void tst_LIOActionDialogs::dialogImages()
         tcLIOCfgDlg dialog(Context(), pin, tcLIOCfgDlg::kFireSalvo);
         SaveGrab(dialog, "lio-cfg-no-salvos.png");
     }
+    // The two dialogs that keep their form's size say so on a screen without a window manager.
+    for (int i = 0; i < 2; ++i)
+        QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
     {
         tcLIOCfgPresetDlg dialog(Context(), pin);
         Child<QTableWidget>(dialog, "tableWidget_preset")->selectRow(1);
