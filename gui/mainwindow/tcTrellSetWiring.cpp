@@ -10,6 +10,7 @@
 #include "gui/pages/audio/tcSqVirtualMixerDlg.h"
 #include "gui/pages/device/tcSqNetInfoDlg.h"
 #include "gui/pages/device/tcSqVisibilitiesDlg.h"
+#include "gui/pages/device/tcSqWireInfoDlg.h"
 #include "gui/widgets/tcPageContext.h"
 
 #include <QTabWidget>
@@ -68,6 +69,16 @@ tcTrellSetWiring::tcTrellSetWiring(tcK7AppWidget& window, const tcK7TabSets& tab
                          &tcSqVisibilitiesDlg::SquareNameChanged);
         QObject::connect(
             visibilities, &tcSqVisibilitiesDlg::sig_show_details, &window,
+            [&window](int kind, quint32 id) { window.update_details(kind, int(id), -1); });
+    }
+
+    if (auto* wires = qobject_cast<tcSqWireInfoDlg*>(tabs.trell_page(tcK7TabSets::kWireInfoPage))) {
+        QObject::connect(hub, &tcSquareManager::sig_square_update_wire_info_src, wires,
+                         &tcSqWireInfoDlg::slot_update_wire_info_gui_src);
+        QObject::connect(hub, &tcSquareManager::sig_square_update_wire_info_dst, wires,
+                         &tcSqWireInfoDlg::slot_update_wire_info_gui_dst);
+        QObject::connect(
+            wires, &tcSqWireInfoDlg::sig_show_details, &window,
             [&window](int kind, quint32 id) { window.update_details(kind, int(id), -1); });
     }
 
