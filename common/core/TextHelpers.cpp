@@ -10,6 +10,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 
@@ -283,4 +284,25 @@ std::string CopyBounded(const char* text)
         name.push_back(byte >= 0x20 && byte <= 0x7E ? text[i] : '_');
     }
     return name;
+}
+
+std::string CsvField(const std::string& text, teCsvQuote quote)
+{
+    if (quote == teCsvQuote::kWhenNeeded && text.find_first_of(",\"\r\n") == std::string::npos)
+        return text;
+    std::string field = "\"";
+    for (const char c : text) {
+        if (c == '"')
+            field.push_back('"');
+        field.push_back(c);
+    }
+    field.push_back('"');
+    return field;
+}
+
+std::string CsvInertCell(const std::string& text)
+{
+    if (!text.empty() && std::string_view("=+-@").find(text.front()) != std::string_view::npos)
+        return "'" + text;
+    return text;
 }

@@ -74,3 +74,15 @@ void SplitStr(std::vector<std::string>& out, const std::string& text, const std:
 // At most the first 8 characters, for the name fields of signals, with every byte outside printable
 // ASCII (control characters, DEL, bytes above 0x7F) shown as "_". A null text gives "".
 std::string CopyBounded(const char* text);
+
+// One field of a CSV line as RFC 4180 writes it: enclosed in double quotes, every quote inside
+// doubled, when it holds a comma, a quote, a CR or a LF, or always with kAlways. Bytes are kept as
+// they are, so UTF-8 text stays whole.
+enum class teCsvQuote {
+    kWhenNeeded,
+    kAlways
+};
+std::string CsvField(const std::string& text, teCsvQuote quote = teCsvQuote::kWhenNeeded);
+// A spreadsheet takes a cell starting with "=", "+", "-" or "@" for a formula: such text from
+// outside gets a leading "'" so that it opens as the text it is. Any other text stays as it is.
+std::string CsvInertCell(const std::string& text);

@@ -13,6 +13,7 @@
 #include "gui/pages/device/tcSqLIOStatusDlg.h"
 #include "gui/pages/device/tcSqNetInfoDlg.h"
 #include "gui/pages/device/tcSqVisibilitiesDlg.h"
+#include "gui/pages/device/tcSqWireInfoDlg.h"
 #include "gui/widgets/tcK7Page.h"
 #include "gui/widgets/tcK7TabDialog.h"
 #include "gui/widgets/tcPageContext.h"
@@ -117,7 +118,7 @@ constexpr tcPageRow kFactory[] = {
     {"Building Destination Signals Window...", Sets::kTrellSet, Sets::kDestinationsPage,
      "Destinations", "tcSqSignalsDlg", MakeSignals<tcSqSignalsDlg::kDestinations>},
     {"Building Wire Info Window...", Sets::kTrellSet, Sets::kWireInfoPage, "Wire Info",
-     "tcSqWireInfoDlg"},
+     "tcSqWireInfoDlg", MakePage<tcSqWireInfoDlg>},
     {"Building LIO Status Window...", Sets::kTrellSet, Sets::kLioInfoPage, "LIO Info",
      "tcSqLIOStatusDlg", MakePage<tcSqLIOStatusDlg>},
     {"Building Trell Configuration Window...", Sets::kTrellSet, Sets::kTrellConfigPage,

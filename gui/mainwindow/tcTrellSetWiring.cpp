@@ -11,6 +11,7 @@
 #include "gui/pages/device/tcSqLIOStatusDlg.h"
 #include "gui/pages/device/tcSqNetInfoDlg.h"
 #include "gui/pages/device/tcSqVisibilitiesDlg.h"
+#include "gui/pages/device/tcSqWireInfoDlg.h"
 #include "gui/widgets/tcPageContext.h"
 
 #include <QTabWidget>
@@ -74,6 +75,15 @@ tcTrellSetWiring::tcTrellSetWiring(tcK7AppWidget& window, const tcK7TabSets& tab
 
     if (auto* lio = qobject_cast<tcSqLIOStatusDlg*>(tabs.trell_page(tcK7TabSets::kLioInfoPage)))
         ConnectLio(window, *lio, *hub, context);
+    if (auto* wires = qobject_cast<tcSqWireInfoDlg*>(tabs.trell_page(tcK7TabSets::kWireInfoPage))) {
+        QObject::connect(hub, &tcSquareManager::sig_square_update_wire_info_src, wires,
+                         &tcSqWireInfoDlg::slot_update_wire_info_gui_src);
+        QObject::connect(hub, &tcSquareManager::sig_square_update_wire_info_dst, wires,
+                         &tcSqWireInfoDlg::slot_update_wire_info_gui_dst);
+        QObject::connect(
+            wires, &tcSqWireInfoDlg::sig_show_details, &window,
+            [&window](int kind, quint32 id) { window.update_details(kind, int(id), -1); });
+    }
 
     if (auto* silence =
             qobject_cast<tcSqSilenceDetectDlg*>(tabs.trell_page(tcK7TabSets::kSilenceDetectPage))) {

@@ -88,17 +88,6 @@ private:
     int m_pos = 0;
 };
 
-void AppendQuoted(QByteArray& out, const char* text)
-{
-    out += '"';
-    for (const char* p = text; *p != '\0'; ++p) {
-        if (*p == '"')
-            out += '"';
-        out += *p;
-    }
-    out += '"';
-}
-
 } // namespace
 
 void tcSigInfoCsv::Add(const tcSigInfoCsvRec& record)
@@ -124,7 +113,7 @@ QByteArray tcSigInfoCsv::ToBytes() const
         out += ',';
         out += CsvQuote(record.location.c_str()).c_str();
         out += ',';
-        AppendQuoted(out, record.userInfo.c_str());
+        out += QByteArray::fromStdString(CsvField(record.userInfo.c_str(), teCsvQuote::kAlways));
         out += '\n';
     }
     return out;

@@ -59,9 +59,12 @@ public:
         return handler->second(dialog);
     }
 
-    QString File(teFile, QWidget*, const QString& caption, const QString&, const QString&) override
+    QString File(teFile, QWidget*, const QString& caption, const QString& folder,
+                 const QString& filter) override
     {
         m_fileCaptions.append(caption);
+        m_fileFolders.append(folder);
+        m_fileFilters.append(filter);
         return m_files.isEmpty() ? QString() : m_files.takeFirst();
     }
 
@@ -97,6 +100,9 @@ public:
     QStringList m_dialogsRun;
     QStringList m_unanswered;
     QStringList m_fileCaptions;
+    // The folder or proposed file, and the filter, of each file question.
+    QStringList m_fileFolders;
+    QStringList m_fileFilters;
     // The label of each showing of a progress dialog, in order.
     QStringList m_progressShown;
 

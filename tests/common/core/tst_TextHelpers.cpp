@@ -39,6 +39,8 @@ private slots:
     void splitStr();
     void copyBounded_data();
     void copyBounded();
+    void csvField_data();
+    void csvField();
 };
 
 void tst_TextHelpers::parseIpv4_data()
@@ -459,6 +461,57 @@ void tst_TextHelpers::copyBounded()
     QFETCH(QByteArray, name);
 
     QCOMPARE(QByteArray::fromStdString(CopyBounded(text.constData())), name);
+}
+
+void tst_TextHelpers::csvField_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("always");
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<QByteArray>("inert");
+
+    QTest::newRow("plain") << QByteArray("Mic 1") << false << QByteArray("Mic 1")
+                           << QByteArray("Mic 1");
+    QTest::newRow("plain, always quoted")
+        << QByteArray("Mic 1") << true << QByteArray("\"Mic 1\"") << QByteArray("Mic 1");
+    QTest::newRow("empty") << QByteArray() << false << QByteArray() << QByteArray();
+    QTest::newRow("empty, always quoted")
+        << QByteArray() << true << QByteArray("\"\"") << QByteArray();
+    QTest::newRow("comma") << QByteArray("a,b") << false << QByteArray("\"a,b\"")
+                           << QByteArray("a,b");
+    QTest::newRow("quotes doubled") << QByteArray("say \"hi\"") << false
+                                    << QByteArray("\"say \"\"hi\"\"\"") << QByteArray("say \"hi\"");
+    QTest::newRow("line feed") << QByteArray("a\nb") << false << QByteArray("\"a\nb\"")
+                               << QByteArray("a\nb");
+    QTest::newRow("carriage return")
+        << QByteArray("a\rb") << false << QByteArray("\"a\rb\"") << QByteArray("a\rb");
+    // Blanks and UTF-8 stay as they are and need no quotes.
+    QTest::newRow("blanks and UTF-8") << QByteArray(" caf\xc3\xa9 ") << false
+                                      << QByteArray(" caf\xc3\xa9 ") << QByteArray(" caf\xc3\xa9 ");
+    QTest::newRow("formula =") << QByteArray("=1+1") << false << QByteArray("=1+1")
+                               << QByteArray("'=1+1");
+    QTest::newRow("formula +") << QByteArray("+1") << false << QByteArray("+1")
+                               << QByteArray("'+1");
+    QTest::newRow("formula -") << QByteArray("-1") << false << QByteArray("-1")
+                               << QByteArray("'-1");
+    QTest::newRow("formula @") << QByteArray("@A1") << false << QByteArray("@A1")
+                               << QByteArray("'@A1");
+    QTest::newRow("sign inside") << QByteArray("a=b-c") << false << QByteArray("a=b-c")
+                                 << QByteArray("a=b-c");
+}
+
+void tst_TextHelpers::csvField()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, always);
+    QFETCH(QByteArray, field);
+    QFETCH(QByteArray, inert);
+
+    const std::string plain = text.toStdString();
+    QCOMPARE(QByteArray::fromStdString(
+                 CsvField(plain, always ? teCsvQuote::kAlways : teCsvQuote::kWhenNeeded)),
+             field);
+    QCOMPARE(QByteArray::fromStdString(CsvInertCell(plain)), inert);
 }
 
 QTEST_GUILESS_MAIN(tst_TextHelpers)
