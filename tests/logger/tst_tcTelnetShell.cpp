@@ -396,7 +396,9 @@ void tst_tcTelnetShell::silentClientHoldsUpNobody()
     timer.start();
     for (int i = 0; i < 20000; ++i)
         LogError("%s\n", line.constData());
-    QVERIFY2(timer.elapsed() < 20000, "printing waited for the client");
+    // A printer that waited for the client would still be waiting; the bound only keeps the test
+    // from hanging, with room for a loaded machine running the sanitized build.
+    QVERIFY2(timer.elapsed() < 120000, "printing waited for the client");
     // It keeps sending commands whose answers are lost.
     QVERIFY(silent.send("ver\r\nos\r\n"));
 

@@ -43,6 +43,17 @@ protected:
         return tcWindowTestFixture::WaitFor(
             [this] { return m_window->system_tree().widget().isVisible(); });
     }
+    // As the operator's click on the unit in the system tree: it becomes current, then the click
+    // is handled. False when the tree does not list the unit.
+    [[nodiscard]] bool SelectUnit(int unitId) const
+    {
+        QTreeWidgetItem* item = m_window->system_tree().find_unit_item(unitId, SystemGroup);
+        if (item == nullptr)
+            return false;
+        m_window->system_tree().widget().setCurrentItem(item);
+        m_window->slot_systemTree_itemClicked(item, 0);
+        return true;
+    }
     // The Trell set's page at `tab`, of the class the page factory builds there.
     template <class tPage>
     tPage& TrellPage(int tab) const

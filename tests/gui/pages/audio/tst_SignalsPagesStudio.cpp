@@ -41,10 +41,7 @@ void tst_SignalsPagesStudio::pagesListTheUnitsSignals()
         QVERIFY(tcWindowTestFixture::StartUnit(*m_emulator, *m_app->hub(), unit));
     const tcEmulatedTrellConfig& studio = units.at(1);
     QVERIFY(studio.sourceCount > 0 && studio.destinationCount > 0);
-    QTreeWidgetItem* item = m_window->system_tree().find_unit_item(studio.unitId, SystemGroup);
-    QVERIFY(item != nullptr);
-    m_window->system_tree().widget().setCurrentItem(item);
-    m_window->slot_systemTree_itemClicked(item, 0);
+    QVERIFY(SelectUnit(studio.unitId));
     m_window->resize(1600, 900);
 
     for (const int tab : {tcK7TabSets::kSourcesPage, tcK7TabSets::kDestinationsPage}) {

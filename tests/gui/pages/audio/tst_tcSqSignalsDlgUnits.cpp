@@ -63,10 +63,7 @@ void tst_tcSqSignalsDlgUnits::init()
     QVERIFY(StartWindow());
     tcEmulatedTrellConfig config = tcWindowTestFixture::UnitConfig(kUnit, "Unit 5", 3);
     QVERIFY(tcWindowTestFixture::StartUnit(*m_emulator, *m_app->hub(), config));
-    QTreeWidgetItem* item = m_window->system_tree().find_unit_item(kUnit, SystemGroup);
-    QVERIFY(item != nullptr);
-    m_window->system_tree().widget().setCurrentItem(item);
-    m_window->slot_systemTree_itemClicked(item, 0);
+    QVERIFY(SelectUnit(kUnit));
     m_window->tab_sets().set_widget(tcK7TabSets::kTrellSet)->setCurrentWidget(&Page());
     QVERIFY(
         tcWindowTestFixture::WaitFor([this] { return Page().table().model()->rowCount() == 3; }));

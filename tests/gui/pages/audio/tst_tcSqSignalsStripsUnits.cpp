@@ -111,10 +111,7 @@ void tst_tcSqSignalsStripsUnits::ShowUnit(const tWidths& widths)
     config.sourceWidths = widths;
     config.sourceGainType = kMicGain;
     QVERIFY(tcWindowTestFixture::StartUnit(*m_emulator, *m_app->hub(), config));
-    QTreeWidgetItem* item = m_window->system_tree().find_unit_item(kUnit, SystemGroup);
-    QVERIFY(item != nullptr);
-    m_window->system_tree().widget().setCurrentItem(item);
-    m_window->slot_systemTree_itemClicked(item, 0);
+    QVERIFY(SelectUnit(kUnit));
     m_window->tab_sets().set_widget(tcK7TabSets::kTrellSet)->setCurrentWidget(&Page());
     m_window->resize(1600, 900);
     QVERIFY(tcWindowTestFixture::WaitFor(

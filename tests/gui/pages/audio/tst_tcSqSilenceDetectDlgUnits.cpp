@@ -127,10 +127,7 @@ void tst_tcSqSilenceDetectDlgUnits::init()
     seams.bkgndTimerMs = kBackgroundMs;
     QVERIFY(StartWindow(seams));
     QVERIFY(StartUnit(kUnit));
-    QTreeWidgetItem* item = m_window->system_tree().find_unit_item(kUnit, SystemGroup);
-    QVERIFY(item != nullptr);
-    m_window->system_tree().widget().setCurrentItem(item);
-    m_window->slot_systemTree_itemClicked(item, 0);
+    QVERIFY(SelectUnit(kUnit));
     m_window->tab_sets().set_widget(tcK7TabSets::kTrellSet)->setCurrentWidget(&Page());
 
     tcDstSignal watched = m_emulator->Destinations(kUnit).at(1);

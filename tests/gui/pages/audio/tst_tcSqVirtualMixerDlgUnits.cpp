@@ -164,10 +164,7 @@ void tst_tcSqVirtualMixerDlgUnits::init()
 {
     QVERIFY(StartWindow());
     QVERIFY(StartUnit(kUnit));
-    QTreeWidgetItem* item = m_window->system_tree().find_unit_item(kUnit, SystemGroup);
-    QVERIFY(item != nullptr);
-    m_window->system_tree().widget().setCurrentItem(item);
-    m_window->slot_systemTree_itemClicked(item, 0);
+    QVERIFY(SelectUnit(kUnit));
     QTabWidget& trellSet = *m_window->tab_sets().set_widget(tcK7TabSets::kTrellSet);
     trellSet.setCurrentWidget(&Page());
     QCOMPARE(trellSet.currentWidget(), static_cast<QWidget*>(&Page()));

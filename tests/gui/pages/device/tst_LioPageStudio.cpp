@@ -31,10 +31,7 @@ void tst_LioPageStudio::studioPinsMoveWithTheMeters()
 {
     const tcEmulatedTrellConfig studio = StudioUnits().at(1);
     QVERIFY(tcWindowTestFixture::StartUnit(*m_emulator, *m_app->hub(), studio));
-    QTreeWidgetItem* item = m_window->system_tree().find_unit_item(studio.unitId, SystemGroup);
-    QVERIFY(item != nullptr);
-    m_window->system_tree().widget().setCurrentItem(item);
-    m_window->slot_systemTree_itemClicked(item, 0);
+    QVERIFY(SelectUnit(studio.unitId));
     m_window->resize(1600, 900);
     auto& page = TrellPage<tcSqLIOStatusDlg>(tcK7TabSets::kLioInfoPage);
     m_window->tab_sets().set_widget(tcK7TabSets::kTrellSet)->setCurrentWidget(&page);

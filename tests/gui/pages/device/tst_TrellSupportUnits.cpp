@@ -56,10 +56,7 @@ void tst_TrellSupportUnits::init()
     translators.translatorsAvailable = kTranslators;
     config.reports = {EmulatedFrameOf(kMsgStreamTransformInfo, translators)};
     QVERIFY(tcWindowTestFixture::StartUnit(*m_emulator, *m_app->hub(), config));
-    QTreeWidgetItem* item = m_window->system_tree().find_unit_item(kUnit, SystemGroup);
-    QVERIFY(item != nullptr);
-    m_window->system_tree().widget().setCurrentItem(item);
-    m_window->slot_systemTree_itemClicked(item, 0);
+    QVERIFY(SelectUnit(kUnit));
     m_window->tab_sets().set_widget(Sets::kTrellSet)->setCurrentWidget(&Page());
     QVERIFY(tcWindowTestFixture::WaitFor([this] {
         const tcSquare* square = m_app->hub()->GetSquare(kUnit);

@@ -47,10 +47,7 @@ void tst_VisibilityPagesStudio::listsTheStudio()
     const std::vector<tcEmulatedTrellConfig> units = StudioUnits();
     StartStudio();
     const tcEmulatedTrellConfig& studio = units.at(1);
-    QTreeWidgetItem* item = m_window->system_tree().find_unit_item(studio.unitId, SystemGroup);
-    QVERIFY(item != nullptr);
-    m_window->system_tree().widget().setCurrentItem(item);
-    m_window->slot_systemTree_itemClicked(item, 0);
+    QVERIFY(SelectUnit(studio.unitId));
     auto& page = TrellPage<tcSqVisibilitiesDlg>(tcK7TabSets::kVisibilitiesPage);
     m_window->tab_sets().set_widget(tcK7TabSets::kTrellSet)->setCurrentWidget(&page);
 

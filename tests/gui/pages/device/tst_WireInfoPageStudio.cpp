@@ -43,10 +43,7 @@ void tst_WireInfoPageStudio::listsEachUnitsWiresAndSignals()
     m_window->resize(1280, 800);
 
     for (const tcEmulatedTrellConfig& unit : units) {
-        QTreeWidgetItem* item = m_window->system_tree().find_unit_item(unit.unitId, SystemGroup);
-        QVERIFY(item != nullptr);
-        m_window->system_tree().widget().setCurrentItem(item);
-        m_window->slot_systemTree_itemClicked(item, 0);
+        QVERIFY(SelectUnit(unit.unitId));
         for (const auto& [table, ids] :
              {std::pair{"tableView_src", m_emulator->SourceIds(unit.unitId)},
               std::pair{"tableView_dst", m_emulator->DestinationIds(unit.unitId)}}) {

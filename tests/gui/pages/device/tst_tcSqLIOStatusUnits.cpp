@@ -176,11 +176,8 @@ bool tst_tcSqLIOStatusUnits::StartLioUnit(uint16_t minor, uint16_t build,
         }))
         return false;
 
-    QTreeWidgetItem* item = m_window->system_tree().find_unit_item(kUnit, SystemGroup);
-    if (item == nullptr)
+    if (!SelectUnit(kUnit))
         return false;
-    m_window->system_tree().widget().setCurrentItem(item);
-    m_window->slot_systemTree_itemClicked(item, 0);
     m_window->tab_sets().set_widget(Sets::kTrellSet)->setCurrentWidget(&LioPage());
     if (!LioPage().isEnabled())
         return false;

@@ -110,11 +110,8 @@ private:
 
 bool tst_tcSqNetInfoUnits::ShowUnit(uint16_t unitId, const QString& name)
 {
-    QTreeWidgetItem* item = m_window->system_tree().find_unit_item(unitId, SystemGroup);
-    if (item == nullptr)
+    if (!SelectUnit(unitId))
         return false;
-    m_window->system_tree().widget().setCurrentItem(item);
-    m_window->slot_systemTree_itemClicked(item, 0);
     m_page = &TrellPage<tcSqNetInfoDlg>(tcK7TabSets::kTrellInfoPage);
     m_window->tab_sets().set_widget(tcK7TabSets::kTrellSet)->setCurrentWidget(m_page);
     return tcWindowTestFixture::WaitFor([&] { return Field("lineEditName").text() == name; });

@@ -138,10 +138,7 @@ void tst_tcSqVisibilitiesUnits::init()
     for (size_t k = 0; k < m_controllers.size(); ++k)
         QVERIFY(Store(m_controllers[k], {tcVisTreeWidget::kAllSources, Absent(uint32_t(k))}));
 
-    QTreeWidgetItem* item = m_window->system_tree().find_unit_item(kUnit, SystemGroup);
-    QVERIFY(item != nullptr);
-    m_window->system_tree().widget().setCurrentItem(item);
-    m_window->slot_systemTree_itemClicked(item, 0);
+    QVERIFY(SelectUnit(kUnit));
     m_window->tab_sets().set_widget(Sets::kTrellSet)->setCurrentWidget(&Page());
     QVERIFY(tcWindowTestFixture::WaitFor([this] {
         return List().count() == 4 && Tree().topLevelItemCount() == 3 &&

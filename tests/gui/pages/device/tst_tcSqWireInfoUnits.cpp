@@ -108,10 +108,7 @@ void tst_tcSqWireInfoUnits::init()
     QVERIFY(tcWindowTestFixture::StartUnit(*m_emulator, *m_app->hub(),
                                            tcWindowTestFixture::UnitConfig(kOtherUnit, "Other")));
 
-    QTreeWidgetItem* item = m_window->system_tree().find_unit_item(kUnit, SystemGroup);
-    QVERIFY(item != nullptr);
-    m_window->system_tree().widget().setCurrentItem(item);
-    m_window->slot_systemTree_itemClicked(item, 0);
+    QVERIFY(SelectUnit(kUnit));
     m_window->tab_sets().set_widget(Sets::kTrellSet)->setCurrentWidget(&Page());
     QVERIFY(tcWindowTestFixture::WaitFor([this] {
         const tcWireInfoRow* row = Row("tableView_src", 0);
