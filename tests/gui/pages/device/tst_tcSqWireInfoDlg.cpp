@@ -5,6 +5,7 @@
 #include "gui/widgets/tcModelWireInfo.h"
 #include "gui/widgets/tcWireInfoTableView.h"
 #include "tests/support/DbTestFixture.h"
+#include "tests/support/PythonCsv.h"
 #include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcFindChild.h"
 #include "tests/support/tcScreenChecks.h"
@@ -14,7 +15,6 @@
 
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -51,16 +51,16 @@ bool AddSignal(uint32_t direction, uint32_t number, const char* name, uint16_t c
 // details, as "count|type|details".
 QStringList ReadByPython(const QString& path)
 {
-    static const char* const kScript =
-        "import csv, sys\n"
-        "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
-        "    for r in csv.reader(f):\n"
-        "        print('%d|%s|%s' % (len(r), r[2], r[5].replace('\\n', '\\\\n')))\n";
-    QProcess python;
-    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), kScript, path});
-    if (!python.waitForFinished(20000) || python.exitCode() != 0)
-        return {QStringLiteral("python3 failed: ") + python.readAllStandardError()};
-    return QString::fromUtf8(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QList<QStringList> rows;
+    const QString failure = ReadCsvByPython(path, rows);
+    if (!failure.isEmpty())
+        return {failure};
+    QStringList records;
+    for (const QStringList& r : rows)
+        records << QStringLiteral("%1|%2|%3")
+                       .arg(r.size())
+                       .arg(r.value(2), QString(r.value(5)).replace('\n', "\\n"));
+    return records;
 }
 
 } // namespace

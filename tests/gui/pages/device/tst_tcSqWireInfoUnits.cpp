@@ -14,11 +14,11 @@
 #include "gui/mainwindow/tcK7TabSets.h"
 #include "gui/widgets/tcModelWireInfo.h"
 #include "gui/widgets/tcWireInfoTableView.h"
+#include "tests/support/PythonCsv.h"
 #include "tests/support/tcFindChild.h"
 #include "tests/support/tcWindowTestCase.h"
 
 #include <QAbstractItemModelTester>
-#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
@@ -51,16 +51,16 @@ std::vector<uint8_t> WireInfo(bool first, bool last, const tEntries& entries)
 // Each record of the file as Python's csv module reads it: "count|type|circuit|details|assigned".
 QStringList ReadByPython(const QString& path)
 {
-    static const char* const kScript =
-        "import csv, sys\n"
-        "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
-        "    for r in csv.reader(f):\n"
-        "        print('|'.join([str(len(r)), r[2], r[4], r[5], r[-1]]))\n";
-    QProcess python;
-    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), kScript, path});
-    if (!python.waitForFinished(20000) || python.exitCode() != 0)
-        return {QStringLiteral("python3 failed: ") + python.readAllStandardError()};
-    return QString::fromUtf8(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QList<QStringList> rows;
+    const QString failure = ReadCsvByPython(path, rows);
+    if (!failure.isEmpty())
+        return {failure};
+    QStringList records;
+    for (const QStringList& r : rows)
+        records << QStringList{QString::number(r.size()), r.value(2), r.value(4), r.value(5),
+                               r.value(r.size() - 1)}
+                       .join('|');
+    return records;
 }
 
 } // namespace
