@@ -2,6 +2,7 @@
 
 #include "common/core/ByteCodec.h"
 #include "common/core/Crc.h"
+#include "common/core/Tlv.h"
 
 #include <cstring>
 
@@ -47,4 +48,18 @@ int ReadConfigFileInfo(const uint8_t* data, size_t length, tcIddK7Gui::tcConfigF
         return 0;
     return info.Decode(block, head.length) == 0 ? static_cast<int>(kTlvHeaderSize + head.length)
                                                 : 1;
+}
+
+std::vector<uint8_t> MakeConfigFile(const tcIddK7Gui::tcConfigFileInfo& identity,
+                                    const std::vector<uint8_t>& configuration)
+{
+    std::vector<uint8_t> block;
+    identity.Encode(block);
+    std::vector<uint8_t> checked;
+    TlvPutNested(checked, kConfigFileBlockType, block);
+    checked.insert(checked.end(), configuration.begin(), configuration.end());
+    std::vector<uint8_t> file(kConfigFileHeader, kConfigFileHeader + kConfigFileHeaderSize);
+    AppendU32BE(file, CrcCompute(checked.data(), checked.size(), kCrcMode32));
+    file.insert(file.end(), checked.begin(), checked.end());
+    return file;
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // A unit's configuration backup starts with a fixed header text, a CRC-32 (big-endian) of every
 // byte after it, and one element whose value identifies the unit the configuration belongs to:
@@ -17,6 +18,11 @@
 //
 // A restore checks the CRC, then the header, then reads the identity, so the operator can be
 // warned before a configuration goes to a unit it was not made for.
+
+// Where a unit keeps its configuration file: the directory token the file transfer names, and the
+// file's name there.
+constexpr char kConfigFileUnitFolder[] = "%CFG%";
+constexpr char kConfigFileUnitName[] = "full_config.dat";
 
 constexpr char kConfigFileHeader[] = "QUILLFAIRE K7 CONFIG FILE 00";
 constexpr size_t kConfigFileHeaderSize = sizeof(kConfigFileHeader) - 1;
@@ -70,3 +76,8 @@ struct tcConfigFileInfo : tcTlvRecord<tcConfigFileInfo>
 // accepted and 1 when it was refused, `info` holding what was read in both cases.
 [[nodiscard]] int ReadConfigFileInfo(const uint8_t* data, size_t length,
                                      tcIddK7Gui::tcConfigFileInfo& info);
+
+// A whole configuration file as a unit writes it: the header, the CRC, the identity block of
+// `identity`, then `configuration`.
+[[nodiscard]] std::vector<uint8_t> MakeConfigFile(const tcIddK7Gui::tcConfigFileInfo& identity,
+                                                  const std::vector<uint8_t>& configuration);

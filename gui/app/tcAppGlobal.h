@@ -72,8 +72,7 @@ public:
     tcIconManager* icon_manager() const override { return m_icons.get(); }
     tcMeterMgr* meter_mgr() const override { return m_meterMgr.get(); }
     tcSigUserInfo* sig_user_info() const override { return m_sigUserInfo.get(); }
-    // Unit and whole-system backups and restores; made with the managers, null before.
-    tcConfigManager* config_manager() const { return m_configManager.get(); }
+    tcConfigManager* config_manager() const override { return m_configManager.get(); }
     int trells_sort_by() const override;
     bool manual_master_pref() const override;
     int sig_label_style() const override;

@@ -25,6 +25,7 @@ class QWidget;
 class tcIconManager;
 class tcMeterMgr;
 class tcSigUserInfo;
+class tcConfigManager;
 class tcPrefManager;
 class tcSquareManager;
 
@@ -112,6 +113,9 @@ public:
     virtual bool application_active() const { return false; }
     // The operators' per-signal texts; null until the widget half has created them.
     virtual tcSigUserInfo* sig_user_info() const { return nullptr; }
+    // Unit and whole-system backups and restores; made with the widget half's managers, null
+    // before.
+    virtual tcConfigManager* config_manager() const { return nullptr; }
 
     // "LIO", "Mono", "Stereo", "Surround 5.1", or empty for any other code.
     static QString width_text(uint32_t width);

@@ -257,7 +257,7 @@ bool tcConfigManager::RemoveFolder(const QString& folder)
 QString tcConfigManager::BackupFolderName(const QDateTime& when, bool system)
 {
     const QString format =
-        system ? QStringLiteral("cfg_%1_%2_SYS") : QStringLiteral("cfg_%1_%2_BL");
+        system ? QStringLiteral("cfg_%1_%2_SYS") : QStringLiteral("cfg_%1_%2_TR");
     return format.arg(when.toString(QStringLiteral("yyyy-MM-dd")),
                       when.toString(QStringLiteral("hh-mm-ss")));
 }

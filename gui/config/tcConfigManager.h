@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/ConfigFileIdentity.h"
 #include "common/core/FileTransferMessages.h"
 #include "gui/config/tcConfigManagerHost.h"
 
@@ -54,8 +55,8 @@ public:
     // Unit configuration files longer than this are not ours: not read, not fetched.
     static constexpr qint64 kMaxUnitConfigSize = qint64(64) << 20;
     // The unit's file and the directory token that names its configuration directory.
-    static constexpr const char* kUnitConfigFolder = "%CFG%";
-    static constexpr const char* kUnitConfigName = "full_config.dat";
+    static constexpr const char* kUnitConfigFolder = kConfigFileUnitFolder;
+    static constexpr const char* kUnitConfigName = kConfigFileUnitName;
 
     tcConfigManager(tcSquareManager& hub, tcAppGlobalBase& app, tcConfigManagerHost& host,
                     QObject* parent = nullptr);
@@ -81,7 +82,8 @@ public:
     [[nodiscard]] bool RemoveFile(const QString& path);
     [[nodiscard]] bool RemoveFolder(const QString& folder);
 
-    // "cfg_<date>_<time>_BL" for a unit backup, "..._SYS" for a system backup.
+    // "cfg_<date>_<time>_TR" for a unit backup, "..._SYS" for a system backup, the local date as
+    // "yyyy-MM-dd" and the time as "hh-mm-ss".
     [[nodiscard]] static QString BackupFolderName(const QDateTime& when, bool system);
     // "/full_trell_config_0007.dat", appended to a backup folder's path.
     [[nodiscard]] static QString UnitFileSuffix(int trellId);

@@ -10,6 +10,7 @@
 #include "gui/pages/audio/tcSqSignalsDlg.h"
 #include "gui/pages/audio/tcSqSilenceDetectDlg.h"
 #include "gui/pages/audio/tcSqVirtualMixerDlg.h"
+#include "gui/pages/device/tcSqConfigDlg.h"
 #include "gui/pages/device/tcSqLIOStatusDlg.h"
 #include "gui/pages/device/tcSqNetInfoDlg.h"
 #include "gui/pages/device/tcSqVisibilitiesDlg.h"
@@ -122,7 +123,7 @@ constexpr tcPageRow kFactory[] = {
     {"Building LIO Status Window...", Sets::kTrellSet, Sets::kLioInfoPage, "LIO Info",
      "tcSqLIOStatusDlg", MakePage<tcSqLIOStatusDlg>},
     {"Building Trell Configuration Window...", Sets::kTrellSet, Sets::kTrellConfigPage,
-     "Config Manager", "tcSqConfigDlg"},
+     "Config Manager", "tcSqConfigDlg", MakePage<tcSqConfigDlg>},
     {"Building Trell Visibilities Window...", Sets::kTrellSet, Sets::kVisibilitiesPage,
      "Visibilities", "tcSqVisibilitiesDlg", MakePage<tcSqVisibilitiesDlg>},
     {"Building Trell Info Window...", Sets::kTrellSet, Sets::kTrellInfoPage, "Trell Info",

@@ -88,6 +88,8 @@ public:
     QString GetDataFolder() const { return m_dataFolder; }
     QString GetConfigFolder() const { return m_configFolder; }
     QString GetDefaultConfigFolder() const { return m_defaultConfigFolder; }
+    // The folder the backup pages start in; Save writes it as "FolderConfig".
+    void SetConfigFolder(const QString& path) { m_configFolder = path; }
     QString GetViewsFolder() const { return m_viewsFolder; }
     QString GetXpSaveDir() const { return m_connectionsFolder; }
     QString GetTrellUpdatesFolder() const { return m_trellUpdatesFolder; }

@@ -15,6 +15,7 @@ public:
     tcPrefManager* pref_manager() const override { return m_prefs; }
     tcMasterState route_master_state() const override { return m_routeMaster; }
     tcSquareManager* hub() const override { return m_hub; }
+    tcConfigManager* config_manager() const override { return m_configManager; }
 
     int m_sortBy = 0;
     bool m_manualMaster = false;
@@ -26,6 +27,8 @@ public:
     tcMasterState m_routeMaster;
     // Not owned; null for none.
     tcSquareManager* m_hub = nullptr;
+    // Not owned; null for none.
+    tcConfigManager* m_configManager = nullptr;
 
 protected:
     bool find_sig_item(bool source, uint32_t id, tcSigDbRec& item) const override

@@ -1,6 +1,7 @@
 #include "tools/k7studio/StudioScript.h"
 
 #include "common/core/AudioMessages.h"
+#include "common/core/ConfigFileIdentity.h"
 #include "common/core/DeviceMessages.h"
 #include "common/core/LioMessages.h"
 #include "common/core/MessageCatalogue.h"
@@ -204,4 +205,18 @@ std::vector<uint8_t> StudioMeterRecords(uint16_t unitId, int tick)
     const std::vector<uint8_t> gpio = GpioMeters(tick);
     datagram.insert(datagram.end() - std::ptrdiff_t(MeterEnd().size()), gpio.begin(), gpio.end());
     return datagram;
+}
+
+std::vector<uint8_t> StudioConfigFile(const K7::tcTrellAnnounce& announcement)
+{
+    K7::tcConfigFileInfo identity;
+    identity.blockKind = 1;
+    identity.unitId = announcement.unitId;
+    identity.info = announcement.info;
+    identity.info.element236 = 0;
+    // The unit's name and then a run of bytes that differs from unit to unit.
+    std::vector<uint8_t> configuration(announcement.name.begin(), announcement.name.end());
+    for (int i = 0; i < 4096; ++i)
+        configuration.push_back(uint8_t(i * (announcement.unitId + 1)));
+    return MakeConfigFile(identity, configuration);
 }

@@ -21,6 +21,10 @@ std::string StudioLogText(int turn);
 // The alarm a unit raises at its `turn`-th alarm, a different one each time.
 tcIddK7Gui::tcInfoEntry StudioAlarm(int turn);
 
+// The configuration file the unit keeps, which a backup of it fetches: the identity of the unit
+// `announcement` describes, then a configuration of its own.
+std::vector<uint8_t> StudioConfigFile(const tcIddK7Gui::tcTrellAnnounce& announcement);
+
 // The records of one meter datagram of `unitId` at `tick`: the levels rise and fall with the
 // ticks, each unit in its own phase.
 std::vector<uint8_t> StudioMeterRecords(uint16_t unitId, int tick);

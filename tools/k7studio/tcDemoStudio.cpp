@@ -1,5 +1,6 @@
 #include "tools/k7studio/tcDemoStudio.h"
 
+#include "common/core/ConfigFileIdentity.h"
 #include "tools/k7studio/StudioScript.h"
 
 #include <utility>
@@ -34,6 +35,8 @@ bool tcDemoStudio::Start()
                          .arg(50000 + unit.unitId));
             return false;
         }
+        m_emulator.PutFile(unit.unitId, kConfigFileUnitFolder, kConfigFileUnitName,
+                           StudioConfigFile(m_emulator.Announcement(unit.unitId)));
         // The counts are the unit's lists, hosted devices' signals included, as the grid shows
         // them.
         m_report(QStringLiteral("%1 (type %2, %3 sources, %4 destinations) listens on port %5")

@@ -59,6 +59,7 @@ private slots:
     void decodeBlock_data();
     void decodeBlock();
     void blockLeavesElement236Out();
+    void madeFileIsTheUnitsLayout();
 };
 
 void tst_ConfigFileIdentity::readFile_data()
@@ -208,6 +209,14 @@ void tst_ConfigFileIdentity::blockLeavesElement236Out()
         return true;
     });
     QCOMPARE(found, 0);
+}
+
+// The writer gives back, byte for byte, the hand-built file its identity was read from.
+void tst_ConfigFileIdentity::madeFileIsTheUnitsLayout()
+{
+    tcConfigFileInfo info;
+    QVERIFY(ReadConfigFileInfo(kValidFile.data(), kValidFile.size(), info) > 1);
+    QCOMPARE(MakeConfigFile(info, HexBytes("c0ffee")), kValidFile);
 }
 
 QTEST_GUILESS_MAIN(tst_ConfigFileIdentity)

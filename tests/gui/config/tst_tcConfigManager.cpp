@@ -200,6 +200,7 @@ private slots:
     void damagedFileSendsNothing_data();
     void damagedFileSendsNothing();
     void unitBackupAndRestore();
+    void backupFolderNames();
     void failedBackupKeepsThePrevious_data();
     void failedBackupKeepsThePrevious();
     void unitConfigFileChecks_data();
@@ -422,7 +423,7 @@ void tst_tcConfigManager::unitBackupAndRestore()
 {
     const tBytes onUnit = UnitConfigFile(Identity("00 07", "00 20"));
     m_fixture.m_emulator->PutFile(kUnit, "%CFG%", "full_config.dat", onUnit);
-    const QString folder = m_dir->filePath(QStringLiteral("cfg_2026-12-15_02-30-00_BL"));
+    const QString folder = m_dir->filePath(QStringLiteral("cfg_2026-12-15_02-30-00_TR"));
     const QString path = folder + tcConfigManager::UnitFileSuffix(kUnit);
     QVERIFY(path.endsWith(QStringLiteral("/full_trell_config_0007.dat")));
 
@@ -441,6 +442,16 @@ void tst_tcConfigManager::unitBackupAndRestore()
     tBytes stored;
     QVERIFY(m_fixture.m_emulator->File(kUnit, "%CFG%", "full_config.dat", stored));
     QCOMPARE(stored, onUnit);
+}
+
+// The hour is on the 24-hour clock and every part has its leading zeros.
+void tst_tcConfigManager::backupFolderNames()
+{
+    const QDateTime when(QDate(2024, 3, 5), QTime(14, 7, 9));
+    QCOMPARE(tcConfigManager::BackupFolderName(when, false),
+             QStringLiteral("cfg_2024-03-05_14-07-09_TR"));
+    QCOMPARE(tcConfigManager::BackupFolderName(when, true),
+             QStringLiteral("cfg_2024-03-05_14-07-09_SYS"));
 }
 
 void tst_tcConfigManager::failedBackupKeepsThePrevious_data()
