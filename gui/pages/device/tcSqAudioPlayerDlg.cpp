@@ -8,6 +8,7 @@
 #include "gui/db/tcDbController.h"
 #include "gui/transfer/ClipPlaylist.h"
 #include "gui/transfer/WavCheck.h"
+#include "gui/widgets/ProgramImages.h"
 #include "gui/widgets/tcAsker.h"
 #include "gui/widgets/tcPrefManager.h"
 
@@ -60,6 +61,7 @@ tcSqAudioPlayerDlg::tcSqAudioPlayerDlg(const tcPageContext& context, QWidget* pa
     : tcK7TabDialog(parent), m_ui(std::make_unique<Ui::tcSqAudioPlayerDlgClass>()),
       m_context(context)
 {
+    InitProgramImages();
     m_ui->setupUi(this);
     m_ui->scrollArea->setFrameShape(QFrame::NoFrame);
     m_ui->scrollArea->setContentsMargins(0, 0, 0, 0);
@@ -355,7 +357,9 @@ void tcSqAudioPlayerDlg::onRefreshPlaylist()
     const tcSquare* unit = Unit();
     if (unit == nullptr)
         return;
-    if (!unit->Ftp().SendGetFile(LocalPlaylistPath(), PlaylistPath()))
+    const QString local = LocalPlaylistPath();
+    if (!QDir().mkpath(QFileInfo(local).path()) ||
+        !unit->Ftp().SendGetFile(local, PlaylistPath()))
         qDebug("No playlist on trell");
     SendControl(Control::kRefresh, 0);
 }
