@@ -644,8 +644,11 @@ void tst_tcSqAudioPlayerDlg::pageImage()
     QMovie loading(ResourcePath(QStringLiteral("loading.gif"), QStringLiteral(":/Resources")));
     QVERIFY(loading.isValid());
     QCOMPARE(loading.frameCount(), 8);
+    QCoreApplication::sendPostedEvents();
     QVERIFY(m_page->grab().save(QCoreApplication::applicationDirPath() + "/audio-player-page.png"));
     Report(2, 0, 0, 0);
+    // The labels' new texts lay out as the event loop would before the next paint.
+    QCoreApplication::sendPostedEvents();
     QVERIFY(m_page->grab().save(QCoreApplication::applicationDirPath() +
                                 "/audio-player-page-waiting.png"));
 }
