@@ -15,8 +15,8 @@
 
 #include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -716,8 +716,8 @@ void DrawClipPlay(QPainter& p, const QColor& fill, bool next)
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::white);
     const qreal shift = next ? -4 : 0;
-    p.drawPolygon(QPolygonF({QPointF(17 + shift, 12), QPointF(36 + shift, 24),
-                             QPointF(17 + shift, 36)}));
+    p.drawPolygon(
+        QPolygonF({QPointF(17 + shift, 12), QPointF(36 + shift, 24), QPointF(17 + shift, 36)}));
     if (next)
         p.drawRect(QRectF(34, 12, 5, 24));
 }

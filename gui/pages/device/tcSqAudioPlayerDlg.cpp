@@ -81,15 +81,11 @@ tcSqAudioPlayerDlg::tcSqAudioPlayerDlg(const tcPageContext& context, QWidget* pa
     connect(m_ui->pushButton_add, &QPushButton::clicked, this, &tcSqAudioPlayerDlg::onAddSong);
     connect(m_ui->pushButton_remove, &QPushButton::clicked, this,
             &tcSqAudioPlayerDlg::onRemoveSong);
-    connect(m_ui->pushButton_apply, &QPushButton::clicked, this,
-            &tcSqAudioPlayerDlg::sendPlaylist);
+    connect(m_ui->pushButton_apply, &QPushButton::clicked, this, &tcSqAudioPlayerDlg::sendPlaylist);
     connect(m_ui->pushButton_up, &QPushButton::clicked, this, &tcSqAudioPlayerDlg::onUpPressed);
-    connect(m_ui->pushButton_down, &QPushButton::clicked, this,
-            &tcSqAudioPlayerDlg::onDownPressed);
-    connect(m_ui->pushButton_play, &QPushButton::clicked, this,
-            &tcSqAudioPlayerDlg::onPlayPressed);
-    connect(m_ui->pushButton_stop, &QPushButton::clicked, this,
-            &tcSqAudioPlayerDlg::onStopPressed);
+    connect(m_ui->pushButton_down, &QPushButton::clicked, this, &tcSqAudioPlayerDlg::onDownPressed);
+    connect(m_ui->pushButton_play, &QPushButton::clicked, this, &tcSqAudioPlayerDlg::onPlayPressed);
+    connect(m_ui->pushButton_stop, &QPushButton::clicked, this, &tcSqAudioPlayerDlg::onStopPressed);
     connect(m_ui->pushButton_duplicate, &QPushButton::clicked, this,
             &tcSqAudioPlayerDlg::onDuplicateSong);
     connect(m_ui->listWidget_playlist, &QListWidget::itemDoubleClicked, this,
@@ -157,8 +153,8 @@ bool tcSqAudioPlayerDlg::IsPlaying() const
 
 QString tcSqAudioPlayerDlg::LocalPlaylistPath() const
 {
-    const QString folder = m_context.prefs != nullptr ? m_context.prefs->GetDataFolder()
-                                                      : QDir::tempPath();
+    const QString folder =
+        m_context.prefs != nullptr ? m_context.prefs->GetDataFolder() : QDir::tempPath();
     return QDir(folder).filePath(QStringLiteral("playlist.lst"));
 }
 
@@ -338,9 +334,8 @@ void tcSqAudioPlayerDlg::rebuildPlaylist()
     m_ui->listWidget_playlist->clear();
     m_ui->listWidget_playlist->addItems(m_playlist);
     const int count = m_playlist.size();
-    m_ui->label_numSongs->setText(tr("%1 Track%2 Loaded")
-                                      .arg(count)
-                                      .arg(count == 1 ? QString() : QStringLiteral("s")));
+    m_ui->label_numSongs->setText(
+        tr("%1 Track%2 Loaded").arg(count).arg(count == 1 ? QString() : QStringLiteral("s")));
     ShowCurrentTrack();
 }
 
@@ -358,8 +353,7 @@ void tcSqAudioPlayerDlg::onRefreshPlaylist()
     if (unit == nullptr)
         return;
     const QString local = LocalPlaylistPath();
-    if (!QDir().mkpath(QFileInfo(local).path()) ||
-        !unit->Ftp().SendGetFile(local, PlaylistPath()))
+    if (!QDir().mkpath(QFileInfo(local).path()) || !unit->Ftp().SendGetFile(local, PlaylistPath()))
         qDebug("No playlist on trell");
     SendControl(Control::kRefresh, 0);
 }
@@ -496,8 +490,8 @@ void tcSqAudioPlayerDlg::onRemoveSong()
         // Every copy of the playing file goes with it, so any of them counts.
         const int track = unit->State().clipPlayerStatus.track;
         const bool playingRow = track == list.currentRow() + 1;
-        const bool playingName = track >= 1 && track <= m_playlist.size() &&
-                                 m_playlist.at(track - 1) == name;
+        const bool playingName =
+            track >= 1 && track <= m_playlist.size() && m_playlist.at(track - 1) == name;
         if (playingRow || playingName) {
             static_cast<void>(Asker().Box(tcAsker::teBox::Critical, this, tr("Unable to Remove"),
                                           tr("You cannot remove the currently playing file.")));
@@ -568,8 +562,7 @@ void tcSqAudioPlayerDlg::slot_checkBox_preserveState_clicked()
     if (unit == nullptr)
         return;
     const tcIddK7Gui::tcClipPlayerStatus& status = unit->State().clipPlayerStatus;
-    SendControl(status.state == kStatePlaying ? Control::kPlayTrack : Control::kStop,
-                status.track);
+    SendControl(status.state == kStatePlaying ? Control::kPlayTrack : Control::kStop, status.track);
 }
 
 void tcSqAudioPlayerDlg::ShowGain(int level)
@@ -624,8 +617,8 @@ void tcSqAudioPlayerDlg::SendGain()
 
 void tcSqAudioPlayerDlg::onAddSong()
 {
-    const QStringList chosen = Asker().Files(this, tr("Upload WAV file(s)"), QString(),
-                                             tr("WAV Files (*.wav)"));
+    const QStringList chosen =
+        Asker().Files(this, tr("Upload WAV file(s)"), QString(), tr("WAV Files (*.wav)"));
     m_pendingUploads += chosen;
     if (!m_pendingUploads.isEmpty() && !UploadNext())
         EndUploads();
@@ -655,9 +648,9 @@ bool tcSqAudioPlayerDlg::UploadNext()
         if (m_free >= size) {
             UpdateCapacity(m_capacity, static_cast<uint32_t>(m_free - size));
         } else if (m_capacity != 0) {
-            static_cast<void>(Asker().Box(
-                tcAsker::teBox::Critical, this, kLoadError,
-                tr("Insufficient free space available for this file: %1").arg(path)));
+            static_cast<void>(
+                Asker().Box(tcAsker::teBox::Critical, this, kLoadError,
+                            tr("Insufficient free space available for this file: %1").arg(path)));
             m_pendingUploads.clear();
             if (m_progress != nullptr)
                 m_progress->close();
@@ -668,8 +661,8 @@ bool tcSqAudioPlayerDlg::UploadNext()
             return false;
         }
         const QString name = QFileInfo(path).fileName();
-        if (unit == nullptr || !unit->Ftp().SendPutFile(
-                                   QStringLiteral("%1/%2").arg(MediaFolder(), name), path)) {
+        if (unit == nullptr ||
+            !unit->Ftp().SendPutFile(QStringLiteral("%1/%2").arg(MediaFolder(), name), path)) {
             m_pendingUploads.removeFirst();
             continue;
         }

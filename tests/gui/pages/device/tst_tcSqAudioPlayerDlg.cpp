@@ -1,9 +1,9 @@
 #include "gui/pages/device/tcSqAudioPlayerDlg.h"
 
+#include "common/core/SharedHelpers.h"
 #include "common/core/SignalId.h"
 #include "gui/comm/tcSquare.h"
 #include "gui/comm/tcTrellFtp.h"
-#include "common/core/SharedHelpers.h"
 #include "gui/widgets/tcVMixBtn.h"
 #include "tests/support/DbTestFixture.h"
 #include "tests/support/WaitUntil.h"
@@ -36,7 +36,6 @@ constexpr int kOtherUnit = 7;
 constexpr int kWaitMs = 20000;
 constexpr uint32_t kMiB = 1048576;
 using Control = tcIddK7Gui::tcSDPlayCtl;
-
 
 // Runs Python's wave module (or a script of its own) to write a clip; empty when it worked.
 QString RunPython(const QString& script, const QStringList& arguments)
@@ -224,9 +223,12 @@ void tst_tcSqAudioPlayerDlg::ReadyWithPlaylist(const QByteArray& playlist)
 {
     Serve(QStringLiteral("playlist.lst"), playlist);
     Report(2);
-    QVERIFY(WaitUntil([this] { return W<QPushButton>("pushButton_refresh").isEnabled() &&
-                                      !Rows().contains("Please wait, playlist updating..."); },
-                      kWaitMs));
+    QVERIFY(WaitUntil(
+        [this] {
+            return W<QPushButton>("pushButton_refresh").isEnabled() &&
+                   !Rows().contains("Please wait, playlist updating...");
+        },
+        kWaitMs));
     QVERIFY(WaitIdle());
 }
 
@@ -251,21 +253,20 @@ void tst_tcSqAudioPlayerDlg::statusShows_data()
     QTest::addColumn<bool>("playChecked");
     QTest::addColumn<bool>("stopChecked");
 
-    QTest::newRow("stopped") << 1 << true << 64 * kMiB << 2 << "Stopped" << "black" << true << true
-                             << false;
-    QTest::newRow("playing") << 1 << true << 64 * kMiB << 3 << "Playing" << "green" << true << false
-                             << true;
-    QTest::newRow("error") << 1 << true << 64 * kMiB << 4 << "Error Encountered" << "darkred"
-                           << true << false << false;
+    QTest::newRow("stopped") << 1 << true << 64 * kMiB << 2 << "Stopped"
+                             << "black" << true << true << false;
+    QTest::newRow("playing") << 1 << true << 64 * kMiB << 3 << "Playing"
+                             << "green" << true << false << true;
+    QTest::newRow("error") << 1 << true << 64 * kMiB << 4 << "Error Encountered"
+                           << "darkred" << true << false << false;
     QTest::newRow("capacity 0 is not ready")
-        << 1 << true << 0u << 2 << "Please wait, Player is initializing..." << "black" << false
-        << false << false;
+        << 1 << true << 0u << 2 << "Please wait, Player is initializing..."
+        << "black" << false << false << false;
     QTest::newRow("not initialised")
-        << 1 << false << 64 * kMiB << 2 << "Please wait, Player is initializing..." << "black"
-        << false << false << false;
-    QTest::newRow("not connected")
-        << 0 << true << 64 * kMiB << 2 << "Trell is not connected." << "darkred" << false << false
-        << false;
+        << 1 << false << 64 * kMiB << 2 << "Please wait, Player is initializing..."
+        << "black" << false << false << false;
+    QTest::newRow("not connected") << 0 << true << 64 * kMiB << 2 << "Trell is not connected."
+                                   << "darkred" << false << false << false;
 }
 
 void tst_tcSqAudioPlayerDlg::statusShows()
@@ -319,12 +320,15 @@ void tst_tcSqAudioPlayerDlg::countAndTrackTexts_data()
     QTest::addColumn<QString>("count");
     QTest::addColumn<QString>("trackText");
 
-    QTest::newRow("one") << QByteArray("a.wav\n") << 1 << "1 Track Loaded" << "[1] a.wav";
-    QTest::newRow("none") << QByteArray() << 0 << "0 Tracks Loaded" << "";
+    QTest::newRow("one") << QByteArray("a.wav\n") << 1 << "1 Track Loaded"
+                         << "[1] a.wav";
+    QTest::newRow("none") << QByteArray() << 0 << "0 Tracks Loaded"
+                          << "";
     QTest::newRow("track past the end") << QByteArray("a.wav\r\nb.wav") << 3 << "2 Tracks Loaded"
                                         << "";
     QTest::newRow("empty lines dropped")
-        << QByteArray("a.wav\nb.wav\n\nc.wav") << 3 << "3 Tracks Loaded" << "[3] c.wav";
+        << QByteArray("a.wav\nb.wav\n\nc.wav") << 3 << "3 Tracks Loaded"
+        << "[3] c.wav";
 }
 
 void tst_tcSqAudioPlayerDlg::countAndTrackTexts()
@@ -354,8 +358,8 @@ void tst_tcSqAudioPlayerDlg::capacityTexts_data()
         << 64 * kMiB << kMiB + kMiB / 2 << "Available Space: 1 MiB Free" << 64 << 62;
     QTest::newRow("just below 1 MiB free")
         << 64 * kMiB << kMiB - 1 << "Available Space: 0 MiB Free" << 64 << 63;
-    QTest::newRow("exactly 1 MiB free") << 64 * kMiB << kMiB << "Available Space: 1 MiB Free" << 64
-                                        << 63;
+    QTest::newRow("exactly 1 MiB free")
+        << 64 * kMiB << kMiB << "Available Space: 1 MiB Free" << 64 << 63;
     // Past what an int counts in bytes.
     QTest::newRow("4 GiB card") << 0xFFFFFFFFu << 1024 * kMiB << "Available Space: 1024 MiB Free"
                                 << 4095 << 3071;
@@ -534,7 +538,8 @@ void tst_tcSqAudioPlayerDlg::uploadsArriveWhole()
     QVERIFY(WaitIdle());
     QCOMPARE(Sha256(Served(QStringLiteral("python.wav"))), Sha256(python));
     QCOMPARE(Sha256(Served(QStringLiteral("ffmpeg.wav"))), Sha256(ffmpeg));
-    QCOMPARE(ServedBytes(QStringLiteral("playlist.lst")), QByteArray("a.wav\npython.wav\nffmpeg.wav"));
+    QCOMPARE(ServedBytes(QStringLiteral("playlist.lst")),
+             QByteArray("a.wav\npython.wav\nffmpeg.wav"));
     QVERIFY(W<QPushButton>("pushButton_add").isEnabled());
     QVERIFY(m_asker->m_boxes.isEmpty());
 }
