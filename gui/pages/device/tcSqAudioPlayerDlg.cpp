@@ -471,8 +471,9 @@ void tcSqAudioPlayerDlg::onDuplicateSong()
     const int row = list.currentRow();
     if (list.selectedItems().isEmpty() || row < 0 || row >= m_playlist.size())
         return;
+    const QString name = list.currentItem()->text();
     m_changed = true;
-    m_playlist.insert(row, m_playlist.at(row));
+    m_playlist.insert(row, name);
     m_ui->pushButton_apply->setEnabled(true);
     rebuildPlaylist();
     list.setCurrentRow(row + 1);
