@@ -6,8 +6,9 @@ QStringList ReadClipPlaylist(const QByteArray& bytes)
     for (QByteArray line : bytes.split('\n')) {
         while (line.endsWith('\r'))
             line.chop(1);
+        // With the length: the QByteArray overload ends the text at a NUL byte.
         if (!line.isEmpty())
-            entries.append(QString::fromLatin1(line));
+            entries.append(QString::fromLatin1(line.constData(), line.size()));
     }
     return entries;
 }

@@ -82,8 +82,7 @@ QString CheckFormat(tcWavReader& reader, qint64 body, const QString& path)
         !reader.U32(body + 4, rate) || !reader.U16(body + 14, bits))
         return FileText(kFormatMissing, path);
     if (format != kFormatPcm)
-        return FileText("Invalid wav: Only uncompressed PCM audio is supported.\n\nFile: %1",
-                        path);
+        return FileText("Invalid wav: Only uncompressed PCM audio is supported.\n\nFile: %1", path);
     if (channels != 1 && channels != 2)
         return ValueText(
             "Error: Unsupported number of channels in file: %1 Max Supported: 2\n\nFile: %2",
