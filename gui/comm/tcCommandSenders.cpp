@@ -741,8 +741,13 @@ void tcCommandSenders::slot_send_gain_level2(int direction, int sigId, int gain,
 
 void tcCommandSenders::slot_send_audio_player_gain(int sigId, int gain)
 {
-    if (RequireSquare(Current(), kMsgInputGainLevel2) == nullptr)
+    tcSquare* square = RequireSquare(Current(), kMsgInputGainLevel2);
+    if (square == nullptr)
         return;
+    // The unit keeps the player's level among its input levels; a cached one follows the change.
+    const auto cached = square->InputLevels().find(static_cast<uint32_t>(sigId));
+    if (cached != square->InputLevels().end())
+        cached->level = static_cast<int16_t>(gain);
     K7::tcGainLevel2 record;
     record.entries.push_back({static_cast<uint32_t>(sigId), static_cast<int16_t>(gain), 0});
     SendList(Current(), kMsgInputGainLevel2, record, &K7::tcGainLevel2::entries);

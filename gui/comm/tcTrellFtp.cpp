@@ -98,10 +98,14 @@ void tcTrellFtp::SendDeleteFile(const QString& remote)
 
 bool tcTrellFtp::SendPutText(const QString& remote, const QString& text)
 {
+    return SendPutBytes(remote, text.toLocal8Bit());
+}
+
+bool tcTrellFtp::SendPutBytes(const QString& remote, const QByteArray& bytes)
+{
     // One file per command: a text queued behind another never overwrites the one still waiting.
     auto file =
         std::make_shared<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/k7ftpXXXXXX.txt"));
-    const QByteArray bytes = text.toLocal8Bit();
     if (!file->open() || file->write(bytes) != bytes.size() || !file->flush()) {
         qDebug("Unable to write file!");
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -58,6 +59,8 @@ public:
     // Sends the text (local 8-bit code page) from a temporary file of its own; false, with nothing
     // queued, when that file cannot be written.
     [[nodiscard]] bool SendPutText(const QString& remote, const QString& text);
+    // The same for bytes already encoded as the unit reads them.
+    [[nodiscard]] bool SendPutBytes(const QString& remote, const QByteArray& bytes);
     // Ends the connection to the unit once the running step is over.
     void close();
     // Ends the running step as a failure, which the retry rule then handles.

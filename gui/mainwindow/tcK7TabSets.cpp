@@ -10,6 +10,7 @@
 #include "gui/pages/audio/tcSqSignalsDlg.h"
 #include "gui/pages/audio/tcSqSilenceDetectDlg.h"
 #include "gui/pages/audio/tcSqVirtualMixerDlg.h"
+#include "gui/pages/device/tcSqAudioPlayerDlg.h"
 #include "gui/pages/device/tcSqConfigDlg.h"
 #include "gui/pages/device/tcSqLIOStatusDlg.h"
 #include "gui/pages/device/tcSqNetInfoDlg.h"
@@ -133,7 +134,7 @@ constexpr tcPageRow kFactory[] = {
     {"Building Trell Utility Mixer Window...", Sets::kTrellSet, Sets::kUtilityMixerPage,
      "Utility Mixer", "tcSqVirtualMixerDlg", MakePage<tcSqVirtualMixerDlg>},
     {"Building Trell Audio Player Window...", Sets::kTrellSet, Sets::kAudioPlayerPage,
-     "Audio Player", "tcSqAudioPlayerDlg"},
+     "Audio Player", "tcSqAudioPlayerDlg", MakePage<tcSqAudioPlayerDlg>},
     {"Building AES67 Source Window...", Sets::kAes67Set, Sets::kAes67SourcesPage, "Sources",
      "tcAES67SignalsDlg", MakeAes67Signals<tcAES67SignalsDlg::kSources>},
     {"Building AES67 Destination Window...", Sets::kAes67Set, Sets::kAes67DestinationsPage,

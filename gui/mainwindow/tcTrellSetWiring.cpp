@@ -8,6 +8,7 @@
 #include "gui/pages/audio/tcSqSignalsDlg.h"
 #include "gui/pages/audio/tcSqSilenceDetectDlg.h"
 #include "gui/pages/audio/tcSqVirtualMixerDlg.h"
+#include "gui/pages/device/tcSqAudioPlayerDlg.h"
 #include "gui/pages/device/tcSqLIOStatusDlg.h"
 #include "gui/pages/device/tcSqNetInfoDlg.h"
 #include "gui/pages/device/tcSqVisibilitiesDlg.h"
@@ -106,6 +107,16 @@ tcTrellSetWiring::tcTrellSetWiring(tcK7AppWidget& window, const tcK7TabSets& tab
     if (auto* mixer =
             qobject_cast<tcSqVirtualMixerDlg*>(tabs.trell_page(tcK7TabSets::kUtilityMixerPage)))
         ConnectMixer(window, tabs, *mixer, *hub, context);
+
+    if (auto* player =
+            qobject_cast<tcSqAudioPlayerDlg*>(tabs.trell_page(tcK7TabSets::kAudioPlayerPage))) {
+        QObject::connect(player, &tcSqAudioPlayerDlg::sig_send_sd_player_cmd, context.senders,
+                         &tcCommandSenders::slot_send_sd_player_cmd);
+        QObject::connect(player, &tcSqAudioPlayerDlg::sig_send_audio_player_gain, context.senders,
+                         &tcCommandSenders::slot_send_audio_player_gain);
+        QObject::connect(hub, &tcSquareManager::sig_trell_player_status, player,
+                         &tcSqAudioPlayerDlg::onPlayerStatusUpdated);
+    }
 
     for (int page : {tcK7TabSets::kSourcesPage, tcK7TabSets::kDestinationsPage}) {
         auto* signalsPage = qobject_cast<tcSqSignalsDlg*>(tabs.trell_page(page));

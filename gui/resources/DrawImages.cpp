@@ -13,8 +13,10 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -699,6 +701,62 @@ const tcPicture kMixerPictures[] = {
     {"rampDn.png", 16, 16, [](QPainter& p) { DrawRamp(p, false); }},
 };
 
+// The clip player's buttons, 48 x 48: play (lit), next (play with a bar, the play button's
+// unchecked face) and stop, lit and dark.
+void DrawClipFace(QPainter& p, const QColor& fill)
+{
+    p.setPen(QPen(kCase, 1.5));
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(1.5, 1.5, 45, 45), 8, 8);
+}
+
+void DrawClipPlay(QPainter& p, const QColor& fill, bool next)
+{
+    DrawClipFace(p, fill);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    const qreal shift = next ? -4 : 0;
+    p.drawPolygon(
+        QPolygonF({QPointF(17 + shift, 12), QPointF(36 + shift, 24), QPointF(17 + shift, 36)}));
+    if (next)
+        p.drawRect(QRectF(34, 12, 5, 24));
+}
+
+void DrawClipStop(QPainter& p, const QColor& fill, const QColor& mark)
+{
+    DrawClipFace(p, fill);
+    p.setPen(Qt::NoPen);
+    p.setBrush(mark);
+    p.drawRoundedRect(QRectF(14, 14, 20, 20), 2, 2);
+}
+
+const QColor kClipStopLit(200, 40, 40);
+
+const tcPicture kClipPictures[] = {
+    {"clipPlay.png", 48, 48, [](QPainter& p) { DrawClipPlay(p, kFaderLit, false); }},
+    {"clipNext.png", 48, 48, [](QPainter& p) { DrawClipPlay(p, kAccent, true); }},
+    {"clipStop.png", 48, 48, [](QPainter& p) { DrawClipStop(p, kClipStopLit, Qt::white); }},
+    {"clipStopDis.png", 48, 48, [](QPainter& p) { DrawClipStop(p, kButtonDark, kButtonGrey); }},
+};
+
+// The animation shown while a unit's clip player gets ready: eight dots on a ring, the lit one
+// going round, each frame a step further.
+constexpr int kLoadingFrames = 8;
+constexpr int kLoadingDelayCs = 10;
+
+void DrawLoading(QPainter& p, int frame)
+{
+    p.setPen(Qt::NoPen);
+    for (int dot = 0; dot < kLoadingFrames; ++dot) {
+        const int age = (frame - dot + kLoadingFrames) % kLoadingFrames;
+        p.setBrush(age == 0 ? kAccent : QColor(150, 160, 175));
+        const qreal angle = 2 * M_PI * dot / kLoadingFrames;
+        const QPointF centre(16 + 11 * std::sin(angle), 16 - 11 * std::cos(angle));
+        const qreal radius = age == 0 ? 3.5 : 2.5;
+        p.drawEllipse(centre, radius, radius);
+    }
+}
+
 // The pictures that carry the brand's mark, drawn with the second brand's; the size is the first
 // brand's.
 const struct
@@ -758,6 +816,151 @@ QImage Drawn(const tcPicture& picture, const tfDraw& draw)
     return image;
 }
 
+// A GIF writer small enough to read: Qt reads GIF but cannot write it. One 256-colour table for
+// all frames, index 0 transparent; the image data is LZW in 9-bit codes with a clear code often
+// enough that the code table never grows, which every reader accepts.
+class tcGifWriter
+{
+public:
+    // Maps a pixel to its palette index, adding colours while there is room and else taking the
+    // nearest one.
+    int IndexOf(QRgb pixel)
+    {
+        if (qAlpha(pixel) < 128)
+            return 0;
+        const QColor colour = QColor::fromRgba(pixel);
+        // Four bits per channel keep the edges of drawn shapes within the table.
+        const QRgb key = qRgb(colour.red() & 0xF0, colour.green() & 0xF0, colour.blue() & 0xF0);
+        for (int i = 1; i < static_cast<int>(m_palette.size()); ++i) {
+            if (m_palette[size_t(i)] == key)
+                return i;
+        }
+        if (m_palette.size() < 256) {
+            m_palette.push_back(key);
+            return static_cast<int>(m_palette.size()) - 1;
+        }
+        int best = 1;
+        int bestDistance = INT_MAX;
+        for (int i = 1; i < 256; ++i) {
+            const QRgb c = m_palette[size_t(i)];
+            const int distance = std::abs(qRed(c) - qRed(key)) + std::abs(qGreen(c) - qGreen(key)) +
+                                 std::abs(qBlue(c) - qBlue(key));
+            if (distance < bestDistance) {
+                best = i;
+                bestDistance = distance;
+            }
+        }
+        return best;
+    }
+
+    [[nodiscard]] QByteArray Write(const std::vector<QImage>& frames, int delayCs)
+    {
+        std::vector<QByteArray> indexed;
+        for (const QImage& frame : frames) {
+            QByteArray pixels;
+            for (int y = 0; y < frame.height(); ++y) {
+                for (int x = 0; x < frame.width(); ++x)
+                    pixels.append(static_cast<char>(IndexOf(frame.pixel(x, y))));
+            }
+            indexed.push_back(pixels);
+        }
+        const int width = frames.front().width();
+        const int height = frames.front().height();
+        QByteArray out("GIF89a");
+        Word(out, width);
+        Word(out, height);
+        out.append(static_cast<char>(0xF7)); // a global table of 256 colours
+        out.append(2, '\0');
+        for (int i = 0; i < 256; ++i) {
+            const QRgb c = i < static_cast<int>(m_palette.size()) ? m_palette[size_t(i)] : 0;
+            out.append(static_cast<char>(qRed(c)));
+            out.append(static_cast<char>(qGreen(c)));
+            out.append(static_cast<char>(qBlue(c)));
+        }
+        // Loop for ever.
+        out.append("\x21\xFF\x0BNETSCAPE2.0\x03\x01", 16);
+        out.append(3, '\0');
+        for (const QByteArray& pixels : indexed) {
+            // Restore to the background between frames; index 0 is transparent.
+            out.append("\x21\xF9\x04\x09", 4);
+            Word(out, delayCs);
+            out.append(2, '\0');
+            out.append('\x2C');
+            Word(out, 0);
+            Word(out, 0);
+            Word(out, width);
+            Word(out, height);
+            out.append('\0');
+            out.append('\x08');
+            const QByteArray data = Lzw(pixels);
+            for (int at = 0; at < data.size(); at += 255) {
+                const QByteArray block = data.mid(at, 255);
+                out.append(static_cast<char>(block.size()));
+                out.append(block);
+            }
+            out.append('\0');
+        }
+        out.append('\x3B');
+        return out;
+    }
+
+private:
+    static void Word(QByteArray& out, int value)
+    {
+        out.append(static_cast<char>(value & 0xFF));
+        out.append(static_cast<char>((value >> 8) & 0xFF));
+    }
+
+    static QByteArray Lzw(const QByteArray& pixels)
+    {
+        constexpr int kClear = 256;
+        constexpr int kEnd = 257;
+        // Each literal after a clear adds a table entry; a clear before 254 of them keeps the
+        // codes 9 bits wide.
+        constexpr int kRun = 250;
+        QByteArray out;
+        uint32_t bits = 0;
+        int count = 0;
+        const auto put = [&](int code) {
+            bits |= static_cast<uint32_t>(code) << count;
+            count += 9;
+            while (count >= 8) {
+                out.append(static_cast<char>(bits & 0xFF));
+                bits >>= 8;
+                count -= 8;
+            }
+        };
+        for (int i = 0; i < pixels.size(); ++i) {
+            if (i % kRun == 0)
+                put(kClear);
+            put(static_cast<uchar>(pixels.at(i)));
+        }
+        put(kEnd);
+        if (count > 0)
+            out.append(static_cast<char>(bits & 0xFF));
+        return out;
+    }
+
+    std::vector<QRgb> m_palette{0};
+};
+
+// Writes the loading animation of a brand; false when it cannot be written.
+bool WriteLoading(const QString& path, bool secondBrand)
+{
+    std::vector<QImage> frames;
+    for (int frame = 0; frame < kLoadingFrames; ++frame) {
+        const tcPicture picture{"loading.gif", 32, 32,
+                                [frame](QPainter& p) { DrawLoading(p, frame); }};
+        const QImage image = Drawn(picture, picture.draw);
+        frames.push_back(secondBrand ? InSecondBrandColours(image) : image);
+    }
+    QFile file(path);
+    tcGifWriter writer;
+    const QByteArray bytes = writer.Write(frames, kLoadingDelayCs);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size() && file.flush();
+}
+
 // Saves every picture of a brand into `folder` and returns the resource file's block that serves
 // them under `prefix`; empty when a picture cannot be written.
 QString WriteBrand(const QDir& folder, const QString& prefix, bool secondBrand)
@@ -776,6 +979,8 @@ QString WriteBrand(const QDir& folder, const QString& prefix, bool secondBrand)
         pictures.push_back(&picture);
     for (const tcPicture& picture : kMixerPictures)
         pictures.push_back(&picture);
+    for (const tcPicture& picture : kClipPictures)
+        pictures.push_back(&picture);
     for (const tcPicture* drawn : pictures) {
         const tcPicture& picture = *drawn;
         const QImage image = secondBrand
@@ -789,6 +994,12 @@ QString WriteBrand(const QDir& folder, const QString& prefix, bool secondBrand)
         block +=
             QStringLiteral("<file alias=\"%1\">%2</file>\n").arg(QLatin1String(picture.name), path);
     }
+    const QString loading = folder.absoluteFilePath(QStringLiteral("loading.gif"));
+    if (!WriteLoading(loading, secondBrand)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(loading));
+        return QString();
+    }
+    block += QStringLiteral("<file alias=\"loading.gif\">%1</file>\n").arg(loading);
     return block + QStringLiteral("</qresource>\n");
 }
 

@@ -46,6 +46,12 @@ QString tcWidgetAsker::File(teFile kind, QWidget* parent, const QString& caption
     return QString();
 }
 
+QStringList tcWidgetAsker::Files(QWidget* parent, const QString& caption, const QString& folder,
+                                 const QString& filter)
+{
+    return QFileDialog::getOpenFileNames(parent, caption, folder, filter);
+}
+
 void tcWidgetAsker::Progress(QProgressDialog& dialog)
 {
     static_cast<void>(dialog);

@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 class QDialog;
 class QProgressDialog;
@@ -39,6 +40,9 @@ public:
     // A file or folder the operator chose; empty when cancelled. `filter` is ignored for folders.
     [[nodiscard]] virtual QString File(teFile kind, QWidget* parent, const QString& caption,
                                        const QString& folder, const QString& filter) = 0;
+    // Files to open, several at once, in the order chosen; empty when cancelled.
+    [[nodiscard]] virtual QStringList Files(QWidget* parent, const QString& caption,
+                                            const QString& folder, const QString& filter) = 0;
 
     // Takes `dialog`, a progress that stays open beside the program's work, once it is made: it
     // shows itself (after its minimum duration, or when the program shows it) and closes when its
@@ -56,6 +60,8 @@ public:
     [[nodiscard]] int Exec(QDialog& dialog) override;
     [[nodiscard]] QString File(teFile kind, QWidget* parent, const QString& caption,
                                const QString& folder, const QString& filter) override;
+    [[nodiscard]] QStringList Files(QWidget* parent, const QString& caption, const QString& folder,
+                                    const QString& filter) override;
     // The operator answers it on the screen.
     void Progress(QProgressDialog& dialog) override;
 };

@@ -68,6 +68,15 @@ public:
         return m_files.isEmpty() ? QString() : m_files.takeFirst();
     }
 
+    QStringList Files(QWidget*, const QString& caption, const QString& folder,
+                      const QString& filter) override
+    {
+        m_fileCaptions.append(caption);
+        m_fileFolders.append(folder);
+        m_fileFilters.append(filter);
+        return m_fileLists.isEmpty() ? QStringList() : m_fileLists.takeFirst();
+    }
+
     void Progress(QProgressDialog& dialog) override { dialog.installEventFilter(&m_showWatch); }
 
     // The texts of the recorded boxes, in order.
@@ -94,6 +103,8 @@ public:
     QList<QMessageBox::StandardButton> m_boxAnswers;
     std::map<QString, tfDialogHandler> m_dialogs;
     QStringList m_files;
+    // The answers to the questions for several files.
+    QList<QStringList> m_fileLists;
     std::map<QString, tfProgressHandler> m_progressAnswers;
 
     QList<tcBoxCall> m_boxes;

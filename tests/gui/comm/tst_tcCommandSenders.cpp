@@ -1105,12 +1105,16 @@ void tst_tcCommandSenders::proxyStateChangesBeforeSending()
     QCOMPARE(a.State().gatewayText, QString("10.0.0.1"));
     QCOMPARE(a.State().netInfo.gateway, net.gateway);
     QVERIFY(a.State().netInfo.element386);
+    // A cached level of the player's signal follows the player's gain, its balance kept.
+    Senders().slot_send_audio_player_gain(int(Sig(1)), -300);
+    QCOMPARE(a.InputLevels().value(Sig(1)).level, int16_t(-300));
+    QCOMPARE(a.InputLevels().value(Sig(1)).balance, int16_t(10));
 
     QVERIFY(FlushLinks());
     const std::vector<tcEmulatedFrame> gains = Frames(kUnitA, kMsgInputGainLevel);
     QVERIFY(!gains.empty());
     QCOMPARE(FieldsOf<K7::tcGainLevel>(gains.front().body), QStringLiteral("95{22=1 23=2 96=500}"));
-    QCOMPARE(Commands(kUnitA).size(), 9);
+    QCOMPARE(Commands(kUnitA).size(), 10);
 }
 
 void tst_tcCommandSenders::mixerCommandsStoreWhatTheySend()

@@ -1,0 +1,662 @@
+#include "gui/pages/device/tcSqAudioPlayerDlg.h"
+
+#include "common/core/SharedHelpers.h"
+#include "common/core/SignalId.h"
+#include "gui/comm/tcSquare.h"
+#include "gui/comm/tcTrellFtp.h"
+#include "gui/widgets/tcVMixBtn.h"
+#include "tests/support/DbTestFixture.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/support/tcFakeHubReader.h"
+#include "tests/support/tcFindChild.h"
+#include "tests/support/tcFtpTestServer.h"
+#include "tests/support/tcScriptedAsker.h"
+#include "tests/support/tcTestPageContext.h"
+#include "tests/support/tcTestPrefs.h"
+
+#include <QCryptographicHash>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMovie>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int kUnit = 12;
+constexpr int kOtherUnit = 7;
+constexpr int kWaitMs = 20000;
+constexpr uint32_t kMiB = 1048576;
+using Control = tcIddK7Gui::tcSDPlayCtl;
+
+// Runs Python's wave module (or a script of its own) to write a clip; empty when it worked.
+QString RunPython(const QString& script, const QStringList& arguments)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 QStringList{QStringLiteral("-c"), script} + arguments);
+    if (!python.waitForFinished(20000) || python.exitCode() != 0)
+        return QStringLiteral("python3 failed: ") + python.readAllStandardError();
+    return QString();
+}
+
+// A clip of `frames` frames, written by the wave module.
+QString WriteWave(const QString& path, int rate, int bytesPerSample, int channels, int frames)
+{
+    static const char* const kScript =
+        "import sys, wave\n"
+        "w = wave.open(sys.argv[1], 'wb')\n"
+        "w.setframerate(int(sys.argv[2])); w.setsampwidth(int(sys.argv[3]))\n"
+        "w.setnchannels(int(sys.argv[4]))\n"
+        "w.writeframes(bytes((i * 7) % 251 for i in range(int(sys.argv[5]) * int(sys.argv[3]) *"
+        " int(sys.argv[4]))))\n"
+        "w.close()\n";
+    return RunPython(kScript, {path, QString::number(rate), QString::number(bytesPerSample),
+                               QString::number(channels), QString::number(frames)});
+}
+
+QByteArray Sha256(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "(missing)";
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex();
+}
+
+} // namespace
+
+// The Audio Player page over a hub's face whose unit has a real FTP client talking to a real FTP
+// server on loopback: what the player status shows, the playlist fetched, edited and written back,
+// deletes that touch only plain names, the playback commands, the gain and the uploads with their
+// checks and the free-space rule.
+class tst_tcSqAudioPlayerDlg : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase() { m_fixture.Close(); }
+    void init();
+    void cleanup();
+
+    void statusShows_data();
+    void statusShows();
+    void statusOfAnotherUnitChangesNothing();
+    void countAndTrackTexts_data();
+    void countAndTrackTexts();
+    void capacityTexts_data();
+    void capacityTexts();
+    void fetchDuplicateAndApply();
+    void refreshTwiceFetchesOnce();
+    void removeDeletesOnceAndRewrites();
+    void unsafeLineIsNeitherDeletedNorPlayed();
+    void playingNameCannotBeRemoved();
+    void playCommands();
+    void gainNeedsThePlayerSignal();
+    void uploadsArriveWhole();
+    void refusedUploads_data();
+    void refusedUploads();
+    void refusedFileMidQueueIsSkipped();
+    void spaceRunsOutMidQueue();
+    void pageImage();
+
+private:
+    QString Media() const { return m_served.path() + "/home/square/media/player"; }
+    QString Served(const QString& name) const { return Media() + "/" + name; }
+    void Serve(const QString& name, const QByteArray& bytes);
+    QByteArray ServedBytes(const QString& name) const;
+    // Unit 12 reports its player; the page hears it as from the hub.
+    void Report(uint8_t state, uint16_t track = 0, uint32_t capacity = 64 * kMiB,
+                uint32_t freeSpace = 32 * kMiB, bool initialised = true);
+    // Reports the player ready and stopped and waits for the playlist it then fetches.
+    void ReadyWithPlaylist(const QByteArray& playlist);
+    QStringList Rows() const;
+    template <class T>
+    T& W(const char* name) const
+    {
+        return *Child<T>(*m_page, name);
+    }
+    bool WaitIdle() const
+    {
+        return WaitUntil([this] { return m_units.Square(kUnit)->Ftp().PendingCount() == 0; },
+                         kWaitMs);
+    }
+
+    tcDbFixture m_fixture;
+    tcTestPrefs m_prefs;
+    tcFakeHubReader m_units;
+    QTemporaryDir m_served;
+    QTemporaryDir m_local;
+    std::unique_ptr<tcFtpTestServer> m_server;
+    std::unique_ptr<tcScriptedAsker> m_asker;
+    std::unique_ptr<QTabWidget> m_tabs;
+    tcSqAudioPlayerDlg* m_page = nullptr;
+    // What the page asked of the unit: "code:track" per command, and each command's preserve flag.
+    QStringList m_commands;
+    QList<bool> m_preserve;
+    std::unique_ptr<QSignalSpy> m_gains;
+};
+
+void tst_tcSqAudioPlayerDlg::initTestCase()
+{
+    QVERIFY(m_fixture.Open());
+    QVERIFY(QDir().mkpath(Media()));
+    m_server = std::make_unique<tcFtpTestServer>();
+    QVERIFY2(m_server->Start(m_served.path()), qPrintable(m_server->Error()));
+}
+
+void tst_tcSqAudioPlayerDlg::init()
+{
+    m_fixture.Reset();
+    m_fixture.m_app.m_prefs = &m_prefs.Prefs();
+    QDir(Media()).removeRecursively();
+    QVERIFY(QDir().mkpath(Media()));
+    tcSquare& unit = m_units.AddUnit(kUnit);
+    unit.Ftp().setIpAddr(QStringLiteral("127.0.0.1"));
+    tcFtpAccount account;
+    account.port = m_server->Port();
+    unit.Ftp().setAccount(account);
+    m_units.AddUnit(kOtherUnit);
+    m_units.SetCurrentSquareId(kUnit);
+
+    m_asker = std::make_unique<tcScriptedAsker>();
+    m_tabs = std::make_unique<QTabWidget>();
+    m_page = new tcSqAudioPlayerDlg(TestPageContext(m_units, m_fixture.m_app));
+    m_tabs->addTab(m_page, QStringLiteral("Audio Player"));
+    m_tabs->resize(700, 760);
+    m_tabs->show();
+    m_commands.clear();
+    m_preserve.clear();
+    connect(m_page, &tcSqAudioPlayerDlg::sig_send_sd_player_cmd, this,
+            [this](Control::teSDPlayBackControl control, uint16_t track, bool preserve) {
+                m_commands << QStringLiteral("%1:%2").arg(int(control)).arg(track);
+                m_preserve << preserve;
+            });
+    m_gains = std::make_unique<QSignalSpy>(m_page, &tcSqAudioPlayerDlg::sig_send_audio_player_gain);
+    m_page->Refresh();
+}
+
+void tst_tcSqAudioPlayerDlg::cleanup()
+{
+    QVERIFY(WaitIdle());
+    m_gains.reset();
+    m_tabs.reset();
+    m_asker.reset();
+    m_units.RemoveUnit(kUnit);
+    m_units.RemoveUnit(kOtherUnit);
+}
+
+void tst_tcSqAudioPlayerDlg::Serve(const QString& name, const QByteArray& bytes)
+{
+    QFile file(Served(name));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray tst_tcSqAudioPlayerDlg::ServedBytes(const QString& name) const
+{
+    QFile file(Served(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+void tst_tcSqAudioPlayerDlg::Report(uint8_t state, uint16_t track, uint32_t capacity,
+                                    uint32_t freeSpace, bool initialised)
+{
+    tcIddK7Gui::tcClipPlayerStatus& status = m_units.Square(kUnit)->State().clipPlayerStatus;
+    status.initialised = initialised;
+    status.capacity = capacity;
+    status.freeSpace = freeSpace;
+    status.track = track;
+    status.state = state;
+    m_page->onPlayerStatusUpdated(kUnit);
+}
+
+void tst_tcSqAudioPlayerDlg::ReadyWithPlaylist(const QByteArray& playlist)
+{
+    Serve(QStringLiteral("playlist.lst"), playlist);
+    Report(2);
+    QVERIFY(WaitUntil(
+        [this] {
+            return W<QPushButton>("pushButton_refresh").isEnabled() &&
+                   !Rows().contains("Please wait, playlist updating...");
+        },
+        kWaitMs));
+    QVERIFY(WaitIdle());
+}
+
+QStringList tst_tcSqAudioPlayerDlg::Rows() const
+{
+    QStringList rows;
+    const QListWidget& list = W<QListWidget>("listWidget_playlist");
+    for (int row = 0; row < list.count(); ++row)
+        rows << list.item(row)->text();
+    return rows;
+}
+
+void tst_tcSqAudioPlayerDlg::statusShows_data()
+{
+    QTest::addColumn<int>("connection");
+    QTest::addColumn<bool>("initialised");
+    QTest::addColumn<uint>("capacity");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("colour");
+    QTest::addColumn<bool>("groups");
+    QTest::addColumn<bool>("playChecked");
+    QTest::addColumn<bool>("stopChecked");
+
+    QTest::newRow("stopped") << 1 << true << 64 * kMiB << 2 << "Stopped"
+                             << "black" << true << true << false;
+    QTest::newRow("playing") << 1 << true << 64 * kMiB << 3 << "Playing"
+                             << "green" << true << false << true;
+    QTest::newRow("error") << 1 << true << 64 * kMiB << 4 << "Error Encountered"
+                           << "darkred" << true << false << false;
+    QTest::newRow("capacity 0 is not ready")
+        << 1 << true << 0u << 2 << "Please wait, Player is initializing..."
+        << "black" << false << false << false;
+    QTest::newRow("not initialised")
+        << 1 << false << 64 * kMiB << 2 << "Please wait, Player is initializing..."
+        << "black" << false << false << false;
+    QTest::newRow("not connected") << 0 << true << 64 * kMiB << 2 << "Trell is not connected."
+                                   << "darkred" << false << false << false;
+}
+
+void tst_tcSqAudioPlayerDlg::statusShows()
+{
+    QFETCH(int, connection);
+    QFETCH(bool, initialised);
+    QFETCH(uint, capacity);
+    QFETCH(int, state);
+    Serve(QStringLiteral("playlist.lst"), "a.wav");
+    m_units.Square(kUnit)->SetConnectionState(connection);
+    Report(uint8_t(state), 0, capacity, 8 * kMiB, initialised);
+
+    QTEST(W<QLabel>("label_status").text(), "text");
+    QFETCH(QString, colour);
+    QCOMPARE(W<QLabel>("label_status").styleSheet(),
+             QStringLiteral("QLabel { color : %1; }").arg(colour));
+    QFETCH(bool, groups);
+    for (const char* group : {"groupBox_control", "groupBox_playlist", "groupBox_modify"})
+        QCOMPARE(W<QGroupBox>(group).isEnabled(), groups);
+    QCOMPARE(W<QLabel>("label_loading").isVisibleTo(m_page), !(initialised && capacity != 0));
+    if (groups) {
+        QTEST(W<tcVMixBtn>("pushButton_play").isChecked(), "playChecked");
+        QTEST(W<tcVMixBtn>("pushButton_stop").isChecked(), "stopChecked");
+        QCOMPARE(W<QLabel>("label_Capacity").text(), QStringLiteral("Available Space: 8 MiB Free"));
+        // The first ready status fetches the playlist, with a refresh command.
+        QVERIFY(WaitUntil([this] { return Rows() == QStringList{"a.wav"}; }, kWaitMs));
+        QCOMPARE(m_commands, QStringList{"4:0"});
+    } else {
+        QCOMPARE(W<QLabel>("label_Capacity").text(),
+                 QStringLiteral("Please wait, capacity not yet available..."));
+        QCOMPARE(m_commands.count(), 0);
+    }
+    if (capacity == 0)
+        QCOMPARE(W<QLabel>("label_initializeWarn").text(),
+                 QStringLiteral("Please wait for Add/Remove"));
+}
+
+void tst_tcSqAudioPlayerDlg::statusOfAnotherUnitChangesNothing()
+{
+    const QString before = W<QLabel>("label_status").text();
+    m_units.Square(kOtherUnit)->State().clipPlayerStatus = {{}, true, 64 * kMiB, kMiB, 1, 3, false};
+    m_page->onPlayerStatusUpdated(kOtherUnit);
+    QCOMPARE(W<QLabel>("label_status").text(), before);
+    QCOMPARE(m_commands.count(), 0);
+}
+
+void tst_tcSqAudioPlayerDlg::countAndTrackTexts_data()
+{
+    QTest::addColumn<QByteArray>("playlist");
+    QTest::addColumn<int>("track");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("trackText");
+
+    QTest::newRow("one") << QByteArray("a.wav\n") << 1 << "1 Track Loaded"
+                         << "[1] a.wav";
+    QTest::newRow("none") << QByteArray() << 0 << "0 Tracks Loaded"
+                          << "";
+    QTest::newRow("track past the end") << QByteArray("a.wav\r\nb.wav") << 3 << "2 Tracks Loaded"
+                                        << "";
+    QTest::newRow("empty lines dropped")
+        << QByteArray("a.wav\nb.wav\n\nc.wav") << 3 << "3 Tracks Loaded"
+        << "[3] c.wav";
+}
+
+void tst_tcSqAudioPlayerDlg::countAndTrackTexts()
+{
+    QFETCH(QByteArray, playlist);
+    QFETCH(int, track);
+    Serve(QStringLiteral("playlist.lst"), playlist);
+    Report(3, uint16_t(track));
+    QVERIFY(WaitUntil([this] { return !W<QLabel>("label_numSongs").text().isEmpty(); }, kWaitMs));
+    QTEST(W<QLabel>("label_numSongs").text(), "count");
+    QTEST(W<QLabel>("label_track").text(), "trackText");
+    // The playing row carries the play mark, no other.
+    const QListWidget& list = W<QListWidget>("listWidget_playlist");
+    for (int row = 0; row < list.count(); ++row)
+        QCOMPARE(!list.item(row)->icon().isNull(), row == track - 1);
+}
+
+void tst_tcSqAudioPlayerDlg::capacityTexts_data()
+{
+    QTest::addColumn<uint>("capacity");
+    QTest::addColumn<uint>("freeSpace");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("used");
+
+    QTest::newRow("one and a half MiB free")
+        << 64 * kMiB << kMiB + kMiB / 2 << "Available Space: 1 MiB Free" << 64 << 62;
+    QTest::newRow("just below 1 MiB free")
+        << 64 * kMiB << kMiB - 1 << "Available Space: 0 MiB Free" << 64 << 63;
+    QTest::newRow("exactly 1 MiB free")
+        << 64 * kMiB << kMiB << "Available Space: 1 MiB Free" << 64 << 63;
+    // Past what an int counts in bytes.
+    QTest::newRow("4 GiB card") << 0xFFFFFFFFu << 1024 * kMiB << "Available Space: 1024 MiB Free"
+                                << 4095 << 3071;
+}
+
+void tst_tcSqAudioPlayerDlg::capacityTexts()
+{
+    QFETCH(uint, capacity);
+    QFETCH(uint, freeSpace);
+    Report(2, 0, capacity, freeSpace);
+    QTEST(W<QLabel>("label_Capacity").text(), "text");
+    QTEST(W<QProgressBar>("capacityBar").maximum(), "maximum");
+    QTEST(W<QProgressBar>("capacityBar").value(), "used");
+    QVERIFY(W<QProgressBar>("capacityBar").isEnabled());
+}
+
+void tst_tcSqAudioPlayerDlg::fetchDuplicateAndApply()
+{
+    ReadyWithPlaylist("a.wav\nb.wav\n\nc.wav");
+    QCOMPARE(Rows(), (QStringList{"a.wav", "b.wav", "c.wav"}));
+    QCOMPARE(W<QLabel>("label_numSongs").text(), QStringLiteral("3 Tracks Loaded"));
+    QCOMPARE(m_commands, QStringList{"4:0"});
+
+    W<QListWidget>("listWidget_playlist").setCurrentRow(1);
+    W<QPushButton>("pushButton_duplicate").click();
+    QCOMPARE(Rows(), (QStringList{"a.wav", "b.wav", "b.wav", "c.wav"}));
+    QCOMPARE(W<QListWidget>("listWidget_playlist").currentRow(), 2);
+    QVERIFY(W<QPushButton>("pushButton_apply").isEnabled());
+    QCOMPARE(m_units.Square(kUnit)->Ftp().PendingCount(), 0);
+
+    m_commands.clear();
+    W<QPushButton>("pushButton_apply").click();
+    // Written twice, then read back 100 ms later with a refresh command each time.
+    QVERIFY(WaitUntil([this] { return m_commands.count() == 2; }, kWaitMs));
+    QVERIFY(WaitIdle());
+    QCOMPARE(ServedBytes(QStringLiteral("playlist.lst")), QByteArray("a.wav\nb.wav\nb.wav\nc.wav"));
+    QVERIFY(WaitUntil([this] { return Rows().size() == 4; }, kWaitMs));
+    QCOMPARE(m_commands, (QStringList{"4:0", "4:0"}));
+}
+
+void tst_tcSqAudioPlayerDlg::refreshTwiceFetchesOnce()
+{
+    ReadyWithPlaylist("a.wav");
+    m_commands.clear();
+    W<QPushButton>("pushButton_refresh").click();
+    W<QPushButton>("pushButton_refresh").click();
+    QVERIFY(WaitUntil([this] { return Rows() == QStringList{"a.wav"}; }, kWaitMs));
+    QCOMPARE(m_commands, QStringList{"4:0"});
+}
+
+void tst_tcSqAudioPlayerDlg::removeDeletesOnceAndRewrites()
+{
+    Serve(QStringLiteral("b.wav"), "clip");
+    ReadyWithPlaylist("a.wav\nb.wav\nc.wav\nb.wav\nb.wav");
+    QSignalSpy completed(m_units.Square(kUnit), &tcSquare::ftpCommandComplete);
+    W<QListWidget>("listWidget_playlist").setCurrentRow(3);
+    W<QPushButton>("pushButton_remove").click();
+    QVERIFY(WaitUntil([this] { return Rows() == QStringList({"a.wav", "c.wav"}); }, kWaitMs));
+    QVERIFY(WaitIdle());
+    QVERIFY(!QFile::exists(Served(QStringLiteral("b.wav"))));
+    QCOMPARE(ServedBytes(QStringLiteral("playlist.lst")), QByteArray("a.wav\nc.wav"));
+    int removes = 0;
+    for (const QList<QVariant>& call : completed)
+        removes += call.at(0).toInt() == tcTrellFtp::kCodeRemove ? 1 : 0;
+    QCOMPARE(removes, 1);
+}
+
+void tst_tcSqAudioPlayerDlg::unsafeLineIsNeitherDeletedNorPlayed()
+{
+    QVERIFY(QDir().mkpath(m_served.path() + "/home/square/media"));
+    QFile outside(m_served.path() + "/home/square/media/x.wav");
+    QVERIFY(outside.open(QIODevice::WriteOnly));
+    outside.close();
+    ReadyWithPlaylist("a.wav\n../x.wav");
+    QCOMPARE(Rows(), (QStringList{"a.wav", "../x.wav"}));
+
+    m_commands.clear();
+    W<QListWidget>("listWidget_playlist").setCurrentRow(1);
+    W<tcVMixBtn>("pushButton_play").click();
+    QCOMPARE(m_commands.count(), 0);
+
+    W<QPushButton>("pushButton_remove").click();
+    QVERIFY(WaitUntil([this] { return Rows() == QStringList{"a.wav"}; }, kWaitMs));
+    QVERIFY(WaitIdle());
+    QVERIFY(outside.exists());
+    QCOMPARE(ServedBytes(QStringLiteral("playlist.lst")), QByteArray("a.wav"));
+}
+
+void tst_tcSqAudioPlayerDlg::playingNameCannotBeRemoved()
+{
+    Serve(QStringLiteral("b.wav"), "clip");
+    ReadyWithPlaylist("a.wav\nb.wav\nb.wav\nc.wav");
+    Report(3, 2);
+    // The other copy of the playing file.
+    W<QListWidget>("listWidget_playlist").setCurrentRow(2);
+    W<QPushButton>("pushButton_remove").click();
+    QCOMPARE(m_asker->LastBox().title, QStringLiteral("Unable to Remove"));
+    QCOMPARE(m_asker->LastBox().text,
+             QStringLiteral("You cannot remove the currently playing file."));
+    QCOMPARE(Rows().size(), 4);
+    QCOMPARE(m_units.Square(kUnit)->Ftp().PendingCount(), 0);
+    QVERIFY(QFile::exists(Served(QStringLiteral("b.wav"))));
+
+    // Stopped, it goes.
+    Report(2, 2);
+    W<QPushButton>("pushButton_remove").click();
+    QVERIFY(WaitUntil([this] { return Rows() == QStringList({"a.wav", "c.wav"}); }, kWaitMs));
+}
+
+void tst_tcSqAudioPlayerDlg::playCommands()
+{
+    ReadyWithPlaylist("a.wav\nb.wav");
+    m_commands.clear();
+    m_preserve.clear();
+    QListWidget& list = W<QListWidget>("listWidget_playlist");
+    list.setCurrentRow(-1);
+    W<tcVMixBtn>("pushButton_play").click();
+    list.setCurrentRow(1);
+    W<tcVMixBtn>("pushButton_play").click();
+    W<tcVMixBtn>("pushButton_stop").click();
+    W<QCheckBox>("checkBox_preserveState").click();
+    Report(3, 2);
+    W<tcVMixBtn>("pushButton_play").click();
+    QCOMPARE(m_commands, (QStringList{"1:0", "1:2", "2:0", "2:0", "3:0"}));
+    // The preserve box travels with every command after it was set.
+    QCOMPARE(m_preserve, (QList<bool>{false, false, false, true, true}));
+}
+
+void tst_tcSqAudioPlayerDlg::gainNeedsThePlayerSignal()
+{
+    Report(2);
+    QDoubleSpinBox& spin = W<QDoubleSpinBox>("doubleSpinBox_gainLvl");
+    spin.setValue(-6.5);
+    emit spin.editingFinished();
+    QCOMPARE(m_gains->count(), 0);
+
+    // The player's source signal: card 0, circuit 3342 of the unit.
+    tcSrcSignal signal;
+    signal.id = MakeSigId(kUnit, kSigDevTrell, 0, 40);
+    signal.width = 1;
+    signal.SetName("Player");
+    signal.channels[0] = {0, 3342};
+    QVERIFY(DbTest::Db().AddSignal(1, signal));
+    m_page->Refresh();
+    spin.setValue(-6.5);
+    emit spin.editingFinished();
+    QCOMPARE(m_gains->count(), 1);
+    QCOMPARE(m_gains->first().at(0).toUInt(), signal.id);
+    QCOMPARE(m_gains->first().at(1).toInt(), -650);
+    QCOMPARE(W<QSlider>("verticalSlider_gainLvl").value(), -13);
+}
+
+void tst_tcSqAudioPlayerDlg::uploadsArriveWhole()
+{
+    ReadyWithPlaylist("a.wav");
+    const QString python = m_local.filePath("python.wav");
+    QCOMPARE(WriteWave(python, 48000, 2, 2, 4000), QString());
+    // ffmpeg puts a LIST chunk before "data".
+    const QString ffmpeg = m_local.filePath("ffmpeg.wav");
+    QProcess encoder;
+    encoder.start(QStringLiteral("ffmpeg"),
+                  {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:duration=0.2",
+                   "-ar", "44100", "-ac", "2", "-c:a", "pcm_s16le", ffmpeg});
+    QVERIFY(encoder.waitForFinished(20000));
+    QCOMPARE(encoder.exitCode(), 0);
+    QFile made(ffmpeg);
+    QVERIFY(made.open(QIODevice::ReadOnly));
+    QVERIFY(made.readAll().contains("LIST"));
+
+    m_asker->m_fileLists.append({python, ffmpeg});
+    W<QPushButton>("pushButton_add").click();
+    QCOMPARE(m_asker->m_fileCaptions.last(), QStringLiteral("Upload WAV file(s)"));
+    QCOMPARE(m_asker->m_fileFilters.last(), QStringLiteral("WAV Files (*.wav)"));
+    QVERIFY(!W<QPushButton>("pushButton_add").isEnabled());
+    QVERIFY(WaitUntil([this] { return Rows().size() == 3; }, kWaitMs));
+    QVERIFY(WaitIdle());
+    QCOMPARE(Sha256(Served(QStringLiteral("python.wav"))), Sha256(python));
+    QCOMPARE(Sha256(Served(QStringLiteral("ffmpeg.wav"))), Sha256(ffmpeg));
+    QCOMPARE(ServedBytes(QStringLiteral("playlist.lst")),
+             QByteArray("a.wav\npython.wav\nffmpeg.wav"));
+    QVERIFY(W<QPushButton>("pushButton_add").isEnabled());
+    QVERIFY(m_asker->m_boxes.isEmpty());
+}
+
+void tst_tcSqAudioPlayerDlg::refusedUploads_data()
+{
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("bytesPerSample");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("22050 Hz") << 22050 << 2 << 2 << QByteArray()
+                              << "Error: Sample Rate 22050 is not supported!\n\nFile: %1";
+    QTest::newRow("24 bit")
+        << 48000 << 3 << 2 << QByteArray()
+        << "Error: Unsupported bits per sample 24, only 16 bit is supported!\n\nFile: %1";
+    QTest::newRow("3 channels") << 48000 << 2 << 3 << QByteArray()
+                                << "Error: Unsupported number of channels in file: 3 Max "
+                                   "Supported: 2\n\nFile: %1";
+    QTest::newRow("riff in lower case") << 48000 << 2 << 2 << QByteArray("riff")
+                                        << "RIFF tag not found! Invalid wav file!\n\nFile: %1";
+}
+
+void tst_tcSqAudioPlayerDlg::refusedUploads()
+{
+    QFETCH(int, rate);
+    QFETCH(int, bytesPerSample);
+    QFETCH(int, channels);
+    QFETCH(QByteArray, head);
+    ReadyWithPlaylist("a.wav");
+    const QString path = m_local.filePath("refused.wav");
+    QCOMPARE(WriteWave(path, rate, bytesPerSample, channels, 100), QString());
+    if (!head.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QCOMPARE(file.write(head), head.size());
+    }
+    m_asker->m_fileLists.append({path});
+    W<QPushButton>("pushButton_add").click();
+    QFETCH(QString, text);
+    QCOMPARE(m_asker->LastBox().title, QStringLiteral("Audio file load error"));
+    QCOMPARE(m_asker->LastBox().text, text.arg(path));
+    QVERIFY(WaitIdle());
+    QVERIFY(!QFile::exists(Served(QStringLiteral("refused.wav"))));
+    QCOMPARE(Rows(), QStringList{"a.wav"});
+    QVERIFY(W<QPushButton>("pushButton_add").isEnabled());
+}
+
+void tst_tcSqAudioPlayerDlg::refusedFileMidQueueIsSkipped()
+{
+    ReadyWithPlaylist("a.wav");
+    const QString first = m_local.filePath("first.wav");
+    const QString shortFile = m_local.filePath("short.wav");
+    const QString last = m_local.filePath("last.wav");
+    QCOMPARE(WriteWave(first, 44100, 2, 1, 200), QString());
+    QCOMPARE(WriteWave(last, 48000, 2, 1, 200), QString());
+    // Below the 44-byte header.
+    QFile cut(shortFile);
+    QVERIFY(cut.open(QIODevice::WriteOnly));
+    QFile whole(first);
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    QCOMPARE(cut.write(whole.read(43)), 43);
+    cut.close();
+
+    m_asker->m_fileLists.append({first, shortFile, last});
+    W<QPushButton>("pushButton_add").click();
+    QVERIFY(WaitUntil([this] { return Rows().size() == 3; }, kWaitMs));
+    QVERIFY(WaitIdle());
+    QCOMPARE(m_asker->m_boxes.size(), 1);
+    QCOMPARE(m_asker->LastBox().title, QStringLiteral("Audio file load error"));
+    QCOMPARE(ServedBytes(QStringLiteral("playlist.lst")), QByteArray("a.wav\nfirst.wav\nlast.wav"));
+    QCOMPARE(Sha256(Served(QStringLiteral("last.wav"))), Sha256(last));
+    QVERIFY(W<QPushButton>("pushButton_add").isEnabled());
+}
+
+void tst_tcSqAudioPlayerDlg::spaceRunsOutMidQueue()
+{
+    Serve(QStringLiteral("playlist.lst"), "a.wav");
+    Report(2, 0, 64 * kMiB, 5 * kMiB);
+    QVERIFY(WaitUntil([this] { return Rows() == QStringList{"a.wav"}; }, kWaitMs));
+    QVERIFY(WaitIdle());
+    const QString first = m_local.filePath("one.wav");
+    const QString second = m_local.filePath("two.wav");
+    // 3 MB each: 786432 stereo frames of 16 bits.
+    QCOMPARE(WriteWave(first, 48000, 2, 2, 786432), QString());
+    QCOMPARE(WriteWave(second, 48000, 2, 2, 786432), QString());
+
+    m_asker->m_fileLists.append({first, second});
+    W<QPushButton>("pushButton_add").click();
+    QVERIFY(W<QLabel>("label_Capacity").text().startsWith("Available Space: 1 MiB Free"));
+    QVERIFY(WaitUntil([this] { return !m_asker->m_boxes.isEmpty(); }, kWaitMs));
+    QCOMPARE(m_asker->LastBox().text,
+             QStringLiteral("Insufficient free space available for this file: %1").arg(second));
+    QVERIFY(WaitIdle());
+    QVERIFY(WaitUntil([this] { return Rows().size() == 2; }, kWaitMs));
+    QCOMPARE(Sha256(Served(QStringLiteral("one.wav"))), Sha256(first));
+    QVERIFY(!QFile::exists(Served(QStringLiteral("two.wav"))));
+    QCOMPARE(ServedBytes(QStringLiteral("playlist.lst")), QByteArray("a.wav\none.wav"));
+    QVERIFY(W<QPushButton>("pushButton_add").isEnabled());
+}
+
+void tst_tcSqAudioPlayerDlg::pageImage()
+{
+    ReadyWithPlaylist("intro.wav\njingle.wav\nnews.wav\nweather.wav");
+    Report(3, 2, 2048 * kMiB, 1500 * kMiB);
+    QMovie loading(ResourcePath(QStringLiteral("loading.gif"), QStringLiteral(":/Resources")));
+    QVERIFY(loading.isValid());
+    QCOMPARE(loading.frameCount(), 8);
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(m_page->grab().save(QCoreApplication::applicationDirPath() + "/audio-player-page.png"));
+    Report(2, 0, 0, 0);
+    // The labels' new texts lay out as the event loop would before the next paint.
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(m_page->grab().save(QCoreApplication::applicationDirPath() +
+                                "/audio-player-page-waiting.png"));
+}
+
+QTEST_MAIN(tst_tcSqAudioPlayerDlg)
+#include "tst_tcSqAudioPlayerDlg.moc"
