@@ -35,7 +35,10 @@ class tcSysBackRestAllTrells : public QDialog
     Q_OBJECT
 
 public:
-    enum teMode { kBackup = 0, kRestore = 1 };
+    enum teMode {
+        kBackup = 0,
+        kRestore = 1
+    };
 
     // `units` maps unit ids to local files; `systemLines` and `unitLines` are the page's result
     // lines so far, each list shown as a heading with the rest as its children.
