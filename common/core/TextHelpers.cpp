@@ -197,6 +197,27 @@ uint32_t ParseSigIdText(const char* text)
     return ParseSigIdDotted(value);
 }
 
+bool TryParseSigIdText(const std::string& text, uint32_t& id)
+{
+    std::vector<unsigned long> parts;
+    if (text.find('.') == std::string::npos) {
+        if (!text.empty() && !ReadFixedParts(text, ".", 1, 8, 16, parts))
+            return false;
+    } else {
+        // Unit, device type, set and number: the largest value of each field.
+        const unsigned long largest[kSigIdParts] = {SigIdUnit(UINT32_MAX),
+                                                    SigIdDeviceType(UINT32_MAX),
+                                                    SigIdSet(UINT32_MAX), SigIdNumber(UINT32_MAX)};
+        if (!ReadFixedParts(text, ".", kSigIdParts, 4, 10, parts))
+            return false;
+        for (size_t i = 0; i < kSigIdParts; ++i)
+            if (parts[i] > largest[i])
+                return false;
+    }
+    id = ParseSigIdText(text.c_str());
+    return true;
+}
+
 uint32_t ParseSigIdDotted(const std::string& text)
 {
     std::vector<std::string> parts;

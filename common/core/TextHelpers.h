@@ -49,6 +49,11 @@ std::string HexU32ToStr(uint32_t value);
 // Reads either form: text with a "." as dotted, any other as hexadecimal. Empty or null text gives
 // kNoSignal.
 [[nodiscard]] uint32_t ParseSigIdText(const char* text);
+// Reads only text that is an identifier in one of the forms the program writes: four decimal
+// parts, each within its field, parted by "."; or one to eight hexadecimal digits; empty text
+// gives kNoSignal. Nothing else: no blanks, signs, prefixes or "*". `id` is set only on success,
+// to what ParseSigIdText reads.
+[[nodiscard]] bool TryParseSigIdText(const std::string& text, uint32_t& id);
 // Missing parts count as 0, "*" sets every bit of its field, parts beyond the fourth are ignored
 // and each value is cut to its field's width.
 [[nodiscard]] uint32_t ParseSigIdDotted(const std::string& text);

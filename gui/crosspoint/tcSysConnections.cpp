@@ -4,55 +4,13 @@
 #include "gui/db/tcDbController.h"
 #include "gui/widgets/tcAsker.h"
 
-#include <QFile>
 #include <QProgressDialog>
-#include <QTextStream>
 
 namespace {
 
 const QString kTitle = QStringLiteral("Restore Connections");
 
-bool ParseRecord(const QString& line, tcRestoreRecord& record)
-{
-    const QStringList fields = line.split(QLatin1Char(','));
-    if (fields.size() != 3)
-        return false;
-    bool dstOk = false, srcOk = false, lockOk = false;
-    record.dstId = fields[0].trimmed().toUInt(&dstOk);
-    record.srcId = fields[1].trimmed().toUInt(&srcOk);
-    record.lock = fields[2].trimmed().toLongLong(&lockOk) != 0;
-    return dstOk && srcOk && lockOk;
-}
-
 } // namespace
-
-bool ReadRestoreFile(const QString& path, std::vector<tcRestoreRecord>& records, QString& error)
-{
-    records.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        error = file.errorString();
-        return false;
-    }
-    QTextStream in(&file);
-    if (in.readLine().trimmed() != QLatin1String("Dst,Src,Lock")) {
-        error = QStringLiteral("line 1: not \"Dst,Src,Lock\"");
-        return false;
-    }
-    for (int number = 2; !in.atEnd(); ++number) {
-        const QString line = in.readLine();
-        if (line.trimmed().isEmpty())
-            continue;
-        tcRestoreRecord record;
-        if (!ParseRecord(line, record)) {
-            error = QStringLiteral("line %1: not a destination, a source and a lock").arg(number);
-            records.clear();
-            return false;
-        }
-        records.push_back(record);
-    }
-    return true;
-}
 
 tcSysConnections::tcSysConnections(tcDbController& db, const tcAppGlobalBase& app, int intervalMs)
     : m_db(db), m_app(app)
@@ -104,6 +62,16 @@ bool tcSysConnections::PreviewRestore()
     text += QStringLiteral("Are you sure you wish to restore connections?");
     return Asker().Box(tcAsker::teBox::Question, nullptr, kTitle, text,
                        QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void tcSysConnections::RestoreFrom(const std::vector<tcRestoreRecord>& restore)
+{
+    // A running replay walks its list by position: it keeps it to the end.
+    if (IsRestoring())
+        return;
+    records = restore;
+    if (PreviewRestore())
+        StartRestore();
 }
 
 void tcSysConnections::StartRestore()

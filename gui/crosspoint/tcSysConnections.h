@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/signals/XpSaveFile.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -11,22 +13,6 @@
 class QProgressDialog;
 class tcAppGlobalBase;
 class tcDbController;
-
-// One saved crosspoint: the source a destination should have (0xFFFF: none) and whether it
-// should be locked.
-struct tcRestoreRecord
-{
-    uint32_t dstId = 0xFFFF;
-    uint32_t srcId = 0xFFFF;
-    bool lock = false;
-};
-
-// Reads a saved connections file: the line "Dst,Src,Lock", then one line per destination with
-// its id, its source's id and a lock number (locked when not 0), separated by commas. Empty
-// lines are skipped. False, with the line and what is wrong in `error`, for a file that cannot
-// be read, another first line, or a line that is not three numbers.
-[[nodiscard]] bool ReadRestoreFile(const QString& path, std::vector<tcRestoreRecord>& records,
-                                   QString& error);
 
 // The crosspoint restore: shows what replaying a saved list of crosspoints would change, asks,
 // and replays it one step per timer tick through the same requests as a click in the grid,
@@ -56,6 +42,9 @@ public:
     // Starts the replay and returns at once; nothing without records or while one runs.
     void StartRestore();
     bool IsRestoring() const { return m_timer.isActive(); }
+    // Takes `restore` as the records, previews and, when the operator agrees, starts; nothing
+    // while a restore runs.
+    void RestoreFrom(const std::vector<tcRestoreRecord>& restore);
     // The progress dialog while replaying, else null.
     QProgressDialog* Progress() const { return m_progress.get(); }
 

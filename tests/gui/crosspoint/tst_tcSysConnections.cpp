@@ -25,7 +25,7 @@ using tcRecords = std::vector<tcRestoreRecord>;
 
 Q_DECLARE_METATYPE(tcRecords)
 
-// The crosspoint restore: the file it reads, what the preview counts and asks, and the replay's
+// The crosspoint restore: what the preview counts and asks, and the replay's
 // requests tick by tick, with an abort that lets the current record finish.
 class tst_tcSysConnections : public QObject
 {
@@ -36,8 +36,6 @@ private slots:
     void cleanupTestCase() { m_fixture.Close(); }
     void init();
 
-    void readFile_data();
-    void readFile();
     void preview_data();
     void preview();
     void replayTickByTick();
@@ -89,47 +87,6 @@ void tst_tcSysConnections::Record(tcSysConnections& engine)
 void tst_tcSysConnections::Tick(tcSysConnections& engine)
 {
     QVERIFY(QMetaObject::invokeMethod(&engine, "onNextConnect"));
-}
-
-void tst_tcSysConnections::readFile_data()
-{
-    QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<bool>("ok");
-    QTest::addColumn<int>("count");
-    QTest::addColumn<QString>("error");
-    QTest::newRow("records") << QByteArray("Dst,Src,Lock\r\n12582913,65535,0\n\n3,4,7\n") << true
-                             << 2 << "";
-    QTest::newRow("header only") << QByteArray("Dst,Src,Lock\n") << true << 0 << "";
-    QTest::newRow("other header") << QByteArray("Src,Dst,Lock\n1,2,0\n") << false << 0
-                                  << "line 1: not \"Dst,Src,Lock\"";
-    QTest::newRow("two fields") << QByteArray("Dst,Src,Lock\n1,2,0\n1,2\n") << false << 0
-                                << "line 3: not a destination, a source and a lock";
-    QTest::newRow("not a number") << QByteArray("Dst,Src,Lock\n1,x,0\n") << false << 0
-                                  << "line 2: not a destination, a source and a lock";
-    QTest::newRow("negative id") << QByteArray("Dst,Src,Lock\n-1,2,0\n") << false << 0
-                                 << "line 2: not a destination, a source and a lock";
-}
-
-void tst_tcSysConnections::readFile()
-{
-    QFETCH(QByteArray, content);
-    QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("connections.csv")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    file.close();
-    tcRecords records{{1, 2, true}};
-    QString error;
-    QTEST(ReadRestoreFile(file.fileName(), records, error), "ok");
-    QTEST(int(records.size()), "count");
-    QTEST(error, "error");
-    if (records.size() == 2) {
-        QCOMPARE(records[0].dstId, 0xC00001u);
-        QCOMPARE(records[0].srcId, kNone);
-        QVERIFY(!records[0].lock);
-        QVERIFY(records[1].lock);
-    }
-    QVERIFY(!ReadRestoreFile(dir.filePath(QStringLiteral("missing")), records, error));
 }
 
 void tst_tcSysConnections::preview_data()
@@ -195,6 +152,10 @@ void tst_tcSysConnections::replayTickByTick()
     QCOMPARE(engine.Progress()->maximum(), 4);
     // The progress is the asker's to see, as every dialog is.
     QCOMPARE(asker.m_progressShown, QStringList{"Restoring connections..."});
+    // A new list while the replay runs would move what its position points at: it is ignored.
+    engine.RestoreFrom({{kD1, kS2, false}});
+    QCOMPARE(engine.records.size(), size_t(4));
+    QVERIFY(asker.m_boxes.isEmpty());
     // A locked destination to be locked again costs three ticks, a destination outside the
     // database counts as unlocked.
     const QStringList expected{"unlock c00003",         "connect c00003 1000001",  "lock c00003",

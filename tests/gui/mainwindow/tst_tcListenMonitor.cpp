@@ -234,10 +234,10 @@ void tst_tcListenMonitor::restoreSendsTheRequestsInOrder()
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("connections.csv")));
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("Dst,Src,Lock\n%1,%2,1\n%3,65535,0\n")
-                   .arg(dsts[2])
-                   .arg(srcs[1])
-                   .arg(dsts[0])
+    file.write(QStringLiteral("Dst,Src,Lock\n%1,%2,1\n%3,FFFF,0\n")
+                   .arg(dsts[2], 0, 16)
+                   .arg(srcs[1], 0, 16)
+                   .arg(dsts[0], 0, 16)
                    .toLatin1());
     file.close();
 
@@ -248,8 +248,9 @@ void tst_tcListenMonitor::restoreSendsTheRequestsInOrder()
             &tcK7AppWidget::slot_make_dst_lock_req);
     connect(&engine, &tcSysConnections::sig_write_to_log, m_window.get(),
             &tcK7AppWidget::slot_write_to_log);
-    QString error;
-    QVERIFY(ReadRestoreFile(file.fileName(), engine.records, error));
+    tcRestoreFile read;
+    QCOMPARE(ReadRestoreFile(file.fileName(), read), teRestoreFileRead::Read);
+    engine.records = read.records;
     const int before = int(m_emulator->RouteRequests().size());
     engine.StartRestore();
     QVERIFY(tcWindowTestFixture::WaitFor([&] { return !engine.IsRestoring(); }));

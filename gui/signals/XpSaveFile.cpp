@@ -1,0 +1,105 @@
+#include "gui/signals/XpSaveFile.h"
+
+#include "common/core/TextHelpers.h"
+#include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/appbase/tcSigDbRec.h"
+#include "gui/db/tcDbController.h"
+
+#include <QFile>
+#include <QIODevice>
+#include <QStringList>
+
+namespace {
+
+const QByteArray kHeader = QByteArrayLiteral("Dst,Src,Lock");
+// The longest line the program writes is two dotted ids and a flag; a line far longer is no
+// record and is not kept whole in memory.
+constexpr qint64 kMaxLine = 256;
+
+enum class teLine {
+    Line,
+    TooLong,
+    // The device gave nothing: its end, or an error.
+    Nothing,
+};
+
+// One line without its line end. A line longer than kMaxLine is read past.
+teLine ReadLine(QIODevice& device, QByteArray& line)
+{
+    // readLine keeps one byte of its size for a terminating zero.
+    line = device.readLine(kMaxLine + 2);
+    if (line.isEmpty())
+        return teLine::Nothing;
+    if (line.endsWith('\n'))
+        line.chop(1);
+    if (line.size() <= kMaxLine)
+        return teLine::Line;
+    for (QByteArray rest = line; !rest.isEmpty() && !rest.endsWith('\n');)
+        rest = device.readLine(kMaxLine);
+    return teLine::TooLong;
+}
+
+bool ParseId(const QByteArray& field, uint32_t& id)
+{
+    return TryParseSigIdText(field.trimmed().toStdString(), id);
+}
+
+bool ParseRecord(const QByteArray& line, tcRestoreRecord& record)
+{
+    const QList<QByteArray> fields = line.split(',');
+    if (fields.size() < 3 || fields[0].trimmed().isEmpty())
+        return false;
+    bool lockOk = false;
+    const long long lock = fields[2].trimmed().toLongLong(&lockOk, 10);
+    if (!lockOk || !ParseId(fields[0], record.dstId) || !ParseId(fields[1], record.srcId))
+        return false;
+    record.lock = lock != 0;
+    return true;
+}
+
+} // namespace
+
+teRestoreFileRead ReadRestoreLines(QIODevice& device, tcRestoreFile& file)
+{
+    QByteArray line;
+    if (ReadLine(device, line) != teLine::Line || line != kHeader)
+        return teRestoreFileRead::Invalid;
+    tcRestoreFile read;
+    for (teLine kind; (kind = ReadLine(device, line)) != teLine::Nothing;) {
+        tcRestoreRecord record;
+        if (kind == teLine::Line && ParseRecord(line, record))
+            read.records.push_back(record);
+        else
+            ++read.skipped;
+    }
+    file = std::move(read);
+    return teRestoreFileRead::Read;
+}
+
+teRestoreFileRead ReadRestoreFile(const QString& path, tcRestoreFile& file)
+{
+    QFile device(path);
+    if (!device.open(QIODevice::ReadOnly | QIODevice::Text))
+        return teRestoreFileRead::CannotOpen;
+    return ReadRestoreLines(device, file);
+}
+
+std::vector<tcRestoreRecord> CurrentCrosspoints(tcDbController& db)
+{
+    std::vector<tcRestoreRecord> records;
+    for (const tcSigDbRec& dst : db.GetSignalItems(0, {}, tcDbOrdering(teDbColumn::SigId)))
+        records.push_back({dst.id, dst.connectedSource, dst.locked});
+    return records;
+}
+
+bool WriteRestoreLines(QIODevice& device, const std::vector<tcRestoreRecord>& records,
+                       const tcAppGlobalBase& app)
+{
+    QByteArray text = kHeader + '\n';
+    for (const tcRestoreRecord& record : records)
+        text += QStringLiteral("%1,%2,%3\n")
+                    .arg(app.sig_id_text(record.dstId), app.sig_id_text(record.srcId))
+                    .arg(record.lock ? 1 : 0)
+                    .toLatin1();
+    return device.write(text) == text.size();
+}
