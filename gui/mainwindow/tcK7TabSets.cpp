@@ -16,6 +16,7 @@
 #include "gui/pages/device/tcSqNetInfoDlg.h"
 #include "gui/pages/device/tcSqVisibilitiesDlg.h"
 #include "gui/pages/device/tcSqWireInfoDlg.h"
+#include "gui/settings/tcSysConfigDlg.h"
 #include "gui/widgets/tcK7Page.h"
 #include "gui/widgets/tcK7TabDialog.h"
 #include "gui/widgets/tcPageContext.h"
@@ -91,7 +92,7 @@ constexpr tcPageRow kFactory[] = {
     {"Building LIO Properties Window...", Sets::kSystemSet, Sets::kLioPropertiesPage,
      "LIO Properties", "tcSysLIOPropDlg"},
     {"Building System Config Window...", Sets::kSystemSet, Sets::kSystemConfigPage,
-     "Config Manager", "tcSysConfigDlg"},
+     "Config Manager", "tcSysConfigDlg", MakePage<tcSysConfigDlg>},
     {"Building System Version Window...", Sets::kSystemSet, Sets::kVersionManagerPage,
      "Version Manager", "tcSysVerMgrDlg"},
     {"Building System Connections Window...", Sets::kSystemSet, Sets::kAssocConnectionsPage,

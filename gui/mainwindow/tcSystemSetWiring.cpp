@@ -2,6 +2,7 @@
 
 #include "gui/aes67/tcSysAESVisibilityDlg.h"
 #include "gui/comm/tcSquareManager.h"
+#include "gui/crosspoint/tcSysConnections.h"
 #include "gui/crosspoint/tcSysConnectionsDlg.h"
 #include "gui/crosspoint/tcXPDlg.h"
 #include "gui/crosspoint/tcXpContextMenu.h"
@@ -19,6 +20,7 @@
 #include "gui/mainwindow/tcXpEditors.h"
 #include "gui/mainwindow/tcXpSignalActions.h"
 #include "gui/meters/tcMeterMgr.h"
+#include "gui/settings/tcSysConfigDlg.h"
 
 #include <QTabWidget>
 
@@ -55,6 +57,9 @@ tcSystemSetWiring::tcSystemSetWiring(tcK7AppWidget& window, tcK7TabSets& tabs,
     if (auto* page = qobject_cast<tcSysAESVisibilityDlg*>(
             tabs.system_page(tcK7TabSets::kAes67VisibilityPage)))
         wire_aes67_visibility(*page);
+    if (auto* page =
+            qobject_cast<tcSysConfigDlg*>(tabs.system_page(tcK7TabSets::kSystemConfigPage)))
+        wire_system_config(*page);
     // The page exists only with advanced controls on at start; without it the entry does nothing.
     if (auto* page = qobject_cast<tcSysLocatorDlg*>(tabs.system_page(tcK7TabSets::kLocatorPage)))
         connect(&window.tree_menu(), &tcTreeContextMenu::sig_locator_refresh, page,
@@ -121,6 +126,25 @@ void tcSystemSetWiring::wire_aes67_visibility(tcSysAESVisibilityDlg& page)
             &tcSysAESVisibilityDlg::slot_square_update_dst_aes67_visible);
     connect(&page, &tcSysAESVisibilityDlg::sig_show_details, &m_window,
             [this](int kind, quint32 id) { m_window.update_details(kind, int(id), -1); });
+}
+
+void tcSystemSetWiring::wire_system_config(tcSysConfigDlg& page)
+{
+    // An imported signal record lives only during the emission: the hub encodes it at once, so the
+    // connection is direct.
+    connect(&page, &tcSysConfigDlg::sig_send_tcp_signal, m_context.senders,
+            &tcCommandSenders::slot_send_tcp_signal, Qt::DirectConnection);
+    connect(&page, &tcSysConfigDlg::sig_write_to_log, &m_window, &tcK7AppWidget::slot_write_to_log);
+    m_restoreEngine = std::make_unique<tcSysConnections>(m_context.db, m_context.app);
+    tcSysConnections* engine = m_restoreEngine.get();
+    connect(engine, &tcSysConnections::sig_make_dst_connection_req, &m_window,
+            &tcK7AppWidget::slot_make_dst_connection_req);
+    connect(engine, &tcSysConnections::sig_make_dst_lock_req, &m_window,
+            &tcK7AppWidget::slot_make_dst_lock_req);
+    connect(engine, &tcSysConnections::sig_write_to_log, &m_window,
+            &tcK7AppWidget::slot_write_to_log);
+    connect(&page, &tcSysConfigDlg::sig_restore_crosspoints, engine,
+            &tcSysConnections::RestoreFrom);
 }
 
 tcXPDlg* tcSystemSetWiring::crosspoint_dialog(int page) const

@@ -22,6 +22,8 @@ class tcLogEntrySink;
 class tcRouteRequests;
 class tcRouteStatus;
 class tcSysAESVisibilityDlg;
+class tcSysConfigDlg;
+class tcSysConnections;
 class tcXPDlg;
 class tcXpEditors;
 class tcXpMonitor;
@@ -31,8 +33,9 @@ class tcXpSignalActions;
 // crosspoint pages (the Crosspoint page, the salvo frame and the floating crosspoint), the editors
 // behind them and the main window, and the topic classes that serve them: the route, lock and salvo
 // requests, the units' status announcements with the error panel, the listen monitor, the floating
-// crosspoint, the views and associated-connection editors and the context menu's signal actions.
-// The window keeps the slots other code calls by name and forwards them here.
+// crosspoint, the views and associated-connection editors, the context menu's signal actions and
+// the crosspoint restore engine behind the Config Manager page. The window keeps the slots other
+// code calls by name and forwards them here.
 //
 // Built by the window once its pages exist; the window, its tab sets, the error panel and what
 // the context names outlive it. GUI thread only.
@@ -85,6 +88,7 @@ public:
 private:
     void wire_crosspoint(tcXPDlg& dialog);
     void wire_aes67_visibility(tcSysAESVisibilityDlg& page);
+    void wire_system_config(tcSysConfigDlg& page);
     // The dialogs that mark failed routes: the Crosspoint page and the floating crosspoint, each
     // while it exists.
     std::vector<tcXPDlg*> failure_dialogs() const;
@@ -99,4 +103,6 @@ private:
     std::unique_ptr<tcFloatingXp> m_floating;
     std::unique_ptr<tcListenMonitors> m_listenMonitors;
     std::unique_ptr<tcWindowDbListener> m_dbListener;
+    // Replays the crosspoint files the Config Manager page reads.
+    std::unique_ptr<tcSysConnections> m_restoreEngine;
 };

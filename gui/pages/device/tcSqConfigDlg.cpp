@@ -6,15 +6,13 @@
 #include "gui/comm/tcSquare.h"
 #include "gui/config/tcConfigManager.h"
 #include "gui/widgets/tcAsker.h"
+#include "gui/widgets/tcConfigFolderTools.h"
 #include "gui/widgets/tcPrefManager.h"
 
 #include "ui_tcSqConfigDlg.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
-#include <QFileSystemModel>
-#include <QMenu>
 
 namespace {
 
@@ -35,15 +33,18 @@ void Tell(tcAsker::teBox kind, QWidget* parent, const QString& title, const QStr
 } // namespace
 
 tcSqConfigDlg::tcSqConfigDlg(const tcPageContext& context, QWidget* parent)
-    : tcK7TabDialog(parent), m_ui(std::make_unique<Ui::tcSqConfigDlgClass>()), m_context(context),
-      m_model(new QFileSystemModel(this))
+    : tcK7TabDialog(parent), m_ui(std::make_unique<Ui::tcSqConfigDlgClass>()), m_context(context)
 {
     m_ui->setupUi(this);
     m_ui->scrollArea->setFrameShape(QFrame::NoFrame);
     m_ui->scrollArea->setContentsMargins(0, 0, 0, 0);
-    // Newest dated folder first.
-    m_model->sort(0, Qt::DescendingOrder);
-    m_ui->treeView_Restore->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_folders = new tcConfigFolderTools(
+        m_context,
+        {*m_ui->lineEdit_CfgFolder, *m_ui->pushButton_CfgDefault, *m_ui->treeView_Restore},
+        tcConfigFolderTools::teDefault::kLineOnly, *this);
+    // Restore waits for a file to be chosen in the tree as it now is.
+    connect(m_folders, &tcConfigFolderTools::sig_refreshed, m_ui->pushButton_Restore,
+            [this] { m_ui->pushButton_Restore->setEnabled(false); });
 
     connect(m_ui->pushButton_CfgFolder, &QPushButton::clicked, this,
             &tcSqConfigDlg::onButtonCfgFolder);
@@ -58,79 +59,36 @@ tcSqConfigDlg::tcSqConfigDlg(const tcPageContext& context, QWidget* parent)
     connect(m_ui->treeView_Restore, &QTreeView::customContextMenuRequested, this,
             &tcSqConfigDlg::slot_customContextMenuRequested_restore);
 
-    SetWorkingFolder(m_context.prefs != nullptr ? m_context.prefs->GetConfigFolder() : QString());
+    m_folders->SetFolder(m_context.prefs != nullptr ? m_context.prefs->GetConfigFolder()
+                                                    : QString());
     m_ui->pushButton_Restore->setEnabled(false);
 }
 
 tcSqConfigDlg::~tcSqConfigDlg() = default;
 
-QString tcSqConfigDlg::WorkingFolder() const
-{
-    return m_ui->lineEdit_CfgFolder->text();
-}
-
-void tcSqConfigDlg::SetWorkingFolder(const QString& folder)
-{
-    m_ui->lineEdit_CfgFolder->setText(folder);
-    m_ui->lineEdit_CfgFolder->setToolTip(folder);
-}
-
 void tcSqConfigDlg::RefreshFolderView()
 {
-    QTreeView& tree = *m_ui->treeView_Restore;
-    const QString folder = WorkingFolder();
-    // Rooted at a folder that is not there, the tree would show the whole disk, where the menu's
-    // Remove would reach: it shows nothing instead.
-    if (!QFileInfo(folder).isDir()) {
-        tree.setModel(nullptr);
-    } else {
-        if (tree.model() != m_model) {
-            tree.setModel(m_model);
-            for (int column = 1; column < m_model->columnCount(); ++column)
-                tree.hideColumn(column);
-        }
-        tree.setRootIndex(m_model->setRootPath(folder));
-    }
-    m_ui->pushButton_Restore->setEnabled(false);
+    m_folders->Refresh();
 }
 
 void tcSqConfigDlg::ontreeView_RestoreClicked(const QModelIndex& index)
 {
-    m_ui->pushButton_Restore->setEnabled(index.isValid() && !m_model->isDir(index));
+    m_ui->pushButton_Restore->setEnabled(index.isValid() && !m_folders->IsFolder(index));
 }
 
 void tcSqConfigDlg::onCfgFolderTextChanged(const QString& text)
 {
-    const QString standard =
-        m_context.prefs != nullptr ? m_context.prefs->GetDefaultConfigFolder() : QString();
-    m_ui->pushButton_CfgDefault->setEnabled(text != standard);
+    m_folders->FolderTextChanged(text);
 }
 
 void tcSqConfigDlg::onButtonCfgDefault()
 {
-    if (m_context.prefs == nullptr)
-        return;
-    SetWorkingFolder(m_context.prefs->GetDefaultConfigFolder());
-    RefreshFolderView();
+    m_folders->UseDefault();
 }
 
 void tcSqConfigDlg::onButtonCfgFolder()
 {
-    const QString chosen =
-        Asker().File(tcAsker::teFile::Folder, this, QStringLiteral("Choose a configuration folder"),
-                     WorkingFolder(), QString());
-    if (chosen.isEmpty())
-        return;
-    SetWorkingFolder(chosen);
-    if (m_context.prefs != nullptr)
-        m_context.prefs->SetConfigFolder(chosen);
-    RefreshFolderView();
-}
-
-QModelIndex tcSqConfigDlg::CurrentEntry() const
-{
-    const QTreeView& tree = *m_ui->treeView_Restore;
-    return tree.model() == m_model ? tree.currentIndex() : QModelIndex();
+    m_folders->Choose();
 }
 
 int tcSqConfigDlg::ConnectedUnit(const QString& title)
@@ -157,7 +115,7 @@ void tcSqConfigDlg::onButtonBackup()
     if (trellId < 0)
         return;
     const QString name = tcConfigManager::BackupFolderName(QDateTime::currentDateTime(), false);
-    const QString folder = QDir(WorkingFolder()).filePath(name);
+    const QString folder = QDir(m_folders->Folder()).filePath(name);
     if (!AskYes(this, kBackupTitle,
                 QStringLiteral("Backup folder created: %1\nAre you sure you wish to backup this "
                                "trell?")
@@ -178,10 +136,10 @@ void tcSqConfigDlg::onButtonBackup()
 void tcSqConfigDlg::onButtonRestore()
 {
     tcConfigManager* manager = m_context.app.config_manager();
-    const QModelIndex current = CurrentEntry();
+    const QModelIndex current = m_folders->CurrentEntry();
     if (manager == nullptr || !current.isValid())
         return;
-    const QString path = m_model->filePath(current);
+    const QString path = m_folders->FilePath(current);
     const int trellId = ConnectedUnit(kRestoreTitle);
     if (trellId < 0)
         return;
@@ -217,39 +175,10 @@ bool tcSqConfigDlg::AcceptMismatch(int trellId, int unitType, int fileId, int fi
 
 void tcSqConfigDlg::slot_customContextMenuRequested_restore(const QPoint pos)
 {
-    QMenu menu(this);
-    FillRestoreContextMenu(menu);
-    menu.exec(m_ui->treeView_Restore->viewport()->mapToGlobal(pos));
+    m_folders->ShowMenu(pos);
 }
 
 void tcSqConfigDlg::FillRestoreContextMenu(QMenu& menu)
 {
-    connect(menu.addAction(QStringLiteral("Rename")), &QAction::triggered, this,
-            &tcSqConfigDlg::RenameCurrent);
-    connect(menu.addAction(QStringLiteral("Remove")), &QAction::triggered, this,
-            &tcSqConfigDlg::RemoveCurrent);
-}
-
-// Both act on the tree's current entry, which need not be the one under the pointer.
-void tcSqConfigDlg::RenameCurrent()
-{
-    tcConfigManager* manager = m_context.app.config_manager();
-    const QModelIndex current = CurrentEntry();
-    if (manager == nullptr || !current.isValid() || !m_model->isDir(current))
-        return;
-    if (manager->RenameFolder(m_model->filePath(current)))
-        RefreshFolderView();
-}
-
-void tcSqConfigDlg::RemoveCurrent()
-{
-    tcConfigManager* manager = m_context.app.config_manager();
-    const QModelIndex current = CurrentEntry();
-    if (manager == nullptr || !current.isValid())
-        return;
-    const QString path = m_model->filePath(current);
-    const bool removed =
-        m_model->isDir(current) ? manager->RemoveFolder(path) : manager->RemoveFile(path);
-    if (removed)
-        RefreshFolderView();
+    m_folders->FillMenu(menu);
 }

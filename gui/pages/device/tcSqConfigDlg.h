@@ -13,8 +13,8 @@
 namespace Ui {
 class tcSqConfigDlgClass;
 }
-class QFileSystemModel;
 class QMenu;
+class tcConfigFolderTools;
 
 // The Config Manager page of the Trell tab set: backs up the hub's current unit's configuration
 // into a new dated folder "cfg_<date>_<time>_TR" of the working folder, and restores a chosen
@@ -53,19 +53,13 @@ public slots:
     void slot_customContextMenuRequested_restore(const QPoint pos);
 
 private:
-    QString WorkingFolder() const;
-    void SetWorkingFolder(const QString& folder);
-    // The tree's current entry; invalid when there is none or the tree shows nothing.
-    QModelIndex CurrentEntry() const;
     // The current unit's id when its proxy is there with its link up; else -1, after telling the
     // operator in a box titled `title`.
     int ConnectedUnit(const QString& title);
     // The restore question when the file is not the unit's own: true when the operator goes on.
     bool AcceptMismatch(int trellId, int unitType, int fileId, int fileType);
-    void RenameCurrent();
-    void RemoveCurrent();
 
     std::unique_ptr<Ui::tcSqConfigDlgClass> m_ui;
     const tcPageContext m_context;
-    QFileSystemModel* m_model = nullptr;
+    tcConfigFolderTools* m_folders = nullptr;
 };

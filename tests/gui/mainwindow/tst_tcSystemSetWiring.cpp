@@ -10,12 +10,15 @@
 #include "gui/details/tcDetailsHtml.h"
 #include "gui/mainwindow/tcK7AppWidget.h"
 #include "gui/mainwindow/tcK7TabSets.h"
+#include "gui/signals/tcSigInfoCsv.h"
 #include "gui/widgets/tcK7TabDialog.h"
 #include "gui/widgets/tcSigTreeWidget.h"
+#include "tests/support/tcFindChild.h"
 #include "tests/support/tcWindowTestCase.h"
 
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -44,6 +47,14 @@ private slots:
     void cleanup() { Stop(); }
 
     void aes67VisibilityReachesTheUnitAndBack();
+    void configPageCrosspointRestoreRoutes();
+    void configPageImportRenamesOnTheUnit();
+
+private:
+    // Starts the unit and waits for its four destinations in the database.
+    [[nodiscard]] bool StartStudioA() const;
+    // The Config Manager page's button, the page shown as the operator sees it.
+    QPushButton& ConfigPageButton(const char* name) const;
 };
 
 void tst_tcSystemSetWiring::aes67VisibilityReachesTheUnitAndBack()
@@ -91,6 +102,87 @@ void tst_tcSystemSetWiring::aes67VisibilityReachesTheUnitAndBack()
     QVERIFY(m_emulator->Send(kUnit, kMsgDstSignalsAes67Visible, body));
     QTRY_COMPARE(destinations->GetCheckedItems(), QList<uint32_t>{Sig(1)});
     QCOMPARE(sources->GetCheckedItems(), QList<uint32_t>{Sig(2)});
+}
+
+bool tst_tcSystemSetWiring::StartStudioA() const
+{
+    return tcWindowTestFixture::StartUnit(*m_emulator, *m_app->hub(),
+                                          tcWindowTestFixture::UnitConfig(kUnit, "Studio A")) &&
+           tcWindowTestFixture::WaitFor(
+               [] { return tcDbController::GetInstance().GetSignalIds(0).size() == 4; });
+}
+
+QPushButton& tst_tcSystemSetWiring::ConfigPageButton(const char* name) const
+{
+    Sets& sets = m_window->tab_sets();
+    sets.stacked()->setCurrentIndex(Sets::kSystemSet);
+    sets.set_widget(Sets::kSystemSet)->setCurrentIndex(Sets::kSystemConfigPage);
+    tcK7TabDialog* page = sets.system_page(Sets::kSystemConfigPage);
+    return *Child<QPushButton>(*page, name);
+}
+
+// A crosspoint file restored from the Config Manager page reaches the route master as route
+// requests, through the window's restore engine and its requests.
+void tst_tcSystemSetWiring::configPageCrosspointRestoreRoutes()
+{
+    QVERIFY(m_emulator->StartRouteMaster());
+    QVERIFY(StartStudioA());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("2026-12-16T10-00-00.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("Dst,Src,Lock\n%1,%2,0\n")
+                   .arg(Sig(2), 8, 16, QLatin1Char('0'))
+                   .arg(Sig(3), 8, 16, QLatin1Char('0'))
+                   .toUpper()
+                   .toLatin1());
+    file.close();
+    tcScriptedAsker& asker = *m_fixture.m_asker;
+    asker.m_files = QStringList{path};
+    // The file's question, then the preview's.
+    asker.m_boxAnswers = {QMessageBox::Yes, QMessageBox::Yes};
+
+    ConfigPageButton("pushButton_cfgCrosspointRestore").click();
+
+    QVERIFY(tcWindowTestFixture::WaitFor([&] {
+        for (const tcRouteRequest& request : m_emulator->RouteRequests()) {
+            if (request.type == 10 && request.dstId == Sig(2) && request.srcId == Sig(3))
+                return true;
+        }
+        return false;
+    }));
+}
+
+// A signal info file with one destination renamed, imported from the Config Manager page, sends
+// that destination to its unit.
+void tst_tcSystemSetWiring::configPageImportRenamesOnTheUnit()
+{
+    QVERIFY(StartStudioA());
+    tcDstSignal dst;
+    QVERIFY(tcDbController::GetInstance().GetSignal(0, Sig(1), dst));
+    tcSigInfoCsv csv;
+    tcSigInfoCsvRec record;
+    record.type = tcSigInfoCsvRec::kDst;
+    record.id = Sig(1);
+    record.name = tcString("Renamed");
+    record.location = dst.GetLocation();
+    csv.Add(record);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("info.csv"));
+    QCOMPARE(csv.Save(path.toLocal8Bit().constData()), 0);
+    m_emulator->ClearReceived(kUnit);
+    m_fixture.m_asker->m_files = QStringList{path};
+
+    ConfigPageButton("pushButton_cfgSigInfoRestore").click();
+
+    QVERIFY(m_emulator->WaitForMessage(kUnit, kMsgDstSignalList, tcWindowTestFixture::kWaitMs));
+    QVERIFY(tcWindowTestFixture::WaitFor([&] {
+        for (const tcDstSignal& signal : m_emulator->Destinations(kUnit)) {
+            if (signal.id == Sig(1))
+                return signal.GetName() == std::string("Renamed");
+        }
+        return false;
+    }));
 }
 
 QTEST_MAIN(tst_tcSystemSetWiring)
