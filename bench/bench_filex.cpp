@@ -84,10 +84,10 @@ public:
         QObject::connect(&engine, &tcFileX::sig_filex_timeout, [&end] { end = -1; });
         QObject::connect(
             &m_hub, &tcSquareManager::sig_square_file_x_ack_class, &engine,
-            [&engine](const tcIddK7Gui::tcFileXAck& ack) { (void)engine.on_ack(ack); });
+            [&engine](int, const tcIddK7Gui::tcFileXAck& ack) { (void)engine.on_ack(ack); });
         QObject::connect(
             &m_hub, &tcSquareManager::sig_square_file_x_data_class, &engine,
-            [&engine](const tcIddK7Gui::tcFileXData& data) { (void)engine.on_data(data); });
+            [&engine](int, const tcIddK7Gui::tcFileXData& data) { (void)engine.on_data(data); });
         engine.start();
         return RunUntil([&end] { return end != 0; }, kWaitMs) && end == 2;
     }

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -47,6 +48,11 @@ bool tcEmulatedTrell::SetMode(teEmulatedMode mode)
 {
     const bool wasRefusing = m_mode == teEmulatedMode::Refuse;
     m_mode = mode;
+    if (mode != teEmulatedMode::Hold) {
+        // A write that fails shows to the hub as the link going down.
+        for (const tcEmulatedFrame& reply : std::exchange(m_held, {}))
+            static_cast<void>(SendFrame(reply));
+    }
     if (mode == teEmulatedMode::Refuse) {
         m_server->close();
         DropLink();
@@ -100,6 +106,8 @@ void tcEmulatedTrell::Accept()
     while (QTcpSocket* link = m_server->nextPendingConnection()) {
         // A unit here serves one hub: a newer link replaces the one before.
         DropLink();
+        // Answers held for the link before are not for this one.
+        m_held.clear();
         m_link = link;
         connect(link, &QTcpSocket::readyRead, this, [this, link] {
             const QByteArray data = link->readAll();
@@ -166,6 +174,10 @@ void tcEmulatedTrell::OnFrame(tcFrameHeader header, const uint8_t* payload, uint
         !m_signals.OnFrame(header.msgId, body, replies) &&
         !(m_frameHandler && m_frameHandler(header.msgId, body, replies)))
         return;
+    if (m_mode == teEmulatedMode::Hold) {
+        m_held.insert(m_held.end(), replies.begin(), replies.end());
+        return;
+    }
     // A write that fails shows to the hub as the link going down.
     for (const tcEmulatedFrame& reply : replies)
         static_cast<void>(SendFrame(reply));

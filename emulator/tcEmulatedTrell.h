@@ -28,6 +28,9 @@ enum class teEmulatedMode {
     Silent,
     // As Normal, with the garbage bytes written ahead of every frame.
     Garbage,
+    // As Normal, but its answers to the frames it receives wait, in order, until the mode
+    // changes: a unit caught mid-exchange, for tests of what may arrive meanwhile.
+    Hold,
 };
 
 // One emulated unit on 127.0.0.1: a listening server, at most one link to the hub and the frames
@@ -97,6 +100,8 @@ private:
     // Emulator thread only.
     teEmulatedMode m_mode = teEmulatedMode::Normal;
     std::vector<uint8_t> m_garbage;
+    // The answers kept while holding.
+    std::vector<tcEmulatedFrame> m_held;
     tfFrameHandler m_frameHandler;
     QTcpServer* m_server = nullptr;
     QTcpSocket* m_link = nullptr;

@@ -74,18 +74,18 @@ tcDeviceHandlers::tcDeviceHandlers(tcSquareManager& hub) : m_hub(hub)
 
 // The pointer signals hand out the handler's own record: it lives only while they are delivered
 // directly.
-void tcDeviceHandlers::process_FileXAck(int, const uint8_t* payload, int length)
+void tcDeviceHandlers::process_FileXAck(int trellId, const uint8_t* payload, int length)
 {
     auto record = Decoded<tcIddK7Gui::tcFileXAck>(payload, length);
-    emit m_hub.sig_square_file_x_ack(&record);
-    emit m_hub.sig_square_file_x_ack_class(record);
+    emit m_hub.sig_square_file_x_ack(trellId, &record);
+    emit m_hub.sig_square_file_x_ack_class(trellId, record);
 }
 
-void tcDeviceHandlers::process_FileXData(int, const uint8_t* payload, int length)
+void tcDeviceHandlers::process_FileXData(int trellId, const uint8_t* payload, int length)
 {
     auto record = Decoded<tcIddK7Gui::tcFileXData>(payload, length);
-    emit m_hub.sig_square_file_x_data(&record);
-    emit m_hub.sig_square_file_x_data_class(record);
+    emit m_hub.sig_square_file_x_data(trellId, &record);
+    emit m_hub.sig_square_file_x_data_class(trellId, record);
 }
 
 void tcDeviceHandlers::process_Visibility(int, const uint8_t* payload, int length)

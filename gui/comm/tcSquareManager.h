@@ -165,11 +165,13 @@ signals:
     void sig_square_salvo_data();
     void sig_square_silence_manual(int dstId, int state);
     void sig_square_silence_config(int dstId);
-    // The record lives only while the signal is delivered: connect directly.
-    void sig_square_file_x_ack(void* record);
-    void sig_square_file_x_ack_class(tcIddK7Gui::tcFileXAck record);
-    void sig_square_file_x_data(void* record);
-    void sig_square_file_x_data_class(tcIddK7Gui::tcFileXData record);
+    // The record lives only while the signal is delivered: connect directly. `trellId` is the
+    // unit whose link carried it: a transfer takes records from its own unit only, since the
+    // transfer id in a record is the unit's to echo and any unit could echo a running one.
+    void sig_square_file_x_ack(int trellId, void* record);
+    void sig_square_file_x_ack_class(int trellId, tcIddK7Gui::tcFileXAck record);
+    void sig_square_file_x_data(int trellId, void* record);
+    void sig_square_file_x_data_class(int trellId, tcIddK7Gui::tcFileXData record);
     void sig_square_visibility(int dstId);
     void sig_square_gpio_pin_config();
     void sig_square_surf_btn_config();

@@ -1,5 +1,7 @@
 #include "gui/config/tcConfigManager.h"
 
+#include "gui/config/tcPartialFile.h"
+
 #include "common/core/ConfigFileIdentity.h"
 #include "common/core/MessageCatalogue.h"
 #include "common/core/SystemConfigFile.h"
@@ -17,9 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTemporaryFile>
 
-#include <cstdio>
 #include <utility>
 
 namespace {
@@ -119,28 +119,20 @@ bool tcConfigManager::BackupSquare(QWidget* parent, int trellId, const QString& 
         qCWarning(lcApp) << "Backup: cannot make the folder" << target.absolutePath();
         return false;
     }
-    // The unit's file arrives beside the target and replaces it only once it is whole. A
-    // temporary file is made with mode 0600, which the fetch keeps.
-    QTemporaryFile partial(target.absoluteFilePath() + QStringLiteral(".XXXXXX.part"));
-    if (!partial.open()) {
+    // The unit's file arrives beside the target and replaces it only once it is whole.
+    tcPartialFile partial(localFile);
+    if (!partial.Open()) {
         qCWarning(lcApp) << "Backup: cannot write in" << target.absolutePath();
         return false;
     }
-    partial.close();
-    const QByteArray local = partial.fileName().toLocal8Bit();
     m_link = std::make_unique<tcFileXUnitLink>(m_hub, trellId);
-    auto transfer = std::make_unique<tcFileXGet>(
-        m_link.get(), 0, local.constData(), kUnitConfigFolder, kUnitConfigName,
-        &tcFileXUnitLink::SendRequest, &tcFileXUnitLink::SendAck, kTransferTicks);
-    transfer->SetSizeCap(kMaxUnitConfigSize);
-    if (!Run(parent, trellId, std::move(transfer), showResult, target.absoluteFilePath()))
+    if (!Run(parent, trellId, UnitConfigFetch(*m_link, partial.Path()), showResult,
+             partial.Target()))
         return false;
-    if (std::rename(local.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) !=
-        0) {
-        qCWarning(lcApp) << "Backup: cannot replace" << target.absoluteFilePath();
+    if (!partial.Commit()) {
+        qCWarning(lcApp) << "Backup: cannot replace" << partial.Target();
         return false;
     }
-    partial.setAutoRemove(false);
     return true;
 }
 
@@ -149,26 +141,43 @@ bool tcConfigManager::RestoreSquare(QWidget* parent, int trellId, const QString&
 {
     if (m_running != nullptr)
         return false;
-    const QByteArray local = localFile.toLocal8Bit();
     m_link = std::make_unique<tcFileXUnitLink>(m_hub, trellId);
-    auto transfer = std::make_unique<tcFileXPut>(
-        m_link.get(), 0, local.constData(), kUnitConfigFolder, kUnitConfigName,
-        &tcFileXUnitLink::SendRequest, &tcFileXUnitLink::SendData, kTransferTicks,
-        tcFileX::kModeRestore);
-    // The unit is told when the operator cancels.
-    transfer->SetAckCallback(&tcFileXUnitLink::SendAck);
-    return Run(parent, trellId, std::move(transfer), showResult, localFile);
+    return Run(parent, trellId, UnitConfigSend(*m_link, localFile), showResult, localFile);
 }
 
-void tcConfigManager::slot_square_file_x_ack(const tcIddK7Gui::tcFileXAck& record)
+std::unique_ptr<tcFileX> tcConfigManager::UnitConfigFetch(tcFileXUnitLink& link,
+                                                          const QString& localFile)
 {
-    if (m_running != nullptr)
+    const QByteArray local = localFile.toLocal8Bit();
+    auto transfer = std::make_unique<tcFileXGet>(&link, 0, local.constData(), kUnitConfigFolder,
+                                                 kUnitConfigName, &tcFileXUnitLink::SendRequest,
+                                                 &tcFileXUnitLink::SendAck, kTransferTicks);
+    transfer->SetSizeCap(kMaxUnitConfigSize);
+    return transfer;
+}
+
+std::unique_ptr<tcFileX> tcConfigManager::UnitConfigSend(tcFileXUnitLink& link,
+                                                         const QString& localFile)
+{
+    const QByteArray local = localFile.toLocal8Bit();
+    auto transfer = std::make_unique<tcFileXPut>(&link, 0, local.constData(), kUnitConfigFolder,
+                                                 kUnitConfigName, &tcFileXUnitLink::SendRequest,
+                                                 &tcFileXUnitLink::SendData, kTransferTicks,
+                                                 tcFileX::kModeRestore);
+    // The unit is told when the operator cancels.
+    transfer->SetAckCallback(&tcFileXUnitLink::SendAck);
+    return transfer;
+}
+
+void tcConfigManager::slot_square_file_x_ack(int trellId, const tcIddK7Gui::tcFileXAck& record)
+{
+    if (m_running != nullptr && trellId == m_runningTrellId)
         static_cast<void>(m_running->on_ack(record));
 }
 
-void tcConfigManager::slot_square_file_x_data(const tcIddK7Gui::tcFileXData& record)
+void tcConfigManager::slot_square_file_x_data(int trellId, const tcIddK7Gui::tcFileXData& record)
 {
-    if (m_running != nullptr)
+    if (m_running != nullptr && trellId == m_runningTrellId)
         static_cast<void>(m_running->on_data(record));
 }
 

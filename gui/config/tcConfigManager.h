@@ -69,6 +69,15 @@ public:
     [[nodiscard]] bool RestoreSquare(QWidget* parent, int trellId, const QString& localFile,
                                      bool showResult);
 
+    // The transfers of a unit's configuration file through `link`, which must outlive them: a
+    // fetch into `localFile` that refuses a file past the size cap, and a send of `localFile`
+    // that tells the unit when cancelled. The caller starts them and hands them the unit's
+    // records.
+    [[nodiscard]] static std::unique_ptr<tcFileX> UnitConfigFetch(tcFileXUnitLink& link,
+                                                                  const QString& localFile);
+    [[nodiscard]] static std::unique_ptr<tcFileX> UnitConfigSend(tcFileXUnitLink& link,
+                                                                 const QString& localFile);
+
     // The unit id a unit configuration file records, or -1 when it cannot be read, is not a valid
     // file, or records another id than `expectedId` (-1 takes any).
     [[nodiscard]] static int GetConfigFileTrellId(const QString& path, int expectedId);
@@ -106,9 +115,9 @@ public:
     void SetTransferTickMs(int ms) { m_tickMs = ms; }
 
 public slots:
-    // Handed to the running transfer; nothing without one.
-    void slot_square_file_x_ack(const tcIddK7Gui::tcFileXAck& record);
-    void slot_square_file_x_data(const tcIddK7Gui::tcFileXData& record);
+    // Handed to the running transfer when they come from its unit; nothing without one.
+    void slot_square_file_x_ack(int trellId, const tcIddK7Gui::tcFileXAck& record);
+    void slot_square_file_x_data(int trellId, const tcIddK7Gui::tcFileXData& record);
 
 private:
     // Runs one transfer with the unit, the manager holding it while the host shows its progress.

@@ -13,6 +13,7 @@
 class QTreeWidgetItem;
 class tcFileX;
 class tcFileXUnitLink;
+class tcPartialFile;
 
 namespace Ui {
 class tcSysBackRestAllTrellsClass;
@@ -68,29 +69,38 @@ public slots:
 
 private:
     // Takes the next unit that passes its checks and creates its transfer; false when none is
-    // left.
+    // left. Each unit that fails its checks gets its line.
     bool StartNextTrell();
+    // The reason the unit cannot be taken, or empty.
+    QString CheckFailure(int unit, const QString& localFile) const;
+    bool CreateTransfer();
     void DropTransfer();
     void AddResult(const QString& line);
-    // The run ended: all units done, or cancelled.
+    QString FailedLine(const QString& why) const;
+    // The run has ended: every unit done, or cancelled.
     void Finish(const QString& state, bool rebootNote);
-    // A fetched file that is whole and names its unit replaces the unit's file.
+    void Cancelled();
+    // A fetched file that is a whole configuration file of its unit replaces the unit's file.
     bool KeepFetchedFile();
     QString UnitName(int unit) const;
+    bool Connected(int unit) const;
     // The units taken so far, the current one included.
     int UnitsTaken() const { return m_unitCount - int(m_units.size()); }
 
     std::unique_ptr<Ui::tcSysBackRestAllTrellsClass> m_ui;
     const tcPageContext m_context;
+    // The running transfer, its link to the current unit and, in a backup, the file it fills.
     std::unique_ptr<tcFileXUnitLink> m_link;
+    std::unique_ptr<tcPartialFile> m_partial;
     std::unique_ptr<tcFileX> m_transfer;
     int m_currentUnit = 0;
     QString m_localFile;
-    // Where a backup's blocks arrive before the file has been checked.
-    QString m_partialFile;
     const int m_unitCount;
+    // The units still to be done.
     std::map<int, QString> m_units;
     const int m_mode;
+    // "Backup" or "Restore", as the texts begin.
+    const QString m_word;
     const QStringList m_systemLines;
     QStringList m_unitLines;
     QTreeWidgetItem* m_unitResults = nullptr;

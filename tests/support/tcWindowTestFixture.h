@@ -10,6 +10,7 @@
 #include "tests/support/WaitUntil.h"
 #include "tests/support/tcAppTestEnvironment.h"
 #include "tests/support/tcFakeAdapters.h"
+#include "tests/support/tcOffscreenLimitsDropped.h"
 #include "tests/support/tcScriptedAsker.h"
 
 #include <QtTest>
@@ -29,14 +30,14 @@ public:
     {
         if (!m_env.IsValid())
             return false;
-        s_previousHandler = qInstallMessageHandler(DropOffscreenLimits);
+        m_limitsDropped = std::make_unique<tcOffscreenLimitsDropped>();
         m_asker = std::make_unique<tcScriptedAsker>();
         return OpenDatabases(tcDbController::GetInstance(), m_env.Path("data")) == 0;
     }
     // From cleanupTestCase.
     void Close()
     {
-        qInstallMessageHandler(s_previousHandler);
+        m_limitsDropped.reset();
         tcDbController::GetInstance().Close();
     }
 
@@ -107,13 +108,5 @@ public:
     std::unique_ptr<tcScriptedAsker> m_asker;
 
 private:
-    static void DropOffscreenLimits(QtMsgType type, const QMessageLogContext& context,
-                                    const QString& text)
-    {
-        if (type == QtWarningMsg && text.startsWith(QLatin1String("This plugin does not support")))
-            return;
-        s_previousHandler(type, context, text);
-    }
-
-    static inline QtMessageHandler s_previousHandler = nullptr;
+    std::unique_ptr<tcOffscreenLimitsDropped> m_limitsDropped;
 };

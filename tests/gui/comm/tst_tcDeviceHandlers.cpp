@@ -382,16 +382,16 @@ void tst_tcDeviceHandlers::report_data()
     ack.element142 = "config.tgz";
     QTest::newRow("22 file transfer ack")
         << 22 << Body(ack) << 0 << kNoPage
-        << QByteArray("sig_square_file_x_ack_class(tcIddK7Gui::tcFileXAck)")
-        << QStringList{"ack 85/2 config.tgz"} << ""
+        << QByteArray("sig_square_file_x_ack_class(int,tcIddK7Gui::tcFileXAck)")
+        << QStringList{"7,ack 85/2 config.tgz"} << ""
         << "";
     tcIddK7Gui::tcFileXData data;
     data.blockNumber = 3;
     data.block = {1, 2, 3, 4, 5};
     QTest::newRow("23 file transfer data")
         << 23 << Body(data) << 0 << kNoPage
-        << QByteArray("sig_square_file_x_data_class(tcIddK7Gui::tcFileXData)")
-        << QStringList{"block 3 of 5 bytes"} << ""
+        << QByteArray("sig_square_file_x_data_class(int,tcIddK7Gui::tcFileXData)")
+        << QStringList{"7,block 3 of 5 bytes"} << ""
         << "";
     QTest::newRow("53 listen response")
         << 53 << Body(tcIddK7Gui::tcListenResponse{{}, Sig(5), 0x0A0B0C0D, 6}) << 0 << kNoPage
@@ -672,28 +672,30 @@ void tst_tcDeviceHandlers::fileTransferPointerValidDuringDelivery()
     tcSquareManager* hub = m_fixture.m_hub.get();
     QObject::connect(
         hub, &tcSquareManager::sig_square_file_x_ack, this,
-        [&](void* record) {
-            seen << "ack " + ArgText(QVariant::fromValue(
-                                 *static_cast<const tcIddK7Gui::tcFileXAck*>(record)));
+        [&](int unit, void* record) {
+            seen << QString::number(unit) + " ack " +
+                        ArgText(QVariant::fromValue(
+                            *static_cast<const tcIddK7Gui::tcFileXAck*>(record)));
         },
         Qt::DirectConnection);
     QObject::connect(
         hub, &tcSquareManager::sig_square_file_x_ack_class, this,
-        [&](const tcIddK7Gui::tcFileXAck& record) {
-            seen << "ack copy " + ArgText(QVariant::fromValue(record));
+        [&](int unit, const tcIddK7Gui::tcFileXAck& record) {
+            seen << QString::number(unit) + " ack copy " + ArgText(QVariant::fromValue(record));
         },
         Qt::DirectConnection);
     QObject::connect(
         hub, &tcSquareManager::sig_square_file_x_data, this,
-        [&](void* record) {
-            seen << "data " + ArgText(QVariant::fromValue(
-                                  *static_cast<const tcIddK7Gui::tcFileXData*>(record)));
+        [&](int unit, void* record) {
+            seen << QString::number(unit) + " data " +
+                        ArgText(QVariant::fromValue(
+                            *static_cast<const tcIddK7Gui::tcFileXData*>(record)));
         },
         Qt::DirectConnection);
     QObject::connect(
         hub, &tcSquareManager::sig_square_file_x_data_class, this,
-        [&](const tcIddK7Gui::tcFileXData& record) {
-            seen << "data copy " + ArgText(QVariant::fromValue(record));
+        [&](int unit, const tcIddK7Gui::tcFileXData& record) {
+            seen << QString::number(unit) + " data copy " + ArgText(QVariant::fromValue(record));
         },
         Qt::DirectConnection);
 
@@ -707,8 +709,9 @@ void tst_tcDeviceHandlers::fileTransferPointerValidDuringDelivery()
     QVERIFY(Report(22, Body(ack)));
     QVERIFY(Report(23, Body(data)));
 
-    QCOMPARE(seen, (QStringList{"ack ack 9/1 a", "ack copy ack 9/1 a", "data block 1 of 1024 bytes",
-                                "data copy block 1 of 1024 bytes"}));
+    QCOMPARE(seen,
+             (QStringList{"7 ack ack 9/1 a", "7 ack copy ack 9/1 a", "7 data block 1 of 1024 bytes",
+                          "7 data copy block 1 of 1024 bytes"}));
 }
 
 QTEST_GUILESS_MAIN(tst_tcDeviceHandlers)

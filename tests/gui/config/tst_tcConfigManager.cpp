@@ -8,8 +8,10 @@
 #include "common/core/MessageCatalogue.h"
 #include "common/core/SystemConfigFile.h"
 #include "gui/transfer/tcFileX.h"
+#include "tests/support/FileXForgery.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/HubTestFixture.h"
+#include "tests/support/UnitConfigFiles.h"
 #include "tests/support/tcDebugCapture.h"
 
 #include <QDir>
@@ -48,6 +50,8 @@ public:
                              }
                          });
         transfer->start();
+        if (m_whileRunning)
+            m_whileRunning();
         static_cast<void>(tcHubFixture::WaitFor([&end] { return end != 0; }));
         return end == tcFileX::kStatusDone;
     }
@@ -71,6 +75,8 @@ public:
     }
 
     int m_cancelAtBlock = 0;
+    // Runs once the transfer has started.
+    std::function<void()> m_whileRunning;
     QStringList m_texts;
     bool m_yes = true;
     QStringList m_unitNames;
@@ -120,35 +126,9 @@ QList<int> RecordRuns(const tBytes& file)
     return at == file.size() ? ids : QList<int>{-1};
 }
 
-uint32_t Crc32(const tBytes& bytes, size_t from)
-{
-    uint32_t crc = 0xFFFFFFFF;
-    for (size_t i = from; i < bytes.size(); ++i) {
-        crc ^= bytes[i];
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-// A unit configuration file: header, CRC, the identity block when given, then the rest.
-tBytes UnitConfigFile(const tBytes& identity, const char* header = "QUILLFAIRE K7 CONFIG FILE 00")
-{
-    tBytes body = identity.empty() ? tBytes() : El(166, identity);
-    body = body + HexBytes("de ad be ef 00 11 22 33");
-    tBytes file(header, header + 28);
-    file = file + U32(0) + body;
-    const uint32_t crc = Crc32(file, 32);
-    file[28] = uint8_t(crc >> 24);
-    file[29] = uint8_t(crc >> 16);
-    file[30] = uint8_t(crc >> 8);
-    file[31] = uint8_t(crc);
-    return file;
-}
-
 // Cuts the file, or grows it with zeros, to `size` bytes and makes its CRC right again, reading it
 // a piece at a time so that a file of the size cap is never held whole. It uses the program's own
-// CRC, fast enough for that size; the files UnitConfigFile makes check it against Crc32 above.
+// CRC, fast enough for that size; the files UnitConfigFile makes check it against UnitConfigCrc32.
 bool ResizeWithRightCrc(const QString& path, qint64 size)
 {
     QFile file(path);
@@ -178,11 +158,6 @@ bool PadWithForeignRecord(const QString& path, qint64 size)
            file.resize(size);
 }
 
-tBytes Identity(const char* unitId, const char* unitType)
-{
-    return El(2, "01") + El(3, unitId) + El(61, unitType);
-}
-
 } // namespace
 
 class tst_tcConfigManager : public QObject
@@ -200,6 +175,8 @@ private slots:
     void damagedFileSendsNothing_data();
     void damagedFileSendsNothing();
     void unitBackupAndRestore();
+    void recordsOfAnotherUnitAreDropped_data();
+    void recordsOfAnotherUnitAreDropped();
     void backupFolderNames();
     void failedBackupKeepsThePrevious_data();
     void failedBackupKeepsThePrevious();
@@ -421,7 +398,7 @@ void tst_tcConfigManager::damagedFileSendsNothing()
 
 void tst_tcConfigManager::unitBackupAndRestore()
 {
-    const tBytes onUnit = UnitConfigFile(Identity("00 07", "00 20"));
+    const tBytes onUnit = UnitConfigFile(UnitIdentity("00 07", "00 20"));
     m_fixture.m_emulator->PutFile(kUnit, "%CFG%", "full_config.dat", onUnit);
     const QString folder = m_dir->filePath(QStringLiteral("cfg_2026-12-15_02-30-00_TR"));
     const QString path = folder + tcConfigManager::UnitFileSuffix(kUnit);
@@ -442,6 +419,46 @@ void tst_tcConfigManager::unitBackupAndRestore()
     tBytes stored;
     QVERIFY(m_fixture.m_emulator->File(kUnit, "%CFG%", "full_config.dat", stored));
     QCOMPARE(stored, onUnit);
+}
+
+void tst_tcConfigManager::recordsOfAnotherUnitAreDropped_data()
+{
+    QTest::addColumn<bool>("backup");
+    QTest::newRow("a whole file forged into a backup") << true;
+    QTest::newRow("an error forged into a restore") << false;
+}
+
+// Another unit answers in the name of the running transfer while its own unit holds its answers:
+// the transfer goes on as if nothing had come.
+void tst_tcConfigManager::recordsOfAnotherUnitAreDropped()
+{
+    QFETCH(bool, backup);
+    constexpr int kOther = 8;
+    QVERIFY(m_fixture.StartUnit(kOther));
+    const tBytes onUnit = UnitConfigFileOf(kUnit, 3000);
+    const QString path = m_dir->filePath(QStringLiteral("full_trell_config_0007.dat"));
+    if (backup)
+        m_fixture.m_emulator->PutFile(kUnit, "%CFG%", "full_config.dat", onUnit);
+    else
+        QVERIFY(WriteBytes(path, onUnit));
+    QVERIFY(m_fixture.m_emulator->SetMode(kUnit, teEmulatedMode::Hold));
+    bool forged = false;
+    m_host.m_whileRunning = [&] {
+        const std::optional<uint32_t> id = RequestedTransferId(*m_fixture.m_emulator, kUnit);
+        QVERIFY(id.has_value());
+        forged = backup ? m_fixture.ReportRecord(kOther, kMsgFileTransferData,
+                                                 ForgedWholeFile(*id, {1, 2, 3}))
+                        : m_fixture.ReportRecord(kOther, kMsgFileTransferAck, ForgedErrorAck(*id));
+        QVERIFY(m_fixture.m_emulator->SetMode(kUnit, teEmulatedMode::Normal));
+    };
+
+    QVERIFY(backup ? m_manager->BackupSquare(nullptr, kUnit, path, false)
+                   : m_manager->RestoreSquare(nullptr, kUnit, path, false));
+    QVERIFY(forged);
+    tBytes stored;
+    QVERIFY(m_fixture.m_emulator->File(kUnit, "%CFG%", "full_config.dat", stored));
+    QCOMPARE(stored, onUnit);
+    QCOMPARE(ReadBytes(path), onUnit);
 }
 
 // The hour is on the 24-hour clock and every part has its leading zeros.
@@ -489,7 +506,7 @@ void tst_tcConfigManager::unitConfigFileChecks_data()
     QTest::addColumn<int>("expectedId");
     QTest::addColumn<int>("trellId");
     QTest::addColumn<int>("trellType");
-    const tBytes good = UnitConfigFile(Identity("00 07", "00 20"));
+    const tBytes good = UnitConfigFile(UnitIdentity("00 07", "00 20"));
     tBytes badCrc = good;
     badCrc.back() ^= 1;
     const qint64 cap = tcConfigManager::kMaxUnitConfigSize;
@@ -500,8 +517,8 @@ void tst_tcConfigManager::unitConfigFileChecks_data()
     QTest::newRow("malformed identity block")
         << UnitConfigFile(HexBytes("00 03 00 09 00")) << qint64(0) << -1 << 0 << 0;
     QTest::newRow("CRC right, header wrong")
-        << UnitConfigFile(Identity("00 07", "00 20"), "QUILLFAIRE K7 CONFIG FILE 01") << qint64(0)
-        << -1 << -1 << -1;
+        << UnitConfigFile(UnitIdentity("00 07", "00 20"), "QUILLFAIRE K7 CONFIG FILE 01")
+        << qint64(0) << -1 << -1 << -1;
     QTest::newRow("CRC wrong") << badCrc << qint64(0) << -1 << -1 << -1;
     QTest::newRow("exactly 32 bytes")
         << tBytes(good.begin(), good.begin() + 32) << qint64(0) << -1 << -1 << -1;

@@ -73,9 +73,9 @@ QPair<int, QString> tst_FileXNetwork::Run(tcFileX& engine)
     });
     // The records reach the engine in the GUI thread, as the hub hands them out.
     connect(m_fixture.m_hub.get(), &tcSquareManager::sig_square_file_x_ack_class, &engine,
-            [&engine](const tcIddK7Gui::tcFileXAck& ack) { (void)engine.on_ack(ack); });
+            [&engine](int, const tcIddK7Gui::tcFileXAck& ack) { (void)engine.on_ack(ack); });
     connect(m_fixture.m_hub.get(), &tcSquareManager::sig_square_file_x_data_class, &engine,
-            [&engine](const tcIddK7Gui::tcFileXData& data) { (void)engine.on_data(data); });
+            [&engine](int, const tcIddK7Gui::tcFileXData& data) { (void)engine.on_data(data); });
     engine.SetTimerIntervals(1000, 20);
     engine.start();
     (void)tcHubFixture::WaitFor([&end] { return end.first != 0; });
@@ -177,7 +177,7 @@ void tst_FileXNetwork::sendFromWorkerThread()
         Qt::BlockingQueuedConnection);
     // The records reach the worker as copies, queued.
     connect(m_fixture.m_hub.get(), &tcSquareManager::sig_square_file_x_ack_class, engine,
-            [engine](const tcIddK7Gui::tcFileXAck& ack) { (void)engine->on_ack(ack); });
+            [engine](int, const tcIddK7Gui::tcFileXAck& ack) { (void)engine->on_ack(ack); });
     QString end;
     int blocks = 0;
     connect(engine, &tcFileX::sig_filex_status, this, [&end](int code, const QString& text) {
