@@ -91,8 +91,8 @@ void tst_tcXpFileRestoreUnits::saveEditRestore()
              QStringLiteral("Dst,Src,Lock\n%1,%2,0\n%3,%4,1\n%5,0.0.127.511,0\n")
                  .arg(text(dsts[0]), text(srcs[0]), text(dsts[1]), text(srcs[1]), text(dsts[2])));
 
-    // The copy, in hexadecimal, changes the first, breaks the locked second and makes the third, locked; a blank
-    // line the editor left is skipped.
+    // The copy, in hexadecimal, changes the first, breaks the locked second and makes the third,
+    // locked; a blank line the editor left is skipped.
     QFile edited(folder.filePath(QStringLiteral("edited.txt")));
     QVERIFY(edited.open(QIODevice::WriteOnly));
     edited.write(QStringLiteral("Dst,Src,Lock\n%1,%2,0\n%3,0000FFFF,0\n\n%4,%5,1\n")
