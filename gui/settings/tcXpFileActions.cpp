@@ -78,7 +78,7 @@ void tcXpFileActions::Restore()
     // The operator sees what was left out before the preview counts what is left.
     if (file.skipped > 0)
         emit sig_write_to_log(0, 0,
-                              QStringLiteral("Restore Connections: %1 lines of %2 skipped")
+                              QStringLiteral("Restore Connections: %1 line(s) of %2 skipped")
                                   .arg(file.skipped)
                                   .arg(name));
     emit sig_restore_crosspoints(file.records);

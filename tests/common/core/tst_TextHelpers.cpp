@@ -29,6 +29,8 @@ private slots:
     void sigIdDottedRoundTrip();
     void parseSigIdText_data();
     void parseSigIdText();
+    void tryParseSigIdText_data();
+    void tryParseSigIdText();
     void hexRoundTrip_data();
     void hexRoundTrip();
     void u32BigEndian();
@@ -324,6 +326,48 @@ void tst_TextHelpers::parseSigIdText()
     QFETCH(uint, id);
 
     QCOMPARE(ParseSigIdText(text.constData()), id);
+}
+
+void tst_TextHelpers::tryParseSigIdText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<uint>("id"); // when ok
+
+    QTest::newRow("empty") << "" << true << kNoSignal;
+    QTest::newRow("hex") << "1A2B" << true << 0x1A2Bu;
+    QTest::newRow("hex lower case") << "00c4fe01" << true << 0x00C4FE01u;
+    QTest::newRow("eight digits") << "FFFFFFFF" << true << 0xFFFFFFFFu;
+    QTest::newRow("nine digits") << "0FFFFFFFF" << false << 0u;
+    QTest::newRow("largest fields") << "1023.63.127.511" << true << 0xFFFFFFFFu;
+    QTest::newRow("bridge number") << "3.5.1.04" << true << MakeSigId(3, 5, 1, 4);
+    QTest::newRow("unit one past") << "1024.0.0.0" << false << 0u;
+    QTest::newRow("type one past") << "3.64.0.0" << false << 0u;
+    QTest::newRow("set one past") << "3.0.128.0" << false << 0u;
+    QTest::newRow("number one past") << "3.0.0.512" << false << 0u;
+    QTest::newRow("five digits") << "00003.0.0.1" << false << 0u;
+    QTest::newRow("three parts") << "3.0.0" << false << 0u;
+    QTest::newRow("five parts") << "1.2.3.4.5" << false << 0u;
+    QTest::newRow("empty part") << "1..3.4" << false << 0u;
+    QTest::newRow("star") << "3.*.0.0" << false << 0u;
+    QTest::newRow("negative") << "-1.0.0.0" << false << 0u;
+    QTest::newRow("sign") << "+1A" << false << 0u;
+    QTest::newRow("prefix") << "0x1A" << false << 0u;
+    QTest::newRow("blank") << " 1A" << false << 0u;
+    QTest::newRow("not hex") << "zz" << false << 0u;
+}
+
+void tst_TextHelpers::tryParseSigIdText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(uint, id);
+
+    uint32_t parsed = 0x55;
+    QCOMPARE(TryParseSigIdText(text.toStdString(), parsed), ok);
+    QCOMPARE(parsed, ok ? id : 0x55u);
+    if (ok)
+        QCOMPARE(ParseSigIdText(text.toLatin1().constData()), id);
 }
 
 void tst_TextHelpers::hexRoundTrip_data()
