@@ -5,7 +5,9 @@
 #include <QObject>
 
 class QWidget;
+class tcSigInfoExchange;
 class tcSignal;
+struct tcSigInfoImportResult;
 
 // What the configuration page's "Signal Info Text" buttons do: write the name, location and user
 // information of every signal to a CSV file the operator chooses, and read such a file back into
@@ -30,6 +32,11 @@ signals:
     void sig_send_tcp_signal(const tcSignal* signal, int direction);
 
 private:
+    QString DataFolder() const;
+    // Over the context's database and the application's user information.
+    tcSigInfoExchange Exchange() const;
+    static QString ReportText(const tcSigInfoImportResult& result);
+
     const tcPageContext m_context;
     QWidget* m_dialogParent;
 };

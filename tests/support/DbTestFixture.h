@@ -476,6 +476,7 @@ public:
         m_app.m_routeMaster = {};
         m_app.m_hub = nullptr;
         m_app.m_configManager = nullptr;
+        m_app.m_sigUserInfo = nullptr;
         m_app.m_findSigItem = [](bool source, uint32_t id, tcSigDbRec& item) {
             return DbTest::Db().GetDBSignalItem(source ? 1 : 0, id, item);
         };

@@ -16,6 +16,7 @@ public:
     tcMasterState route_master_state() const override { return m_routeMaster; }
     tcSquareManager* hub() const override { return m_hub; }
     tcConfigManager* config_manager() const override { return m_configManager; }
+    tcSigUserInfo* sig_user_info() const override { return m_sigUserInfo; }
 
     int m_sortBy = 0;
     bool m_manualMaster = false;
@@ -29,6 +30,8 @@ public:
     tcSquareManager* m_hub = nullptr;
     // Not owned; null for none.
     tcConfigManager* m_configManager = nullptr;
+    // Not owned; null for none.
+    tcSigUserInfo* m_sigUserInfo = nullptr;
 
 protected:
     bool find_sig_item(bool source, uint32_t id, tcSigDbRec& item) const override
