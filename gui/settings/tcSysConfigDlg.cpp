@@ -60,8 +60,6 @@ tcSysConfigDlg::tcSysConfigDlg(const tcPageContext& context, QWidget* parent)
     : tcK7TabDialog(parent), m_ui(std::make_unique<Ui::tcSysConfigDlgClass>()), m_context(context)
 {
     m_ui->setupUi(this);
-    m_ui->scrollAreaWidgetContents->layout()->setContentsMargins(0, 0, 0, 0);
-    m_ui->scrollArea->setFrameShape(QFrame::NoFrame);
     m_folders = new tcConfigFolderTools(
         m_context,
         {*m_ui->lineEdit_CfgFolder, *m_ui->pushButton_CfgDefault, *m_ui->treeView_Restore},
@@ -233,7 +231,8 @@ void tcSysConfigDlg::RunUnitDialog(const std::map<int, QString>& units,
                                    int mode)
 {
     tcSysBackRestAllTrells dialog(this, m_context, units, systemLines, unitLines, mode);
-    static_cast<void>(dialog.exec());
+    // The dialog's own exec starts the run; its result is not shown anywhere.
+    static_cast<void>(Asker().Exec(dialog));
 }
 
 void tcSysConfigDlg::onButtonBackup()

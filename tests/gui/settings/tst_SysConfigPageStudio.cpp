@@ -6,6 +6,7 @@
 #include "gui/mainwindow/tcK7AppWidget.h"
 #include "gui/mainwindow/tcK7TabSets.h"
 #include "gui/widgets/tcPrefManager.h"
+#include "tests/support/tcBackRestRun.h"
 #include "tests/support/tcFindChild.h"
 #include "tests/support/tcWindowTestCase.h"
 #include "tools/k7studio/StudioScript.h"
@@ -64,22 +65,17 @@ void tst_SysConfigPageStudio::backsUpTheStudio()
     m_window->resize(1400, 900);
 
     tcScriptedAsker& asker = *m_fixture.m_asker;
-    QStringList lines;
+    tcBackRestShown shown;
     asker.m_dialogs[QStringLiteral("tcSysBackRestAllTrells")] = [&](QDialog& dialog) {
-        QPushButton& ok = *Child<QPushButton>(dialog, "pushButton_Ok");
-        if (!tcWindowTestFixture::WaitFor([&] { return ok.isEnabled(); }))
-            return int(QDialog::Rejected);
-        const QTreeWidget& results = *Child<QTreeWidget>(dialog, "treeWidget_results");
-        const QTreeWidgetItem* unitLines = results.topLevelItem(1);
-        for (int i = 0; unitLines != nullptr && i < unitLines->childCount(); ++i)
-            lines << unitLines->child(i)->text(0);
-        return int(QDialog::Accepted);
+        return RunBackRestToTheEnd(dialog, shown, tcWindowTestFixture::kWaitMs);
     };
     asker.m_boxAnswers = {QMessageBox::Yes};
     Child<QPushButton>(page, "pushButton_Backup")->click();
 
-    QCOMPARE(lines.size(), int(units.size()));
-    for (const QString& line : lines)
+    // The system lines, "Trell backup", then one line per unit.
+    const QStringList unitLines = shown.lines.mid(10);
+    QCOMPARE(unitLines.size(), int(units.size()));
+    for (const QString& line : unitLines)
         QVERIFY2(line.endsWith(QStringLiteral(": Backup Success")), qPrintable(line));
     const QString folder = m_app->pref_manager()->GetConfigFolder();
     const QStringList made = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);

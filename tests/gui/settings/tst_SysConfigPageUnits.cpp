@@ -9,6 +9,7 @@
 #include "gui/config/tcConfigManager.h"
 #include "tests/support/HubTestFixture.h"
 #include "tests/support/UnitRecords.h"
+#include "tests/support/tcBackRestRun.h"
 #include "tests/support/tcFindChild.h"
 #include "tests/support/tcScriptedAsker.h"
 #include "tests/support/tcTestPageContext.h"
@@ -18,8 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
-#include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -76,8 +75,8 @@ private slots:
     void backupThenRestoreWithAUnitUnticked();
 
 private:
-    // Runs the progress dialog as the operator would see it through: until its OK is enabled.
-    void RunProgressToTheEnd(QDialog& dialog);
+    // The unit part of what the progress dialog showed: its heading, then each line.
+    QStringList UnitLines() const;
     QPushButton& Button(const char* name) const { return *Child<QPushButton>(*m_page, name); }
     QString Folder() const { return m_prefs->Prefs().GetConfigFolder(); }
 
@@ -87,9 +86,7 @@ private:
     std::unique_ptr<tcConfigManager> m_manager;
     std::unique_ptr<tcScriptedAsker> m_asker;
     std::unique_ptr<tcSysConfigDlg> m_page;
-    QStringList m_unitLines;
-    QString m_bar;
-    QString m_note;
+    tcBackRestShown m_shown;
 };
 
 void tst_SysConfigPageUnits::init()
@@ -112,8 +109,7 @@ void tst_SysConfigPageUnits::init()
     app.m_configManager = m_manager.get();
     m_asker = std::make_unique<tcScriptedAsker>();
     m_asker->m_dialogs[kProgress] = [this](QDialog& dialog) {
-        RunProgressToTheEnd(dialog);
-        return int(QDialog::Accepted);
+        return RunBackRestToTheEnd(dialog, m_shown, tcHubFixture::kWaitMs);
     };
     tcPageContext context = TestPageContext(*m_fixture.m_hub, app);
     context.hub = m_fixture.m_hub.get();
@@ -132,19 +128,11 @@ void tst_SysConfigPageUnits::cleanup()
     m_fixture.Stop();
 }
 
-void tst_SysConfigPageUnits::RunProgressToTheEnd(QDialog& dialog)
+QStringList tst_SysConfigPageUnits::UnitLines() const
 {
-    QPushButton& ok = *Child<QPushButton>(dialog, "pushButton_Ok");
-    QVERIFY(tcHubFixture::WaitFor([&] { return ok.isEnabled(); }));
-    const QTreeWidget& results = *Child<QTreeWidget>(dialog, "treeWidget_results");
-    m_unitLines.clear();
-    const QTreeWidgetItem* units = results.topLevelItem(results.topLevelItemCount() - 1);
-    m_unitLines << units->text(0);
-    for (int i = 0; i < units->childCount(); ++i)
-        m_unitLines << units->child(i)->text(0);
-    const QProgressBar& bar = *Child<QProgressBar>(dialog, "progressBar_total");
-    m_bar = QStringLiteral("%1 of %2").arg(bar.value()).arg(bar.maximum());
-    m_note = Child<QLabel>(dialog, "label_result_extra_text")->text();
+    QStringList lines = m_shown.lines.mid(9);
+    lines.replaceInStrings(QStringLiteral("\t"), QString());
+    return lines;
 }
 
 void tst_SysConfigPageUnits::backupThenRestoreWithAUnitUnticked()
@@ -157,10 +145,10 @@ void tst_SysConfigPageUnits::backupThenRestoreWithAUnitUnticked()
     const QString folder = QDir(Folder()).filePath(made.first());
     QVERIFY(made.first().endsWith(QStringLiteral("_SYS")));
     QCOMPARE(
-        m_unitLines,
+        UnitLines(),
         (QStringList{"Trell backup", "Unit 3: Backup Success", "Unit 5: Backup Success",
                      "Unit 7: Backup Failed - trell not connected", "Unit 9: Backup Success"}));
-    QCOMPARE(m_bar, QStringLiteral("400 of 400"));
+    QCOMPARE(m_shown.bar, QStringLiteral("400 of 400"));
     QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
              (QStringList{"full_system_config.dat", "full_trell_config_0003.dat",
                           "full_trell_config_0005.dat", "full_trell_config_0009.dat"}));
@@ -187,10 +175,10 @@ void tst_SysConfigPageUnits::backupThenRestoreWithAUnitUnticked()
     m_asker->m_boxAnswers = {QMessageBox::Yes};
     Button("pushButton_Restore").click();
 
-    QCOMPARE(m_unitLines, (QStringList{"Trell restore", "Unit 9: Restore skipped",
+    QCOMPARE(UnitLines(), (QStringList{"Trell restore", "Unit 9: Restore skipped",
                                        "Unit 3: Restore Success", "Unit 5: Restore Success",
                                        "Unit 7: Restore Failed - trell not connected"}));
-    QVERIFY(m_note.contains(QStringLiteral("Please reboot each trell")));
+    QVERIFY(m_shown.note.contains(QStringLiteral("Please reboot each trell")));
     for (int unit : {kRouteMaster, 5})
         QCOMPARE(OnUnit(*m_fixture.m_emulator, unit),
                  ReadFile(folder + tcConfigManager::UnitFileSuffix(unit)));
@@ -205,9 +193,12 @@ void tst_SysConfigPageUnits::backupThenRestoreWithAUnitUnticked()
         if (frame.msgId != kMsgHeartbeat && (master.isEmpty() || master.last() != frame.msgId))
             master << frame.msgId;
     }
+    QStringList ids;
+    for (int id : master)
+        ids << QString::number(id);
     QVERIFY2(master.contains(kMsgLioData) && master.contains(kMsgFrontPanelPassword) &&
                  !master.contains(kMsgSalvoData),
-             qPrintable(QDebug::toString(master)));
+             qPrintable(ids.join(' ')));
     for (const tcEmulatedFrame& frame : m_fixture.m_emulator->Received(5))
         QVERIFY(frame.msgId != kMsgLioData && frame.msgId != kMsgFrontPanelPassword);
 }

@@ -7,8 +7,10 @@
 #include "gui/comm/tcSquareManager.h"
 #include "gui/config/dialogs/tcConfigManagerDialogs.h"
 #include "gui/config/tcConfigManager.h"
+#include "tests/support/tcBackRestRun.h"
 #include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcFindChild.h"
+#include "tests/support/tcOffscreenLimitsDropped.h"
 #include "tests/support/tcScriptedAsker.h"
 #include "tests/support/tcTestApp.h"
 #include "tests/support/tcTestPageContext.h"
@@ -22,6 +24,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -64,19 +67,6 @@ bool WriteFile(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// The texts of a results tree: each top-level line, then its children indented by one tab.
-QStringList TreeLines(const QTreeWidget& tree)
-{
-    QStringList lines;
-    for (int top = 0; top < tree.topLevelItemCount(); ++top) {
-        const QTreeWidgetItem* item = tree.topLevelItem(top);
-        lines << item->text(0);
-        for (int child = 0; child < item->childCount(); ++child)
-            lines << QLatin1Char('\t') + item->child(child)->text(0);
-    }
-    return lines;
-}
-
 } // namespace
 
 class tst_tcSysConfigDlg : public QObject
@@ -84,6 +74,13 @@ class tst_tcSysConfigDlg : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        m_limitsDropped = std::make_unique<tcOffscreenLimitsDropped>();
+        // The hub's complaints that the system master has no link: the fixture has none.
+        QLoggingCategory::setFilterRules(QStringLiteral("k7.comm.warning=false"));
+    }
+    void cleanupTestCase() { m_limitsDropped.reset(); }
     void init();
     void cleanup();
 
@@ -101,7 +98,7 @@ private slots:
 private:
     // Makes the page anew, as the window's factory does, and shows it.
     void MakePage();
-    // Runs the progress dialog as the page hands it over: what it shows once its run has ended.
+    // The progress dialog the page hands over runs to its end; m_shown keeps what it showed.
     void ExpectProgress();
     QTreeView& Folders() const { return *Child<QTreeView>(*m_page, "treeView_Restore"); }
     QTreeWidget& Units() const { return *Child<QTreeWidget>(*m_page, "treeWidget_RestoreSquares"); }
@@ -113,6 +110,7 @@ private:
     QList<Qt::CheckState> Checks() const;
     void Click(QTreeWidgetItem* item, Qt::CheckState state);
 
+    std::unique_ptr<tcOffscreenLimitsDropped> m_limitsDropped;
     std::unique_ptr<tcTestPrefs> m_prefs;
     tcTestApp m_app;
     tcFakeHubReader m_units;
@@ -121,10 +119,7 @@ private:
     std::unique_ptr<tcConfigManager> m_manager;
     std::unique_ptr<tcScriptedAsker> m_asker;
     std::unique_ptr<tcSysConfigDlg> m_page;
-    // What the last progress dialog showed: its results, its step, its title.
-    QStringList m_shownLines;
-    QString m_shownStep;
-    QString m_shownTitle;
+    tcBackRestShown m_shown;
 };
 
 void tst_tcSysConfigDlg::init()
@@ -137,6 +132,8 @@ void tst_tcSysConfigDlg::init()
     m_units.AddUnit(TestAnnouncement(7), 0);
     m_prefs->Prefs().m_trellColors[5] = QColor(Qt::darkGreen);
     m_hub = std::make_unique<tcSquareManager>();
+    // A system master the hub has no link to: what a restore sends it goes nowhere.
+    m_hub->SetRouteMasterId(5);
     m_manager = std::make_unique<tcConfigManager>(*m_hub, m_app, m_dialogs);
     m_app.m_configManager = m_manager.get();
     m_asker = std::make_unique<tcScriptedAsker>();
@@ -150,7 +147,6 @@ void tst_tcSysConfigDlg::MakePage()
     context.hub = m_hub.get();
     m_page = std::make_unique<tcSysConfigDlg>(context);
     m_page->resize(1042, 787);
-    QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
     m_page->show();
     m_page->RefreshTrellTree();
 }
@@ -168,12 +164,9 @@ void tst_tcSysConfigDlg::cleanup()
 
 void tst_tcSysConfigDlg::ExpectProgress()
 {
-    m_shownLines.clear();
+    m_shown = tcBackRestShown();
     m_asker->m_dialogs[kProgress] = [this](QDialog& dialog) {
-        m_shownLines = TreeLines(*Child<QTreeWidget>(dialog, "treeWidget_results"));
-        m_shownStep = Child<QLabel>(dialog, "label_msgUpdate")->text();
-        m_shownTitle = dialog.windowTitle();
-        return int(QDialog::Accepted);
+        return RunBackRestToTheEnd(dialog, m_shown, 5000);
     };
 }
 
@@ -352,14 +345,14 @@ void tst_tcSysConfigDlg::backupWritesTheSystemFileFirst()
     QVERIFY(writtenBefore);
     QCOMPARE(Mode(QDir(Folder()).filePath(made.first())), 0700);
     QCOMPARE(Mode(systemFile), 0600);
-    QCOMPARE(m_shownTitle, QStringLiteral("Backup progress"));
+    QCOMPARE(m_shown.title, QStringLiteral("Backup progress"));
     QStringList expected{QStringLiteral("System settings backup")};
     for (const char* section : kSectionLines)
         expected << QStringLiteral("\t%1:  Success").arg(QLatin1String(section));
     expected << QStringLiteral("Trell backup")
              << QStringLiteral("\tUnit 5: Backup Failed - trell not connected")
              << QStringLiteral("\tUnit 7: Backup Failed - trell not connected");
-    QCOMPARE(m_shownLines, expected);
+    QCOMPARE(m_shown.lines, expected);
 }
 
 void tst_tcSysConfigDlg::backupAnsweredNoMakesNothing()
@@ -401,6 +394,8 @@ void tst_tcSysConfigDlg::restoreLines()
     QVERIFY(QDir().mkpath(folder));
     if (fileReads)
         QVERIFY(m_manager->SaveSystemConfig(folder + "/full_system_config.dat"));
+    else
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^System restore: cannot open"));
     m_page->RefreshTrellTree();
     for (int i = 0; i < 8; ++i)
         Child<QCheckBox>(*m_page, kSectionBoxes[i])->setChecked(sections[i] == QLatin1Char('1'));
@@ -417,7 +412,7 @@ void tst_tcSysConfigDlg::restoreLines()
              QStringList{QStringLiteral("Do you wish to restore the entire system based on the\n"
                                         "current settings and the contents of this folder?")});
     QCOMPARE(m_asker->LastBox().title, QStringLiteral("Restore"));
-    QCOMPARE(m_shownTitle, QStringLiteral("Restore progress"));
+    QCOMPARE(m_shown.title, QStringLiteral("Restore progress"));
     QStringList expected{QStringLiteral("System settings restore")};
     for (int i = 0; i < 8; ++i) {
         const QString word = sections[i] == QLatin1Char('0') ? QStringLiteral("Skipped")
@@ -432,7 +427,7 @@ void tst_tcSysConfigDlg::restoreLines()
             expected << QStringLiteral("\tUnit %1: Restore Failed - backup does not exist")
                             .arg(place == 0 ? 5 : 7);
     }
-    QCOMPARE(m_shownLines, expected);
+    QCOMPARE(m_shown.lines, expected);
 }
 
 // Ids are padded to four digits, never cut: the dialog finds "full_trell_config_0007.dat" and
@@ -451,14 +446,15 @@ void tst_tcSysConfigDlg::unitFilesAreNamedByPaddedId()
     QVERIFY(SetCurrentEntry(folder));
     m_asker->m_boxAnswers = {QMessageBox::Yes};
     ExpectProgress();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^System restore: cannot open"));
 
     Button("pushButton_Restore").click();
 
-    QCOMPARE(m_shownLines.mid(9),
+    QCOMPARE(m_shown.lines.mid(9),
              (QStringList{"Trell restore", "\tUnit 7: Restore Failed - trell not connected",
                           "\tUnit 9: Restore Failed - backup does not exist",
                           "\tUnit 12345: Restore Failed - trell not connected"}));
-    QCOMPARE(m_shownStep, QStringLiteral("Restore Complete"));
+    QCOMPARE(m_shown.step, QStringLiteral("Restore Complete"));
 }
 
 void tst_tcSysConfigDlg::crosspointButtons_data()
@@ -487,11 +483,16 @@ void tst_tcSysConfigDlg::crosspointButtons()
     m_prefs->Prefs().m_sysCfgXpRestoreBtn = restoreButton;
     // The other flag of the settings store is not the page's.
     m_prefs->Prefs().m_sysCfgXpSaveBtn = !advanced;
+    // Two backups for the picture, there before the page reads its folder.
+    const QDir folder(m_prefs->Prefs().GetConfigFolder());
+    const QString older = folder.filePath(QStringLiteral("cfg_2026-12-16_09-30-00_SYS"));
+    const QString newer = folder.filePath(QStringLiteral("cfg_2026-12-16_10-45-12_SYS"));
+    QVERIFY(QDir().mkpath(older) && QDir().mkpath(newer));
     MakePage();
     QCOMPARE(Child<QGroupBox>(*m_page, "groupBox_Crosspoint")->isVisible(), group);
     QCOMPARE(Button("pushButton_cfgCrosspointSave").isVisibleTo(m_page.get()), save);
     QCOMPARE(Button("pushButton_cfgCrosspointRestore").isVisibleTo(m_page.get()), restore);
-    if (!advanced)
+    if (!advanced || !restoreButton)
         return;
     for (const char* box : kSectionBoxes)
         QVERIFY(Child<QCheckBox>(*m_page, box)->isChecked());
@@ -500,12 +501,13 @@ void tst_tcSysConfigDlg::crosspointButtons()
              QStringLiteral("Date and Tiime Settings"));
     QCOMPARE(Child<QCheckBox>(*m_page, "checkBox_RestoreAssocConnects")->text(),
              QStringLiteral("Associated Copnnections"));
-    QVERIFY(QDir().mkpath(QDir(Folder()).filePath(QStringLiteral("cfg_2026-12-16_09-30-00_SYS"))));
-    QVERIFY(QDir().mkpath(QDir(Folder()).filePath(QStringLiteral("cfg_2026-12-16_10-45-12_SYS"))));
-    m_page->RefreshTrellTree();
-    QVERIFY(
-        SetCurrentEntry(QDir(Folder()).filePath(QStringLiteral("cfg_2026-12-16_09-30-00_SYS"))));
+    // The newest first; the older one chosen, and a unit unticked.
+    QVERIFY(SetCurrentEntry(newer));
+    QVERIFY(SetCurrentEntry(older));
+    QCOMPARE(Folders().currentIndex().row(), 1);
     Click(Units().topLevelItem(0)->child(1), Qt::Unchecked);
+    QApplication::processEvents();
+    QCOMPARE(Folders().currentIndex().data().toString(), QFileInfo(older).fileName());
     QVERIFY(m_page->grab().save(QCoreApplication::applicationDirPath() + "/sys-config-page.png"));
 }
 
