@@ -131,11 +131,10 @@ void tst_tcSystemSetWiring::configPageCrosspointRestoreRoutes()
     const QString path = dir.filePath(QStringLiteral("2026-12-16T10-00-00.txt"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("Dst,Src,Lock\n%1,%2,0\n")
-                   .arg(Sig(2), 8, 16, QLatin1Char('0'))
-                   .arg(Sig(3), 8, 16, QLatin1Char('0'))
-                   .toUpper()
-                   .toLatin1());
+    const auto hex = [](uint32_t id) {
+        return QString::number(id, 16).toUpper().rightJustified(8, QLatin1Char('0'));
+    };
+    file.write(QStringLiteral("Dst,Src,Lock\n%1,%2,0\n").arg(hex(Sig(2)), hex(Sig(3))).toLatin1());
     file.close();
     tcScriptedAsker& asker = *m_fixture.m_asker;
     asker.m_files = QStringList{path};

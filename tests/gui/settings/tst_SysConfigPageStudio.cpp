@@ -5,6 +5,7 @@
 #include "gui/config/tcConfigManager.h"
 #include "gui/mainwindow/tcK7AppWidget.h"
 #include "gui/mainwindow/tcK7TabSets.h"
+#include "gui/widgets/tcK7TabDialog.h"
 #include "gui/widgets/tcPrefManager.h"
 #include "tests/support/tcBackRestRun.h"
 #include "tests/support/tcFindChild.h"

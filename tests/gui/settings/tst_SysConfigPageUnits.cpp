@@ -11,6 +11,7 @@
 #include "tests/support/UnitRecords.h"
 #include "tests/support/tcBackRestRun.h"
 #include "tests/support/tcFindChild.h"
+#include "tests/support/tcOffscreenLimitsDropped.h"
 #include "tests/support/tcScriptedAsker.h"
 #include "tests/support/tcTestPageContext.h"
 #include "tests/support/tcTestPrefs.h"
@@ -67,8 +68,16 @@ class tst_SysConfigPageUnits : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(m_fixture.Open()); }
-    void cleanupTestCase() { m_fixture.Close(); }
+    void initTestCase()
+    {
+        m_limitsDropped = std::make_unique<tcOffscreenLimitsDropped>();
+        QVERIFY(m_fixture.Open());
+    }
+    void cleanupTestCase()
+    {
+        m_fixture.Close();
+        m_limitsDropped.reset();
+    }
     void init();
     void cleanup();
 
@@ -80,6 +89,7 @@ private:
     QPushButton& Button(const char* name) const { return *Child<QPushButton>(*m_page, name); }
     QString Folder() const { return m_prefs->Prefs().GetConfigFolder(); }
 
+    std::unique_ptr<tcOffscreenLimitsDropped> m_limitsDropped;
     tcHubFixture m_fixture;
     std::unique_ptr<tcTestPrefs> m_prefs;
     tcConfigManagerDialogs m_dialogs;
@@ -177,7 +187,7 @@ void tst_SysConfigPageUnits::backupThenRestoreWithAUnitUnticked()
 
     QCOMPARE(UnitLines(), (QStringList{"Trell restore", "Unit 9: Restore skipped",
                                        "Unit 3: Restore Success", "Unit 5: Restore Success",
-                                       "Unit 7: Restore Failed - trell not connected"}));
+                                       "Unit 7: Restore Failed - backup does not exist"}));
     QVERIFY(m_shown.note.contains(QStringLiteral("Please reboot each trell")));
     for (int unit : {kRouteMaster, 5})
         QCOMPARE(OnUnit(*m_fixture.m_emulator, unit),
