@@ -34,7 +34,7 @@ tcSysBackRestAllTrells::tcSysBackRestAllTrells(QWidget* parent, const tcPageCont
     : QDialog(parent), m_ui(std::make_unique<Ui::tcSysBackRestAllTrellsClass>()),
       m_context(context), m_unitCount(int(units.size())), m_units(std::move(units)), m_mode(mode),
       m_word(mode == kRestore ? QStringLiteral("Restore") : QStringLiteral("Backup")),
-      m_systemLines(std::move(systemLines)), m_unitLines(std::move(unitLines))
+      m_unitLines(std::move(unitLines))
 {
     m_ui->setupUi(this);
     // No close button, no help button, no system menu.
@@ -68,7 +68,7 @@ tcSysBackRestAllTrells::tcSysBackRestAllTrells(QWidget* parent, const tcPageCont
     m_ui->pushButton_Ok->setEnabled(false);
 
     m_ui->treeWidget_results->clear();
-    AddBranch(*m_ui->treeWidget_results, m_systemLines);
+    AddBranch(*m_ui->treeWidget_results, systemLines);
     m_unitResults = AddBranch(*m_ui->treeWidget_results, m_unitLines);
     m_ui->label_result_extra_text->clear();
 }

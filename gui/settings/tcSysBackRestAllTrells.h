@@ -101,7 +101,6 @@ private:
     const int m_mode;
     // "Backup" or "Restore", as the texts begin.
     const QString m_word;
-    const QStringList m_systemLines;
     QStringList m_unitLines;
     QTreeWidgetItem* m_unitResults = nullptr;
     bool m_cancel = false;
