@@ -1,4 +1,5 @@
-#include "gui/signals/tcSigSDP.h"
+#include "gui/signals/XpSaveFile.h"
+#include "gui/signals/widgets/tcMimeFieldMenu.h"
 
 void Reach()
 {
