@@ -84,7 +84,7 @@ tcBenchInput& Input()
 
 bool MakeInput(tcDbController& db, tcSigUserInfo& userInfo)
 {
-    const tcSigInfoCsv exported = tcSigInfoExchange(db, userInfo).BuildExport();
+    const tcSigInfoCsv exported = tcSigInfoExchange(db, &userInfo).BuildExport();
     if (exported.Records().size() != kRecords)
         return false;
     tcBenchInput& input = Input();
@@ -109,7 +109,7 @@ void BM_Import(benchmark::State& state)
 {
     tcDbController& db = tcDbController::GetInstance();
     tcSigUserInfo userInfo;
-    const tcSigInfoExchange exchange(db, userInfo);
+    const tcSigInfoExchange exchange(db, &userInfo);
     size_t pass = 0;
     for (auto _ : state) {
         size_t sent = 0;

@@ -2,7 +2,6 @@
 
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/signals/tcSigInfoExchange.h"
-#include "gui/signals/tcSigUserInfo.h"
 #include "gui/widgets/tcAsker.h"
 #include "gui/widgets/tcPrefManager.h"
 
@@ -19,9 +18,7 @@ QString tcSigInfoActions::DataFolder() const
 
 tcSigInfoExchange tcSigInfoActions::Exchange() const
 {
-    tcSigUserInfo* userInfo = m_context.app.sig_user_info();
-    Q_ASSERT(userInfo != nullptr);
-    return tcSigInfoExchange(m_context.db, *userInfo);
+    return tcSigInfoExchange(m_context.db, m_context.app.sig_user_info());
 }
 
 void tcSigInfoActions::Export()

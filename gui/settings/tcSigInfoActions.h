@@ -33,7 +33,7 @@ signals:
 
 private:
     QString DataFolder() const;
-    // Over the context's database and the application's user information.
+    // Over the context's database and the application's user information, when it has any.
     tcSigInfoExchange Exchange() const;
     static QString ReportText(const tcSigInfoImportResult& result);
 

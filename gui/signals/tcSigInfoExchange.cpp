@@ -59,7 +59,7 @@ void AddRecords(tcSigInfoCsv& list, const std::vector<tcSigDbRec>& items, uint8_
 
 } // namespace
 
-tcSigInfoExchange::tcSigInfoExchange(tcDbController& db, tcSigUserInfo& userInfo)
+tcSigInfoExchange::tcSigInfoExchange(tcDbController& db, tcSigUserInfo* userInfo)
     : m_db(db), m_userInfo(userInfo)
 {}
 
@@ -74,10 +74,12 @@ tcSigInfoCsv tcSigInfoExchange::BuildExport() const
 {
     const tcDbOrdering byId(teDbColumn::SigId);
     tcSigInfoCsv list;
-    AddRecords(list, m_db.GetSignalItems(tcSigInfoCsvRec::kDst, {}, byId), tcSigInfoCsvRec::kDst,
-               [this](uint32_t id) { return m_userInfo.GetDstInfo(id); });
-    AddRecords(list, m_db.GetSignalItems(tcSigInfoCsvRec::kSrc, {}, byId), tcSigInfoCsvRec::kSrc,
-               [this](uint32_t id) { return m_userInfo.GetSrcInfo(id); });
+    AddRecords(
+        list, m_db.GetSignalItems(tcSigInfoCsvRec::kDst, {}, byId), tcSigInfoCsvRec::kDst,
+        [this](uint32_t id) { return m_userInfo ? m_userInfo->GetDstInfo(id) : tcString(); });
+    AddRecords(
+        list, m_db.GetSignalItems(tcSigInfoCsvRec::kSrc, {}, byId), tcSigInfoCsvRec::kSrc,
+        [this](uint32_t id) { return m_userInfo ? m_userInfo->GetSrcInfo(id) : tcString(); });
     return list;
 }
 
@@ -122,13 +124,15 @@ tcSigInfoImportResult tcSigInfoExchange::Import(const std::vector<tcSigInfoCsvRe
             }
         }
 
+        if (m_userInfo == nullptr)
+            continue;
         const tcString stored =
-            source ? m_userInfo.GetSrcInfo(record.id) : m_userInfo.GetDstInfo(record.id);
+            source ? m_userInfo->GetSrcInfo(record.id) : m_userInfo->GetDstInfo(record.id);
         if (record.userInfo != CsvUserInfo(stored)) {
             if (source)
-                m_userInfo.SetSrcInfo(record.id, record.userInfo.c_str());
+                m_userInfo->SetSrcInfo(record.id, record.userInfo.c_str());
             else
-                m_userInfo.SetDstInfo(record.id, record.userInfo.c_str());
+                m_userInfo->SetDstInfo(record.id, record.userInfo.c_str());
         }
     }
     // Without an outer transaction each signal's write landed on its own.

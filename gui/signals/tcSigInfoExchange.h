@@ -36,8 +36,9 @@ public:
     // the record lives during the call. `type` is tcSigInfoCsvRec's: 1 source, 0 destination.
     using tfSend = std::function<void(const tcSignal& signal, uint8_t type)>;
 
-    // Both outlive the exchange.
-    tcSigInfoExchange(tcDbController& db, tcSigUserInfo& userInfo);
+    // Both outlive the exchange. Without user information (null) the export carries none and the
+    // import stores none.
+    tcSigInfoExchange(tcDbController& db, tcSigUserInfo* userInfo);
 
     // Every destination, then every source, each group by ascending id, with the user information
     // as the operator typed it (real line breaks).
@@ -55,5 +56,5 @@ public:
 
 private:
     tcDbController& m_db;
-    tcSigUserInfo& m_userInfo;
+    tcSigUserInfo* m_userInfo;
 };

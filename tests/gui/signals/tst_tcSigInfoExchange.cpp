@@ -73,11 +73,12 @@ private slots:
     void writeKeepsTheRestOfTheSignal();
     void notFoundAreCountedAndListedDotted();
     void refusedWriteIsNotSent();
+    void withoutUserInfo();
 
 private:
     tcSigInfoImportResult Import(const std::vector<tcSigInfoCsvRec>& records)
     {
-        return tcSigInfoExchange(DbTest::Db(), *m_info)
+        return tcSigInfoExchange(DbTest::Db(), m_info.get())
             .Import(records, [this](const tcSignal& signal, uint8_t type) {
                 m_sent << Text(type, signal.id, QString::fromStdString(signal.GetName()),
                                QString::fromStdString(signal.GetLocation()));
@@ -117,7 +118,7 @@ void tst_tcSigInfoExchange::exportOrderAndUserInfo()
     QVERIFY(AddSignal<tcSrcSignal>(kSrc, desk, "Talk", "Ctrl"));
     m_info->SetDstInfo(kLobby, "line 1\nline 2\n");
 
-    const tcSigInfoCsv list = tcSigInfoExchange(DbTest::Db(), *m_info).BuildExport();
+    const tcSigInfoCsv list = tcSigInfoExchange(DbTest::Db(), m_info.get()).BuildExport();
     QStringList rows;
     for (const tcSigInfoCsvRec& record : list.Records()) {
         rows << Text(record.type, record.id, record.name.toQString(), record.location.toQString()) +
@@ -263,6 +264,24 @@ void tst_tcSigInfoExchange::refusedWriteIsNotSent()
     QCOMPARE(m_info->GetSrcInfo(kMic).toQString(), QStringLiteral("kept"));
     QCOMPARE(result.sourcesRestored, 1);
     QCOMPARE(InDb(kDst, kSpeaker), QStringLiteral("Monitor/Hall"));
+}
+
+// A program without user information still exports and imports names and locations.
+void tst_tcSigInfoExchange::withoutUserInfo()
+{
+    const tcSigInfoExchange exchange(DbTest::Db(), nullptr);
+    const tcSigInfoCsv list = exchange.BuildExport();
+    QCOMPARE(int(list.Records().size()), 2);
+    for (const tcSigInfoCsvRec& record : list.Records())
+        QCOMPARE(record.userInfo.toQString(), QString());
+
+    int sent = 0;
+    const tcSigInfoImportResult result =
+        exchange.Import({Rec(kSrc, kMic, "Mic 2", "Stage", "ignored")},
+                        [&sent](const tcSignal&, uint8_t) { ++sent; });
+    QCOMPARE(sent, 1);
+    QCOMPARE(result.sourcesRestored, 1);
+    QCOMPARE(InDb(kSrc, kMic), QStringLiteral("Mic 2/Stage"));
 }
 
 QTEST_GUILESS_MAIN(tst_tcSigInfoExchange)
