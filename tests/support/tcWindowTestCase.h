@@ -60,6 +60,12 @@ protected:
     {
         return *qobject_cast<tPage*>(m_window->tab_sets().trell_page(tab));
     }
+    // The System set's page at `tab`, likewise.
+    template <class tPage>
+    tPage& SystemPage(int tab) const
+    {
+        return *qobject_cast<tPage*>(m_window->tab_sets().system_page(tab));
+    }
     void Stop()
     {
         m_window.reset();

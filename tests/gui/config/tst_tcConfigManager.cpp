@@ -8,6 +8,7 @@
 #include "common/core/MessageCatalogue.h"
 #include "common/core/SystemConfigFile.h"
 #include "gui/transfer/tcFileX.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/FileXForgery.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/HubTestFixture.h"
@@ -18,8 +19,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -83,29 +82,6 @@ public:
     QStringList m_asked;
     QStringList m_informed;
 };
-
-tBytes ReadBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    return tBytes(bytes.begin(), bytes.end());
-}
-
-bool WriteBytes(const QString& path, const tBytes& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) &&
-           file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) ==
-               qint64(bytes.size());
-}
-
-int Mode(const QString& path)
-{
-    struct stat info = {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
-}
 
 // The record ids of a whole-system file, a run of one id counted once; {-1} when the file is not
 // magic and whole records to its end.

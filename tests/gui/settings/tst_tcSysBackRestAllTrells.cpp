@@ -4,6 +4,7 @@
 // failed transfers that do not stop the run.
 #include "gui/settings/tcSysBackRestAllTrells.h"
 
+#include "tests/support/FileBytes.h"
 #include "tests/support/FileXForgery.h"
 #include "tests/support/HubTestFixture.h"
 #include "tests/support/UnitConfigFiles.h"
@@ -11,7 +12,6 @@
 #include "tests/support/tcOffscreenLimitsDropped.h"
 #include "tests/support/tcTestPageContext.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -20,8 +20,6 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -33,37 +31,6 @@ constexpr int kBackup = tcSysBackRestAllTrells::kBackup;
 constexpr int kRestore = tcSysBackRestAllTrells::kRestore;
 const QString kRebootNote = QStringLiteral(
     "<font color='red'>Please reboot each trell for the changes to take effect.</font>");
-
-tBytes ReadBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    return tBytes(bytes.begin(), bytes.end());
-}
-
-bool WriteBytes(const QString& path, const tBytes& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) &&
-           file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) ==
-               qint64(bytes.size());
-}
-
-QByteArray Sha256(const tBytes& bytes)
-{
-    return QCryptographicHash::hash(
-               QByteArray(reinterpret_cast<const char*>(bytes.data()), int(bytes.size())),
-               QCryptographicHash::Sha256)
-        .toHex();
-}
-
-int Mode(const QString& path)
-{
-    struct stat info = {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
-}
 
 // What the operator reads in the dialog, without the tree.
 struct tcShown

@@ -1,7 +1,6 @@
-#include "gui/settings/tcXpFileActions.h"
+#include "gui/settings/tcSysConfigDlg.h"
 
 #include "emulator/tcUnitEmulator.h"
-#include "gui/crosspoint/tcSysConnections.h"
 #include "gui/db/tcDbController.h"
 #include "gui/widgets/tcPrefManager.h"
 #include "tests/support/tcWindowTestCase.h"
@@ -35,9 +34,10 @@ bool DstIs(uint32_t dstId, uint32_t srcId, bool locked)
 
 } // namespace
 
-// The crosspoint file through the main window with an emulated unit and route master in the test
-// network: Save writes the unit's three destinations as the database holds them; an edited copy
-// restored shows the four counts, and its requests reach the route master in order.
+// The System Config Manager page's crosspoint file through the main window's wiring, with an
+// emulated unit and route master in the test network: Save writes the unit's three destinations as
+// the database holds them; an edited copy restored shows the four counts, and its requests reach
+// the route master in order.
 class tst_tcXpFileRestoreUnits : public tcWindowTestCase
 {
     Q_OBJECT
@@ -74,12 +74,10 @@ void tst_tcXpFileRestoreUnits::saveEditRestore()
     QVERIFY(tcWindowTestFixture::WaitFor(
         [&] { return DstIs(dsts[0], srcs[0], false) && DstIs(dsts[1], srcs[1], true); }));
 
-    const tcPageContext context =
-        tcPageContext::ForProgram(*m_app, *m_app->hub(), tcDbController::GetInstance());
-    tcXpFileActions actions(context, m_window.get());
-    actions.Save();
+    tcSysConfigDlg& page = SystemPage<tcSysConfigDlg>(tcK7TabSets::kSystemConfigPage);
+    page.slot_cfgCrosspointSave();
     QCOMPARE(m_fixture.m_asker->LastBox().title, QStringLiteral("Save Connections"));
-    const QDir folder(context.prefs->GetXpSaveDir());
+    const QDir folder(m_app->pref_manager()->GetXpSaveDir());
     const QStringList saved = folder.entryList(QDir::Files, QDir::Time);
     QVERIFY(!saved.isEmpty());
     QFile file(folder.filePath(saved[0]));
@@ -100,26 +98,15 @@ void tst_tcXpFileRestoreUnits::saveEditRestore()
                      .toLatin1());
     edited.close();
 
-    tcSysConnections engine(tcDbController::GetInstance(), *m_app, 1);
-    connect(&engine, &tcSysConnections::sig_make_dst_connection_req, m_window.get(),
-            &tcK7AppWidget::slot_make_dst_connection_req);
-    connect(&engine, &tcSysConnections::sig_make_dst_lock_req, m_window.get(),
-            &tcK7AppWidget::slot_make_dst_lock_req);
-    connect(&engine, &tcSysConnections::sig_write_to_log, m_window.get(),
-            &tcK7AppWidget::slot_write_to_log);
-    connect(&actions, &tcXpFileActions::sig_write_to_log, m_window.get(),
-            &tcK7AppWidget::slot_write_to_log);
-    connect(&actions, &tcXpFileActions::sig_restore_crosspoints, &engine,
-            &tcSysConnections::RestoreFrom);
     QStringList skipped;
-    connect(&actions, &tcXpFileActions::sig_write_to_log, this,
+    connect(&page, &tcSysConfigDlg::sig_write_to_log, this,
             [&](int, int, const QString& text) { skipped << text; });
 
     m_fixture.m_asker->m_boxes.clear();
     m_fixture.m_asker->m_files << edited.fileName();
     m_fixture.m_asker->m_boxAnswers << QMessageBox::Yes << QMessageBox::Yes;
     const size_t before = m_emulator->RouteRequests().size();
-    actions.Restore();
+    page.slot_cfgCrosspointRestore();
     QCOMPARE(skipped, QStringList{"Restore Connections: 1 line(s) of edited.txt skipped"});
     QCOMPARE(m_fixture.m_asker->m_boxes.size(), 2);
     QCOMPARE(m_fixture.m_asker->m_boxes[1].text,
@@ -136,10 +123,8 @@ void tst_tcXpFileRestoreUnits::saveEditRestore()
         "connect " + QString::number(dsts[1], 16) + " ffff",
         "connect " + QString::number(dsts[2], 16) + " " + QString::number(srcs[0], 16),
         "lock " + QString::number(dsts[2], 16)};
-    QVERIFY(tcWindowTestFixture::WaitFor([&] {
-        return !engine.IsRestoring() &&
-               m_emulator->RouteRequests().size() >= before + size_t(expected.size());
-    }));
+    QVERIFY(tcWindowTestFixture::WaitFor(
+        [&] { return m_emulator->RouteRequests().size() >= before + size_t(expected.size()); }));
     QStringList seen;
     const std::vector<tcRouteRequest> requests = m_emulator->RouteRequests();
     for (size_t i = before; i < requests.size(); ++i)

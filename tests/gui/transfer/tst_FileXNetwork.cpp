@@ -4,10 +4,10 @@
 #include "gui/transfer/tcFileXGet.h"
 #include "gui/transfer/tcFileXPut.h"
 #include "gui/transfer/tcFileXUnitLink.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/HubTestFixture.h"
 #include "tests/support/tcDebugCapture.h"
 
-#include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -15,11 +15,6 @@ namespace {
 
 constexpr int kUnit = 7;
 constexpr int kFileSize = 1024 * 1024 + 333;
-
-QByteArray Sha256(const QByteArray& bytes)
-{
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
-}
 
 QByteArray RandomBytes(int size)
 {

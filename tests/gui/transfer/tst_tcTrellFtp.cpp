@@ -2,10 +2,10 @@
 // and stopped by each test).
 #include "gui/comm/tcTrellFtp.h"
 #include "gui/transfer/tcFileXPutFtp.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/tcDebugCapture.h"
 #include "tests/support/tcFtpTestServer.h"
 
-#include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QtTest>
@@ -24,11 +24,6 @@ QByteArray RandomBytes(int size)
     for (char& byte : bytes)
         byte = char(generator.generate() & 0xFF);
     return bytes;
-}
-
-QByteArray Sha256(const QByteArray& bytes)
-{
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
 [[nodiscard]] bool WriteFile(const QString& path, const QByteArray& bytes)

@@ -518,11 +518,16 @@ void tst_tcLocatorWidgetCommands::setAll()
 void tst_tcLocatorWidgetCommands::applyAfterReplacementSendsOnlyTheEdit()
 {
     Select({kTrell});
+    const int rows = m_widget->Model()->rowCount();
     Child<QLineEdit>("lineEdit_info_location_all")->setText("Booth");
     Child<QPushButton>("pushButton_setAll_Location")->click();
     QCOMPARE(LinesAfterSync(kTrell), QString("set location=Booth"));
     QTRY_COMPARE(m_widget->Model()->GetEntry(RowOf(kTrell)).record.GetLocation().toQString(),
                  QString("Booth"));
+    // The changed record may first come in beside the old one, whose removal later takes the
+    // selection with it: the operator then selects the device again.
+    QTRY_COMPARE(m_widget->Model()->rowCount(), rows);
+    Select({kTrell});
     QLineEdit& name = *Child<QLineEdit>("lineEdit_info_name");
     name.selectAll();
     QTest::keyClicks(&name, "Desk 3");

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QString>
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <vector>
+
+// Files as the tests compare them: whole, byte for byte, by digest and by permission bits.
+
+// Empty when the file cannot be read.
+inline std::vector<uint8_t> ReadBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+inline bool WriteBytes(const QString& path, const std::vector<uint8_t>& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) &&
+           file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) ==
+               qint64(bytes.size());
+}
+
+// The permission bits, or -1 when there is no such file.
+inline int Mode(const QString& path)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+}
+
+inline QByteArray Sha256(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+inline QByteArray Sha256(const std::vector<uint8_t>& bytes)
+{
+    return Sha256(QByteArray(reinterpret_cast<const char*>(bytes.data()), int(bytes.size())));
+}
