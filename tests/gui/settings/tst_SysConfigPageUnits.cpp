@@ -7,6 +7,7 @@
 #include "common/core/ConfigFileIdentity.h"
 #include "gui/config/dialogs/tcConfigManagerDialogs.h"
 #include "gui/config/tcConfigManager.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/HubTestFixture.h"
 #include "tests/support/UnitRecords.h"
 #include "tests/support/tcBackRestRun.h"
@@ -43,15 +44,6 @@ tBytes ConfigFile(int unit, uint8_t fill)
     identity.info.unitType = 14;
     // Several blocks of the transfer, the last one short.
     return MakeConfigFile(identity, tBytes(2500 + size_t(unit), fill));
-}
-
-tBytes ReadFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    return tBytes(bytes.begin(), bytes.end());
 }
 
 tBytes OnUnit(tcUnitEmulator& emulator, int unit)
@@ -163,7 +155,7 @@ void tst_SysConfigPageUnits::backupThenRestoreWithAUnitUnticked()
              (QStringList{"full_system_config.dat", "full_trell_config_0003.dat",
                           "full_trell_config_0005.dat", "full_trell_config_0009.dat"}));
     for (int unit : {kRouteMaster, 5, 9})
-        QCOMPARE(ReadFile(folder + tcConfigManager::UnitFileSuffix(unit)),
+        QCOMPARE(ReadBytes(folder + tcConfigManager::UnitFileSuffix(unit)),
                  OnUnit(*m_fixture.m_emulator, unit));
 
     // The units' files change; unit 9 and the salvos are left out of the restore.
@@ -191,7 +183,7 @@ void tst_SysConfigPageUnits::backupThenRestoreWithAUnitUnticked()
     QVERIFY(m_shown.note.contains(QStringLiteral("Please reboot each trell")));
     for (int unit : {kRouteMaster, 5})
         QCOMPARE(OnUnit(*m_fixture.m_emulator, unit),
-                 ReadFile(folder + tcConfigManager::UnitFileSuffix(unit)));
+                 ReadBytes(folder + tcConfigManager::UnitFileSuffix(unit)));
     QCOMPARE(OnUnit(*m_fixture.m_emulator, 9), ConfigFile(9, 0xEE));
 
     // The route master had the system sections, salvos left out, before its own file; the other

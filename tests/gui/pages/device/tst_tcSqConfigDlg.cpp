@@ -6,6 +6,7 @@
 #include "common/core/ConfigFileIdentity.h"
 #include "gui/config/dialogs/tcConfigManagerDialogs.h"
 #include "gui/config/tcConfigManager.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/HubTestFixture.h"
 #include "tests/support/UnitRecords.h"
 #include "tests/support/tcFindChild.h"
@@ -47,23 +48,6 @@ tBytes ConfigFile(int unit, uint32_t type)
     identity.unitId = uint16_t(unit);
     identity.info.unitType = type;
     return MakeConfigFile(identity, tBytes(3000, uint8_t(unit)));
-}
-
-bool WriteFile(const QString& path, const tBytes& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) &&
-           file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) ==
-               qint64(bytes.size());
-}
-
-tBytes ReadFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    return tBytes(bytes.begin(), bytes.end());
 }
 
 // The names of the folder's sub-folders.
@@ -194,7 +178,7 @@ void tst_tcSqConfigDlg::backupFetchesIntoANewDatedFolder()
                           QStringLiteral("Backup Complete: %1/%2/full_trell_config_0012.dat")
                               .arg(Folder(), name)}));
     QCOMPARE(m_asker->m_boxes.value(0).title, QStringLiteral("Create Trell Backup"));
-    QCOMPARE(ReadFile(QDir(Folder()).filePath(name + "/full_trell_config_0012.dat")), onUnit);
+    QCOMPARE(ReadBytes(QDir(Folder()).filePath(name + "/full_trell_config_0012.dat")), onUnit);
 
     const QModelIndex newest = WaitForEntry(QDir(Folder()).filePath(name));
     QVERIFY(WaitForEntry(older).isValid());
@@ -281,7 +265,7 @@ void tst_tcSqConfigDlg::restoreChecksTheFile()
     if (damaged)
         file.back() ^= 0x01;
     const QString path = QDir(Folder()).filePath(QStringLiteral("full_trell_config_0005.dat"));
-    QVERIFY(WriteFile(path, file));
+    QVERIFY(WriteBytes(path, file));
     const tBytes before = {1, 2, 3};
     m_fixture.m_emulator->PutFile(kUnit, kConfigFileUnitFolder, kConfigFileUnitName, before);
     QVERIFY(ClickEntry(path));
@@ -327,7 +311,7 @@ void tst_tcSqConfigDlg::workingFolderButtons()
     QCOMPARE(Child<QLineEdit>(*m_page, "lineEdit_CfgFolder")->toolTip(), other.path());
     QCOMPARE(prefs.GetConfigFolder(), other.path());
     QVERIFY(Button("pushButton_CfgDefault").isEnabled());
-    QVERIFY(WriteFile(other.filePath("x.dat"), {1}));
+    QVERIFY(WriteBytes(other.filePath("x.dat"), {1}));
     QVERIFY(WaitForEntry(other.filePath("x.dat")).isValid());
 
     Button("pushButton_CfgDefault").click();
@@ -344,7 +328,7 @@ void tst_tcSqConfigDlg::treeButtonsAndMissingFolder()
     const QString folder = QDir(Folder()).filePath(QStringLiteral("cfg_a_TR"));
     QVERIFY(QDir().mkpath(folder));
     const QString file = QDir(Folder()).filePath(QStringLiteral("a.dat"));
-    QVERIFY(WriteFile(file, {1}));
+    QVERIFY(WriteBytes(file, {1}));
     QVERIFY(!Button("pushButton_Restore").isEnabled());
     QVERIFY(ClickEntry(file));
     QVERIFY(Button("pushButton_Restore").isEnabled());
@@ -381,9 +365,9 @@ void tst_tcSqConfigDlg::menuActsOnTheCurrentEntry()
 {
     const QString folder = QDir(Folder()).filePath(QStringLiteral("cfg_a_TR"));
     QVERIFY(QDir().mkpath(folder));
-    QVERIFY(WriteFile(folder + "/full_trell_config_0007.dat", {1}));
+    QVERIFY(WriteBytes(folder + "/full_trell_config_0007.dat", {1}));
     const QString file = QDir(Folder()).filePath(QStringLiteral("loose.dat"));
-    QVERIFY(WriteFile(file, {1}));
+    QVERIFY(WriteBytes(file, {1}));
     m_asker->m_dialogs[QStringLiteral("RenameFolderDialog")] = [](QDialog& dialog) {
         static_cast<QInputDialog&>(dialog).setTextValue(QStringLiteral("cfg_b_TR"));
         return int(QDialog::Accepted);
