@@ -37,6 +37,9 @@ struct tcPageContext
     const tcAes67DeviceChoice* aes67Device = nullptr;
     // The units the system tree lists; the window names itself.
     const tcTrellRoster* trells = nullptr;
+    // The id of the system the program runs in (0 to 65535); the window names it from its saved
+    // settings. A change takes effect at the next start.
+    int systemId = 0;
     // The program's one locator service, for commands to units that may have no link.
     tcK7LocatorClient* locator = nullptr;
 
