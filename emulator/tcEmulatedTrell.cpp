@@ -26,7 +26,7 @@ constexpr qint64 kWaitSliceMs = 10;
 
 tcEmulatedTrell::tcEmulatedTrell(const tcEmulatedTrellConfig& config)
     : m_content(config), m_files(config.unitId), m_netSettings(m_content.NetInfo()),
-      m_signals(m_content), m_garbage(kDefaultGarbage)
+      m_signals(m_content), m_systemSettings(config.systemSettings), m_garbage(kDefaultGarbage)
 {}
 
 bool tcEmulatedTrell::Start()
@@ -129,6 +129,8 @@ void tcEmulatedTrell::Greet()
         static_cast<void>(SendFrame(frame));
     for (const tcEmulatedFrame& frame : m_content.Reports())
         static_cast<void>(SendFrame(frame));
+    for (const tcEmulatedFrame& frame : m_systemSettings.Frames())
+        static_cast<void>(SendFrame(frame));
 }
 
 void tcEmulatedTrell::Beat()
@@ -164,6 +166,7 @@ void tcEmulatedTrell::OnFrame(tcFrameHeader header, const uint8_t* payload, uint
         !m_assoc.OnFrame(header.msgId, body, replies) &&
         !m_netSettings.OnFrame(header.msgId, body, replies) &&
         !m_signals.OnFrame(header.msgId, body, replies) &&
+        !m_systemSettings.OnFrame(header.msgId, body, replies) &&
         !(m_frameHandler && m_frameHandler(header.msgId, body, replies)))
         return;
     // A write that fails shows to the hub as the link going down.
