@@ -15,10 +15,12 @@
 #include "gui/mainwindow/tcRouteRequests.h"
 #include "gui/mainwindow/tcRouteStatus.h"
 #include "gui/mainwindow/tcTreeContextMenu.h"
+#include "gui/mainwindow/tcUnitPresence.h"
 #include "gui/mainwindow/tcWindowDbListener.h"
 #include "gui/mainwindow/tcXpEditors.h"
 #include "gui/mainwindow/tcXpSignalActions.h"
 #include "gui/meters/tcMeterMgr.h"
+#include "gui/settings/tcSysNetInfoDlg.h"
 
 #include <QTabWidget>
 
@@ -55,6 +57,8 @@ tcSystemSetWiring::tcSystemSetWiring(tcK7AppWidget& window, tcK7TabSets& tabs,
     if (auto* page = qobject_cast<tcSysAESVisibilityDlg*>(
             tabs.system_page(tcK7TabSets::kAes67VisibilityPage)))
         wire_aes67_visibility(*page);
+    if (auto* page = qobject_cast<tcSysNetInfoDlg*>(tabs.system_page(tcK7TabSets::kSystemInfoPage)))
+        wire_system_info(*page);
     // The page exists only with advanced controls on at start; without it the entry does nothing.
     if (auto* page = qobject_cast<tcSysLocatorDlg*>(tabs.system_page(tcK7TabSets::kLocatorPage)))
         connect(&window.tree_menu(), &tcTreeContextMenu::sig_locator_refresh, page,
@@ -121,6 +125,30 @@ void tcSystemSetWiring::wire_aes67_visibility(tcSysAESVisibilityDlg& page)
             &tcSysAESVisibilityDlg::slot_square_update_dst_aes67_visible);
     connect(&page, &tcSysAESVisibilityDlg::sig_show_details, &m_window,
             [this](int kind, quint32 id) { m_window.update_details(kind, int(id), -1); });
+}
+
+void tcSystemSetWiring::wire_system_info(tcSysNetInfoDlg& page)
+{
+    using Page = tcSysNetInfoDlg;
+    tcCommandSenders* senders = m_context.senders;
+    // Each record lives only during the emission: the hub encodes it at once, so the connections
+    // are direct.
+    connect(&page, &Page::sig_send_clock_master_info, senders,
+            &tcCommandSenders::slot_send_clock_master_info, Qt::DirectConnection);
+    connect(&page, &Page::sig_send_time_stamp, senders, &tcCommandSenders::slot_send_time_stamp,
+            Qt::DirectConnection);
+    connect(&page, &Page::sig_send_fp_passcode, senders, &tcCommandSenders::slot_send_fp_passcode);
+    connect(&page, &Page::sig_send_snmp_info, senders, &tcCommandSenders::slot_send_snmp_info,
+            Qt::DirectConnection);
+    connect(&page, &Page::sig_send_trell_disp_sett, senders,
+            &tcCommandSenders::slot_send_trell_disp_sett, Qt::DirectConnection);
+    connect(&page, &Page::sig_send_def_aes67_visible, senders,
+            &tcCommandSenders::slot_send_def_aes67_visible, Qt::DirectConnection);
+    connect(&page, &Page::sig_send_route_master_set_info, senders,
+            &tcCommandSenders::slot_send_route_master_set_info, Qt::DirectConnection);
+    connect(&page, &Page::sig_trell_version_check, &m_window,
+            &tcK7AppWidget::slot_trell_version_check);
+    connect(&page, &Page::sig_write_to_log, &m_window, &tcK7AppWidget::slot_write_to_log);
 }
 
 tcXPDlg* tcSystemSetWiring::crosspoint_dialog(int page) const

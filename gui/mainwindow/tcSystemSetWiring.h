@@ -22,6 +22,7 @@ class tcLogEntrySink;
 class tcRouteRequests;
 class tcRouteStatus;
 class tcSysAESVisibilityDlg;
+class tcSysNetInfoDlg;
 class tcXPDlg;
 class tcXpEditors;
 class tcXpMonitor;
@@ -31,7 +32,8 @@ class tcXpSignalActions;
 // crosspoint pages (the Crosspoint page, the salvo frame and the floating crosspoint), the editors
 // behind them and the main window, and the topic classes that serve them: the route, lock and salvo
 // requests, the units' status announcements with the error panel, the listen monitor, the floating
-// crosspoint, the views and associated-connection editors and the context menu's signal actions.
+// crosspoint, the views and associated-connection editors and the context menu's signal actions;
+// and the pages of the set that need more than their reload when shown.
 // The window keeps the slots other code calls by name and forwards them here.
 //
 // Built by the window once its pages exist; the window, its tab sets, the error panel and what
@@ -85,6 +87,7 @@ public:
 private:
     void wire_crosspoint(tcXPDlg& dialog);
     void wire_aes67_visibility(tcSysAESVisibilityDlg& page);
+    void wire_system_info(tcSysNetInfoDlg& page);
     // The dialogs that mark failed routes: the Crosspoint page and the floating crosspoint, each
     // while it exists.
     std::vector<tcXPDlg*> failure_dialogs() const;
