@@ -29,6 +29,9 @@ struct tcTrellInfo
     // of another packet time; a unit with bit 12 has no latency class and none of the 3.3
     // features; bit 13 moves the unit's TCP port from 50000 + unit id to 56000 + unit id.
     static constexpr uint32_t kFeature2Translators = 1u << 0;
+    // A unit with bit 5 takes stream addresses from the whole 239.192 range; older units only from
+    // 239.192.192.0 up.
+    static constexpr uint32_t kFeature2FullMcastRange = 1u << 5;
     static constexpr uint32_t kFeature2Bit12 = 1u << 12;
     static constexpr uint32_t kFeature2AltTcpPort = 1u << 13;
 
