@@ -149,6 +149,12 @@ void tcSystemSetWiring::wire_system_info(tcSysNetInfoDlg& page)
     connect(&page, &Page::sig_trell_version_check, &m_window,
             &tcK7AppWidget::slot_trell_version_check);
     connect(&page, &Page::sig_write_to_log, &m_window, &tcK7AppWidget::slot_write_to_log);
+    tcSquareManager& hub = *m_context.hub;
+    connect(&hub, &tcSquareManager::sig_square_update_route_info, &page,
+            &Page::slot_square_update_route_info);
+    connect(&hub, &tcSquareManager::sig_square_update_clock_info, &page,
+            &Page::slot_square_update_clock_info);
+    connect(&m_window.presence(), &tcUnitPresence::sig_ptp_lock_lost, &page, &Page::SetPtpLockLost);
 }
 
 tcXPDlg* tcSystemSetWiring::crosspoint_dialog(int page) const

@@ -12,6 +12,9 @@
 namespace Ui {
 class tcSysNetInfoDlgClass;
 }
+class QBoxLayout;
+class tcSysClockSection;
+class tcSysRouteInfoSection;
 class tcSysSettingsSection;
 
 // The Info page of the System tab set: what the route master keeps for the whole system, one
@@ -37,6 +40,9 @@ public:
     // known, the AES67 visibility section always.
     void Refresh();
 
+    // A unit's announcement told that PTP lock was lost (1) or is back (0).
+    void SetPtpLockLost(int lost);
+
     // tcK7Page.
     void Reload() override { Refresh(); }
 
@@ -52,12 +58,20 @@ signals:
     void sig_send_route_master_set_info(const tcIddK7Gui::tcRouteMasterSetInfo* record);
     void sig_write_to_log(int source, int unit, const QString& text);
 
+public slots:
+    // The hub's copies changed: the route information always, the others only while the page is
+    // current.
+    void slot_square_update_route_info();
+    void slot_square_update_clock_info();
+
 private:
-    // Places the section below those before it and takes its log lines as the page's.
-    void AddSection(tcSysSettingsSection* section);
+    // Places the section below those before it in `column` and takes its log lines as the page's.
+    void AddSection(QBoxLayout& column, tcSysSettingsSection* section);
 
     std::unique_ptr<Ui::tcSysNetInfoDlgClass> m_ui;
     const tcPageContext m_context;
+    tcSysRouteInfoSection* m_routeInfo = nullptr;
+    tcSysClockSection* m_clock = nullptr;
     // In the order they are filled.
     std::vector<tcSysSettingsSection*> m_fillOrder;
 };

@@ -5,15 +5,24 @@
 #include "gui/settings/tcSysNetInfoDlg.h"
 
 #include "common/core/MessageCatalogue.h"
+#include "common/core/tcTrellInfo.h"
 #include "gui/app/tcAppGlobal.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/mainwindow/tcK7AppWidget.h"
 #include "gui/mainwindow/tcK7TabSets.h"
 #include "gui/widgets/tcPrefManager.h"
+#include "tests/support/HexBytes.h"
 #include "tests/support/tcFindChild.h"
+#include "tests/support/tcScreenChecks.h"
 #include "tests/support/tcWindowTestCase.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -21,7 +30,7 @@ namespace {
 
 constexpr uint16_t kMaster = 3;
 
-// 1024 addresses from 239.192.192.0, 80 of them in use; 48 kHz on unit 3's reference.
+// 1024 addresses from 239.192.192.0, 16 of them in use; 48 kHz on unit 3's reference.
 tcEmulatedSystemValues MasterSettings()
 {
     tcEmulatedSystemValues values;
@@ -29,7 +38,7 @@ tcEmulatedSystemValues MasterSettings()
     values.routeMasterInfo.element264 = 0xEFC00100;
     values.routeMasterInfo.blocksAllowed = 64;
     values.routeMasterInfo.element266 = 4080;
-    values.routeMasterInfo.element267 = 5;
+    values.routeMasterInfo.element267 = 1;
     values.clockInfo.element86 = kMaster;
     values.clockInfo.sampleFrequency = 48;
     values.snmpInfo.managerAddress = 0x0A000009;
@@ -49,20 +58,27 @@ private slots:
     void init() { QVERIFY(StartWindow()); }
     void cleanup() { Stop(); }
 
-    void pageChangesReachTheRouteMaster();
+    void routeMasterFillsThePage();
+    void clockInfoWaitsForThePage();
+    void rangeChangeComesBack();
+    void pictures_data();
+    void pictures();
 
 private:
-    // Unit 3 as route and clock master with MasterSettings, and unit 7 beside it.
+    // Unit 3 as route and clock master with MasterSettings, and unit 7 beside it; both offer
+    // their reference input.
     [[nodiscard]] bool StartMaster()
     {
         tcEmulatedTrellConfig master = tcWindowTestFixture::UnitConfig(kMaster, "Master 3");
         master.routeMaster = true;
         master.clockMaster = true;
+        master.featureFlags = tcTrellInfo::kFeatureClockReference;
         master.systemSettings = MasterSettings();
+        tcEmulatedTrellConfig other = tcWindowTestFixture::UnitConfig(7, "Stage 7");
+        other.featureFlags = tcTrellInfo::kFeatureClockReference;
         tcSquareManager& hub = *m_app->hub();
         return tcWindowTestFixture::StartUnit(*m_emulator, hub, master) &&
-               tcWindowTestFixture::StartUnit(*m_emulator, hub,
-                                              tcWindowTestFixture::UnitConfig(7, "Stage 7")) &&
+               tcWindowTestFixture::StartUnit(*m_emulator, hub, other) &&
                tcWindowTestFixture::WaitFor(
                    [&] { return hub.SystemState().routeMasterInfoReceived; });
     }
@@ -79,22 +95,109 @@ private:
     }
 };
 
-// Every change the page emits goes to the route master, whose answer the hub keeps.
-void tst_tcSysNetInfoUnits::pageChangesReachTheRouteMaster()
+// What the route master reports on its link fills the page once it is shown.
+void tst_tcSysNetInfoUnits::routeMasterFillsThePage()
 {
     QVERIFY(StartMaster());
     ShowPage(tcK7TabSets::kSystemInfoPage);
     QVERIFY(Child<QLabel>(Page(), "label_sysInfoStatus")->isHidden());
+    QCOMPARE(Child<QLabel>(Page(), "label_systemMaster")->text(), QStringLiteral("Master 3"));
+    QCOMPARE(Child<QLineEdit>(Page(), "lineEdit_mcastStartAddr")->text(),
+             QStringLiteral("239.192.192.0"));
+    QCOMPARE(Child<QSpinBox>(Page(), "spinBox_mcastBlocks")->value(), 1024);
+    QCOMPARE(Child<QLabel>(Page(), "label_mcastAddrInUse")->text(), QStringLiteral("16"));
+    QCOMPARE(Child<QLabel>(Page(), "label_clockMaster")->text(), QStringLiteral("Master 3"));
+    QVERIFY(Child<QRadioButton>(Page(), "radioButton_48khz")->isChecked());
+    QCOMPARE(Child<QComboBox>(Page(), "comboBox_Primary")->currentData().toInt(), int(kMaster));
+}
 
-    tcIddK7Gui::tcRouteMasterSetInfo range;
-    range.rangeStart = 0xEFC0C000;
-    range.blocksAllowed = 2;
-    emit Page().sig_send_route_master_set_info(&range);
+// The hub passes a Clock Info on only while the page is current: one that comes while another
+// System page is shown appears when the page is shown next. A Route Master Info always reaches it.
+void tst_tcSysNetInfoUnits::clockInfoWaitsForThePage()
+{
+    QVERIFY(StartMaster());
+    ShowPage(tcK7TabSets::kSystemInfoPage);
+    auto* khz44 = Child<QRadioButton>(Page(), "radioButton_44khz");
+    QVERIFY(!khz44->isChecked());
+    ShowPage(tcK7TabSets::kCrosspointPage);
+
+    const tcSystemState& state = m_app->hub()->SystemState();
+    tcIddK7Gui::tcClockInfo clock = MasterSettings().clockInfo;
+    clock.sampleFrequency = 44;
+    std::vector<uint8_t> body;
+    clock.Encode(body);
+    QVERIFY(m_emulator->Send(kMaster, kMsgClockInfo, body));
+    tcIddK7Gui::tcRouteMasterInfo range = MasterSettings().routeMasterInfo;
+    range.rangeStart = 0xEFC0D000;
+    range.Encode(body);
+    QVERIFY(m_emulator->Send(kMaster, kMsgRouteMasterInfo, body));
+    auto* start = Child<QLineEdit>(Page(), "lineEdit_mcastStartAddr");
+    QVERIFY(tcWindowTestFixture::WaitFor(
+        [&] { return start->text() == QLatin1String("239.192.208.0"); }));
+    QCOMPARE(state.clockInfo.sampleFrequency, uint8_t(44));
+    QVERIFY(!khz44->isChecked());
+
+    ShowPage(tcK7TabSets::kSystemInfoPage);
+    QVERIFY(khz44->isChecked());
+}
+
+// A new range applied on the page, after both questions, goes to the route master as message 68,
+// and its answer fills the section again.
+void tst_tcSysNetInfoUnits::rangeChangeComesBack()
+{
+    QVERIFY(StartMaster());
+    m_app->pref_manager()->m_advancedControls = true;
+    ShowPage(tcK7TabSets::kSystemInfoPage);
+    auto* start = Child<QLineEdit>(Page(), "lineEdit_mcastStartAddr");
+    auto* count = Child<QSpinBox>(Page(), "spinBox_mcastBlocks");
+    start->setText(QStringLiteral("239.192.192.0"));
+    count->setValue(32);
+    m_fixture.m_asker->m_boxAnswers = {QMessageBox::Yes, QMessageBox::Yes};
+    m_emulator->ClearReceived(kMaster);
+    Child<QPushButton>(Page(), "pushButton_ApplyRouteInfo")->click();
     QVERIFY(
         m_emulator->WaitForMessage(kMaster, kMsgRouteMasterSetInfo, tcWindowTestFixture::kWaitMs));
-    const tcSystemState& state = m_app->hub()->SystemState();
-    QVERIFY(tcWindowTestFixture::WaitFor([&] { return state.routeMasterInfo.blocksAllowed == 2; }));
-    QCOMPARE(state.routeMasterInfo.rangeStart, 0xEFC0C000u);
+    std::vector<uint8_t> sent;
+    for (const tcEmulatedFrame& frame : m_emulator->Received(kMaster)) {
+        if (frame.msgId == kMsgRouteMasterSetInfo)
+            sent = frame.body;
+    }
+    // The start 239.192.192.0 and 2 blocks of 16.
+    const auto hex = [](const std::vector<uint8_t>& bytes) {
+        return QByteArray(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()))
+            .toHex(' ');
+    };
+    QCOMPARE(hex(sent), hex(El(263, U32(0xEFC0C000)) + El(265, U32(2))));
+    // Apply stays available until the route master's answer fills the section again.
+    auto* apply = Child<QPushButton>(Page(), "pushButton_ApplyRouteInfo");
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return !apply->isEnabled(); }));
+    QCOMPARE(count->value(), 32);
+    QCOMPARE(start->text(), QStringLiteral("239.192.192.0"));
+    QCOMPARE(m_emulator->SystemSettings(kMaster).routeMasterInfo.blocksAllowed, 2u);
+}
+
+void tst_tcSysNetInfoUnits::pictures_data()
+{
+    QTest::addColumn<bool>("advanced");
+    QTest::newRow("advanced") << true;
+    QTest::newRow("plain") << false;
+}
+
+// The page as the operator sees it with the route master's settings, with the advanced controls
+// on and off, saved for a person to look at.
+void tst_tcSysNetInfoUnits::pictures()
+{
+    QFETCH(bool, advanced);
+    QVERIFY(StartMaster());
+    m_app->pref_manager()->m_advancedControls = advanced;
+    m_window->resize(1280, 1000);
+    ShowPage(tcK7TabSets::kSystemInfoPage);
+    Page().Refresh();
+    QApplication::processEvents();
+    QCOMPARE(ScreenChecks::CutTexts(Page()), QString());
+    const QString name = advanced ? QStringLiteral("advanced") : QStringLiteral("plain");
+    QVERIFY(Page().grab().save(QCoreApplication::applicationDirPath() + "/system-info-" + name +
+                               ".png"));
 }
 
 QTEST_MAIN(tst_tcSysNetInfoUnits)
