@@ -177,6 +177,9 @@ std::vector<tcEmulatedTrellConfig> StudioUnits()
     units.front().routeMaster = true;
     units.front().clockMaster = true;
     units.front().systemSettings = StudioSystemSettings();
+    // The Core and the Talkback unit offer their reference inputs to the system clock.
+    for (size_t reference : {0, 4})
+        units[reference].featureFlags |= tcTrellInfo::kFeatureClockReference;
     // The studios' destinations are controllers, whose visible sources the Visibilities page sets.
     for (size_t studio : {1, 2})
         units[studio].featureFlags |= tcTrellInfo::kFeatureBit10;

@@ -5,16 +5,19 @@
 #include "gui/settings/tcSysNetInfoDlg.h"
 
 #include "common/core/MessageCatalogue.h"
+#include "common/core/SharedHelpers.h"
 #include "common/core/tcTrellInfo.h"
 #include "gui/app/tcAppGlobal.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/mainwindow/tcK7AppWidget.h"
 #include "gui/mainwindow/tcK7TabSets.h"
+#include "gui/widgets/DrawHelpers.h"
 #include "gui/widgets/tcPrefManager.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/tcFindChild.h"
 #include "tests/support/tcScreenChecks.h"
 #include "tests/support/tcWindowTestCase.h"
+#include "tools/k7studio/StudioScript.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -61,6 +64,8 @@ private slots:
     void routeMasterFillsThePage();
     void clockInfoWaitsForThePage();
     void rangeChangeComesBack();
+    void ptpLockFollowsAnnouncements();
+    void studioCore();
     void pictures_data();
     void pictures();
 
@@ -174,6 +179,63 @@ void tst_tcSysNetInfoUnits::rangeChangeComesBack()
     QCOMPARE(count->value(), 32);
     QCOMPARE(start->text(), QStringLiteral("239.192.192.0"));
     QCOMPARE(m_emulator->SystemSettings(kMaster).routeMasterInfo.blocksAllowed, 2u);
+}
+
+// A unit that announces a lost PTP lock turns the page's PTP dot red, whichever page is shown,
+// and its next announcement with the lock back turns it green.
+void tst_tcSysNetInfoUnits::ptpLockFollowsAnnouncements()
+{
+    QVERIFY(StartMaster());
+    ShowPage(tcK7TabSets::kSystemInfoPage);
+    const auto dot = [](const QColor& colour) {
+        const QPixmap white(ResourcePath(QStringLiteral("dot.png"), QStringLiteral(":/Resources")));
+        return tint_pixmap(white, colour).toImage();
+    };
+    auto* shown = Child<QLabel>(Page(), "label_PTPicon");
+    const auto shows = [&](const QColor& colour) {
+        return shown->pixmap(Qt::ReturnByValue).toImage() == dot(colour);
+    };
+    QVERIFY(shows(Qt::green));
+    ShowPage(tcK7TabSets::kCrosspointPage);
+
+    tcIddK7Gui::tcTrellAnnounce announce = m_emulator->Announcement(7);
+    announce.element217 = 1;
+    QVERIFY(m_emulator->SendAnnouncement(announce));
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return shows(Qt::red); }));
+    announce.element217 = 0;
+    QVERIFY(m_emulator->SendAnnouncement(announce));
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return shows(Qt::green); }));
+}
+
+// The demo studio's Core keeps the system's settings: the page shows its range and clock, and a
+// clock change applied on the page comes back from it.
+void tst_tcSysNetInfoUnits::studioCore()
+{
+    for (const tcEmulatedTrellConfig& unit : StudioUnits())
+        QVERIFY(tcWindowTestFixture::StartUnit(*m_emulator, *m_app->hub(), unit));
+    QVERIFY(tcWindowTestFixture::WaitFor(
+        [&] { return m_app->hub()->SystemState().routeMasterInfoReceived; }));
+    ShowPage(tcK7TabSets::kSystemInfoPage);
+    QCOMPARE(Child<QLabel>(Page(), "label_systemMaster")->text(), QStringLiteral("Core"));
+    QCOMPARE(Child<QLineEdit>(Page(), "lineEdit_mcastStartAddr")->text(),
+             QStringLiteral("239.192.192.0"));
+    QCOMPARE(Child<QLabel>(Page(), "label_clockMaster")->text(), QStringLiteral("Core"));
+    QVERIFY(Child<QRadioButton>(Page(), "radioButton_48khz")->isChecked());
+    QCOMPARE(Child<QComboBox>(Page(), "comboBox_Primary")->currentText(),
+             QStringLiteral("Core (DARS Input)"));
+    QCOMPARE(Child<QComboBox>(Page(), "comboBox_Secondary")->currentText(),
+             QStringLiteral("Talkback (Input 8)"));
+
+    Child<QRadioButton>(Page(), "radioButton_44khz")->click();
+    auto* apply = Child<QPushButton>(Page(), "pushButton_ApplyClockInfo");
+    QVERIFY(apply->isEnabled());
+    apply->click();
+    const uint16_t core = StudioUnits().front().unitId;
+    QVERIFY(tcWindowTestFixture::WaitFor(
+        [&] { return m_emulator->SystemSettings(core).clockInfo.sampleFrequency == 44; }));
+    // Apply stays available until the Core's answer fills the section again.
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return !apply->isEnabled(); }));
+    QVERIFY(Child<QRadioButton>(Page(), "radioButton_44khz")->isChecked());
 }
 
 void tst_tcSysNetInfoUnits::pictures_data()
