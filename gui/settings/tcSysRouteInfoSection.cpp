@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr uint32_t kAddressesPerBlock = 16;
+constexpr int kAddressesPerBlock = 16;
 // Every listed unit takes the whole 239.192 range...
 constexpr uint32_t kFullMinimumStart = 0xEFC00100; // 239.192.1.0
 constexpr uint32_t kFullMaximumBlocks = 4080;
@@ -129,20 +129,14 @@ void tcSysRouteInfoSection::Fill()
         widget->setHidden(!advanced);
 }
 
-bool tcSysRouteInfoSection::ParseStart(uint32_t& start) const
-{
-    return TryParseDottedIpv4(m_ui->lineEdit_mcastStartAddr->text().toStdString(), start);
-}
-
 int tcSysRouteInfoSection::Count()
 {
     QSpinBox& spin = *m_ui->spinBox_mcastBlocks;
     const int value = spin.value();
-    const int blocks =
-        (value + static_cast<int>(kAddressesPerBlock) - 1) / static_cast<int>(kAddressesPerBlock);
-    if (blocks * static_cast<int>(kAddressesPerBlock) != value) {
+    const int rounded = (value + kAddressesPerBlock - 1) / kAddressesPerBlock * kAddressesPerBlock;
+    if (rounded != value) {
         const QSignalBlocker block(spin);
-        spin.setValue(blocks * static_cast<int>(kAddressesPerBlock));
+        spin.setValue(rounded);
     }
     return spin.value();
 }
@@ -163,15 +157,21 @@ void tcSysRouteInfoSection::ShowRefusal(const QString& reason)
     m_ui->label_mcastRange->setText(reason);
 }
 
+QString tcSysRouteInfoSection::StartRefusal(uint32_t& start) const
+{
+    if (!TryParseDottedIpv4(m_ui->lineEdit_mcastStartAddr->text().toStdString(), start))
+        return QStringLiteral("Invalid start address!");
+    if (start % kAddressesPerBlock != 0)
+        return QStringLiteral("Last Octet (%1) must be multiple of 16!").arg(start & 0xFF);
+    return QString();
+}
+
 void tcSysRouteInfoSection::CheckStart()
 {
     uint32_t start = 0;
-    if (!ParseStart(start)) {
-        ShowRefusal(QStringLiteral("Invalid start address!"));
-        return;
-    }
-    if (start % kAddressesPerBlock != 0) {
-        ShowRefusal(QStringLiteral("Last Octet (%1) must be multiple of 16!").arg(start & 0xFF));
+    const QString refusal = StartRefusal(start);
+    if (!refusal.isEmpty()) {
+        ShowRefusal(refusal);
         return;
     }
     UpdateRangeLabel(start);
@@ -240,7 +240,7 @@ bool tcSysRouteInfoSection::ConfirmChange(uint32_t start, uint32_t end)
 void tcSysRouteInfoSection::slot_pushButtonApplyRouteInfo()
 {
     uint32_t start = 0;
-    if (!ParseStart(start)) {
+    if (!StartRefusal(start).isEmpty()) {
         CheckStart();
         return;
     }

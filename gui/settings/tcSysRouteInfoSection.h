@@ -57,8 +57,9 @@ private:
 
     // The reported limits, corrected to what the listed units support.
     tcLimits Limits() const;
-    // False when the text is no plain dotted address.
-    bool ParseStart(uint32_t& start) const;
+    // Why the entered start cannot be sent (no plain dotted address, or not on a block); empty
+    // when it can, with `start` set.
+    QString StartRefusal(uint32_t& start) const;
     // The number of addresses, first rounded up to whole blocks in the spin box.
     int Count();
     // Shows the range from `start` for Count() addresses.

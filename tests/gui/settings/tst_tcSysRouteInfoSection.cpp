@@ -366,6 +366,8 @@ void tst_tcSysRouteInfoSection::apply_data()
         << 0xEFC06400u << 16u;
     QTest::newRow("octet 999, relaxed")
         << teUnits::AllFull << true << "239.192.999.0" << 32 << yesYes << QStringList{} << 0u << 0u;
+    QTest::newRow("last octet 8, relaxed")
+        << teUnits::AllFull << true << "239.192.192.8" << 32 << yesYes << QStringList{} << 0u << 0u;
 }
 
 // Apply's checks in their order, the two questions and the one record sent.
@@ -399,7 +401,8 @@ void tst_tcSysRouteInfoSection::apply()
     // A refusal shows the route master's range again; an answered or cancelled question leaves
     // the entry as the operator left it.
     QCOMPARE(Start().text(), refused ? QString("239.192.192.0") : start);
-    QCOMPARE(ApplyEnabled(), !refused && start != "239.192.999.0");
+    // An entry refused before any box leaves Apply disabled.
+    QCOMPARE(ApplyEnabled(), !refused && !boxes.isEmpty());
     if (sentStart == 0) {
         QCOMPARE(m_sent.size(), 0);
         QCOMPARE(m_log->size(), 0);
