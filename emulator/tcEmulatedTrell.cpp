@@ -27,7 +27,7 @@ constexpr qint64 kWaitSliceMs = 10;
 
 tcEmulatedTrell::tcEmulatedTrell(const tcEmulatedTrellConfig& config)
     : m_content(config), m_files(config.unitId), m_netSettings(m_content.NetInfo()),
-      m_signals(m_content), m_garbage(kDefaultGarbage)
+      m_signals(m_content), m_systemSettings(config.systemSettings), m_garbage(kDefaultGarbage)
 {}
 
 bool tcEmulatedTrell::Start()
@@ -137,6 +137,8 @@ void tcEmulatedTrell::Greet()
         static_cast<void>(SendFrame(frame));
     for (const tcEmulatedFrame& frame : m_content.Reports())
         static_cast<void>(SendFrame(frame));
+    for (const tcEmulatedFrame& frame : m_systemSettings.Frames())
+        static_cast<void>(SendFrame(frame));
 }
 
 void tcEmulatedTrell::Beat()
@@ -172,6 +174,7 @@ void tcEmulatedTrell::OnFrame(tcFrameHeader header, const uint8_t* payload, uint
         !m_assoc.OnFrame(header.msgId, body, replies) &&
         !m_netSettings.OnFrame(header.msgId, body, replies) &&
         !m_signals.OnFrame(header.msgId, body, replies) &&
+        !m_systemSettings.OnFrame(header.msgId, body, replies) &&
         !(m_frameHandler && m_frameHandler(header.msgId, body, replies)))
         return;
     if (m_mode == teEmulatedMode::Hold) {

@@ -5,6 +5,7 @@
 #include "emulator/tcEmulatedFileService.h"
 #include "emulator/tcEmulatedNetSettings.h"
 #include "emulator/tcEmulatedSignalLists.h"
+#include "emulator/tcEmulatedSystemSettings.h"
 #include "emulator/tcEmulatedTrellContent.h"
 
 #include <QMutex>
@@ -50,6 +51,8 @@ public:
     const tcEmulatedNetSettings& NetSettings() const { return m_netSettings; }
     // The signals the unit has now; any thread.
     const tcEmulatedSignalLists& SignalLists() const { return m_signals; }
+    // The system-wide settings the unit keeps as route master; any thread.
+    const tcEmulatedSystemSettings& SystemSettings() const { return m_systemSettings; }
 
     // Emulator thread only.
     // Creates the server and listens; false when the port cannot be had.
@@ -97,6 +100,7 @@ private:
     tcEmulatedAssocTable m_assoc;
     tcEmulatedNetSettings m_netSettings;
     tcEmulatedSignalLists m_signals;
+    tcEmulatedSystemSettings m_systemSettings;
     // Emulator thread only.
     teEmulatedMode m_mode = teEmulatedMode::Normal;
     std::vector<uint8_t> m_garbage;

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,19 @@ struct tcEmulatedAes67Device
     tcIddK7Gui::tcAES67Info info;
     uint16_t sourceCount = 0;
     uint16_t destinationCount = 0;
+};
+
+// What the route master keeps for the whole system, each value as its message carries it.
+struct tcEmulatedSystemValues
+{
+    tcIddK7Gui::tcRouteMasterInfo routeMasterInfo;     // 67; 68 changes start and blocks
+    tcIddK7Gui::tcClockInfo clockInfo;                 // 11
+    tcIddK7Gui::tcClockMasterStatus clockMasterStatus; // 84, reported only
+    tcIddK7Gui::tcTimeStamp timeStamp;                 // 18
+    tcIddK7Gui::tcFpPasscode frontPanelPasscode;       // 20
+    tcIddK7Gui::tcSnmpInfo snmpInfo;                   // 43
+    tcIddK7Gui::tcDispSettings displaySettings;        // 61
+    tcIddK7Gui::tcDefAES67Visible defaultAes67Visible; // 93
 };
 
 // Who an emulated unit is and how much it has.
@@ -80,6 +94,10 @@ struct tcEmulatedTrellConfig
     // (sources) or "...D<nn>" (destinations), located at the device's name, each with one
     // PTP-clocked stream.
     std::vector<tcEmulatedAes67Device> aes67Devices;
+    // When set, the unit keeps the route master's system-wide settings, starting with these: it
+    // reports them on every accepted link after `reports` and answers each change with its new
+    // state (see tcEmulatedSystemSettings).
+    std::optional<tcEmulatedSystemValues> systemSettings;
 };
 
 // Everything a unit says about itself, worked out once from its configuration: the announcement,

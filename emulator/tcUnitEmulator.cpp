@@ -304,6 +304,11 @@ tcIddK7Gui::tcNetInfo tcUnitEmulator::NetInfo(int id) const
     return Unit(id).NetSettings().NetInfo();
 }
 
+tcEmulatedSystemValues tcUnitEmulator::SystemSettings(int id) const
+{
+    return Unit(id).SystemSettings().Values();
+}
+
 uint16_t tcUnitEmulator::RxBuffering(int id) const
 {
     return Unit(id).NetSettings().RxBuffering();

@@ -112,6 +112,10 @@ public:
     tcIddK7Gui::tcNetInfo NetInfo(int id) const;
     uint16_t RxBuffering(int id) const;
 
+    // The system-wide settings the unit keeps as route master (tcEmulatedTrellConfig::
+    // systemSettings) now: as configured until a message changes them.
+    tcEmulatedSystemValues SystemSettings(int id) const;
+
     // The frames received so far, oldest first.
     std::vector<tcEmulatedFrame> Received(int id) const;
     void ClearReceived(int id);

@@ -13,8 +13,10 @@ constexpr uint32_t kTrellTypeSpecial = 0xFFFD;
 // counts. A plain value, copied freely; the capability rules of the pages read it.
 struct tcTrellInfo
 {
-    // Bits of featureFlags that the capability rules read. A unit with kFeatureUtilityMixer has
-    // the two utility mixers.
+    // Bits of featureFlags that the capability rules read. A unit with kFeatureClockReference
+    // offers its reference input as the system's external clock reference.
+    static constexpr uint32_t kFeatureClockReference = 1u << 0;
+    // A unit with kFeatureUtilityMixer has the two utility mixers.
     static constexpr uint32_t kFeatureUtilityMixer = 1u << 2;
     // A unit with kFeatureSurfaceReset keeps surface signal information that it can reset alone.
     static constexpr uint32_t kFeatureSurfaceReset = 1u << 1;
@@ -29,8 +31,13 @@ struct tcTrellInfo
     // of another packet time; a unit with bit 12 has no latency class and none of the 3.3
     // features; bit 13 moves the unit's TCP port from 50000 + unit id to 56000 + unit id.
     static constexpr uint32_t kFeature2Translators = 1u << 0;
+    // A unit with bit 5 takes stream addresses from the whole 239.192 range; older units only from
+    // 239.192.192.0 up.
+    static constexpr uint32_t kFeature2FullMcastRange = 1u << 5;
     static constexpr uint32_t kFeature2Bit12 = 1u << 12;
     static constexpr uint32_t kFeature2AltTcpPort = 1u << 13;
+    // A unit with kFeature2Ptp keeps its clock by PTP (AES67).
+    static constexpr uint32_t kFeature2Ptp = 1u << 6;
 
     // Selection bits of GetWireRanges and GetWireRanges2.
     static constexpr uint32_t kWireSelCircuits = 1u << 0;
@@ -80,6 +87,9 @@ struct tcTrellInfo
     // whose answers change between announcements is taken as a new unit.
     bool BrandTestA() const;
     bool BrandTestB() const;
+
+    bool IsClockReference() const { return (featureFlags & kFeatureClockReference) != 0; }
+    bool SupportsPtp() const { return (featureFlags2 & kFeature2Ptp) != 0; }
 
     uint16_t GetMixerWidth() const { return sourceCount; }
     uint16_t GetMixerHeight() const { return destinationCount; }

@@ -77,6 +77,7 @@ tcPageContext WithWindowChoices(tcPageContext context, const tcK7AppWidget& wind
 {
     context.aes67Device = &window;
     context.trells = &window;
+    context.systemId = Registry().value(QStringLiteral("system_id"), 0).toInt();
     if (seams.locator != nullptr)
         context.locator = seams.locator;
     else if (context.locator == nullptr)
@@ -131,7 +132,7 @@ tcK7AppWidget::tcK7AppWidget(const tcPageContext& context, QWidget* parent, Qt::
     resize(600, 600);
     showMaximized();
 
-    m_systemId = Registry().value(QStringLiteral("system_id"), 0).toInt();
+    m_systemId = m_context.systemId;
     restoreState(Registry().value(QStringLiteral("mainwindowstate")).toByteArray());
 
     emit sig_splash_message(QStringLiteral("Initializing application database..."), 0);

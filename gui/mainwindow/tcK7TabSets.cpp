@@ -17,6 +17,7 @@
 #include "gui/pages/device/tcSqVisibilitiesDlg.h"
 #include "gui/pages/device/tcSqWireInfoDlg.h"
 #include "gui/settings/tcSysConfigDlg.h"
+#include "gui/settings/tcSysNetInfoDlg.h"
 #include "gui/widgets/tcK7Page.h"
 #include "gui/widgets/tcK7TabDialog.h"
 #include "gui/widgets/tcPageContext.h"
@@ -88,7 +89,7 @@ constexpr tcPageRow kFactory[] = {
     {"Building Salvo Edit Window...", Sets::kSystemSet, Sets::kSalvosPage, "Salvos/Macros",
      "tcXPDlg", MakeSalvos},
     {"Building System Network Info Window...", Sets::kSystemSet, Sets::kSystemInfoPage, "Info",
-     "tcSysNetInfoDlg"},
+     "tcSysNetInfoDlg", MakePage<tcSysNetInfoDlg>},
     {"Building LIO Properties Window...", Sets::kSystemSet, Sets::kLioPropertiesPage,
      "LIO Properties", "tcSysLIOPropDlg"},
     {"Building System Config Window...", Sets::kSystemSet, Sets::kSystemConfigPage,

@@ -16,11 +16,13 @@
 #include "gui/mainwindow/tcRouteRequests.h"
 #include "gui/mainwindow/tcRouteStatus.h"
 #include "gui/mainwindow/tcTreeContextMenu.h"
+#include "gui/mainwindow/tcUnitPresence.h"
 #include "gui/mainwindow/tcWindowDbListener.h"
 #include "gui/mainwindow/tcXpEditors.h"
 #include "gui/mainwindow/tcXpSignalActions.h"
 #include "gui/meters/tcMeterMgr.h"
 #include "gui/settings/tcSysConfigDlg.h"
+#include "gui/settings/tcSysNetInfoDlg.h"
 
 #include <QTabWidget>
 
@@ -60,6 +62,8 @@ tcSystemSetWiring::tcSystemSetWiring(tcK7AppWidget& window, tcK7TabSets& tabs,
     if (auto* page =
             qobject_cast<tcSysConfigDlg*>(tabs.system_page(tcK7TabSets::kSystemConfigPage)))
         wire_system_config(*page);
+    if (auto* page = qobject_cast<tcSysNetInfoDlg*>(tabs.system_page(tcK7TabSets::kSystemInfoPage)))
+        wire_system_info(*page);
     // The page exists only with advanced controls on at start; without it the entry does nothing.
     if (auto* page = qobject_cast<tcSysLocatorDlg*>(tabs.system_page(tcK7TabSets::kLocatorPage)))
         connect(&window.tree_menu(), &tcTreeContextMenu::sig_locator_refresh, page,
@@ -145,6 +149,36 @@ void tcSystemSetWiring::wire_system_config(tcSysConfigDlg& page)
             &tcK7AppWidget::slot_write_to_log);
     connect(&page, &tcSysConfigDlg::sig_restore_crosspoints, engine,
             &tcSysConnections::RestoreFrom);
+}
+
+void tcSystemSetWiring::wire_system_info(tcSysNetInfoDlg& page)
+{
+    using Page = tcSysNetInfoDlg;
+    tcCommandSenders* senders = m_context.senders;
+    // Each record lives only during the emission: the hub encodes it at once, so the connections
+    // are direct.
+    connect(&page, &Page::sig_send_clock_master_info, senders,
+            &tcCommandSenders::slot_send_clock_master_info, Qt::DirectConnection);
+    connect(&page, &Page::sig_send_time_stamp, senders, &tcCommandSenders::slot_send_time_stamp,
+            Qt::DirectConnection);
+    connect(&page, &Page::sig_send_fp_passcode, senders, &tcCommandSenders::slot_send_fp_passcode);
+    connect(&page, &Page::sig_send_snmp_info, senders, &tcCommandSenders::slot_send_snmp_info,
+            Qt::DirectConnection);
+    connect(&page, &Page::sig_send_trell_disp_sett, senders,
+            &tcCommandSenders::slot_send_trell_disp_sett, Qt::DirectConnection);
+    connect(&page, &Page::sig_send_def_aes67_visible, senders,
+            &tcCommandSenders::slot_send_def_aes67_visible, Qt::DirectConnection);
+    connect(&page, &Page::sig_send_route_master_set_info, senders,
+            &tcCommandSenders::slot_send_route_master_set_info, Qt::DirectConnection);
+    connect(&page, &Page::sig_trell_version_check, &m_window,
+            &tcK7AppWidget::slot_trell_version_check);
+    connect(&page, &Page::sig_write_to_log, &m_window, &tcK7AppWidget::slot_write_to_log);
+    tcSquareManager& hub = *m_context.hub;
+    connect(&hub, &tcSquareManager::sig_square_update_route_info, &page,
+            &Page::slot_square_update_route_info);
+    connect(&hub, &tcSquareManager::sig_square_update_clock_info, &page,
+            &Page::slot_square_update_clock_info);
+    connect(&m_window.presence(), &tcUnitPresence::sig_ptp_lock_lost, &page, &Page::SetPtpLockLost);
 }
 
 tcXPDlg* tcSystemSetWiring::crosspoint_dialog(int page) const

@@ -24,6 +24,7 @@ class tcRouteStatus;
 class tcSysAESVisibilityDlg;
 class tcSysConfigDlg;
 class tcSysConnections;
+class tcSysNetInfoDlg;
 class tcXPDlg;
 class tcXpEditors;
 class tcXpMonitor;
@@ -34,8 +35,9 @@ class tcXpSignalActions;
 // behind them and the main window, and the topic classes that serve them: the route, lock and salvo
 // requests, the units' status announcements with the error panel, the listen monitor, the floating
 // crosspoint, the views and associated-connection editors, the context menu's signal actions and
-// the crosspoint restore engine behind the Config Manager page. The window keeps the slots other
-// code calls by name and forwards them here.
+// the crosspoint restore engine behind the Config Manager page; and the pages of the set that need
+// more than their reload when shown. The window keeps the slots other code calls by name and
+// forwards them here.
 //
 // Built by the window once its pages exist; the window, its tab sets, the error panel and what
 // the context names outlive it. GUI thread only.
@@ -89,6 +91,7 @@ private:
     void wire_crosspoint(tcXPDlg& dialog);
     void wire_aes67_visibility(tcSysAESVisibilityDlg& page);
     void wire_system_config(tcSysConfigDlg& page);
+    void wire_system_info(tcSysNetInfoDlg& page);
     // The dialogs that mark failed routes: the Crosspoint page and the floating crosspoint, each
     // while it exists.
     std::vector<tcXPDlg*> failure_dialogs() const;

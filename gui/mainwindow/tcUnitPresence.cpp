@@ -182,9 +182,11 @@ void tcUnitPresence::follow_ptp_lock(tcSquare& square, const tcIddK7Gui::tcTrell
         lost = 1;
         if (announce.clockMaster)
             m_tree.set_ptp_lock_lost(square.TrellId(), false);
+        emit sig_ptp_lock_lost(1);
     } else if (announce.element217 == 0 && lost == 1) {
         lost = 0;
         m_tree.set_ptp_lock_lost(square.TrellId(), true);
+        emit sig_ptp_lock_lost(0);
     }
 }
 

@@ -64,6 +64,8 @@ signals:
     void sig_send_remove_square(int trellId);
     // A newly announced unit got its proxy and item (the console gives it a page).
     void sig_trell_added(int trellId, QString name);
+    // A unit's announcement told that PTP lock was lost (1) or is back (0), for all units together.
+    void sig_ptp_lock_lost(int lost);
 
 public slots:
     void slot_timeout_removeTrells();

@@ -15,6 +15,7 @@ tcPageContext tcPageContext::ForProgram(tcAppGlobalBase& app, tcSquareManager& h
     context.icons = app.icon_manager();
     context.meters = app.meter_mgr();
     context.locator = tcK7LocatorClient::instance();
+    context.systemState = &hub.SystemState();
     return context;
 }
 

@@ -10,6 +10,7 @@ class tcK7LocatorClient;
 class tcMeterMgr;
 class tcPrefManager;
 class tcSquareManager;
+struct tcSystemState;
 class tcTrellRoster;
 
 // What the pages, dialogs and widgets of the windows take from the running program, handed down
@@ -37,8 +38,16 @@ struct tcPageContext
     const tcAes67DeviceChoice* aes67Device = nullptr;
     // The units the system tree lists; the window names itself.
     const tcTrellRoster* trells = nullptr;
+    // The id of the system the program runs in (0 to 65535); the window names it from its saved
+    // settings. A change takes effect at the next start.
+    int systemId = 0;
     // The program's one locator service, for commands to units that may have no link.
     tcK7LocatorClient* locator = nullptr;
+    // The hub's copies of what the units report for the whole system, writable for the one page
+    // that corrects them: the Info page puts sane limits in place of the route master's reported
+    // multicast limits when these are out of bounds, so that every check of stream addresses
+    // sees the corrected ones. Null where a test leaves it out.
+    tcSystemState* systemState = nullptr;
 
     // The preference "Enable Advanced Controls", read anew at each call; off without preferences.
     bool AdvancedControls() const;

@@ -14,6 +14,7 @@ public:
     bool manual_master_pref() const override { return m_manualMaster; }
     tcPrefManager* pref_manager() const override { return m_prefs; }
     tcMasterState route_master_state() const override { return m_routeMaster; }
+    tcMasterState clock_master_state() const override { return m_clockMaster; }
     tcSquareManager* hub() const override { return m_hub; }
     tcConfigManager* config_manager() const override { return m_configManager; }
     tcSigUserInfo* sig_user_info() const override { return m_sigUserInfo; }
@@ -24,8 +25,9 @@ public:
     tcPrefManager* m_prefs = nullptr;
     // The signal rows behind the labels; none without it.
     std::function<bool(bool source, uint32_t id, tcSigDbRec& item)> m_findSigItem;
-    // No route master until a test names one.
+    // No route or clock master until a test names one.
     tcMasterState m_routeMaster;
+    tcMasterState m_clockMaster;
     // Not owned; null for none.
     tcSquareManager* m_hub = nullptr;
     // Not owned; null for none.

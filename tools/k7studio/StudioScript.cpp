@@ -116,6 +116,44 @@ tcEmulatedAes67Device StageBox()
     return device;
 }
 
+// What the Core keeps for the whole system as route master: a range of 1024 addresses from
+// 239.192.192.0 (the older units limit it to that), 48 kHz on the Core's own reference with the
+// Talkback unit as fallback, time by NTP from 192.168.1.1 in Oslo, SNMP traps to the control room
+// and the displays dimmed after 5 minutes.
+tcEmulatedSystemValues StudioSystemSettings()
+{
+    tcEmulatedSystemValues values;
+    K7::tcRouteMasterInfo& range = values.routeMasterInfo;
+    range.rangeStart = 0xEFC0C000;
+    range.element264 = 0xEFC0C000;
+    range.blocksAllowed = 64;
+    range.element266 = 1024;
+    range.element267 = 5;
+    values.clockInfo.element86 = 1;
+    values.clockInfo.element87 = 5;
+    values.clockInfo.sampleFrequency = 48;
+    values.clockInfo.element262 = 0;
+    values.clockMasterStatus.element217 = true;
+    values.clockMasterStatus.clockIdentity = {0x00, 0x1D, 0xC1, 0xFF, 0xFE, 0x0A, 0x00, 0x01};
+    K7::tcTimeStamp& time = values.timeStamp;
+    time.element124 = 26;
+    time.element125 = 12;
+    time.element126 = 16;
+    time.element127 = 9;
+    time.element128 = 30;
+    time.element101 = true;
+    time.element102 = 0xC0A80101; // 192.168.1.1
+    time.element103 = 1;
+    time.element222 = "Europe/Oslo";
+    values.snmpInfo.managerAddress = 0xC0A8010A; // 192.168.1.10
+    values.snmpInfo.community = "studio";
+    values.displaySettings.element232 = 5;
+    values.displaySettings.element233 = 80;
+    values.displaySettings.element234 = 20;
+    values.displaySettings.element235 = 0;
+    return values;
+}
+
 tcEmulatedTrellConfig Unit(uint16_t id, const char* name, uint32_t type, uint16_t sources,
                            uint16_t destinations)
 {
@@ -138,6 +176,10 @@ std::vector<tcEmulatedTrellConfig> StudioUnits()
     };
     units.front().routeMaster = true;
     units.front().clockMaster = true;
+    units.front().systemSettings = StudioSystemSettings();
+    // The Core and the Talkback unit offer their reference inputs to the system clock.
+    for (size_t reference : {0, 4})
+        units[reference].featureFlags |= tcTrellInfo::kFeatureClockReference;
     // The studios' destinations are controllers, whose visible sources the Visibilities page sets.
     for (size_t studio : {1, 2})
         units[studio].featureFlags |= tcTrellInfo::kFeatureBit10;

@@ -9,7 +9,8 @@
 
 // What the demo studio plays: its units and what they say now and then.
 
-// Six Trells of different types and sizes; the first is the route, clock and system master, and
+// Six Trells of different types and sizes; the first is the route, clock and system master and
+// keeps the system-wide settings (multicast range, clock, time, SNMP, displays), and
 // the first studio has microphone inputs with phantom power, mixes on a utility mixer and has
 // eight GPIO pins whose state its meters carry; the
 // second hosts an AES67 stage box with a few sources and destinations of its own.

@@ -348,6 +348,116 @@ private slots:
         QVERIFY(list.sets.empty());
     }
 
+    // A unit with system settings keeps what the route master keeps for the whole system: it
+    // reports them after its greeting, answers a range change (68) with the range (67) and each
+    // other setting with its new state. A unit without them answers none of these.
+    void systemSettings_data()
+    {
+        QTest::addColumn<int>("msgId");
+        QTest::addColumn<tvBytes>("body");
+        tcIddK7Gui::tcClockInfo clock;
+        clock.sampleFrequency = 48;
+        clock.element260 = 1;
+        tcIddK7Gui::tcTimeStamp time;
+        time.element124 = 24;
+        time.element222 = "Europe/Oslo";
+        tcIddK7Gui::tcFpPasscode passcode;
+        passcode.element131 = 7;
+        tcIddK7Gui::tcSnmpInfo snmp;
+        snmp.managerAddress = 0x0A000009;
+        snmp.community = "public";
+        tcIddK7Gui::tcDispSettings display;
+        display.element234 = 30;
+        tcIddK7Gui::tcDefAES67Visible aes67;
+        aes67.element380 = true;
+        const auto row = [](const char* name, uint16_t msgId, const auto& record) {
+            tvBytes body;
+            record.Encode(body);
+            QTest::newRow(name) << int(msgId) << body;
+        };
+        row("clock", kMsgClockInfo, clock);
+        row("time", kMsgTimestamp, time);
+        row("passcode", kMsgFrontPanelPassword, passcode);
+        row("snmp", kMsgSnmpInfo, snmp);
+        row("display", kMsgDisplaySetting, display);
+        row("aes67 default", kMsgDefaultAes67VisibleSettings, aes67);
+    }
+    void systemSettings()
+    {
+        QFETCH(int, msgId);
+        QFETCH(tvBytes, body);
+        tcEmulatedSystemValues start;
+        start.routeMasterInfo.rangeStart = 0xEFC0C000;
+        start.routeMasterInfo.element264 = 0xEFC00100;
+        start.routeMasterInfo.blocksAllowed = 1024;
+        start.routeMasterInfo.element266 = 4080;
+        start.routeMasterInfo.element267 = 3;
+        start.snmpInfo.community = "studio";
+        tcEmulatedTrellConfig config = UnitFive();
+        config.unitId = 8;
+        config.routeMaster = true;
+        config.systemSettings = start;
+        QVERIFY(m_emu->AddUnit(config));
+
+        tcPeer peer;
+        QVERIFY(peer.Connect(50008));
+        const std::vector<uint16_t> reported = {
+            kMsgRouteMasterInfo,    kMsgClockInfo,
+            kMsgClockMasterStatus,  kMsgTimestamp,
+            kMsgFrontPanelPassword, kMsgSnmpInfo,
+            kMsgDisplaySetting,     kMsgDefaultAes67VisibleSettings};
+        QVERIFY(peer.ReadUntil(
+            [&](const tvFrames& f) { return !f.empty() && f.back().msgId == reported.back(); }));
+        const tvFrames& frames = peer.parser.frames;
+        QVERIFY(frames.size() > reported.size());
+        const size_t greeted = frames.size() - reported.size();
+        QCOMPARE(frames[greeted - 1].msgId, uint16_t(kMsgDstSignalList));
+        for (size_t i = 0; i < reported.size(); ++i)
+            QCOMPARE(frames[greeted + i].msgId, reported[i]);
+        tcIddK7Gui::tcRouteMasterInfo range;
+        const tvBytes& rangeBody = peer.parser.frames[greeted].body;
+        static_cast<void>(range.Decode(rangeBody.data(), rangeBody.size()));
+        QCOMPARE(range.rangeStart, 0xEFC0C000u);
+        QCOMPARE(range.element267, 3u);
+
+        tcIddK7Gui::tcRouteMasterSetInfo change;
+        change.rangeStart = 0xEFC0D000;
+        change.blocksAllowed = 2;
+        tvBytes changeBody;
+        change.Encode(changeBody);
+        const size_t before = peer.parser.frames.size();
+        peer.socket.write(
+            Bytes(Frame(kMsgRouteMasterSetInfo, 0, changeBody) + Frame(uint16_t(msgId), 0, body)));
+        QVERIFY(peer.ReadUntil([&](const tvFrames& f) { return f.size() == before + 2; }));
+        QCOMPARE(peer.parser.frames[before].msgId, uint16_t(kMsgRouteMasterInfo));
+        const tvBytes& answerBody = peer.parser.frames[before].body;
+        static_cast<void>(range.Decode(answerBody.data(), answerBody.size()));
+        QCOMPARE(range.rangeStart, 0xEFC0D000u);
+        QCOMPARE(range.blocksAllowed, 2u);
+        // What the change does not carry stays the route master's.
+        QCOMPARE(range.element264, 0xEFC00100u);
+        QCOMPARE(range.element266, 4080u);
+        QCOMPARE(range.element267, 3u);
+        QCOMPARE(peer.parser.frames[before + 1].msgId, uint16_t(msgId));
+        QCOMPARE(peer.parser.frames[before + 1].body, body);
+
+        const tcEmulatedSystemValues now = m_emu->SystemSettings(8);
+        QCOMPARE(now.routeMasterInfo.rangeStart, 0xEFC0D000u);
+        QCOMPARE(now.snmpInfo.community, std::string(msgId == kMsgSnmpInfo ? "public" : "studio"));
+
+        // Unit 5 plays no system settings: its next answer is the one to the trailing net info.
+        tcPeer other;
+        QVERIFY(other.Connect(50005));
+        QVERIFY(other.ReadGreeting());
+        const size_t otherBefore = other.parser.frames.size();
+        tvBytes netBody;
+        tcIddK7Gui::tcNetInfo{}.Encode(netBody);
+        other.socket.write(Bytes(Frame(kMsgRouteMasterSetInfo, 0, changeBody) +
+                                 Frame(uint16_t(msgId), 0, body) + Frame(kMsgNetInfo, 0, netBody)));
+        QVERIFY(other.ReadUntil([&](const tvFrames& f) { return f.size() == otherBefore + 1; }));
+        QCOMPARE(other.parser.frames.back().msgId, uint16_t(kMsgNetInfo));
+    }
+
     void portFollowsFeatureFlag()
     {
         tcEmulatedTrellConfig config;

@@ -1,0 +1,105 @@
+#include "gui/settings/tcSysNetInfoDlg.h"
+
+#include "tests/support/tcFakeHubReader.h"
+#include "tests/support/tcFindChild.h"
+#include "tests/support/tcTestApp.h"
+#include "tests/support/tcTestPageContext.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QtTest>
+
+namespace {
+
+using tcMasterState = tcAppGlobalBase::tcMasterState;
+
+const tcMasterState kNoneSeen{};
+const tcMasterState kIdUnknown{true, 0, false};
+const tcMasterState kListed{true, 3, true};
+
+// The sections that edit only while the route master is known, in the page's order.
+const char* const kRouteMasterSections[] = {"groupBox_routeMstrInfo"};
+
+} // namespace
+
+Q_DECLARE_METATYPE(tcMasterState)
+
+// The Info page of the System set over the hub's face with no link: the edit permission and what
+// it tells the operator when the route or the clock master is missing.
+class tst_tcSysNetInfoDlg : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void masterNotices_data();
+    void masterNotices();
+};
+
+void tst_tcSysNetInfoDlg::masterNotices_data()
+{
+    QTest::addColumn<tcMasterState>("routeMaster");
+    QTest::addColumn<tcMasterState>("clockMaster");
+    QTest::addColumn<QString>("routeNotice");
+    QTest::addColumn<QString>("clockNotice");
+    const QString check = QStringLiteral("  Please check NIC configuration. ");
+    QTest::newRow("no unit seen") << kNoneSeen << kNoneSeen
+                                  << "Unable to show information. No Trells have been seen." + check
+                                  << "Information not available. No Trells have been seen." + check;
+    QTest::newRow("ids not known")
+        << kIdUnknown << kIdUnknown
+        << "Unable to show information. Route Master Trell Id is not known." + check
+        << "Information not available. Clock Master Trell Id is not known." + check;
+    QTest::newRow("masters not listed")
+        << tcMasterState{true, 3, false} << tcMasterState{true, 4, false}
+        << "Unable to show information. Route Master has not been seen. Please check NIC "
+           "configuration. (id: 3)"
+        << "Information not available. Clock Master has not been seen. Please check NIC "
+           "configuration. (id: 4)";
+    QTest::newRow("clock master not listed")
+        << kListed << tcMasterState{true, 4, false} << QString()
+        << "Information not available. Clock Master has not been seen. Please check NIC "
+           "configuration. (id: 4)";
+    // The clock section answers to its own master alone.
+    QTest::newRow("route master not listed")
+        << tcMasterState{true, 3, false} << kListed
+        << "Unable to show information. Route Master has not been seen. Please check NIC "
+           "configuration. (id: 3)"
+        << QString();
+    QTest::newRow("both listed") << kListed << kListed << QString() << QString();
+}
+
+void tst_tcSysNetInfoDlg::masterNotices()
+{
+    QFETCH(tcMasterState, routeMaster);
+    QFETCH(tcMasterState, clockMaster);
+    QFETCH(QString, routeNotice);
+    QFETCH(QString, clockNotice);
+    tcTestApp app;
+    app.m_routeMaster = routeMaster;
+    app.m_clockMaster = clockMaster;
+    tcFakeHubReader units;
+    tcPageContext context = TestPageContext(units, app);
+    context.systemId = 4711;
+    tcSysNetInfoDlg page(context);
+    page.Refresh();
+
+    const bool routePermitted = routeNotice.isEmpty();
+    const bool clockPermitted = clockNotice.isEmpty();
+    for (const auto& [name, notice] : {std::pair{"label_sysInfoStatus", routeNotice},
+                                       std::pair{"label_clockStatus", clockNotice}}) {
+        auto* label = Child<QLabel>(page, name);
+        QCOMPARE(label->isHidden(), notice.isEmpty());
+        if (!notice.isEmpty())
+            QCOMPARE(label->text(), notice);
+        QCOMPARE(label->styleSheet(), QStringLiteral("QLabel { color : red; }"));
+    }
+    QCOMPARE(Child<QLabel>(page, "label_for_sysId")->isEnabled(), routePermitted);
+    QCOMPARE(Child<QLabel>(page, "label_sysId")->isEnabled(), routePermitted);
+    QCOMPARE(Child<QLabel>(page, "label_sysId")->text(), QStringLiteral("4711"));
+    for (const char* section : kRouteMasterSections)
+        QVERIFY2(Child<QGroupBox>(page, section)->isEnabled() == routePermitted, section);
+    QCOMPARE(Child<QGroupBox>(page, "groupBox_Clock")->isEnabled(), clockPermitted);
+}
+
+QTEST_MAIN(tst_tcSysNetInfoDlg)
+#include "tst_tcSysNetInfoDlg.moc"

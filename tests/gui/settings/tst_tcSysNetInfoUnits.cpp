@@ -1,0 +1,266 @@
+// The Info page of the System set in the main window, with an emulated unit as route master (id 3)
+// that keeps the system-wide settings: what the page shows of them, which of the route master's
+// messages reach it when, its changes going to the route master and coming back, and pictures of
+// the page for a person to look at.
+#include "gui/settings/tcSysNetInfoDlg.h"
+
+#include "common/core/MessageCatalogue.h"
+#include "common/core/SharedHelpers.h"
+#include "common/core/tcTrellInfo.h"
+#include "gui/app/tcAppGlobal.h"
+#include "gui/comm/tcSquareManager.h"
+#include "gui/mainwindow/tcK7AppWidget.h"
+#include "gui/mainwindow/tcK7TabSets.h"
+#include "gui/widgets/DrawHelpers.h"
+#include "gui/widgets/tcPrefManager.h"
+#include "tests/support/HexBytes.h"
+#include "tests/support/tcFindChild.h"
+#include "tests/support/tcScreenChecks.h"
+#include "tests/support/tcWindowTestCase.h"
+#include "tools/k7studio/StudioScript.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace {
+
+constexpr uint16_t kMaster = 3;
+
+// 1024 addresses from 239.192.192.0, 16 of them in use; 48 kHz on unit 3's reference.
+tcEmulatedSystemValues MasterSettings()
+{
+    tcEmulatedSystemValues values;
+    values.routeMasterInfo.rangeStart = 0xEFC0C000;
+    values.routeMasterInfo.element264 = 0xEFC00100;
+    values.routeMasterInfo.blocksAllowed = 64;
+    values.routeMasterInfo.element266 = 4080;
+    values.routeMasterInfo.element267 = 1;
+    values.clockInfo.element86 = kMaster;
+    values.clockInfo.sampleFrequency = 48;
+    values.snmpInfo.managerAddress = 0x0A000009;
+    values.snmpInfo.community = "backstage";
+    return values;
+}
+
+} // namespace
+
+class tst_tcSysNetInfoUnits : public tcWindowTestCase
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(m_fixture.Open()); }
+    void cleanupTestCase() { m_fixture.Close(); }
+    void init() { QVERIFY(StartWindow()); }
+    void cleanup() { Stop(); }
+
+    void routeMasterFillsThePage();
+    void clockInfoWaitsForThePage();
+    void rangeChangeComesBack();
+    void ptpLockFollowsAnnouncements();
+    void studioCore();
+    void pictures_data();
+    void pictures();
+
+private:
+    // Unit 3 as route and clock master with MasterSettings, and unit 7 beside it; both offer
+    // their reference input.
+    [[nodiscard]] bool StartMaster()
+    {
+        tcEmulatedTrellConfig master = tcWindowTestFixture::UnitConfig(kMaster, "Master 3");
+        master.routeMaster = true;
+        master.clockMaster = true;
+        master.featureFlags = tcTrellInfo::kFeatureClockReference;
+        master.systemSettings = MasterSettings();
+        tcEmulatedTrellConfig other = tcWindowTestFixture::UnitConfig(7, "Stage 7");
+        other.featureFlags = tcTrellInfo::kFeatureClockReference;
+        tcSquareManager& hub = *m_app->hub();
+        return tcWindowTestFixture::StartUnit(*m_emulator, hub, master) &&
+               tcWindowTestFixture::StartUnit(*m_emulator, hub, other) &&
+               tcWindowTestFixture::WaitFor(
+                   [&] { return hub.SystemState().routeMasterInfoReceived; });
+    }
+    QTabWidget& Set() const { return *m_window->tab_sets().set_widget(tcK7TabSets::kSystemSet); }
+    tcSysNetInfoDlg& Page() const
+    {
+        return *qobject_cast<tcSysNetInfoDlg*>(
+            m_window->tab_sets().system_page(tcK7TabSets::kSystemInfoPage));
+    }
+    void ShowPage(int tab) const
+    {
+        m_window->tab_sets().stacked()->setCurrentIndex(tcK7TabSets::kSystemSet);
+        Set().setCurrentWidget(m_window->tab_sets().system_page(tab));
+    }
+};
+
+// What the route master reports on its link fills the page once it is shown.
+void tst_tcSysNetInfoUnits::routeMasterFillsThePage()
+{
+    QVERIFY(StartMaster());
+    ShowPage(tcK7TabSets::kSystemInfoPage);
+    QVERIFY(Child<QLabel>(Page(), "label_sysInfoStatus")->isHidden());
+    QCOMPARE(Child<QLabel>(Page(), "label_systemMaster")->text(), QStringLiteral("Master 3"));
+    QCOMPARE(Child<QLineEdit>(Page(), "lineEdit_mcastStartAddr")->text(),
+             QStringLiteral("239.192.192.0"));
+    QCOMPARE(Child<QSpinBox>(Page(), "spinBox_mcastBlocks")->value(), 1024);
+    QCOMPARE(Child<QLabel>(Page(), "label_mcastAddrInUse")->text(), QStringLiteral("16"));
+    QCOMPARE(Child<QLabel>(Page(), "label_clockMaster")->text(), QStringLiteral("Master 3"));
+    QVERIFY(Child<QRadioButton>(Page(), "radioButton_48khz")->isChecked());
+    QCOMPARE(Child<QComboBox>(Page(), "comboBox_Primary")->currentData().toInt(), int(kMaster));
+}
+
+// The hub passes a Clock Info on only while the page is current: one that comes while another
+// System page is shown appears when the page is shown next. A Route Master Info always reaches it.
+void tst_tcSysNetInfoUnits::clockInfoWaitsForThePage()
+{
+    QVERIFY(StartMaster());
+    ShowPage(tcK7TabSets::kSystemInfoPage);
+    auto* khz44 = Child<QRadioButton>(Page(), "radioButton_44khz");
+    QVERIFY(!khz44->isChecked());
+    ShowPage(tcK7TabSets::kCrosspointPage);
+
+    const tcSystemState& state = m_app->hub()->SystemState();
+    tcIddK7Gui::tcClockInfo clock = MasterSettings().clockInfo;
+    clock.sampleFrequency = 44;
+    std::vector<uint8_t> body;
+    clock.Encode(body);
+    QVERIFY(m_emulator->Send(kMaster, kMsgClockInfo, body));
+    tcIddK7Gui::tcRouteMasterInfo range = MasterSettings().routeMasterInfo;
+    range.rangeStart = 0xEFC0D000;
+    range.Encode(body);
+    QVERIFY(m_emulator->Send(kMaster, kMsgRouteMasterInfo, body));
+    auto* start = Child<QLineEdit>(Page(), "lineEdit_mcastStartAddr");
+    QVERIFY(tcWindowTestFixture::WaitFor(
+        [&] { return start->text() == QLatin1String("239.192.208.0"); }));
+    QCOMPARE(state.clockInfo.sampleFrequency, uint8_t(44));
+    QVERIFY(!khz44->isChecked());
+
+    ShowPage(tcK7TabSets::kSystemInfoPage);
+    QVERIFY(khz44->isChecked());
+}
+
+// A new range applied on the page, after both questions, goes to the route master as message 68,
+// and its answer fills the section again.
+void tst_tcSysNetInfoUnits::rangeChangeComesBack()
+{
+    QVERIFY(StartMaster());
+    m_app->pref_manager()->m_advancedControls = true;
+    ShowPage(tcK7TabSets::kSystemInfoPage);
+    auto* start = Child<QLineEdit>(Page(), "lineEdit_mcastStartAddr");
+    auto* count = Child<QSpinBox>(Page(), "spinBox_mcastBlocks");
+    start->setText(QStringLiteral("239.192.192.0"));
+    count->setValue(32);
+    m_fixture.m_asker->m_boxAnswers = {QMessageBox::Yes, QMessageBox::Yes};
+    m_emulator->ClearReceived(kMaster);
+    Child<QPushButton>(Page(), "pushButton_ApplyRouteInfo")->click();
+    QVERIFY(
+        m_emulator->WaitForMessage(kMaster, kMsgRouteMasterSetInfo, tcWindowTestFixture::kWaitMs));
+    std::vector<uint8_t> sent;
+    for (const tcEmulatedFrame& frame : m_emulator->Received(kMaster)) {
+        if (frame.msgId == kMsgRouteMasterSetInfo)
+            sent = frame.body;
+    }
+    // The start 239.192.192.0 and 2 blocks of 16.
+    const auto hex = [](const std::vector<uint8_t>& bytes) {
+        return QByteArray(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()))
+            .toHex(' ');
+    };
+    QCOMPARE(hex(sent), hex(El(263, U32(0xEFC0C000)) + El(265, U32(2))));
+    // Apply stays available until the route master's answer fills the section again.
+    auto* apply = Child<QPushButton>(Page(), "pushButton_ApplyRouteInfo");
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return !apply->isEnabled(); }));
+    QCOMPARE(count->value(), 32);
+    QCOMPARE(start->text(), QStringLiteral("239.192.192.0"));
+    QCOMPARE(m_emulator->SystemSettings(kMaster).routeMasterInfo.blocksAllowed, 2u);
+}
+
+// A unit that announces a lost PTP lock turns the page's PTP dot red, whichever page is shown,
+// and its next announcement with the lock back turns it green.
+void tst_tcSysNetInfoUnits::ptpLockFollowsAnnouncements()
+{
+    QVERIFY(StartMaster());
+    ShowPage(tcK7TabSets::kSystemInfoPage);
+    const auto dot = [](const QColor& colour) {
+        const QPixmap white(ResourcePath(QStringLiteral("dot.png"), QStringLiteral(":/Resources")));
+        return tint_pixmap(white, colour).toImage();
+    };
+    auto* shown = Child<QLabel>(Page(), "label_PTPicon");
+    const auto shows = [&](const QColor& colour) {
+        return shown->pixmap(Qt::ReturnByValue).toImage() == dot(colour);
+    };
+    QVERIFY(shows(Qt::green));
+    ShowPage(tcK7TabSets::kCrosspointPage);
+
+    tcIddK7Gui::tcTrellAnnounce announce = m_emulator->Announcement(7);
+    announce.element217 = 1;
+    QVERIFY(m_emulator->SendAnnouncement(announce));
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return shows(Qt::red); }));
+    announce.element217 = 0;
+    QVERIFY(m_emulator->SendAnnouncement(announce));
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return shows(Qt::green); }));
+}
+
+// The demo studio's Core keeps the system's settings: the page shows its range and clock, and a
+// clock change applied on the page comes back from it.
+void tst_tcSysNetInfoUnits::studioCore()
+{
+    for (const tcEmulatedTrellConfig& unit : StudioUnits())
+        QVERIFY(tcWindowTestFixture::StartUnit(*m_emulator, *m_app->hub(), unit));
+    QVERIFY(tcWindowTestFixture::WaitFor(
+        [&] { return m_app->hub()->SystemState().routeMasterInfoReceived; }));
+    ShowPage(tcK7TabSets::kSystemInfoPage);
+    QCOMPARE(Child<QLabel>(Page(), "label_systemMaster")->text(), QStringLiteral("Core"));
+    QCOMPARE(Child<QLineEdit>(Page(), "lineEdit_mcastStartAddr")->text(),
+             QStringLiteral("239.192.192.0"));
+    QCOMPARE(Child<QLabel>(Page(), "label_clockMaster")->text(), QStringLiteral("Core"));
+    QVERIFY(Child<QRadioButton>(Page(), "radioButton_48khz")->isChecked());
+    QCOMPARE(Child<QComboBox>(Page(), "comboBox_Primary")->currentText(),
+             QStringLiteral("Core (DARS Input)"));
+    QCOMPARE(Child<QComboBox>(Page(), "comboBox_Secondary")->currentText(),
+             QStringLiteral("Talkback (Input 8)"));
+
+    Child<QRadioButton>(Page(), "radioButton_44khz")->click();
+    auto* apply = Child<QPushButton>(Page(), "pushButton_ApplyClockInfo");
+    QVERIFY(apply->isEnabled());
+    apply->click();
+    const uint16_t core = StudioUnits().front().unitId;
+    QVERIFY(tcWindowTestFixture::WaitFor(
+        [&] { return m_emulator->SystemSettings(core).clockInfo.sampleFrequency == 44; }));
+    // Apply stays available until the Core's answer fills the section again.
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return !apply->isEnabled(); }));
+    QVERIFY(Child<QRadioButton>(Page(), "radioButton_44khz")->isChecked());
+}
+
+void tst_tcSysNetInfoUnits::pictures_data()
+{
+    QTest::addColumn<bool>("advanced");
+    QTest::newRow("advanced") << true;
+    QTest::newRow("plain") << false;
+}
+
+// The page as the operator sees it with the route master's settings, with the advanced controls
+// on and off, saved for a person to look at.
+void tst_tcSysNetInfoUnits::pictures()
+{
+    QFETCH(bool, advanced);
+    QVERIFY(StartMaster());
+    m_app->pref_manager()->m_advancedControls = advanced;
+    m_window->resize(1280, 1000);
+    ShowPage(tcK7TabSets::kSystemInfoPage);
+    Page().Refresh();
+    QApplication::processEvents();
+    QCOMPARE(ScreenChecks::CutTexts(Page()), QString());
+    const QString name = advanced ? QStringLiteral("advanced") : QStringLiteral("plain");
+    QVERIFY(Page().grab().save(QCoreApplication::applicationDirPath() + "/system-info-" + name +
+                               ".png"));
+}
+
+QTEST_MAIN(tst_tcSysNetInfoUnits)
+#include "tst_tcSysNetInfoUnits.moc"
