@@ -195,6 +195,11 @@ std::vector<tcEmulatedTrellConfig> StudioUnits()
     for (tcEmulatedFrame& frame : LioReports())
         units[1].reports.push_back(std::move(frame));
     units[2].aes67Devices = {StageBox()};
+    // The studio's clock: Core's reference input, or PTP, which Core keeps; Studio A's reference
+    // input stands by.
+    units[0].featureFlags |= tcTrellInfo::kFeatureClockReference;
+    units[0].featureFlags2 |= tcTrellInfo::kFeature2Ptp;
+    units[1].featureFlags |= tcTrellInfo::kFeatureClockReference;
     return units;
 }
 
