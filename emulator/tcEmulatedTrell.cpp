@@ -160,22 +160,16 @@ void tcEmulatedTrell::Unlink(QTcpSocket* link)
 void tcEmulatedTrell::OnFrame(tcFrameHeader header, const uint8_t* payload, uint16_t length)
 {
     const std::vector<uint8_t> body(payload, payload + length);
+    std::vector<tcEmulatedFrame> replies;
+    const bool answered = m_mode != teEmulatedMode::Silent && Serve(header.msgId, body, replies);
+    // Recorded only once the unit's state holds the frame: a test thread that sees it arrive then
+    // reads the new state, not the old.
     {
         QMutexLocker lock(&m_mutex);
         m_received.push_back(tcEmulatedFrame{header.msgId, header.tag, body});
         m_arrived.wakeAll();
     }
-    if (header.msgId == kMsgListenRequest && m_mode != teEmulatedMode::Silent)
-        AnswerListen(body);
-    std::vector<tcEmulatedFrame> replies;
-    if (m_mode == teEmulatedMode::Silent)
-        return;
-    if (!m_files.OnFrame(header.msgId, body, replies) &&
-        !m_assoc.OnFrame(header.msgId, body, replies) &&
-        !m_netSettings.OnFrame(header.msgId, body, replies) &&
-        !m_signals.OnFrame(header.msgId, body, replies) &&
-        !m_systemSettings.OnFrame(header.msgId, body, replies) &&
-        !(m_frameHandler && m_frameHandler(header.msgId, body, replies)))
+    if (!answered)
         return;
     if (m_mode == teEmulatedMode::Hold) {
         m_held.insert(m_held.end(), replies.begin(), replies.end());
@@ -184,6 +178,17 @@ void tcEmulatedTrell::OnFrame(tcFrameHeader header, const uint8_t* payload, uint
     // A write that fails shows to the hub as the link going down.
     for (const tcEmulatedFrame& reply : replies)
         static_cast<void>(SendFrame(reply));
+}
+
+bool tcEmulatedTrell::Serve(uint16_t msgId, const std::vector<uint8_t>& body,
+                            std::vector<tcEmulatedFrame>& replies)
+{
+    if (msgId == kMsgListenRequest)
+        AnswerListen(body);
+    return m_files.OnFrame(msgId, body, replies) || m_assoc.OnFrame(msgId, body, replies) ||
+           m_netSettings.OnFrame(msgId, body, replies) || m_signals.OnFrame(msgId, body, replies) ||
+           m_systemSettings.OnFrame(msgId, body, replies) ||
+           (m_frameHandler && m_frameHandler(msgId, body, replies));
 }
 
 void tcEmulatedTrell::AnswerListen(const std::vector<uint8_t>& request)

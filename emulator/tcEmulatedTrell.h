@@ -86,6 +86,9 @@ public:
 
 private:
     void OnFrame(tcFrameHeader header, const uint8_t* payload, uint16_t length) override;
+    // Lets the unit's parts apply the frame; whether one of them answers it (into `replies`).
+    bool Serve(uint16_t msgId, const std::vector<uint8_t>& body,
+               std::vector<tcEmulatedFrame>& replies);
     // A listen request is answered with the configured stream for the source it names.
     void AnswerListen(const std::vector<uint8_t>& request);
     bool Listen();
