@@ -7,8 +7,7 @@
 
 tcSysVersionCheckSection::tcSysVersionCheckSection(teCheck check, const tcPageContext& context,
                                                    QWidget* parent)
-    : tcSysSettingsSection(context, parent), m_prefs(*context.prefs),
-      m_checkPrefs(PrefsOf(check))
+    : tcSysSettingsSection(context, parent), m_prefs(*context.prefs), m_checkPrefs(PrefsOf(check))
 {
     SetupForm(check);
 

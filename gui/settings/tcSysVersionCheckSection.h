@@ -20,7 +20,10 @@ class tcSysVersionCheckSection : public tcSysSettingsSection
     Q_OBJECT
 
 public:
-    enum class teCheck { Trell, PcDriver };
+    enum class teCheck {
+        Trell,
+        PcDriver
+    };
 
     tcSysVersionCheckSection(teCheck check, const tcPageContext& context,
                              QWidget* parent = nullptr);
