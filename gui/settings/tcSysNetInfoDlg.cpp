@@ -1,9 +1,11 @@
 #include "gui/settings/tcSysNetInfoDlg.h"
 
 #include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/settings/tcSysAes67VisibleSection.h"
 #include "gui/settings/tcSysClockSection.h"
 #include "gui/settings/tcSysRouteInfoSection.h"
 #include "gui/settings/tcSysSettingsSection.h"
+#include "gui/settings/tcSysVersionCheckSection.h"
 
 #include "ui_tcSysNetInfoDlg.h"
 
@@ -22,6 +24,15 @@ tcSysNetInfoDlg::tcSysNetInfoDlg(const tcPageContext& context, QWidget* parent)
     AddSection(left, m_routeInfo);
     m_clock = new tcSysClockSection(context);
     AddSection(left, m_clock);
+    QBoxLayout& right = *m_ui->layout_rightSections;
+    m_aes67Visible = new tcSysAes67VisibleSection(context);
+    AddSection(right, m_aes67Visible);
+    m_trellVersionCheck =
+        new tcSysVersionCheckSection(tcSysVersionCheckSection::teCheck::Trell, context);
+    AddSection(right, m_trellVersionCheck);
+    m_pcDrvVersionCheck =
+        new tcSysVersionCheckSection(tcSysVersionCheckSection::teCheck::PcDriver, context);
+    AddSection(right, m_pcDrvVersionCheck);
 
     using Page = tcSysNetInfoDlg;
     // The records live on the sections' stacks during the emission: passed on directly.
@@ -29,10 +40,15 @@ tcSysNetInfoDlg::tcSysNetInfoDlg(const tcPageContext& context, QWidget* parent)
             &Page::sig_send_route_master_set_info, Qt::DirectConnection);
     connect(m_clock, &tcSysClockSection::sig_send_clock_master_info, this,
             &Page::sig_send_clock_master_info, Qt::DirectConnection);
+    connect(m_aes67Visible, &tcSysAes67VisibleSection::sig_send_def_aes67_visible, this,
+            &Page::sig_send_def_aes67_visible, Qt::DirectConnection);
+    for (tcSysVersionCheckSection* check : {m_trellVersionCheck, m_pcDrvVersionCheck})
+        connect(check, &tcSysVersionCheckSection::sig_trell_version_check, this,
+                &Page::sig_trell_version_check);
 
     left.addStretch();
-    m_ui->layout_rightSections->addStretch();
-    m_fillOrder = {m_routeInfo, m_clock};
+    right.addStretch();
+    m_fillOrder = {m_routeInfo, m_clock, m_trellVersionCheck, m_pcDrvVersionCheck, m_aes67Visible};
 }
 
 tcSysNetInfoDlg::~tcSysNetInfoDlg() = default;
@@ -75,4 +91,9 @@ void tcSysNetInfoDlg::slot_square_update_route_info()
 void tcSysNetInfoDlg::slot_square_update_clock_info()
 {
     m_clock->slot_square_update_clock_info();
+}
+
+void tcSysNetInfoDlg::slot_square_update_def_aes67_visible()
+{
+    m_aes67Visible->slot_square_update_def_aes67_visible();
 }

@@ -13,9 +13,11 @@ namespace Ui {
 class tcSysNetInfoDlgClass;
 }
 class QBoxLayout;
+class tcSysAes67VisibleSection;
 class tcSysClockSection;
 class tcSysRouteInfoSection;
 class tcSysSettingsSection;
+class tcSysVersionCheckSection;
 
 // The Info page of the System tab set: what the route master keeps for the whole system, one
 // section each (multicast range, clock and PTP, date and time, front-panel passcode, SNMP,
@@ -63,6 +65,7 @@ public slots:
     // current.
     void slot_square_update_route_info();
     void slot_square_update_clock_info();
+    void slot_square_update_def_aes67_visible();
 
 private:
     // Places the section below those before it in `column` and takes its log lines as the page's.
@@ -72,6 +75,9 @@ private:
     const tcPageContext m_context;
     tcSysRouteInfoSection* m_routeInfo = nullptr;
     tcSysClockSection* m_clock = nullptr;
+    tcSysAes67VisibleSection* m_aes67Visible = nullptr;
+    tcSysVersionCheckSection* m_trellVersionCheck = nullptr;
+    tcSysVersionCheckSection* m_pcDrvVersionCheck = nullptr;
     // In the order they are filled.
     std::vector<tcSysSettingsSection*> m_fillOrder;
 };

@@ -4,9 +4,12 @@
 #include "tests/support/tcFindChild.h"
 #include "tests/support/tcTestApp.h"
 #include "tests/support/tcTestPageContext.h"
+#include "tests/support/tcTestPrefs.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QtTest>
 
 namespace {
@@ -18,7 +21,8 @@ const tcMasterState kIdUnknown{true, 0, false};
 const tcMasterState kListed{true, 3, true};
 
 // The sections that edit only while the route master is known, in the page's order.
-const char* const kRouteMasterSections[] = {"groupBox_routeMstrInfo"};
+const char* const kRouteMasterSections[] = {"groupBox_routeMstrInfo", "groupBox_version_check",
+                                            "groupBox_pc_drv_version_check"};
 
 } // namespace
 
@@ -33,6 +37,7 @@ class tst_tcSysNetInfoDlg : public QObject
 private slots:
     void masterNotices_data();
     void masterNotices();
+    void aes67DefaultsNeedNoRouteMaster();
 };
 
 void tst_tcSysNetInfoDlg::masterNotices_data()
@@ -74,7 +79,9 @@ void tst_tcSysNetInfoDlg::masterNotices()
     QFETCH(tcMasterState, clockMaster);
     QFETCH(QString, routeNotice);
     QFETCH(QString, clockNotice);
+    tcTestPrefs prefs;
     tcTestApp app;
+    app.m_prefs = &prefs.Prefs();
     app.m_routeMaster = routeMaster;
     app.m_clockMaster = clockMaster;
     tcFakeHubReader units;
@@ -99,6 +106,31 @@ void tst_tcSysNetInfoDlg::masterNotices()
     for (const char* section : kRouteMasterSections)
         QVERIFY2(Child<QGroupBox>(page, section)->isEnabled() == routePermitted, section);
     QCOMPARE(Child<QGroupBox>(page, "groupBox_Clock")->isEnabled(), clockPermitted);
+    QVERIFY(Child<QGroupBox>(page, "groupBox_aes67_visible")->isEnabled());
+}
+
+// While the status label says that no unit has been seen, the operator still changes the AES67
+// visibility defaults, and the page sends them.
+void tst_tcSysNetInfoDlg::aes67DefaultsNeedNoRouteMaster()
+{
+    tcTestApp app;
+    tcTestPrefs prefs;
+    app.m_prefs = &prefs.Prefs();
+    tcFakeHubReader units;
+    tcSysNetInfoDlg page(TestPageContext(units, app));
+    page.Refresh();
+    QVERIFY(!Child<QLabel>(page, "label_sysInfoStatus")->isHidden());
+    QList<QPair<int, int>> sent;
+    connect(&page, &tcSysNetInfoDlg::sig_send_def_aes67_visible, this,
+            [&](const tcIddK7Gui::tcDefAES67Visible* record) {
+                sent << qMakePair(int(record->element379), int(record->element380));
+            });
+
+    QTest::mouseClick(Child<QCheckBox>(page, "checkBox_aes67_visible_dst"), Qt::LeftButton);
+    auto* apply = Child<QPushButton>(page, "pushButton_apply_aes67_visible");
+    QVERIFY(apply->isEnabled());
+    QTest::mouseClick(apply, Qt::LeftButton);
+    QCOMPARE(sent, (QList<QPair<int, int>>{{0, 1}}));
 }
 
 QTEST_MAIN(tst_tcSysNetInfoDlg)

@@ -11,6 +11,7 @@
 #include "gui/comm/tcSquareManager.h"
 #include "gui/mainwindow/tcK7AppWidget.h"
 #include "gui/mainwindow/tcK7TabSets.h"
+#include "gui/mainwindow/tcSysTreeItemData.h"
 #include "gui/widgets/DrawHelpers.h"
 #include "gui/widgets/tcPrefManager.h"
 #include "tests/support/HexBytes.h"
@@ -19,6 +20,7 @@
 #include "tests/support/tcWindowTestCase.h"
 #include "tools/k7studio/StudioScript.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,6 +48,7 @@ tcEmulatedSystemValues MasterSettings()
     values.clockInfo.sampleFrequency = 48;
     values.snmpInfo.managerAddress = 0x0A000009;
     values.snmpInfo.community = "backstage";
+    values.defaultAes67Visible.element379 = true;
     return values;
 }
 
@@ -65,6 +68,8 @@ private slots:
     void clockInfoWaitsForThePage();
     void rangeChangeComesBack();
     void ptpLockFollowsAnnouncements();
+    void aes67DefaultsComeBack();
+    void versionChecksMarkTheTree();
     void studioCore();
     void pictures_data();
     void pictures();
@@ -207,6 +212,77 @@ void tst_tcSysNetInfoUnits::ptpLockFollowsAnnouncements()
     QVERIFY(tcWindowTestFixture::WaitFor([&] { return shows(Qt::green); }));
 }
 
+// The AES67 visibility defaults applied on the page go to the route master as message 93, one byte
+// per box, and its answer fills the section again, over an edit made since.
+void tst_tcSysNetInfoUnits::aes67DefaultsComeBack()
+{
+    QVERIFY(StartMaster());
+    ShowPage(tcK7TabSets::kSystemInfoPage);
+    auto* sources = Child<QCheckBox>(Page(), "checkBox_aes67_visible_src");
+    auto* destinations = Child<QCheckBox>(Page(), "checkBox_aes67_visible_dst");
+    auto* apply = Child<QPushButton>(Page(), "pushButton_apply_aes67_visible");
+    QVERIFY(sources->isChecked());
+    QVERIFY(!destinations->isChecked());
+
+    sources->click();
+    destinations->click();
+    m_emulator->ClearReceived(kMaster);
+    apply->click();
+    // The answer waits in the event loop behind this edit.
+    sources->click();
+    QVERIFY(apply->isEnabled());
+    QVERIFY(m_emulator->WaitForMessage(kMaster, kMsgDefaultAes67VisibleSettings,
+                                       tcWindowTestFixture::kWaitMs));
+    std::vector<uint8_t> sent;
+    for (const tcEmulatedFrame& frame : m_emulator->Received(kMaster)) {
+        if (frame.msgId == kMsgDefaultAes67VisibleSettings)
+            sent = frame.body;
+    }
+    QCOMPARE(sent, El(379, "00") + El(380, "01"));
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return !apply->isEnabled(); }));
+    QVERIFY(!sources->isChecked());
+    QVERIFY(destinations->isChecked());
+}
+
+// A version check applied on the page marks the system tree at once: the Trell check the units,
+// the PC driver check the PC audio drivers (all at version 3.7.0 here).
+void tst_tcSysNetInfoUnits::versionChecksMarkTheTree()
+{
+    tcPrefManager& prefs = *m_app->pref_manager();
+    prefs.m_trellVersionCheckOp = tcPrefManager::kCheckOff;
+    prefs.m_pcDrvVersionCheckOp = tcPrefManager::kCheckOff;
+    QVERIFY(StartMaster());
+    tcEmulatedTrellConfig driver = tcWindowTestFixture::UnitConfig(9, "Desk PC");
+    driver.unitType = 0xFFFE;
+    QVERIFY(tcWindowTestFixture::StartUnit(*m_emulator, *m_app->hub(), driver));
+    ShowPage(tcK7TabSets::kSystemInfoPage);
+    const auto marked = [&] {
+        QList<int> ids;
+        for (const int id : {3, 7, 9}) {
+            QTreeWidgetItem* item = m_window->system_tree().find_unit_item(id, SystemGroup);
+            if (item != nullptr && item->data(0, RoleVersionMark).toBool())
+                ids << id;
+        }
+        return ids;
+    };
+    QCOMPARE(marked(), QList<int>());
+    const auto apply = [&](const char* suffix, int operation, int major, int minor) {
+        const auto name = [suffix](const char* stem) { return QByteArray(stem) + suffix; };
+        Child<QComboBox>(Page(), name("comboBox_VerChk").constData())->setCurrentIndex(operation);
+        Child<QSpinBox>(Page(), name("spinBox_MajVerChk").constData())->setValue(major);
+        Child<QSpinBox>(Page(), name("spinBox_MinVerChk").constData())->setValue(minor);
+        Child<QSpinBox>(Page(), name("spinBox_RelVerChk").constData())->setValue(0);
+        Child<QPushButton>(Page(), name("pushButton_ApplyVerChk").constData())->click();
+    };
+
+    apply("", tcPrefManager::kCheckLower, 4, 0);
+    QCOMPARE(marked(), (QList<int>{3, 7}));
+    apply("PC", tcPrefManager::kCheckEqual, 3, 7);
+    QCOMPARE(marked(), (QList<int>{3, 7, 9}));
+    apply("", tcPrefManager::kCheckOff, 4, 0);
+    QCOMPARE(marked(), QList<int>{9});
+}
+
 // The demo studio's Core keeps the system's settings: the page shows its range and clock, and a
 // clock change applied on the page comes back from it.
 void tst_tcSysNetInfoUnits::studioCore()
@@ -252,14 +328,24 @@ void tst_tcSysNetInfoUnits::pictures()
     QFETCH(bool, advanced);
     QVERIFY(StartMaster());
     m_app->pref_manager()->m_advancedControls = advanced;
-    m_window->resize(1280, 1000);
+    // Wide enough for both columns beside the window's docks; a narrower page scrolls.
+    m_window->resize(1600, 1000);
     ShowPage(tcK7TabSets::kSystemInfoPage);
     Page().Refresh();
     QApplication::processEvents();
-    QCOMPARE(ScreenChecks::CutTexts(Page()), QString());
+    // Saved first, so that a person sees what a cut text looks like.
     const QString name = advanced ? QStringLiteral("advanced") : QStringLiteral("plain");
-    QVERIFY(Page().grab().save(QCoreApplication::applicationDirPath() + "/system-info-" + name +
-                               ".png"));
+    const QString folder = QCoreApplication::applicationDirPath();
+    QVERIFY(Page().grab().save(folder + "/system-info-" + name + ".png"));
+    // The right column alone, at full size.
+    QRect right;
+    for (const char* section :
+         {"groupBox_aes67_visible", "groupBox_version_check", "groupBox_pc_drv_version_check"}) {
+        const QWidget* box = Child<QWidget>(Page(), section);
+        right |= QRect(box->mapTo(&Page(), QPoint()), box->size());
+    }
+    QVERIFY(Page().grab(right).save(folder + "/system-info-right-" + name + ".png"));
+    QCOMPARE(ScreenChecks::CutTexts(Page()), QString());
 }
 
 QTEST_MAIN(tst_tcSysNetInfoUnits)
