@@ -2,8 +2,11 @@
 
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/settings/tcSysClockSection.h"
+#include "gui/settings/tcSysDisplaySection.h"
+#include "gui/settings/tcSysPasscodeSection.h"
 #include "gui/settings/tcSysRouteInfoSection.h"
 #include "gui/settings/tcSysSettingsSection.h"
+#include "gui/settings/tcSysSnmpSection.h"
 
 #include "ui_tcSysNetInfoDlg.h"
 
@@ -22,6 +25,13 @@ tcSysNetInfoDlg::tcSysNetInfoDlg(const tcPageContext& context, QWidget* parent)
     AddSection(left, m_routeInfo);
     m_clock = new tcSysClockSection(context);
     AddSection(left, m_clock);
+    QBoxLayout& right = *m_ui->layout_rightSections;
+    m_passcode = new tcSysPasscodeSection(context);
+    AddSection(right, m_passcode);
+    m_snmp = new tcSysSnmpSection(context);
+    AddSection(right, m_snmp);
+    m_display = new tcSysDisplaySection(context);
+    AddSection(right, m_display);
 
     using Page = tcSysNetInfoDlg;
     // The records live on the sections' stacks during the emission: passed on directly.
@@ -29,10 +39,16 @@ tcSysNetInfoDlg::tcSysNetInfoDlg(const tcPageContext& context, QWidget* parent)
             &Page::sig_send_route_master_set_info, Qt::DirectConnection);
     connect(m_clock, &tcSysClockSection::sig_send_clock_master_info, this,
             &Page::sig_send_clock_master_info, Qt::DirectConnection);
+    connect(m_passcode, &tcSysPasscodeSection::sig_send_fp_passcode, this,
+            &Page::sig_send_fp_passcode, Qt::DirectConnection);
+    connect(m_snmp, &tcSysSnmpSection::sig_send_snmp_info, this, &Page::sig_send_snmp_info,
+            Qt::DirectConnection);
+    connect(m_display, &tcSysDisplaySection::sig_send_trell_disp_sett, this,
+            &Page::sig_send_trell_disp_sett, Qt::DirectConnection);
 
     left.addStretch();
-    m_ui->layout_rightSections->addStretch();
-    m_fillOrder = {m_routeInfo, m_clock};
+    right.addStretch();
+    m_fillOrder = {m_routeInfo, m_clock, m_passcode, m_snmp, m_display};
 }
 
 tcSysNetInfoDlg::~tcSysNetInfoDlg() = default;
@@ -75,4 +91,19 @@ void tcSysNetInfoDlg::slot_square_update_route_info()
 void tcSysNetInfoDlg::slot_square_update_clock_info()
 {
     m_clock->slot_square_update_clock_info();
+}
+
+void tcSysNetInfoDlg::slot_square_update_fp_passcode()
+{
+    m_passcode->slot_square_update_fp_passcode();
+}
+
+void tcSysNetInfoDlg::slot_square_update_snmp_info()
+{
+    m_snmp->slot_square_update_snmp_info();
+}
+
+void tcSysNetInfoDlg::slot_square_update_disp_settings()
+{
+    m_display->slot_square_update_disp_settings();
 }

@@ -14,8 +14,11 @@ class tcSysNetInfoDlgClass;
 }
 class QBoxLayout;
 class tcSysClockSection;
+class tcSysDisplaySection;
+class tcSysPasscodeSection;
 class tcSysRouteInfoSection;
 class tcSysSettingsSection;
+class tcSysSnmpSection;
 
 // The Info page of the System tab set: what the route master keeps for the whole system, one
 // section each (multicast range, clock and PTP, date and time, front-panel passcode, SNMP,
@@ -63,6 +66,9 @@ public slots:
     // current.
     void slot_square_update_route_info();
     void slot_square_update_clock_info();
+    void slot_square_update_fp_passcode();
+    void slot_square_update_snmp_info();
+    void slot_square_update_disp_settings();
 
 private:
     // Places the section below those before it in `column` and takes its log lines as the page's.
@@ -72,6 +78,9 @@ private:
     const tcPageContext m_context;
     tcSysRouteInfoSection* m_routeInfo = nullptr;
     tcSysClockSection* m_clock = nullptr;
+    tcSysPasscodeSection* m_passcode = nullptr;
+    tcSysSnmpSection* m_snmp = nullptr;
+    tcSysDisplaySection* m_display = nullptr;
     // In the order they are filled.
     std::vector<tcSysSettingsSection*> m_fillOrder;
 };
