@@ -5,6 +5,7 @@
 #include "tests/support/tcTestApp.h"
 #include "tests/support/tcTestPageContext.h"
 
+#include <QBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QtTest>
@@ -34,6 +35,7 @@ class tst_tcSysNetInfoDlg : public QObject
 private slots:
     void masterNotices_data();
     void masterNotices();
+    void sectionsInTheirColumns();
 };
 
 void tst_tcSysNetInfoDlg::masterNotices_data()
@@ -100,6 +102,29 @@ void tst_tcSysNetInfoDlg::masterNotices()
     for (const char* section : kRouteMasterSections)
         QVERIFY2(Child<QGroupBox>(page, section)->isEnabled() == routePermitted, section);
     QCOMPARE(Child<QGroupBox>(page, "groupBox_Clock")->isEnabled(), clockPermitted);
+}
+
+// The room-taking sections on the left, the short ones beside them, each column in the order the
+// operator reads them.
+void tst_tcSysNetInfoDlg::sectionsInTheirColumns()
+{
+    tcTestApp app;
+    tcFakeHubReader units;
+    tcSysNetInfoDlg page(TestPageContext(units, app));
+    const auto column = [&page](const char* name) {
+        QStringList sections;
+        const auto* layout = page.findChild<QBoxLayout*>(QLatin1String(name));
+        for (int i = 0; layout != nullptr && i < layout->count(); ++i) {
+            if (const QWidget* section = layout->itemAt(i)->widget())
+                sections << section->objectName();
+        }
+        return sections;
+    };
+    QCOMPARE(column("layout_leftSections").mid(0, 2),
+             (QStringList{"groupBox_routeMstrInfo", "groupBox_Clock"}));
+    QCOMPARE(
+        column("layout_rightSections").mid(0, 3),
+        (QStringList{"groupBox_FPPasscode", "groupBox_SNMPinfo", "groupBox_display_settings"}));
 }
 
 QTEST_MAIN(tst_tcSysNetInfoDlg)

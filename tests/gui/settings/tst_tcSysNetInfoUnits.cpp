@@ -50,8 +50,8 @@ tcEmulatedSystemValues MasterSettings()
     values.snmpInfo.managerAddress = 0x0A000009;
     values.snmpInfo.community = "backstage";
     values.displaySettings.element233 = 12;
-    values.displaySettings.element232 = 3;
-    values.displaySettings.element235 = 30;
+    values.displaySettings.element232 = 0;
+    values.displaySettings.element235 = 0;
     values.displaySettings.element234 = 5;
     return values;
 }
@@ -263,7 +263,9 @@ void tst_tcSysNetInfoUnits::passcodeSnmpAndDisplayComeBack()
     QCOMPARE(community->text(), QStringLiteral("backstage"));
     auto* bright = Child<QSpinBox>(Page(), "spinBox_dispSettBright");
     QCOMPARE(bright->value(), 12);
-    QCOMPARE(Child<QSpinBox>(Page(), "spinBox_dispSettDim")->value(), 3);
+    QCOMPARE(Child<QSpinBox>(Page(), "spinBox_dispSettDim")->text(), QStringLiteral("Off"));
+    QCOMPARE(Child<QSpinBox>(Page(), "spinBox_dispSettScreenSaverTO")->text(),
+             QStringLiteral("Disabled"));
 
     // Passcodes: the boxes show "*" again once the route master answered.
     auto* first = Child<QSpinBox>(Page(), "spinBox_PC1");
@@ -302,7 +304,7 @@ void tst_tcSysNetInfoUnits::passcodeSnmpAndDisplayComeBack()
     QCOMPARE(bright->text(), QStringLiteral("Off"));
     const tcIddK7Gui::tcDispSettings display = m_emulator->SystemSettings(kMaster).displaySettings;
     QCOMPARE(int(display.element233), 0);
-    QCOMPARE(int(display.element232), 3);
+    QCOMPARE(int(display.element232), 0);
     QCOMPARE(int(display.element235), 240);
     QCOMPARE(int(display.element234), 5);
 
