@@ -178,6 +178,12 @@ void tcSystemSetWiring::wire_system_info(tcSysNetInfoDlg& page)
             &Page::slot_square_update_route_info);
     connect(&hub, &tcSquareManager::sig_square_update_clock_info, &page,
             &Page::slot_square_update_clock_info);
+    connect(&hub, &tcSquareManager::sig_square_update_fp_passcode, &page,
+            &Page::slot_square_update_fp_passcode);
+    connect(&hub, &tcSquareManager::sig_square_update_snmp_info, &page,
+            &Page::slot_square_update_snmp_info);
+    connect(&hub, &tcSquareManager::sig_square_update_disp_settings, &page,
+            &Page::slot_square_update_disp_settings);
     connect(&hub, &tcSquareManager::sig_update_def_aes67_visible, &page,
             &Page::slot_square_update_def_aes67_visible);
     connect(&m_window.presence(), &tcUnitPresence::sig_ptp_lock_lost, &page, &Page::SetPtpLockLost);

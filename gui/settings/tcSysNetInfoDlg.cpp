@@ -3,8 +3,11 @@
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/settings/tcSysAes67VisibleSection.h"
 #include "gui/settings/tcSysClockSection.h"
+#include "gui/settings/tcSysDisplaySection.h"
+#include "gui/settings/tcSysPasscodeSection.h"
 #include "gui/settings/tcSysRouteInfoSection.h"
 #include "gui/settings/tcSysSettingsSection.h"
+#include "gui/settings/tcSysSnmpSection.h"
 #include "gui/settings/tcSysVersionCheckSection.h"
 
 #include "ui_tcSysNetInfoDlg.h"
@@ -25,6 +28,12 @@ tcSysNetInfoDlg::tcSysNetInfoDlg(const tcPageContext& context, QWidget* parent)
     m_clock = new tcSysClockSection(context);
     AddSection(left, m_clock);
     QBoxLayout& right = *m_ui->layout_rightSections;
+    m_passcode = new tcSysPasscodeSection(context);
+    AddSection(right, m_passcode);
+    m_snmp = new tcSysSnmpSection(context);
+    AddSection(right, m_snmp);
+    m_display = new tcSysDisplaySection(context);
+    AddSection(right, m_display);
     m_aes67Visible = new tcSysAes67VisibleSection(context);
     AddSection(right, m_aes67Visible);
     m_trellVersionCheck =
@@ -40,6 +49,12 @@ tcSysNetInfoDlg::tcSysNetInfoDlg(const tcPageContext& context, QWidget* parent)
             &Page::sig_send_route_master_set_info, Qt::DirectConnection);
     connect(m_clock, &tcSysClockSection::sig_send_clock_master_info, this,
             &Page::sig_send_clock_master_info, Qt::DirectConnection);
+    connect(m_passcode, &tcSysPasscodeSection::sig_send_fp_passcode, this,
+            &Page::sig_send_fp_passcode, Qt::DirectConnection);
+    connect(m_snmp, &tcSysSnmpSection::sig_send_snmp_info, this, &Page::sig_send_snmp_info,
+            Qt::DirectConnection);
+    connect(m_display, &tcSysDisplaySection::sig_send_trell_disp_sett, this,
+            &Page::sig_send_trell_disp_sett, Qt::DirectConnection);
     connect(m_aes67Visible, &tcSysAes67VisibleSection::sig_send_def_aes67_visible, this,
             &Page::sig_send_def_aes67_visible, Qt::DirectConnection);
     for (tcSysVersionCheckSection* check : {m_trellVersionCheck, m_pcDrvVersionCheck})
@@ -48,7 +63,8 @@ tcSysNetInfoDlg::tcSysNetInfoDlg(const tcPageContext& context, QWidget* parent)
 
     left.addStretch();
     right.addStretch();
-    m_fillOrder = {m_routeInfo, m_clock, m_trellVersionCheck, m_pcDrvVersionCheck, m_aes67Visible};
+    m_fillOrder = {m_routeInfo,         m_clock, m_passcode, m_trellVersionCheck,
+                   m_pcDrvVersionCheck, m_snmp,  m_display,  m_aes67Visible};
 }
 
 tcSysNetInfoDlg::~tcSysNetInfoDlg() = default;
@@ -91,6 +107,21 @@ void tcSysNetInfoDlg::slot_square_update_route_info()
 void tcSysNetInfoDlg::slot_square_update_clock_info()
 {
     m_clock->slot_square_update_clock_info();
+}
+
+void tcSysNetInfoDlg::slot_square_update_fp_passcode()
+{
+    m_passcode->slot_square_update_fp_passcode();
+}
+
+void tcSysNetInfoDlg::slot_square_update_snmp_info()
+{
+    m_snmp->slot_square_update_snmp_info();
+}
+
+void tcSysNetInfoDlg::slot_square_update_disp_settings()
+{
+    m_display->slot_square_update_disp_settings();
 }
 
 void tcSysNetInfoDlg::slot_square_update_def_aes67_visible()

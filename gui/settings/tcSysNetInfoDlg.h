@@ -15,8 +15,11 @@ class tcSysNetInfoDlgClass;
 class QBoxLayout;
 class tcSysAes67VisibleSection;
 class tcSysClockSection;
+class tcSysDisplaySection;
+class tcSysPasscodeSection;
 class tcSysRouteInfoSection;
 class tcSysSettingsSection;
+class tcSysSnmpSection;
 class tcSysVersionCheckSection;
 
 // The Info page of the System tab set: what the route master keeps for the whole system, one
@@ -65,6 +68,9 @@ public slots:
     // current.
     void slot_square_update_route_info();
     void slot_square_update_clock_info();
+    void slot_square_update_fp_passcode();
+    void slot_square_update_snmp_info();
+    void slot_square_update_disp_settings();
     void slot_square_update_def_aes67_visible();
 
 private:
@@ -75,6 +81,9 @@ private:
     const tcPageContext m_context;
     tcSysRouteInfoSection* m_routeInfo = nullptr;
     tcSysClockSection* m_clock = nullptr;
+    tcSysPasscodeSection* m_passcode = nullptr;
+    tcSysSnmpSection* m_snmp = nullptr;
+    tcSysDisplaySection* m_display = nullptr;
     tcSysAes67VisibleSection* m_aes67Visible = nullptr;
     tcSysVersionCheckSection* m_trellVersionCheck = nullptr;
     tcSysVersionCheckSection* m_pcDrvVersionCheck = nullptr;

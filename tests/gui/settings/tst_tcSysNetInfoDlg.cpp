@@ -6,6 +6,7 @@
 #include "tests/support/tcTestPageContext.h"
 #include "tests/support/tcTestPrefs.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -21,8 +22,9 @@ const tcMasterState kIdUnknown{true, 0, false};
 const tcMasterState kListed{true, 3, true};
 
 // The sections that edit only while the route master is known, in the page's order.
-const char* const kRouteMasterSections[] = {"groupBox_routeMstrInfo", "groupBox_version_check",
-                                            "groupBox_pc_drv_version_check"};
+const char* const kRouteMasterSections[] = {
+    "groupBox_routeMstrInfo",        "groupBox_FPPasscode", "groupBox_version_check",
+    "groupBox_pc_drv_version_check", "groupBox_SNMPinfo",   "groupBox_display_settings"};
 
 } // namespace
 
@@ -38,6 +40,7 @@ private slots:
     void masterNotices_data();
     void masterNotices();
     void aes67DefaultsNeedNoRouteMaster();
+    void sectionsInTheirColumns();
 };
 
 void tst_tcSysNetInfoDlg::masterNotices_data()
@@ -131,6 +134,32 @@ void tst_tcSysNetInfoDlg::aes67DefaultsNeedNoRouteMaster()
     QVERIFY(apply->isEnabled());
     QTest::mouseClick(apply, Qt::LeftButton);
     QCOMPARE(sent, (QList<QPair<int, int>>{{0, 1}}));
+}
+
+// The room-taking sections on the left, the short ones beside them, each column in the order the
+// operator reads them.
+void tst_tcSysNetInfoDlg::sectionsInTheirColumns()
+{
+    tcTestPrefs prefs;
+    tcTestApp app;
+    app.m_prefs = &prefs.Prefs();
+    tcFakeHubReader units;
+    tcSysNetInfoDlg page(TestPageContext(units, app));
+    const auto column = [&page](const char* name) {
+        QStringList sections;
+        const auto* layout = page.findChild<QBoxLayout*>(QLatin1String(name));
+        for (int i = 0; layout != nullptr && i < layout->count(); ++i) {
+            if (const QWidget* section = layout->itemAt(i)->widget())
+                sections << section->objectName();
+        }
+        return sections;
+    };
+    QCOMPARE(column("layout_leftSections"),
+             (QStringList{"groupBox_routeMstrInfo", "groupBox_Clock"}));
+    QCOMPARE(column("layout_rightSections"),
+             (QStringList{"groupBox_FPPasscode", "groupBox_SNMPinfo", "groupBox_display_settings",
+                          "groupBox_aes67_visible", "groupBox_version_check",
+                          "groupBox_pc_drv_version_check"}));
 }
 
 QTEST_MAIN(tst_tcSysNetInfoDlg)

@@ -13,8 +13,10 @@
 #include "gui/mainwindow/tcK7TabSets.h"
 #include "gui/mainwindow/tcSysTreeItemData.h"
 #include "gui/widgets/DrawHelpers.h"
+#include "gui/widgets/tcLogEntrySink.h"
 #include "gui/widgets/tcPrefManager.h"
 #include "tests/support/HexBytes.h"
+#include "tests/support/tcDebugCapture.h"
 #include "tests/support/tcFindChild.h"
 #include "tests/support/tcScreenChecks.h"
 #include "tests/support/tcWindowTestCase.h"
@@ -24,6 +26,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -49,7 +52,33 @@ tcEmulatedSystemValues MasterSettings()
     values.snmpInfo.managerAddress = 0x0A000009;
     values.snmpInfo.community = "backstage";
     values.defaultAes67Visible.element379 = true;
+    values.displaySettings.element233 = 12;
+    values.displaySettings.element232 = 0;
+    values.displaySettings.element235 = 0;
+    values.displaySettings.element234 = 5;
     return values;
+}
+
+// What reaches the log window.
+class tcRecordingLog : public tcLogEntrySink
+{
+public:
+    void AddLogEntry(int, uint16_t, const QString& text) override { m_texts << text; }
+    QStringList m_texts;
+};
+
+// The lines that hold `secret` as a whole word, or its bytes in hexadecimal.
+QStringList Revealing(const QStringList& lines, const QString& secret)
+{
+    const QRegularExpression word(
+        QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(secret)));
+    const QString hex = QString::fromLatin1(secret.toUtf8().toHex());
+    QStringList found;
+    for (const QString& line : lines) {
+        if (line.contains(word) || line.contains(hex, Qt::CaseInsensitive))
+            found << line;
+    }
+    return found;
 }
 
 } // namespace
@@ -70,6 +99,8 @@ private slots:
     void ptpLockFollowsAnnouncements();
     void aes67DefaultsComeBack();
     void versionChecksMarkTheTree();
+    void passcodeSnmpAndDisplayComeBack();
+    void snmpHiddenWithoutRouteMaster();
     void studioCore();
     void pictures_data();
     void pictures();
@@ -283,6 +314,99 @@ void tst_tcSysNetInfoUnits::versionChecksMarkTheTree()
     QCOMPARE(marked(), QList<int>{9});
 }
 
+// The passcodes, the SNMP settings and the display settings applied on the page reach the route
+// master, whose answers fill the sections again; neither the passcodes nor the community, old or
+// new, reach the log window or the debug output on the way, while the message names do.
+void tst_tcSysNetInfoUnits::passcodeSnmpAndDisplayComeBack()
+{
+    // A window whose log entries the test reads.
+    Stop();
+    tcRecordingLog log;
+    tcMainWindowSeams seams;
+    seams.logEntries = &log;
+    QVERIFY(StartWindow(seams));
+    tcDebugCapture debug;
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+    const auto quiet = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
+
+    QVERIFY(StartMaster());
+    ShowPage(tcK7TabSets::kSystemInfoPage);
+    auto* snmp = Child<QWidget>(Page(), "groupBox_SNMPinfo");
+    auto* trapServer = Child<QLineEdit>(Page(), "lineEdit_SNMP_trapServerIP");
+    auto* community = Child<QLineEdit>(Page(), "lineEdit_SNMP_communityString");
+    QVERIFY(snmp->isVisible());
+    QCOMPARE(trapServer->text(), QStringLiteral("10.0.0.9"));
+    QCOMPARE(community->text(), QStringLiteral("backstage"));
+    auto* bright = Child<QSpinBox>(Page(), "spinBox_dispSettBright");
+    QCOMPARE(bright->value(), 12);
+    QCOMPARE(Child<QSpinBox>(Page(), "spinBox_dispSettDim")->text(), QStringLiteral("Off"));
+    QCOMPARE(Child<QSpinBox>(Page(), "spinBox_dispSettScreenSaverTO")->text(),
+             QStringLiteral("Disabled"));
+
+    // Passcodes: the boxes show "*" again once the route master answered.
+    auto* first = Child<QSpinBox>(Page(), "spinBox_PC1");
+    auto* second = Child<QSpinBox>(Page(), "spinBox_PC2");
+    first->setValue(213);
+    second->setValue(187);
+    Child<QPushButton>(Page(), "pushButton_SetPasscode")->click();
+    // Entered before any answer can be handled: only the answer puts it back on "*".
+    first->setValue(5);
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return first->text() == QLatin1String("*"); }));
+    const tcIddK7Gui::tcFpPasscode passcode =
+        m_emulator->SystemSettings(kMaster).frontPanelPasscode;
+    QCOMPARE(int(passcode.element131), 213);
+    QCOMPARE(int(passcode.element132), 187);
+
+    // SNMP: Apply stays until the answer.
+    const QString secret = QStringLiteral("Sch\u00e4tzchen-71");
+    trapServer->setText(QStringLiteral("10.1.2.3"));
+    community->setText(secret);
+    auto* applySnmp = Child<QPushButton>(Page(), "pushButton_ApplySNMP");
+    applySnmp->click();
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return !applySnmp->isEnabled(); }));
+    const tcIddK7Gui::tcSnmpInfo kept = m_emulator->SystemSettings(kMaster).snmpInfo;
+    QCOMPARE(kept.managerAddress, 0x0A010203u);
+    QCOMPARE(QString::fromStdString(kept.community), secret);
+    QCOMPARE(community->text(), secret);
+
+    // Displays: an edit made before the answer is handled goes when it comes.
+    bright->setValue(0);
+    Child<QSpinBox>(Page(), "spinBox_dispSettScreenSaverTO")->setValue(240);
+    auto* applyDisplay = Child<QPushButton>(Page(), "pushButton_ApplyDispSett");
+    applyDisplay->click();
+    Child<QSpinBox>(Page(), "spinBox_dispSettDimTO")->setValue(1);
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return !applyDisplay->isEnabled(); }));
+    QCOMPARE(Child<QSpinBox>(Page(), "spinBox_dispSettDimTO")->value(), 5);
+    QCOMPARE(bright->text(), QStringLiteral("Off"));
+    const tcIddK7Gui::tcDispSettings display = m_emulator->SystemSettings(kMaster).displaySettings;
+    QCOMPARE(int(display.element233), 0);
+    QCOMPARE(int(display.element232), 0);
+    QCOMPARE(int(display.element235), 240);
+    QCOMPARE(int(display.element234), 5);
+
+    const QStringList debugLines = debug.Take();
+    for (const char* name : {"Send: Front Panel Password", "Received: Front Panel Password",
+                             "Send: SNMP Info", "Received: SNMP Info"})
+        QVERIFY2(log.m_texts.contains(QLatin1String(name)), name);
+    for (const QString& hidden :
+         {QStringLiteral("213"), QStringLiteral("187"), QStringLiteral("backstage"), secret}) {
+        QCOMPARE(Revealing(log.m_texts, hidden), QStringList());
+        QCOMPARE(Revealing(debugLines, hidden), QStringList());
+    }
+}
+
+// Without a route master the SNMP section is not shown at all.
+void tst_tcSysNetInfoUnits::snmpHiddenWithoutRouteMaster()
+{
+    tcSquareManager& hub = *m_app->hub();
+    QVERIFY(tcWindowTestFixture::StartUnit(*m_emulator, hub,
+                                           tcWindowTestFixture::UnitConfig(7, "Stage 7")));
+    ShowPage(tcK7TabSets::kSystemInfoPage);
+    QVERIFY(Child<QLabel>(Page(), "label_sysInfoStatus")->isVisible());
+    QVERIFY(Child<QWidget>(Page(), "groupBox_FPPasscode")->isVisible());
+    QVERIFY(!Child<QWidget>(Page(), "groupBox_SNMPinfo")->isVisible());
+}
+
 // The demo studio's Core keeps the system's settings: the page shows its range and clock, and a
 // clock change applied on the page comes back from it.
 void tst_tcSysNetInfoUnits::studioCore()
@@ -339,8 +463,7 @@ void tst_tcSysNetInfoUnits::pictures()
     QVERIFY(Page().grab().save(folder + "/system-info-" + name + ".png"));
     // The right column alone, at full size.
     QRect right;
-    for (const char* section :
-         {"groupBox_aes67_visible", "groupBox_version_check", "groupBox_pc_drv_version_check"}) {
+    for (const char* section : {"groupBox_FPPasscode", "groupBox_pc_drv_version_check"}) {
         const QWidget* box = Child<QWidget>(Page(), section);
         right |= QRect(box->mapTo(&Page(), QPoint()), box->size());
     }
