@@ -178,6 +178,8 @@ void tcSystemSetWiring::wire_system_info(tcSysNetInfoDlg& page)
             &Page::slot_square_update_route_info);
     connect(&hub, &tcSquareManager::sig_square_update_clock_info, &page,
             &Page::slot_square_update_clock_info);
+    connect(&hub, &tcSquareManager::sig_square_update_time_stamp, &page,
+            &Page::slot_square_update_time_stamp);
     connect(&m_window.presence(), &tcUnitPresence::sig_ptp_lock_lost, &page, &Page::SetPtpLockLost);
 }
 

@@ -2,6 +2,7 @@
 
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/settings/tcSysClockSection.h"
+#include "gui/settings/tcSysDateTimeSection.h"
 #include "gui/settings/tcSysRouteInfoSection.h"
 #include "gui/settings/tcSysSettingsSection.h"
 
@@ -22,6 +23,8 @@ tcSysNetInfoDlg::tcSysNetInfoDlg(const tcPageContext& context, QWidget* parent)
     AddSection(left, m_routeInfo);
     m_clock = new tcSysClockSection(context);
     AddSection(left, m_clock);
+    m_dateTime = new tcSysDateTimeSection(context);
+    AddSection(left, m_dateTime);
 
     using Page = tcSysNetInfoDlg;
     // The records live on the sections' stacks during the emission: passed on directly.
@@ -29,10 +32,12 @@ tcSysNetInfoDlg::tcSysNetInfoDlg(const tcPageContext& context, QWidget* parent)
             &Page::sig_send_route_master_set_info, Qt::DirectConnection);
     connect(m_clock, &tcSysClockSection::sig_send_clock_master_info, this,
             &Page::sig_send_clock_master_info, Qt::DirectConnection);
+    connect(m_dateTime, &tcSysDateTimeSection::sig_send_time_stamp, this,
+            &Page::sig_send_time_stamp, Qt::DirectConnection);
 
     left.addStretch();
     m_ui->layout_rightSections->addStretch();
-    m_fillOrder = {m_routeInfo, m_clock};
+    m_fillOrder = {m_routeInfo, m_clock, m_dateTime};
 }
 
 tcSysNetInfoDlg::~tcSysNetInfoDlg() = default;
@@ -75,4 +80,9 @@ void tcSysNetInfoDlg::slot_square_update_route_info()
 void tcSysNetInfoDlg::slot_square_update_clock_info()
 {
     m_clock->slot_square_update_clock_info();
+}
+
+void tcSysNetInfoDlg::slot_square_update_time_stamp()
+{
+    m_dateTime->slot_square_update_time_stamp();
 }

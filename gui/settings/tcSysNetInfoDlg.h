@@ -14,6 +14,7 @@ class tcSysNetInfoDlgClass;
 }
 class QBoxLayout;
 class tcSysClockSection;
+class tcSysDateTimeSection;
 class tcSysRouteInfoSection;
 class tcSysSettingsSection;
 
@@ -63,6 +64,7 @@ public slots:
     // current.
     void slot_square_update_route_info();
     void slot_square_update_clock_info();
+    void slot_square_update_time_stamp();
 
 private:
     // Places the section below those before it in `column` and takes its log lines as the page's.
@@ -72,6 +74,7 @@ private:
     const tcPageContext m_context;
     tcSysRouteInfoSection* m_routeInfo = nullptr;
     tcSysClockSection* m_clock = nullptr;
+    tcSysDateTimeSection* m_dateTime = nullptr;
     // In the order they are filled.
     std::vector<tcSysSettingsSection*> m_fillOrder;
 };

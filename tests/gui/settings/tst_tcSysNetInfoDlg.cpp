@@ -18,7 +18,7 @@ const tcMasterState kIdUnknown{true, 0, false};
 const tcMasterState kListed{true, 3, true};
 
 // The sections that edit only while the route master is known, in the page's order.
-const char* const kRouteMasterSections[] = {"groupBox_routeMstrInfo"};
+const char* const kRouteMasterSections[] = {"groupBox_routeMstrInfo", "groupBox_DateTimeSet"};
 
 } // namespace
 

@@ -19,12 +19,15 @@
 #include "tests/support/tcWindowTestCase.h"
 #include "tools/k7studio/StudioScript.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QtTest>
@@ -46,6 +49,15 @@ tcEmulatedSystemValues MasterSettings()
     values.clockInfo.sampleFrequency = 48;
     values.snmpInfo.managerAddress = 0x0A000009;
     values.snmpInfo.community = "backstage";
+    // 2030-07-14 21:05:09, set by hand; NTP would ask 10.0.0.9 with offset -5.
+    values.timeStamp.element124 = 30;
+    values.timeStamp.element125 = 7;
+    values.timeStamp.element126 = 14;
+    values.timeStamp.element127 = 21;
+    values.timeStamp.element128 = 5;
+    values.timeStamp.element93 = 9;
+    values.timeStamp.element102 = 0x0A000009;
+    values.timeStamp.element103 = static_cast<uint16_t>(-5);
     return values;
 }
 
@@ -64,10 +76,12 @@ private slots:
     void routeMasterFillsThePage();
     void clockInfoWaitsForThePage();
     void rangeChangeComesBack();
+    void timeChangeComesBack();
     void ptpLockFollowsAnnouncements();
     void studioCore();
     void pictures_data();
     void pictures();
+    void dateTimePictures();
 
 private:
     // Unit 3 as route and clock master with MasterSettings, and unit 7 beside it; both offer
@@ -181,6 +195,41 @@ void tst_tcSysNetInfoUnits::rangeChangeComesBack()
     QCOMPARE(m_emulator->SystemSettings(kMaster).routeMasterInfo.blocksAllowed, 2u);
 }
 
+// A date and time applied on the page go to the route master as message 18, the year as 24 for
+// 2024 and, with no zone list beside the program, the zone as "N/A"; the route master's answer
+// fills the section again.
+void tst_tcSysNetInfoUnits::timeChangeComesBack()
+{
+    QVERIFY(StartMaster());
+    ShowPage(tcK7TabSets::kSystemInfoPage);
+    auto* editor = Child<QDateTimeEdit>(Page(), "dateTimeEdit");
+    QCOMPARE(editor->dateTime(), QDateTime(QDate(2030, 7, 14), QTime(21, 5, 9)));
+    QVERIFY(Child<QRadioButton>(Page(), "radioManual")->isChecked());
+    QCOMPARE(Child<QLineEdit>(Page(), "editNTPServer")->text(), QStringLiteral("10.0.0.9"));
+    QCOMPARE(Child<QSpinBox>(Page(), "spinBoxTzOffset")->value(), -5);
+
+    editor->setDateTime(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+    m_emulator->ClearReceived(kMaster);
+    auto* apply = Child<QPushButton>(Page(), "pushButton_ApplyDate");
+    apply->click();
+    QVERIFY(m_emulator->WaitForMessage(kMaster, kMsgTimestamp, tcWindowTestFixture::kWaitMs));
+    const tcIddK7Gui::tcTimeStamp kept = m_emulator->SystemSettings(kMaster).timeStamp;
+    QCOMPARE(int(kept.element124), 24);
+    QCOMPARE(int(kept.element125), 3);
+    QCOMPARE(int(kept.element126), 5);
+    QCOMPARE(int(kept.element127), 14);
+    QCOMPARE(int(kept.element128), 7);
+    QCOMPARE(int(kept.element93), 9);
+    QCOMPARE(kept.element101, false);
+    QCOMPARE(kept.element102, 0x0A000009u);
+    QCOMPARE(kept.element103, uint16_t(0xFFFB));
+    QCOMPARE(kept.element222, std::string("N/A"));
+    // The answer: Apply off again, the sent time shown, the PC's time not followed.
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return !apply->isEnabled(); }));
+    QCOMPARE(editor->dateTime(), QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+    QCOMPARE(m_app->hub()->SystemState().timeStamp.element222, std::string("N/A"));
+}
+
 // A unit that announces a lost PTP lock turns the page's PTP dot red, whichever page is shown,
 // and its next announcement with the lock back turns it green.
 void tst_tcSysNetInfoUnits::ptpLockFollowsAnnouncements()
@@ -260,6 +309,30 @@ void tst_tcSysNetInfoUnits::pictures()
     const QString name = advanced ? QStringLiteral("advanced") : QStringLiteral("plain");
     QVERIFY(Page().grab().save(QCoreApplication::applicationDirPath() + "/system-info-" + name +
                                ".png"));
+}
+
+// The date and time section on the page as the operator sees it, by hand and by NTP (this route
+// master takes an offset), saved for a person to look at.
+void tst_tcSysNetInfoUnits::dateTimePictures()
+{
+    QVERIFY(StartMaster());
+    m_window->resize(1280, 1000);
+    ShowPage(tcK7TabSets::kSystemInfoPage);
+    // Shown, so that the switch of mode lays the section out again as on a desktop.
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    const QString folder = QCoreApplication::applicationDirPath();
+    QVERIFY(Page().grab().save(folder + "/system-info-time-manual.png"));
+    Child<QRadioButton>(Page(), "radioNTP")->click();
+    // The new layout climbs one level of widgets per pass of the event loop.
+    auto* section = Child<QWidget>(Page(), "groupBox_DateTimeSet");
+    auto* scroll = Child<QScrollArea>(Page(), "scrollArea");
+    QVERIFY(tcWindowTestFixture::WaitFor([&] {
+        return section->height() == section->sizeHint().height() &&
+               scroll->widget()->width() == scroll->viewport()->width();
+    }));
+    QCOMPARE(ScreenChecks::CutTexts(Page()), QString());
+    QVERIFY(Page().grab().save(folder + "/system-info-time-ntp.png"));
 }
 
 QTEST_MAIN(tst_tcSysNetInfoUnits)
