@@ -19,7 +19,6 @@
 #include "tests/support/tcWindowTestCase.h"
 #include "tools/k7studio/StudioScript.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
@@ -224,7 +223,7 @@ void tst_tcSysNetInfoUnits::timeChangeComesBack()
     QCOMPARE(kept.element102, 0x0A000009u);
     QCOMPARE(kept.element103, uint16_t(0xFFFB));
     QCOMPARE(kept.element222, std::string("N/A"));
-    // The answer: Apply off again, the sent time shown, the PC's time not followed.
+    // The answer: Apply off again and the sent time shown.
     QVERIFY(tcWindowTestFixture::WaitFor([&] { return !apply->isEnabled(); }));
     QCOMPARE(editor->dateTime(), QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
     QCOMPARE(m_app->hub()->SystemState().timeStamp.element222, std::string("N/A"));
