@@ -255,8 +255,8 @@ void tst_tcSysNetInfoUnits::ptpLockFollowsAnnouncements()
     QVERIFY(tcWindowTestFixture::WaitFor([&] { return shows(Qt::green); }));
 }
 
-// The demo studio's Core keeps the system's settings: the page shows its range and clock, and a
-// clock change applied on the page comes back from it.
+// The demo studio's Core keeps the system's settings: the page shows its range, clock and time, and
+// a clock change applied on the page comes back from it.
 void tst_tcSysNetInfoUnits::studioCore()
 {
     for (const tcEmulatedTrellConfig& unit : StudioUnits())
@@ -273,6 +273,12 @@ void tst_tcSysNetInfoUnits::studioCore()
              QStringLiteral("Core (DARS Input)"));
     QCOMPARE(Child<QComboBox>(Page(), "comboBox_Secondary")->currentText(),
              QStringLiteral("Talkback (Input 8)"));
+    // Time by NTP; the Core takes an offset, not a zone name.
+    QVERIFY(Child<QRadioButton>(Page(), "radioNTP")->isChecked());
+    QCOMPARE(Child<QLineEdit>(Page(), "editNTPServer")->text(), QStringLiteral("192.168.1.1"));
+    QCOMPARE(Child<QSpinBox>(Page(), "spinBoxTzOffset")->value(), 1);
+    QVERIFY(!Child<QSpinBox>(Page(), "spinBoxTzOffset")->isHidden());
+    QVERIFY(Child<QComboBox>(Page(), "comboBox_timeZone")->isHidden());
 
     Child<QRadioButton>(Page(), "radioButton_44khz")->click();
     auto* apply = Child<QPushButton>(Page(), "pushButton_ApplyClockInfo");
