@@ -323,19 +323,24 @@ void tst_tcSysNetInfoUnits::dateTimePictures()
     QVERIFY(StartMaster());
     m_window->resize(1280, 1000);
     ShowPage(tcK7TabSets::kSystemInfoPage);
-    // Shown, so that the switch of mode lays the section out again as on a desktop.
+    // Shown, so that the switch of mode lays the section out again as on a desktop. A new layout
+    // climbs one level of widgets per pass of the event loop.
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    const QString folder = QCoreApplication::applicationDirPath();
-    QVERIFY(Page().grab().save(folder + "/system-info-time-manual.png"));
-    Child<QRadioButton>(Page(), "radioNTP")->click();
-    // The new layout climbs one level of widgets per pass of the event loop.
     auto* section = Child<QWidget>(Page(), "groupBox_DateTimeSet");
     auto* scroll = Child<QScrollArea>(Page(), "scrollArea");
-    QVERIFY(tcWindowTestFixture::WaitFor([&] {
-        return section->height() == section->sizeHint().height() &&
-               scroll->widget()->width() == scroll->viewport()->width();
-    }));
+    const auto laidOut = [&] {
+        return tcWindowTestFixture::WaitFor([&] {
+            return section->height() == section->sizeHint().height() &&
+                   scroll->widget()->width() == scroll->viewport()->width();
+        });
+    };
+    const QString folder = QCoreApplication::applicationDirPath();
+    QVERIFY(laidOut());
+    QCOMPARE(ScreenChecks::CutTexts(Page()), QString());
+    QVERIFY(Page().grab().save(folder + "/system-info-time-manual.png"));
+    Child<QRadioButton>(Page(), "radioNTP")->click();
+    QVERIFY(laidOut());
     QCOMPARE(ScreenChecks::CutTexts(Page()), QString());
     QVERIFY(Page().grab().save(folder + "/system-info-time-ntp.png"));
 }
