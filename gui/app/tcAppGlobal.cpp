@@ -63,10 +63,11 @@ QDir ProgramFolder(const QDir& app, const QString& name)
     return app;
 }
 
-// The icon folder `name` of an installed program, in the data folder "share/helmsview" beside the
+// The data folder `name` (icons, styles) of an installed program, in "share/helmsview" beside the
 // program's folder (/usr/share/helmsview for a program in /usr/bin); else the one in `app`, which
-// is the build tree when the program runs from it.
-QDir IconFolder(const QDir& app, const QString& name)
+// is the build tree when the program runs from it. Not the current folder, which a desktop start
+// often makes the home folder.
+QDir DataFolder(const QDir& app, const QString& name)
 {
     const QDir installed(
         QDir::cleanPath(app.absoluteFilePath(QStringLiteral("../share/helmsview/") + name)));
@@ -297,8 +298,9 @@ void tcAppGlobal::init_settings()
     // compares with the ini pair and writes the ini file, which must both be known by then.
     read_ini_and_registry();
     read_app_settings();
-    m_iconsDir = IconFolder(m_dirs.app, QStringLiteral("3picons"));
-    m_surfaceIconsDir = IconFolder(m_dirs.app, QStringLiteral("surfaceicons"));
+    m_iconsDir = DataFolder(m_dirs.app, QStringLiteral("3picons"));
+    m_surfaceIconsDir = DataFolder(m_dirs.app, QStringLiteral("surfaceicons"));
+    m_stylesDir = DataFolder(m_dirs.app, QStringLiteral("styles"));
     m_trellUpdatesDir = ProgramFolder(m_dirs.app, QStringLiteral("trell_updates"));
     m_applicationActive = false;
 }

@@ -73,6 +73,7 @@ public:
     tcMeterMgr* meter_mgr() const override { return m_meterMgr.get(); }
     tcSigUserInfo* sig_user_info() const override { return m_sigUserInfo.get(); }
     tcConfigManager* config_manager() const override { return m_configManager.get(); }
+    QString styles_folder() const override { return m_stylesDir.path(); }
     int trells_sort_by() const override;
     bool manual_master_pref() const override;
     int sig_label_style() const override;
@@ -183,6 +184,7 @@ private:
     QDir m_iconsDir;
     QDir m_surfaceIconsDir;
     QDir m_trellUpdatesDir;
+    QDir m_stylesDir;
     QString m_iniFilePath;
     tcNicPair m_iniNic;
     uint16_t m_loggerUdpPort = kDefaultLoggerPort;

@@ -116,6 +116,9 @@ public:
     // Unit and whole-system backups and restores; made with the widget half's managers, null
     // before.
     virtual tcConfigManager* config_manager() const { return nullptr; }
+    // The program's folder "styles" of data files it ships (the time zone list); empty where there
+    // is none, and then nothing is read from it.
+    virtual QString styles_folder() const { return {}; }
 
     // "LIO", "Mono", "Stereo", "Surround 5.1", or empty for any other code.
     static QString width_text(uint32_t width);

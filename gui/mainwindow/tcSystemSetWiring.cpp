@@ -178,6 +178,8 @@ void tcSystemSetWiring::wire_system_info(tcSysNetInfoDlg& page)
             &Page::slot_square_update_route_info);
     connect(&hub, &tcSquareManager::sig_square_update_clock_info, &page,
             &Page::slot_square_update_clock_info);
+    connect(&hub, &tcSquareManager::sig_square_update_time_stamp, &page,
+            &Page::slot_square_update_time_stamp);
     connect(&hub, &tcSquareManager::sig_square_update_fp_passcode, &page,
             &Page::slot_square_update_fp_passcode);
     connect(&hub, &tcSquareManager::sig_square_update_snmp_info, &page,

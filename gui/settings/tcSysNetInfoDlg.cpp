@@ -3,6 +3,7 @@
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/settings/tcSysAes67VisibleSection.h"
 #include "gui/settings/tcSysClockSection.h"
+#include "gui/settings/tcSysDateTimeSection.h"
 #include "gui/settings/tcSysDisplaySection.h"
 #include "gui/settings/tcSysPasscodeSection.h"
 #include "gui/settings/tcSysRouteInfoSection.h"
@@ -13,6 +14,8 @@
 #include "ui_tcSysNetInfoDlg.h"
 
 #include <QBoxLayout>
+#include <QEvent>
+#include <QScrollArea>
 
 tcSysNetInfoDlg::tcSysNetInfoDlg(const tcPageContext& context, QWidget* parent)
     : tcK7TabDialog(parent), m_ui(std::make_unique<Ui::tcSysNetInfoDlgClass>()), m_context(context)
@@ -20,6 +23,7 @@ tcSysNetInfoDlg::tcSysNetInfoDlg(const tcPageContext& context, QWidget* parent)
     m_ui->setupUi(this);
     m_ui->scrollAreaWidgetContents->layout()->setContentsMargins(0, 0, 0, 0);
     m_ui->scrollArea->setFrameShape(QFrame::NoFrame);
+    m_ui->scrollArea->viewport()->installEventFilter(this);
 
     // The range, the clock and the time, which take room, on the left; the short ones beside.
     QBoxLayout& left = *m_ui->layout_leftSections;
@@ -27,6 +31,8 @@ tcSysNetInfoDlg::tcSysNetInfoDlg(const tcPageContext& context, QWidget* parent)
     AddSection(left, m_routeInfo);
     m_clock = new tcSysClockSection(context);
     AddSection(left, m_clock);
+    m_dateTime = new tcSysDateTimeSection(context);
+    AddSection(left, m_dateTime);
     QBoxLayout& right = *m_ui->layout_rightSections;
     m_passcode = new tcSysPasscodeSection(context);
     AddSection(right, m_passcode);
@@ -49,6 +55,8 @@ tcSysNetInfoDlg::tcSysNetInfoDlg(const tcPageContext& context, QWidget* parent)
             &Page::sig_send_route_master_set_info, Qt::DirectConnection);
     connect(m_clock, &tcSysClockSection::sig_send_clock_master_info, this,
             &Page::sig_send_clock_master_info, Qt::DirectConnection);
+    connect(m_dateTime, &tcSysDateTimeSection::sig_send_time_stamp, this,
+            &Page::sig_send_time_stamp, Qt::DirectConnection);
     connect(m_passcode, &tcSysPasscodeSection::sig_send_fp_passcode, this,
             &Page::sig_send_fp_passcode, Qt::DirectConnection);
     connect(m_snmp, &tcSysSnmpSection::sig_send_snmp_info, this, &Page::sig_send_snmp_info,
@@ -63,11 +71,28 @@ tcSysNetInfoDlg::tcSysNetInfoDlg(const tcPageContext& context, QWidget* parent)
 
     left.addStretch();
     right.addStretch();
-    m_fillOrder = {m_routeInfo,         m_clock, m_passcode, m_trellVersionCheck,
+    m_fillOrder = {m_routeInfo,         m_clock, m_dateTime, m_passcode,    m_trellVersionCheck,
                    m_pcDrvVersionCheck, m_snmp,  m_display,  m_aes67Visible};
 }
 
 tcSysNetInfoDlg::~tcSysNetInfoDlg() = default;
+
+bool tcSysNetInfoDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_ui->scrollArea->viewport() && event->type() == QEvent::Resize)
+        ArrangeColumns();
+    return tcK7TabDialog::eventFilter(watched, event);
+}
+
+void tcSysNetInfoDlg::ArrangeColumns()
+{
+    QBoxLayout& columns = *m_ui->layout_sections;
+    const int sideBySide = m_ui->layout_leftSections->sizeHint().width() + columns.spacing() +
+                           m_ui->layout_rightSections->sizeHint().width();
+    columns.setDirection(m_ui->scrollArea->viewport()->width() >= sideBySide
+                             ? QBoxLayout::LeftToRight
+                             : QBoxLayout::TopToBottom);
+}
 
 void tcSysNetInfoDlg::AddSection(QBoxLayout& column, tcSysSettingsSection* section)
 {
@@ -92,6 +117,8 @@ void tcSysNetInfoDlg::Refresh()
     m_clock->FillReferenceLists();
     for (tcSysSettingsSection* section : m_fillOrder)
         section->Fill();
+    // The sections' wishes change with what they show (the range only with advanced controls).
+    ArrangeColumns();
 }
 
 void tcSysNetInfoDlg::SetPtpLockLost(int lost)
@@ -107,6 +134,11 @@ void tcSysNetInfoDlg::slot_square_update_route_info()
 void tcSysNetInfoDlg::slot_square_update_clock_info()
 {
     m_clock->slot_square_update_clock_info();
+}
+
+void tcSysNetInfoDlg::slot_square_update_time_stamp()
+{
+    m_dateTime->slot_square_update_time_stamp();
 }
 
 void tcSysNetInfoDlg::slot_square_update_fp_passcode()

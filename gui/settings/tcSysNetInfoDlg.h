@@ -15,6 +15,7 @@ class tcSysNetInfoDlgClass;
 class QBoxLayout;
 class tcSysAes67VisibleSection;
 class tcSysClockSection;
+class tcSysDateTimeSection;
 class tcSysDisplaySection;
 class tcSysPasscodeSection;
 class tcSysRouteInfoSection;
@@ -68,12 +69,20 @@ public slots:
     // current.
     void slot_square_update_route_info();
     void slot_square_update_clock_info();
+    void slot_square_update_time_stamp();
     void slot_square_update_fp_passcode();
     void slot_square_update_snmp_info();
     void slot_square_update_disp_settings();
     void slot_square_update_def_aes67_visible();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // The two columns of sections side by side where the page is wide enough for both as they
+    // would like to be, else one below the other, so that no section is squeezed until its texts
+    // are cut.
+    void ArrangeColumns();
     // Places the section below those before it in `column` and takes its log lines as the page's.
     void AddSection(QBoxLayout& column, tcSysSettingsSection* section);
 
@@ -81,6 +90,7 @@ private:
     const tcPageContext m_context;
     tcSysRouteInfoSection* m_routeInfo = nullptr;
     tcSysClockSection* m_clock = nullptr;
+    tcSysDateTimeSection* m_dateTime = nullptr;
     tcSysPasscodeSection* m_passcode = nullptr;
     tcSysSnmpSection* m_snmp = nullptr;
     tcSysDisplaySection* m_display = nullptr;

@@ -18,6 +18,7 @@ public:
     tcSquareManager* hub() const override { return m_hub; }
     tcConfigManager* config_manager() const override { return m_configManager; }
     tcSigUserInfo* sig_user_info() const override { return m_sigUserInfo; }
+    QString styles_folder() const override { return m_stylesFolder; }
 
     int m_sortBy = 0;
     bool m_manualMaster = false;
@@ -34,6 +35,8 @@ public:
     tcConfigManager* m_configManager = nullptr;
     // Not owned; null for none.
     tcSigUserInfo* m_sigUserInfo = nullptr;
+    // Empty for none.
+    QString m_stylesFolder;
 
 protected:
     bool find_sig_item(bool source, uint32_t id, tcSigDbRec& item) const override

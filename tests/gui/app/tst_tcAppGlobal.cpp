@@ -15,6 +15,7 @@
 #include "tests/support/tcScriptedAsker.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
@@ -54,6 +55,9 @@ private slots:
     void dottedIdsReachTheApplication();
     void iconFoldersOfAnInstalledProgram_data();
     void iconFoldersOfAnInstalledProgram();
+    void stylesFolderOfAnInstalledProgram_data();
+    void stylesFolderOfAnInstalledProgram();
+    void builtProgramFindsTheTimeZoneList();
     void userInfoComesWithTheManagers();
 
 private:
@@ -546,6 +550,46 @@ void tst_tcAppGlobal::iconFoldersOfAnInstalledProgram()
                  QColor(Qt::magenta));
     QCOMPARE(centre(app->icon_manager()->GetSurfaceIcon("Desk", true, 0)) == QColor(Qt::cyan),
              !surfaces.isEmpty());
+}
+
+void tst_tcAppGlobal::stylesFolderOfAnInstalledProgram_data()
+{
+    // Where the fixture puts the folder "styles": "share" the data folder share/helmsview beside
+    // the program's folder bin, "bin" the program's folder.
+    QTest::addColumn<QString>("where");
+    QTest::newRow("installed") << "share";
+    QTest::newRow("run from the build tree") << "bin";
+}
+
+// The data files the program ships come from the installed data folder, else from the program's
+// folder; never from the current folder, which a desktop start often makes the home folder.
+void tst_tcAppGlobal::stylesFolderOfAnInstalledProgram()
+{
+    QFETCH(QString, where);
+    QTemporaryDir tree;
+    const QDir root(tree.path());
+    const QString styles = QDir::cleanPath(
+        root.absoluteFilePath(QString(where == "share" ? "share/helmsview/" : "bin/") + "styles"));
+    QVERIFY(root.mkpath("bin") && root.mkpath(styles) && root.mkpath("work/styles"));
+    const QString current = QDir::currentPath();
+    const auto back = qScopeGuard([&] { QDir::setCurrent(current); });
+    QVERIFY(QDir::setCurrent(root.absoluteFilePath("work")));
+
+    const auto app = Start(TwoCards(), true, root.absoluteFilePath("bin/Helmsview"));
+    QCOMPARE(QDir(app->styles_folder()).absolutePath(), styles);
+}
+
+// The program built here, as ./run.sh starts it, finds the project's time zone list.
+void tst_tcAppGlobal::builtProgramFindsTheTimeZoneList()
+{
+    const auto app = Start(TwoCards(), true, QStringLiteral(K7_BUILT_PROGRAM));
+    QFile list(QDir(app->styles_folder()).filePath("timezones.txt"));
+    QVERIFY2(list.open(QIODevice::ReadOnly), qPrintable(list.fileName()));
+    const QList<QByteArray> zones = list.readAll().split('\n');
+    QVERIFY(zones.size() > 100);
+    QVERIFY(zones.contains("UTC"));
+    QVERIFY(zones.contains("Europe/Oslo"));
+    QVERIFY(zones.contains("America/New_York"));
 }
 
 // The operators' texts are loaded with the managers from the user information folder, answer the

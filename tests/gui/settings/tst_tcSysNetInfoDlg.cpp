@@ -23,8 +23,9 @@ const tcMasterState kListed{true, 3, true};
 
 // The sections that edit only while the route master is known, in the page's order.
 const char* const kRouteMasterSections[] = {
-    "groupBox_routeMstrInfo",        "groupBox_FPPasscode", "groupBox_version_check",
-    "groupBox_pc_drv_version_check", "groupBox_SNMPinfo",   "groupBox_display_settings"};
+    "groupBox_routeMstrInfo",   "groupBox_DateTimeSet",          "groupBox_FPPasscode",
+    "groupBox_version_check",   "groupBox_pc_drv_version_check", "groupBox_SNMPinfo",
+    "groupBox_display_settings"};
 
 } // namespace
 
@@ -155,7 +156,7 @@ void tst_tcSysNetInfoDlg::sectionsInTheirColumns()
         return sections;
     };
     QCOMPARE(column("layout_leftSections"),
-             (QStringList{"groupBox_routeMstrInfo", "groupBox_Clock"}));
+             (QStringList{"groupBox_routeMstrInfo", "groupBox_Clock", "groupBox_DateTimeSet"}));
     QCOMPARE(column("layout_rightSections"),
              (QStringList{"groupBox_FPPasscode", "groupBox_SNMPinfo", "groupBox_display_settings",
                           "groupBox_aes67_visible", "groupBox_version_check",

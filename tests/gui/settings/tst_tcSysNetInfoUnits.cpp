@@ -24,12 +24,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QtTest>
@@ -56,6 +58,15 @@ tcEmulatedSystemValues MasterSettings()
     values.displaySettings.element232 = 0;
     values.displaySettings.element235 = 0;
     values.displaySettings.element234 = 5;
+    // 2030-07-14 21:05:09, set by hand; NTP would ask 10.0.0.9 with offset -5.
+    values.timeStamp.element124 = 30;
+    values.timeStamp.element125 = 7;
+    values.timeStamp.element126 = 14;
+    values.timeStamp.element127 = 21;
+    values.timeStamp.element128 = 5;
+    values.timeStamp.element93 = 9;
+    values.timeStamp.element102 = 0x0A000009;
+    values.timeStamp.element103 = static_cast<uint16_t>(-5);
     return values;
 }
 
@@ -96,6 +107,7 @@ private slots:
     void routeMasterFillsThePage();
     void clockInfoWaitsForThePage();
     void rangeChangeComesBack();
+    void timeChangeComesBack();
     void ptpLockFollowsAnnouncements();
     void aes67DefaultsComeBack();
     void versionChecksMarkTheTree();
@@ -104,6 +116,7 @@ private slots:
     void studioCore();
     void pictures_data();
     void pictures();
+    void dateTimePictures();
 
 private:
     // Unit 3 as route and clock master with MasterSettings, and unit 7 beside it; both offer
@@ -215,6 +228,41 @@ void tst_tcSysNetInfoUnits::rangeChangeComesBack()
     QCOMPARE(count->value(), 32);
     QCOMPARE(start->text(), QStringLiteral("239.192.192.0"));
     QCOMPARE(m_emulator->SystemSettings(kMaster).routeMasterInfo.blocksAllowed, 2u);
+}
+
+// A date and time applied on the page go to the route master as message 18, the year as 24 for
+// 2024 and, with no zone list beside the program, the zone as "N/A"; the route master's answer
+// fills the section again.
+void tst_tcSysNetInfoUnits::timeChangeComesBack()
+{
+    QVERIFY(StartMaster());
+    ShowPage(tcK7TabSets::kSystemInfoPage);
+    auto* editor = Child<QDateTimeEdit>(Page(), "dateTimeEdit");
+    QCOMPARE(editor->dateTime(), QDateTime(QDate(2030, 7, 14), QTime(21, 5, 9)));
+    QVERIFY(Child<QRadioButton>(Page(), "radioManual")->isChecked());
+    QCOMPARE(Child<QLineEdit>(Page(), "editNTPServer")->text(), QStringLiteral("10.0.0.9"));
+    QCOMPARE(Child<QSpinBox>(Page(), "spinBoxTzOffset")->value(), -5);
+
+    editor->setDateTime(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+    m_emulator->ClearReceived(kMaster);
+    auto* apply = Child<QPushButton>(Page(), "pushButton_ApplyDate");
+    apply->click();
+    QVERIFY(m_emulator->WaitForMessage(kMaster, kMsgTimestamp, tcWindowTestFixture::kWaitMs));
+    const tcIddK7Gui::tcTimeStamp kept = m_emulator->SystemSettings(kMaster).timeStamp;
+    QCOMPARE(int(kept.element124), 24);
+    QCOMPARE(int(kept.element125), 3);
+    QCOMPARE(int(kept.element126), 5);
+    QCOMPARE(int(kept.element127), 14);
+    QCOMPARE(int(kept.element128), 7);
+    QCOMPARE(int(kept.element93), 9);
+    QCOMPARE(kept.element101, false);
+    QCOMPARE(kept.element102, 0x0A000009u);
+    QCOMPARE(kept.element103, uint16_t(0xFFFB));
+    QCOMPARE(kept.element222, std::string("N/A"));
+    // The answer: Apply off again and the sent time shown.
+    QVERIFY(tcWindowTestFixture::WaitFor([&] { return !apply->isEnabled(); }));
+    QCOMPARE(editor->dateTime(), QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+    QCOMPARE(m_app->hub()->SystemState().timeStamp.element222, std::string("N/A"));
 }
 
 // A unit that announces a lost PTP lock turns the page's PTP dot red, whichever page is shown,
@@ -407,8 +455,8 @@ void tst_tcSysNetInfoUnits::snmpHiddenWithoutRouteMaster()
     QVERIFY(!Child<QWidget>(Page(), "groupBox_SNMPinfo")->isVisible());
 }
 
-// The demo studio's Core keeps the system's settings: the page shows its range and clock, and a
-// clock change applied on the page comes back from it.
+// The demo studio's Core keeps the system's settings: the page shows its range, clock and time, and
+// a clock change applied on the page comes back from it.
 void tst_tcSysNetInfoUnits::studioCore()
 {
     for (const tcEmulatedTrellConfig& unit : StudioUnits())
@@ -425,6 +473,12 @@ void tst_tcSysNetInfoUnits::studioCore()
              QStringLiteral("Core (DARS Input)"));
     QCOMPARE(Child<QComboBox>(Page(), "comboBox_Secondary")->currentText(),
              QStringLiteral("Talkback (Input 8)"));
+    // Time by NTP; the Core takes an offset, not a zone name.
+    QVERIFY(Child<QRadioButton>(Page(), "radioNTP")->isChecked());
+    QCOMPARE(Child<QLineEdit>(Page(), "editNTPServer")->text(), QStringLiteral("192.168.1.1"));
+    QCOMPARE(Child<QSpinBox>(Page(), "spinBoxTzOffset")->value(), 1);
+    QVERIFY(!Child<QSpinBox>(Page(), "spinBoxTzOffset")->isHidden());
+    QVERIFY(Child<QComboBox>(Page(), "comboBox_timeZone")->isHidden());
 
     Child<QRadioButton>(Page(), "radioButton_44khz")->click();
     auto* apply = Child<QPushButton>(Page(), "pushButton_ApplyClockInfo");
@@ -441,25 +495,30 @@ void tst_tcSysNetInfoUnits::studioCore()
 void tst_tcSysNetInfoUnits::pictures_data()
 {
     QTest::addColumn<bool>("advanced");
-    QTest::newRow("advanced") << true;
-    QTest::newRow("plain") << false;
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("sideBySide");
+    QTest::newRow("advanced") << true << 1600 << true;
+    QTest::newRow("plain") << false << 1600 << true;
+    // Beside the window's docks the page is too narrow for both columns: one below the other.
+    QTest::newRow("narrow") << true << 1280 << false;
 }
 
 // The page as the operator sees it with the route master's settings, with the advanced controls
-// on and off, saved for a person to look at.
+// on and off and in a narrower window, saved for a person to look at.
 void tst_tcSysNetInfoUnits::pictures()
 {
     QFETCH(bool, advanced);
+    QFETCH(int, width);
+    QFETCH(bool, sideBySide);
     QVERIFY(StartMaster());
     m_app->pref_manager()->m_advancedControls = advanced;
-    // Wide enough for both columns beside the window's docks; a narrower page scrolls.
-    m_window->resize(1600, 1000);
+    m_window->resize(width, 1000);
     ShowPage(tcK7TabSets::kSystemInfoPage);
     Page().Refresh();
     QApplication::processEvents();
     // Saved first, so that a person sees what a cut text looks like.
-    const QString name = advanced ? QStringLiteral("advanced") : QStringLiteral("plain");
     const QString folder = QCoreApplication::applicationDirPath();
+    const QString name = QString::fromLatin1(QTest::currentDataTag());
     QVERIFY(Page().grab().save(folder + "/system-info-" + name + ".png"));
     // The right column alone, at full size.
     QRect right;
@@ -469,6 +528,39 @@ void tst_tcSysNetInfoUnits::pictures()
     }
     QVERIFY(Page().grab(right).save(folder + "/system-info-right-" + name + ".png"));
     QCOMPARE(ScreenChecks::CutTexts(Page()), QString());
+    const QWidget* range = Child<QWidget>(Page(), "groupBox_routeMstrInfo");
+    const QWidget* passcode = Child<QWidget>(Page(), "groupBox_FPPasscode");
+    QCOMPARE(passcode->mapTo(&Page(), QPoint()).y() == range->mapTo(&Page(), QPoint()).y(),
+             sideBySide);
+}
+
+// The date and time section on the page as the operator sees it, by hand and by NTP (this route
+// master takes an offset), saved for a person to look at.
+void tst_tcSysNetInfoUnits::dateTimePictures()
+{
+    QVERIFY(StartMaster());
+    m_window->resize(1280, 1000);
+    ShowPage(tcK7TabSets::kSystemInfoPage);
+    // Shown, so that the switch of mode lays the section out again as on a desktop. A new layout
+    // climbs one level of widgets per pass of the event loop.
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    auto* section = Child<QWidget>(Page(), "groupBox_DateTimeSet");
+    auto* scroll = Child<QScrollArea>(Page(), "scrollArea");
+    const auto laidOut = [&] {
+        return tcWindowTestFixture::WaitFor([&] {
+            return section->height() == section->sizeHint().height() &&
+                   scroll->widget()->width() == scroll->viewport()->width();
+        });
+    };
+    const QString folder = QCoreApplication::applicationDirPath();
+    QVERIFY(laidOut());
+    QCOMPARE(ScreenChecks::CutTexts(Page()), QString());
+    QVERIFY(Page().grab().save(folder + "/system-info-time-manual.png"));
+    Child<QRadioButton>(Page(), "radioNTP")->click();
+    QVERIFY(laidOut());
+    QCOMPARE(ScreenChecks::CutTexts(Page()), QString());
+    QVERIFY(Page().grab().save(folder + "/system-info-time-ntp.png"));
 }
 
 QTEST_MAIN(tst_tcSysNetInfoUnits)
