@@ -2,6 +2,7 @@
 
 #include "common/core/SharedHelpers.h"
 #include "common/core/TextHelpers.h"
+#include "gui/appbase/StreamFieldText.h"
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/tcHubReader.h"
 #include "gui/comm/tcSquare.h"
@@ -24,22 +25,6 @@ constexpr uint8_t kClockTypePtp = 1;
 // Unit types whose reference input is not the eighth input.
 constexpr uint32_t kTypeMadi = 8;
 constexpr uint32_t kTypeDars = 13;
-
-QString ClockTypeName(uint8_t type)
-{
-    switch (type) {
-    case 0:
-        return QStringLiteral("TLNX Metronome");
-    case 1:
-        return QStringLiteral("Precision Time Protocol");
-    case 2:
-        return QStringLiteral("Audio Video Bridging");
-    case 3:
-        return QStringLiteral("TLNX System Default");
-    default:
-        return QStringLiteral("Unknown");
-    }
-}
 
 // The unit's name and which of its inputs is the reference.
 QString ReferenceText(const tcSquare& unit)
