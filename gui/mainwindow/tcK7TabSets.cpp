@@ -17,6 +17,7 @@
 #include "gui/pages/device/tcSqVisibilitiesDlg.h"
 #include "gui/pages/device/tcSqWireInfoDlg.h"
 #include "gui/settings/tcSysConfigDlg.h"
+#include "gui/settings/tcSysLIOPropDlg.h"
 #include "gui/settings/tcSysNetInfoDlg.h"
 #include "gui/widgets/tcK7Page.h"
 #include "gui/widgets/tcK7TabDialog.h"
@@ -91,7 +92,7 @@ constexpr tcPageRow kFactory[] = {
     {"Building System Network Info Window...", Sets::kSystemSet, Sets::kSystemInfoPage, "Info",
      "tcSysNetInfoDlg", MakePage<tcSysNetInfoDlg>},
     {"Building LIO Properties Window...", Sets::kSystemSet, Sets::kLioPropertiesPage,
-     "LIO Properties", "tcSysLIOPropDlg"},
+     "LIO Properties", "tcSysLIOPropDlg", MakePage<tcSysLIOPropDlg>},
     {"Building System Config Window...", Sets::kSystemSet, Sets::kSystemConfigPage,
      "Config Manager", "tcSysConfigDlg", MakePage<tcSysConfigDlg>},
     {"Building System Version Window...", Sets::kSystemSet, Sets::kVersionManagerPage,

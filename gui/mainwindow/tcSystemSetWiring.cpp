@@ -22,6 +22,7 @@
 #include "gui/mainwindow/tcXpSignalActions.h"
 #include "gui/meters/tcMeterMgr.h"
 #include "gui/settings/tcSysConfigDlg.h"
+#include "gui/settings/tcSysLIOPropDlg.h"
 #include "gui/settings/tcSysNetInfoDlg.h"
 
 #include <QTabWidget>
@@ -64,6 +65,9 @@ tcSystemSetWiring::tcSystemSetWiring(tcK7AppWidget& window, tcK7TabSets& tabs,
         wire_system_config(*page);
     if (auto* page = qobject_cast<tcSysNetInfoDlg*>(tabs.system_page(tcK7TabSets::kSystemInfoPage)))
         wire_system_info(*page);
+    if (auto* page =
+            qobject_cast<tcSysLIOPropDlg*>(tabs.system_page(tcK7TabSets::kLioPropertiesPage)))
+        wire_lio_properties(*page);
     // The page exists only with advanced controls on at start; without it the entry does nothing.
     if (auto* page = qobject_cast<tcSysLocatorDlg*>(tabs.system_page(tcK7TabSets::kLocatorPage)))
         connect(&window.tree_menu(), &tcTreeContextMenu::sig_locator_refresh, page,
@@ -189,6 +193,14 @@ void tcSystemSetWiring::wire_system_info(tcSysNetInfoDlg& page)
     connect(&hub, &tcSquareManager::sig_update_def_aes67_visible, &page,
             &Page::slot_square_update_def_aes67_visible);
     connect(&m_window.presence(), &tcUnitPresence::sig_ptp_lock_lost, &page, &Page::SetPtpLockLost);
+}
+
+void tcSystemSetWiring::wire_lio_properties(tcSysLIOPropDlg& page)
+{
+    connect(m_context.hub, &tcSquareManager::sig_square_lio_data, &page,
+            &tcSysLIOPropDlg::slot_recv_lio_data);
+    connect(&page, &tcSysLIOPropDlg::sig_lio_function_change, m_context.senders,
+            &tcCommandSenders::slot_send_lio_function_change);
 }
 
 tcXPDlg* tcSystemSetWiring::crosspoint_dialog(int page) const

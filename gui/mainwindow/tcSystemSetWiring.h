@@ -23,6 +23,7 @@ class tcRouteRequests;
 class tcRouteStatus;
 class tcSysAESVisibilityDlg;
 class tcSysConfigDlg;
+class tcSysLIOPropDlg;
 class tcSysConnections;
 class tcSysNetInfoDlg;
 class tcXPDlg;
@@ -92,6 +93,7 @@ private:
     void wire_aes67_visibility(tcSysAESVisibilityDlg& page);
     void wire_system_config(tcSysConfigDlg& page);
     void wire_system_info(tcSysNetInfoDlg& page);
+    void wire_lio_properties(tcSysLIOPropDlg& page);
     // The dialogs that mark failed routes: the Crosspoint page and the floating crosspoint, each
     // while it exists.
     std::vector<tcXPDlg*> failure_dialogs() const;
