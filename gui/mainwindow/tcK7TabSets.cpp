@@ -18,6 +18,7 @@
 #include "gui/pages/device/tcSqWireInfoDlg.h"
 #include "gui/settings/tcSysConfigDlg.h"
 #include "gui/settings/tcSysNetInfoDlg.h"
+#include "gui/settings/tcSysPrefsDlg.h"
 #include "gui/widgets/tcK7Page.h"
 #include "gui/widgets/tcK7TabDialog.h"
 #include "gui/widgets/tcPageContext.h"
@@ -106,7 +107,7 @@ constexpr tcPageRow kFactory[] = {
     {"Building System Locator Window...", Sets::kSystemSet, Sets::kLocatorPage, "Locator",
      "tcSysLocatorDlg", MakePage<tcSysLocatorDlg>},
     {"Building Preferences Window...", Sets::kSystemSet, Sets::kPreferencesPage, "Preferences",
-     "tcSysPrefsDlg"},
+     "tcSysPrefsDlg", MakePage<tcSysPrefsDlg>},
     {"Building System Surfaces...", Sets::kDevicesSet, Sets::kSurfacesPage, "Surfaces",
      "tcSysTabSurface"},
     {"Building System AES67 Devices...", Sets::kDevicesSet, Sets::kAes67DevicesPage,
