@@ -1,10 +1,13 @@
 #include "gui/settings/tcSysPrefsDlg.h"
 
+#include "common/core/SharedHelpers.h"
 #include "common/core/TextHelpers.h"
 #include "common/platform/NetworkAdapters.h"
 #include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/comm/tcSquare.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/db/tcDbController.h"
+#include "gui/widgets/DrawHelpers.h"
 #include "gui/widgets/XpAxisTables.h"
 #include "gui/widgets/tcAsker.h"
 #include "gui/widgets/tcNICSelectDlg.h"
@@ -13,9 +16,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QInputDialog>
+#include <QTableWidget>
 
 namespace {
 
@@ -23,6 +30,43 @@ const char* const kNoView = "No View";
 const char* const kAdminMessage =
     "<font color='red'>Please run as administrator to change these settings!</font>";
 constexpr int kMaxSystemId = 100;
+const char* const kResources = ":/Resources";
+// The thresholds "Default Crosspoint" puts back, in dBFS.
+constexpr int kRevertNoAudio = -60;
+constexpr int kRevertHiAudio = -14;
+constexpr int kSwatchSize = 10;
+constexpr int kSwatchAlpha = 100;
+constexpr int kNameColumn = 0;
+constexpr int kHideColumn = 1;
+const char* const kTrellIdProperty = "trid";
+
+QPixmap Swatch(QColor colour, bool opaqueHighlight)
+{
+    if (opaqueHighlight)
+        colour.setAlpha(kSwatchAlpha);
+    QPixmap swatch(kSwatchSize, kSwatchSize);
+    swatch.fill(colour);
+    return swatch;
+}
+
+QString DefaultImage(const char* file)
+{
+    return ResourcePath(QLatin1String(file), QLatin1String(kResources));
+}
+
+// An empty path shows "None", the default image "Default", any other path itself as the third
+// item.
+void ShowImage(QComboBox& combo, const QString& path, const QString& defaultPath)
+{
+    if (path.isEmpty()) {
+        combo.setCurrentIndex(0);
+    } else if (path == defaultPath) {
+        combo.setCurrentIndex(1);
+    } else {
+        combo.setItemText(2, path);
+        combo.setCurrentIndex(2);
+    }
+}
 
 void Warn(const QString& text)
 {
@@ -55,6 +99,8 @@ tcSysPrefsDlg::tcSysPrefsDlg(const tcPageContext& context, QWidget* parent)
     SelectByData(*m_ui->GridLabelsComboBox, m_mainXp.gridLabel);
 
     ShowLoggerSettings();
+    QTableWidget& table = *m_ui->tableWidget_trellPref;
+    table.verticalHeader()->setDefaultSectionSize(table_row_height(table));
     // Read when the pages are built: the logger's settings are for advanced operators only.
     m_ui->groupBox_logger->setVisible(m_prefs.m_advancedControls);
     m_ui->label_msgLogger->hide();
@@ -97,6 +143,35 @@ tcSysPrefsDlg::tcSysPrefsDlg(const tcPageContext& context, QWidget* parent)
     connect(m_ui->pushButton_openLogFolder, &Button::clicked, this,
             &Page::slot_pushButton_openLoggerFolder_clicked);
     connect(m_ui->pushButton_SetNIC, &Button::clicked, this, &Page::slot_pushButton_SetNIC_clicked);
+    const std::pair<QPushButton*, void (Page::*)()> buttons[] = {
+        {m_ui->mpGridHiliteColor, &Page::slot_mpGridHiliteColor_clicked},
+        {m_ui->mpGridHiliteAssocColor, &Page::slot_mpGridHiliteAssocColor_clicked},
+        {m_ui->mpGridLIOConnColor, &Page::slot_mpGridLIOConnColor_clicked},
+        {m_ui->mpGridConnColor, &Page::slot_mpGridConnColor_clicked},
+        {m_ui->mpGridNoAudioColor, &Page::slot_mpGridConnColorNo_clicked},
+        {m_ui->mpGridHiAudioColor, &Page::slot_mpGridConnColorHi_clicked},
+        {m_ui->pushButton_RevertGrid, &Page::slot_pushButton_RevertGrid_clicked},
+        {m_ui->mpSalvoHiliteColor, &Page::slot_mpSalvoHiliteColor_clicked},
+        {m_ui->mpSalvoHiliteAssocColor, &Page::slot_mpSalvoHiliteAssocColor_clicked},
+        {m_ui->mpSalvoConnColor, &Page::slot_mpSalvoConnColor_clicked},
+        {m_ui->mpSalvoLIOConnColor, &Page::slot_mpSalvoLIOConnColor_clicked},
+        {m_ui->pushButton_RevertSalvo, &Page::slot_pushButton_RevertSalvo_clicked}};
+    for (const auto& [button, slot] : buttons)
+        connect(button, &Button::clicked, this, slot);
+    const std::pair<QComboBox*, void (Page::*)(int)> images[] = {
+        {m_ui->mpGridLogoImage, &Page::slot_mpGridLogoImage_currentIndexChanged},
+        {m_ui->mpGridBgImage, &Page::slot_mpGridBgImage_currentIndexChanged},
+        {m_ui->mpSalvoLogoImage, &Page::slot_mpSalvoLogoImage_currentIndexChanged},
+        {m_ui->mpSalvoBgImage, &Page::slot_mpSalvoBgImage_currentIndexChanged}};
+    for (const auto& [combo, slot] : images)
+        connect(combo, qOverload<int>(&Combo::currentIndexChanged), this, slot);
+    connect(m_ui->mpSpinNoAudio, qOverload<int>(&QSpinBox::valueChanged), this,
+            &Page::slot_mpSpinNoAudio_valueChanged);
+    connect(m_ui->mpSpinHiAudio, qOverload<int>(&QSpinBox::valueChanged), this,
+            &Page::slot_mpSpinHiAudio_valueChanged);
+    connect(m_ui->checkBox_useThreshold, &Check::clicked, this, &Page::slot_useThreshold_clicked);
+    connect(m_ui->tableWidget_trellPref, &QTableWidget::cellDoubleClicked, this,
+            &Page::slot_trellPref_cellDoubleClicked);
 
     slotRefresh();
 
@@ -125,6 +200,7 @@ void tcSysPrefsDlg::slotRefresh()
     SelectByData(*m_ui->SrcSortComboBox, m_mainXp.srcOrderBy);
     SelectByData(*m_ui->GridLabelsComboBox, m_mainXp.gridLabel);
     SelectByData(*m_ui->TrellSortComboBox, m_prefs.m_trellsSortBy);
+    RefreshAppearance();
     m_ui->label_NetworkInterface->setText(m_context.app.get_nic_address());
 }
 
@@ -340,4 +416,279 @@ void tcSysPrefsDlg::slot_set_sysId()
         return;
     m_systemId = dialog.intValue();
     emit sig_system_id_chosen(m_systemId);
+}
+
+// ---- crosspoint, salvo and unit appearance ----------------------------------------------------
+
+void tcSysPrefsDlg::RefreshAppearance()
+{
+    FillTrellTable();
+    m_refreshing = true;
+    const tcXpColorScheme grid = m_prefs.m_gridColors;
+    const QPixmap dot(ResourcePath(QStringLiteral("dot.png"), QLatin1String(kResources)));
+    m_ui->mpGridHiliteColor->setIcon(Swatch(grid.hilite, true));
+    m_ui->mpGridHiliteAssocColor->setIcon(Swatch(grid.hiliteAssoc, true));
+    m_ui->mpGridConnColor->setIcon(tint_pixmap(dot, grid.connected));
+    m_ui->mpGridNoAudioColor->setIcon(tint_pixmap(dot, grid.connectedNoAudio));
+    m_ui->mpGridHiAudioColor->setIcon(tint_pixmap(dot, grid.connectedHiAudio));
+    m_ui->mpGridLIOConnColor->setIcon(tint_pixmap(dot, grid.connectedLio));
+    m_ui->mpSpinNoAudio->setValue(m_prefs.m_audioThresholdNo);
+    m_ui->mpSpinHiAudio->setValue(m_prefs.m_audioThresholdHi);
+    ShowThresholdSwitch(m_prefs.m_useThresholdColors);
+    emit sig_sys_pref_color_changed();
+    ShowImage(*m_ui->mpGridLogoImage, grid.logoImage, DefaultImage("GridTopLeft.png"));
+    ShowImage(*m_ui->mpGridBgImage, grid.bgImage, DefaultImage("xp_background.png"));
+
+    const tcXpColorScheme salvo = m_prefs.m_salvoColors;
+    m_ui->mpSalvoHiliteColor->setIcon(Swatch(salvo.hilite, true));
+    m_ui->mpSalvoHiliteAssocColor->setIcon(Swatch(salvo.hiliteAssoc, true));
+    m_ui->mpSalvoConnColor->setIcon(tint_pixmap(dot, salvo.connected));
+    m_ui->mpSalvoLIOConnColor->setIcon(tint_pixmap(dot, salvo.connectedLio));
+    ShowImage(*m_ui->mpSalvoLogoImage, salvo.logoImage, DefaultImage("SalvoTopLeft.png"));
+    ShowImage(*m_ui->mpSalvoBgImage, salvo.bgImage, DefaultImage("salvo_background.png"));
+    m_refreshing = false;
+}
+
+void tcSysPrefsDlg::ShowThresholdSwitch(bool on)
+{
+    m_ui->checkBox_useThreshold->setChecked(on);
+    m_prefs.m_useThresholdColors = on;
+    for (QWidget* widget :
+         {static_cast<QWidget*>(m_ui->mpGridHiAudioColor),
+          static_cast<QWidget*>(m_ui->mpGridNoAudioColor),
+          static_cast<QWidget*>(m_ui->mpSpinHiAudio), static_cast<QWidget*>(m_ui->mpSpinNoAudio)})
+        widget->setEnabled(on);
+}
+
+void tcSysPrefsDlg::FillTrellTable()
+{
+    QTableWidget& table = *m_ui->tableWidget_trellPref;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        if (QWidget* cell = table.cellWidget(row, kHideColumn)) {
+            table.removeCellWidget(row, kHideColumn);
+            delete cell;
+        }
+    }
+    table.clearContents();
+    table.setRowCount(0);
+
+    const QList<int> ids = m_context.units.SquareIds();
+    for (const int id : ids) {
+        const tcSquare* square = m_context.units.GetSquare(id);
+        if (square == nullptr)
+            continue;
+        const int row = table.rowCount();
+        table.insertRow(row);
+        const QColor colour = m_prefs.m_trellColors.value(id);
+        auto* name =
+            new QTableWidgetItem(QIcon(Swatch(colour, false)), m_context.units.GetSquareName(id));
+        name->setData(Qt::UserRole, id);
+        name->setForeground(colour);
+        name->setToolTip(QStringLiteral("Double click to select trell color"));
+        table.setItem(row, kNameColumn, name);
+        if (!square->TrellInfo().HostsSurface())
+            continue;
+        auto* cell = new QWidget;
+        auto* layout = new QHBoxLayout(cell);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setAlignment(Qt::AlignCenter);
+        auto* hide = new QCheckBox(cell);
+        hide->setChecked(m_prefs.GetHideOffSurf(id));
+        hide->setProperty(kTrellIdProperty, id);
+        layout->addWidget(hide);
+        connect(hide, &QCheckBox::stateChanged, this,
+                &tcSysPrefsDlg::slot_hideOffSurf_stateChanged);
+        table.setCellWidget(row, kHideColumn, cell);
+    }
+    table.resizeColumnsToContents();
+    table.horizontalHeader()->setStretchLastSection(true);
+}
+
+QColor tcSysPrefsDlg::AskColour(const QColor& current)
+{
+    QColorDialog dialog(current, this);
+    dialog.setObjectName(QStringLiteral("dialog_colour"));
+    dialog.setWindowTitle(QString());
+    if (Asker().Exec(dialog) != QDialog::Accepted)
+        return {};
+    return dialog.selectedColor();
+}
+
+void tcSysPrefsDlg::ChooseSchemeColour(tpScheme scheme, tpColour colour, bool highlight)
+{
+    tcXpColorScheme copy = m_prefs.*scheme;
+    QColor chosen = AskColour(copy.*colour);
+    if (!chosen.isValid())
+        return;
+    if (highlight)
+        chosen.setAlpha(tcPrefManager::kHighlightAlpha);
+    copy.*colour = chosen;
+    m_prefs.*scheme = copy;
+    slotRefresh();
+    emit sig_sys_pref_color_changed();
+}
+
+QString tcSysPrefsDlg::ChooseImage(const QString& current, const QString& title,
+                                   const QString& defaultPath, int index)
+{
+    if (index == 1)
+        return defaultPath;
+    if (index != 2)
+        return {};
+    const QString chosen =
+        Asker().File(tcAsker::teFile::Open, this, QStringLiteral("Open %1 image File").arg(title),
+                     QFileInfo(current).path(), QStringLiteral("Images (*.png *.xpm *.jpg)"));
+    if (!chosen.isEmpty())
+        return chosen;
+    return current.isEmpty() ? QString() : defaultPath;
+}
+
+void tcSysPrefsDlg::ChooseSchemeImage(tpScheme scheme, tpImage image, const char* title,
+                                      const char* defaultFile, int index)
+{
+    if (m_refreshing)
+        return;
+    tcXpColorScheme copy = m_prefs.*scheme;
+    const QString path =
+        ChooseImage(copy.*image, QLatin1String(title), DefaultImage(defaultFile), index);
+    if (index == 0 || !path.isEmpty()) {
+        copy.*image = path;
+        m_prefs.*scheme = copy;
+    }
+    emit sig_sys_pref_color_changed();
+}
+
+void tcSysPrefsDlg::slot_mpGridHiliteColor_clicked()
+{
+    ChooseSchemeColour(&tcPrefManager::m_gridColors, &tcXpColorScheme::hilite, true);
+}
+
+void tcSysPrefsDlg::slot_mpGridHiliteAssocColor_clicked()
+{
+    ChooseSchemeColour(&tcPrefManager::m_gridColors, &tcXpColorScheme::hiliteAssoc, true);
+}
+
+void tcSysPrefsDlg::slot_mpGridLIOConnColor_clicked()
+{
+    ChooseSchemeColour(&tcPrefManager::m_gridColors, &tcXpColorScheme::connectedLio, false);
+}
+
+void tcSysPrefsDlg::slot_mpGridConnColor_clicked()
+{
+    ChooseSchemeColour(&tcPrefManager::m_gridColors, &tcXpColorScheme::connected, false);
+}
+
+void tcSysPrefsDlg::slot_mpGridConnColorNo_clicked()
+{
+    ChooseSchemeColour(&tcPrefManager::m_gridColors, &tcXpColorScheme::connectedNoAudio, false);
+}
+
+void tcSysPrefsDlg::slot_mpGridConnColorHi_clicked()
+{
+    ChooseSchemeColour(&tcPrefManager::m_gridColors, &tcXpColorScheme::connectedHiAudio, false);
+}
+
+void tcSysPrefsDlg::slot_mpSalvoHiliteColor_clicked()
+{
+    ChooseSchemeColour(&tcPrefManager::m_salvoColors, &tcXpColorScheme::hilite, true);
+}
+
+void tcSysPrefsDlg::slot_mpSalvoHiliteAssocColor_clicked()
+{
+    ChooseSchemeColour(&tcPrefManager::m_salvoColors, &tcXpColorScheme::hiliteAssoc, true);
+}
+
+void tcSysPrefsDlg::slot_mpSalvoConnColor_clicked()
+{
+    ChooseSchemeColour(&tcPrefManager::m_salvoColors, &tcXpColorScheme::connected, false);
+}
+
+void tcSysPrefsDlg::slot_mpSalvoLIOConnColor_clicked()
+{
+    ChooseSchemeColour(&tcPrefManager::m_salvoColors, &tcXpColorScheme::connectedLio, false);
+}
+
+void tcSysPrefsDlg::slot_mpGridLogoImage_currentIndexChanged(int index)
+{
+    ChooseSchemeImage(&tcPrefManager::m_gridColors, &tcXpColorScheme::logoImage, "Grid Logo",
+                      "GridTopLeft.png", index);
+}
+
+void tcSysPrefsDlg::slot_mpGridBgImage_currentIndexChanged(int index)
+{
+    ChooseSchemeImage(&tcPrefManager::m_gridColors, &tcXpColorScheme::bgImage, "Grid Background",
+                      "xp_background.png", index);
+}
+
+void tcSysPrefsDlg::slot_mpSalvoLogoImage_currentIndexChanged(int index)
+{
+    ChooseSchemeImage(&tcPrefManager::m_salvoColors, &tcXpColorScheme::logoImage, "Salvo Logo",
+                      "SalvoTopLeft.png", index);
+}
+
+void tcSysPrefsDlg::slot_mpSalvoBgImage_currentIndexChanged(int index)
+{
+    ChooseSchemeImage(&tcPrefManager::m_salvoColors, &tcXpColorScheme::bgImage, "Salvo Background",
+                      "salvo_background.png", index);
+}
+
+void tcSysPrefsDlg::slot_mpSpinNoAudio_valueChanged(int level)
+{
+    m_prefs.m_audioThresholdNo = level;
+    emit sig_sys_pref_color_changed();
+}
+
+void tcSysPrefsDlg::slot_mpSpinHiAudio_valueChanged(int level)
+{
+    m_prefs.m_audioThresholdHi = level;
+    emit sig_sys_pref_color_changed();
+}
+
+void tcSysPrefsDlg::slot_useThreshold_clicked()
+{
+    ShowThresholdSwitch(m_ui->checkBox_useThreshold->isChecked());
+    emit sig_sys_pref_color_changed();
+}
+
+void tcSysPrefsDlg::slot_pushButton_RevertGrid_clicked()
+{
+    m_prefs.SetDefaultGridColors();
+    m_prefs.m_audioThresholdNo = kRevertNoAudio;
+    m_prefs.m_audioThresholdHi = kRevertHiAudio;
+    m_prefs.m_useThresholdColors = true;
+    slotRefresh();
+    emit sig_sys_pref_color_changed();
+}
+
+void tcSysPrefsDlg::slot_pushButton_RevertSalvo_clicked()
+{
+    m_prefs.SetDefaultSalvoColors();
+    slotRefresh();
+    emit sig_sys_pref_color_changed();
+}
+
+void tcSysPrefsDlg::slot_trellPref_cellDoubleClicked(int row, int column)
+{
+    if (column != kNameColumn)
+        return;
+    const QTableWidgetItem* item = m_ui->tableWidget_trellPref->item(row, kNameColumn);
+    if (item == nullptr)
+        return;
+    const int id = item->data(Qt::UserRole).toInt();
+    const QColor chosen = AskColour(m_prefs.m_trellColors.value(id));
+    if (!chosen.isValid())
+        return;
+    m_prefs.m_trellColors[id] = chosen;
+    slotRefresh();
+    emit sig_sys_pref_color_changed();
+}
+
+void tcSysPrefsDlg::slot_hideOffSurf_stateChanged(int state)
+{
+    const QObject* box = sender();
+    if (box == nullptr)
+        return;
+    const int id = box->property(kTrellIdProperty).toInt();
+    m_prefs.m_hideOffSurf[id] = state == Qt::Checked;
+    emit sig_sys_pref_hideOffSurf_changed(id);
 }

@@ -63,12 +63,54 @@ public slots:
     void slot_Use24HrTime_clicked();
     void slot_UseCtrlClickConn_clicked();
     void slot_EnableAdvancedControls_clicked();
+    void slot_mpGridHiliteColor_clicked();
+    void slot_mpGridHiliteAssocColor_clicked();
+    void slot_mpGridLIOConnColor_clicked();
+    void slot_mpGridLogoImage_currentIndexChanged(int index);
+    void slot_mpGridBgImage_currentIndexChanged(int index);
+    void slot_mpGridConnColor_clicked();
+    void slot_mpGridConnColorNo_clicked();
+    void slot_mpGridConnColorHi_clicked();
+    void slot_mpSpinNoAudio_valueChanged(int level);
+    void slot_mpSpinHiAudio_valueChanged(int level);
+    void slot_useThreshold_clicked();
+    void slot_pushButton_RevertGrid_clicked();
+    void slot_mpSalvoHiliteColor_clicked();
+    void slot_mpSalvoHiliteAssocColor_clicked();
+    void slot_mpSalvoConnColor_clicked();
+    void slot_mpSalvoLIOConnColor_clicked();
+    void slot_mpSalvoLogoImage_currentIndexChanged(int index);
+    void slot_mpSalvoBgImage_currentIndexChanged(int index);
+    void slot_pushButton_RevertSalvo_clicked();
     void slot_pushButton_setLogger_clicked();
     void slot_pushButton_openLoggerFolder_clicked();
     void slot_pushButton_SetNIC_clicked();
+    // Column 0 only: the unit's colour.
+    void slot_trellPref_cellDoubleClicked(int row, int column);
+    // From a unit's hide-offline-surface box, which carries the unit id as "trid".
+    void slot_hideOffSurf_stateChanged(int state);
 
 private:
+    using tpScheme = tcXpColorScheme tcPrefManager::*;
+    using tpColour = QColor tcXpColorScheme::*;
+    using tpImage = QString tcXpColorScheme::*;
+
     void FillViewList();
+    // The colours, images and thresholds of both schemes and the unit table, from the preferences.
+    void RefreshAppearance();
+    void FillTrellTable();
+    void ShowThresholdSwitch(bool on);
+    // The image index of the image combos (0 "None", 1 "Default", 2 "<custom>") as a path: empty
+    // for none, or when a custom choice is cancelled while no image was set.
+    QString ChooseImage(const QString& current, const QString& title, const QString& defaultPath,
+                        int index);
+    // A colour of a scheme from the colour dialog; highlights are drawn over the grid, so they
+    // are stored translucent.
+    void ChooseSchemeColour(tpScheme scheme, tpColour colour, bool highlight);
+    void ChooseSchemeImage(tpScheme scheme, tpImage image, const char* title,
+                           const char* defaultFile, int index);
+    // The colour the operator picked starting from `current`; invalid when cancelled.
+    QColor AskColour(const QColor& current);
     void ShowLoggerSettings();
     // The ini file may be written: the file itself, or while it does not exist the nearest of its
     // folders that does. Only looks; nothing is created here.
@@ -82,6 +124,8 @@ private:
     const tcPageContext m_context;
     tcPrefManager& m_prefs;
     tcPrefManager::tcXpSettings m_mainXp;
+    // Set while the appearance controls are filled: the image combos' slots then do nothing.
+    bool m_refreshing = false;
     // The id of the next start, as the window last took it.
     int m_systemId = 0;
     tfOpenUrl m_openUrl;
