@@ -1,6 +1,8 @@
 #include "gui/settings/tcSysPrefsDlg.h"
 
+#include "common/core/SharedHelpers.h"
 #include "gui/app/tcAppGlobal.h"
+#include "gui/comm/tcSquare.h"
 #include "gui/db/tcDbController.h"
 #include "gui/db/tcXpView.h"
 #include "tests/support/tcAppTestEnvironment.h"
@@ -12,6 +14,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -25,6 +28,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QSqlQuery>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -75,6 +79,11 @@ private slots:
     void systemId_data();
     void systemId();
     void openLoggerFolder();
+    void appearance_data();
+    void appearance();
+    void imageChoices_data();
+    void imageChoices();
+    void unitRows();
     void pageGrab();
 
 private:
@@ -126,6 +135,22 @@ private:
         for (int i = 0; i < combo.count(); ++i)
             items << combo.itemText(i);
         return items;
+    }
+
+    // The colour the colour dialog is answered with; an invalid one cancels it.
+    void AnswerColour(const QColor& colour)
+    {
+        m_asker->m_dialogs["dialog_colour"] = [colour](QDialog& dialog) {
+            if (!colour.isValid())
+                return int(QDialog::Rejected);
+            static_cast<QColorDialog&>(dialog).setCurrentColor(colour);
+            dialog.accept();
+            return dialog.result();
+        };
+    }
+    static QColor IconColour(const QAbstractButton& button)
+    {
+        return button.icon().pixmap(10, 10).toImage().pixelColor(5, 5);
     }
 
     tcAppTestEnvironment m_env;
@@ -461,9 +486,208 @@ void tst_tcSysPrefsDlg::openLoggerFolder()
     QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(m_app->GetLoggerFolder())});
 }
 
+// One action each on the crosspoint and salvo controls, and what the preferences and the page
+// show after it.
+void tst_tcSysPrefsDlg::appearance_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("default crosspoint") << "default crosspoint";
+    QTest::newRow("threshold switch off") << "threshold switch off";
+    QTest::newRow("opaque grid hilite") << "opaque grid hilite";
+    QTest::newRow("salvo connection colour") << "salvo connection colour";
+    QTest::newRow("cancelled colour") << "cancelled colour";
+    QTest::newRow("thresholds at their limits") << "thresholds at their limits";
+}
+
+void tst_tcSysPrefsDlg::appearance()
+{
+    QFETCH(QString, action);
+    Start();
+    tcPrefManager& prefs = m_prefs->Prefs();
+    prefs.m_audioThresholdNo = -30;
+    prefs.m_audioThresholdHi = -20;
+    prefs.m_useThresholdColors = false;
+    const tcXpColorScheme gridBefore = prefs.m_gridColors;
+    QSignalSpy colours(&Page(), &tcSysPrefsDlg::sig_sys_pref_color_changed);
+    const QList<QWidget*> thresholdControls{
+        &Find<QWidget>("mpGridHiAudioColor"), &Find<QWidget>("mpGridNoAudioColor"),
+        &Find<QWidget>("mpSpinHiAudio"), &Find<QWidget>("mpSpinNoAudio")};
+    auto& noAudio = Find<QSpinBox>("mpSpinNoAudio");
+    auto& hiAudio = Find<QSpinBox>("mpSpinHiAudio");
+    auto& thresholdSwitch = Find<QCheckBox>("checkBox_useThreshold");
+    QCOMPARE(noAudio.value(), -30);
+    QVERIFY(!thresholdSwitch.isChecked());
+
+    if (action == "default crosspoint") {
+        Find<QPushButton>("pushButton_RevertGrid").click();
+        QCOMPARE(noAudio.value(), -60);
+        QCOMPARE(hiAudio.value(), -14);
+        QCOMPARE(prefs.m_audioThresholdNo, -60);
+        QCOMPARE(prefs.m_audioThresholdHi, -14);
+        QVERIFY(thresholdSwitch.isChecked());
+        for (QWidget* control : thresholdControls)
+            QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
+        QVERIFY(colours.count() > 0);
+    } else if (action == "threshold switch off") {
+        prefs.m_useThresholdColors = true;
+        Page().Reload();
+        for (QWidget* control : thresholdControls)
+            QVERIFY(control->isEnabled());
+        colours.clear();
+        thresholdSwitch.click();
+        QVERIFY(!prefs.m_useThresholdColors);
+        for (QWidget* control : thresholdControls)
+            QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
+        QCOMPARE(colours.count(), 1);
+    } else if (action == "opaque grid hilite") {
+        AnswerColour(QColor(10, 20, 30));
+        Find<QPushButton>("mpGridHiliteColor").click();
+        QCOMPARE(prefs.m_gridColors.hilite, QColor(10, 20, 30, 40));
+        // Drawn premultiplied: the channels may round by one.
+        const QColor swatch = IconColour(Find<QPushButton>("mpGridHiliteColor"));
+        QCOMPARE(swatch.alpha(), 100);
+        QVERIFY(qAbs(swatch.red() - 10) <= 1 && qAbs(swatch.green() - 20) <= 1 &&
+                qAbs(swatch.blue() - 30) <= 1);
+        QCOMPARE(prefs.m_gridColors.hiliteAssoc, gridBefore.hiliteAssoc);
+    } else if (action == "salvo connection colour") {
+        AnswerColour(QColor(200, 10, 10));
+        Find<QPushButton>("mpSalvoConnColor").click();
+        QCOMPARE(prefs.m_salvoColors.connected, QColor(200, 10, 10));
+        QCOMPARE(prefs.m_gridColors.connected, gridBefore.connected);
+    } else if (action == "cancelled colour") {
+        AnswerColour(QColor());
+        colours.clear();
+        Find<QPushButton>("mpGridConnColor").click();
+        QCOMPARE(prefs.m_gridColors.connected, gridBefore.connected);
+        QCOMPARE(colours.count(), 0);
+    } else if (action == "thresholds at their limits") {
+        for (QSpinBox* spin : {&noAudio, &hiAudio}) {
+            spin->setValue(-65);
+            QCOMPARE(spin->value(), -64);
+            spin->setValue(1);
+            QCOMPARE(spin->value(), 0);
+        }
+        QCOMPARE(prefs.m_audioThresholdNo, 0);
+        QCOMPARE(prefs.m_audioThresholdHi, 0);
+    }
+}
+
+// The logo and background choices: "Default" stores the default picture, a custom file its path
+// (shown as the third item at the next refresh), a cancelled file dialog the default when an image
+// was set and nothing when none was.
+void tst_tcSysPrefsDlg::imageChoices_data()
+{
+    QTest::addColumn<QString>("combo");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("shown");
+
+    const QString gridLogo = ResourcePath("GridTopLeft.png", ":/Resources");
+    const QString salvoBg = ResourcePath("salvo_background.png", ":/Resources");
+    QTest::newRow("grid logo default") << "mpGridLogoImage"
+                                       << "" << 1 << "" << gridLogo << 1;
+    QTest::newRow("grid logo none") << "mpGridLogoImage" << gridLogo << 0 << ""
+                                    << "" << 0;
+    QTest::newRow("grid logo custom") << "mpGridLogoImage"
+                                      << "" << 2 << "/pics/logo.png"
+                                      << "/pics/logo.png" << 2;
+    QTest::newRow("custom cancelled with an image set")
+        << "mpGridLogoImage" << gridLogo << 2 << "" << gridLogo << 1;
+    QTest::newRow("custom cancelled without an image") << "mpGridLogoImage"
+                                                       << "" << 2 << ""
+                                                       << "" << 0;
+    QTest::newRow("salvo background default") << "mpSalvoBgImage"
+                                              << "" << 1 << "" << salvoBg << 1;
+}
+
+void tst_tcSysPrefsDlg::imageChoices()
+{
+    QFETCH(QString, combo);
+    QFETCH(QString, before);
+    QFETCH(int, index);
+    QFETCH(QString, file);
+    QFETCH(QString, stored);
+    QFETCH(int, shown);
+    Start();
+    tcPrefManager& prefs = m_prefs->Prefs();
+    const bool grid = combo == "mpGridLogoImage";
+    QString& image = grid ? prefs.m_gridColors.logoImage : prefs.m_salvoColors.bgImage;
+    image = before;
+    auto& box = Find<QComboBox>(combo.toLatin1().constData());
+    if (!file.isEmpty())
+        m_asker->m_files << file;
+    box.setCurrentIndex(index);
+    QCOMPARE(image, stored);
+    if (index == 2) {
+        QCOMPARE(m_asker->m_fileCaptions, QStringList{"Open Grid Logo image File"});
+        QCOMPARE(m_asker->m_fileFilters, QStringList{"Images (*.png *.xpm *.jpg)"});
+    }
+    Page().Reload();
+    QCOMPARE(box.currentIndex(), shown);
+    if (shown == 2)
+        QCOMPARE(box.itemText(2), stored);
+    // The refresh itself chooses nothing.
+    QCOMPARE(image, stored);
+}
+
+// A unit hosting a surface has a hide box whose tick emits its id; another unit has none. A unit
+// the colour map does not hold is black; a colour chosen by double click is stored for the unit.
+void tst_tcSysPrefsDlg::unitRows()
+{
+    Start();
+    tcTrellInfo surface;
+    surface.featureFlags = tcTrellInfo::kFeatureSurfaceReset;
+    m_units.AddUnit(3).SetTrellInfo(surface);
+    m_units.AddUnit(5);
+    m_prefs->Prefs().m_trellColors.remove(5);
+    const auto removeUnits = qScopeGuard([this] {
+        m_units.RemoveUnit(3);
+        m_units.RemoveUnit(5);
+    });
+    auto& table = Find<QTableWidget>("tableWidget_trellPref");
+    QCOMPARE(table.rowCount(), 2);
+    QCOMPARE(table.item(0, 0)->text(), QStringLiteral("Unit 3"));
+    QCOMPARE(table.item(0, 0)->data(Qt::UserRole).toInt(), 3);
+    QCOMPARE(table.item(1, 0)->foreground().color().rgb(), QColor(Qt::black).rgb());
+    QCOMPARE(table.item(1, 0)->icon().pixmap(10, 10).toImage().pixelColor(5, 5), QColor(Qt::black));
+    QVERIFY(table.cellWidget(1, 1) == nullptr);
+    QVERIFY(table.cellWidget(0, 1) != nullptr);
+    auto* hide = table.cellWidget(0, 1)->findChild<QCheckBox*>();
+    QVERIFY(hide != nullptr);
+    QVERIFY(!hide->isChecked());
+
+    QSignalSpy hidden(&Page(), &tcSysPrefsDlg::sig_sys_pref_hideOffSurf_changed);
+    hide->click();
+    QCOMPARE(hidden.count(), 1);
+    QCOMPARE(hidden.at(0).at(0).toInt(), 3);
+    QVERIFY(m_prefs->Prefs().GetHideOffSurf(3));
+
+    AnswerColour(QColor(0, 128, 255));
+    QSignalSpy colours(&Page(), &tcSysPrefsDlg::sig_sys_pref_color_changed);
+    emit table.cellDoubleClicked(1, 1);
+    QCOMPARE(m_asker->m_dialogsRun, QStringList{});
+    emit table.cellDoubleClicked(1, 0);
+    QCOMPARE(m_prefs->Prefs().m_trellColors.value(5), QColor(0, 128, 255));
+    QCOMPARE(table.item(1, 0)->foreground().color(), QColor(0, 128, 255));
+    QVERIFY(colours.count() > 0);
+    // The refresh keeps the tick.
+    QVERIFY(table.cellWidget(0, 1)->findChild<QCheckBox*>()->isChecked());
+}
+
 void tst_tcSysPrefsDlg::pageGrab()
 {
     Start();
+    tcTrellInfo surface;
+    surface.featureFlags = tcTrellInfo::kFeatureSurfaceReset;
+    m_units.AddUnit(3).SetTrellInfo(surface);
+    m_units.AddUnit(5);
+    m_prefs->Prefs().m_trellColors[3] = QColor(200, 0, 0);
+    const auto removeUnits = qScopeGuard([this] {
+        m_units.RemoveUnit(3);
+        m_units.RemoveUnit(5);
+    });
     Page().resize(1100, 800);
     Page().show();
     QVERIFY(QTest::qWaitForWindowExposed(&Page()));
