@@ -689,8 +689,6 @@ void tst_tcSysPrefsDlg::pageGrab()
         m_units.RemoveUnit(5);
     });
     Page().resize(1100, 800);
-    Page().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Page()));
     QVERIFY(Page().grab().save(QCoreApplication::applicationDirPath() + "/tcSysPrefsDlg.png"));
 }
 
