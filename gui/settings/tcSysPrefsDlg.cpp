@@ -11,6 +11,7 @@
 #include "gui/widgets/XpAxisTables.h"
 #include "gui/widgets/tcAsker.h"
 #include "gui/widgets/tcNICSelectDlg.h"
+#include "gui/widgets/tcSideBySideColumns.h"
 
 #include "ui_tcSysPrefsDlg.h"
 
@@ -84,6 +85,9 @@ tcSysPrefsDlg::tcSysPrefsDlg(const tcPageContext& context, QWidget* parent)
     m_ui->setupUi(this);
     m_ui->scrollAreaWidgetContents->layout()->setContentsMargins(0, 0, 0, 0);
     m_ui->scrollArea->setFrameShape(QFrame::NoFrame);
+    // One column below the other where the window is too narrow for both.
+    new tcSideBySideColumns(*m_ui->scrollArea, *m_ui->layout_columns, *m_ui->layout_leftColumn,
+                            *m_ui->layout_rightColumn);
 
     FillViewList();
     m_ui->TrellSortComboBox->addItem(QStringLiteral("Id"), 0);

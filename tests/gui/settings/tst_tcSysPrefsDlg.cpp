@@ -9,6 +9,8 @@
 #include "tests/support/tcFakeAdapters.h"
 #include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcFindChild.h"
+#include "tests/support/tcOffscreenLimitsDropped.h"
+#include "tests/support/tcScreenChecks.h"
 #include "tests/support/tcScriptedAsker.h"
 #include "tests/support/tcTestPrefs.h"
 
@@ -84,6 +86,7 @@ private slots:
     void imageChoices_data();
     void imageChoices();
     void unitRows();
+    void pageGrab_data();
     void pageGrab();
 
 private:
@@ -676,8 +679,20 @@ void tst_tcSysPrefsDlg::unitRows()
     QVERIFY(table.cellWidget(0, 1)->findChild<QCheckBox*>()->isChecked());
 }
 
+void tst_tcSysPrefsDlg::pageGrab_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("sideBySide");
+    QTest::newRow("wide") << 1600 << true;
+    QTest::newRow("narrow") << 1100 << false;
+}
+
+// The page as the operator sees it, saved for a person to look at: in a wide window the groups
+// stand in two columns, in a narrow one below each other, and no text is cut in either.
 void tst_tcSysPrefsDlg::pageGrab()
 {
+    QFETCH(int, width);
+    QFETCH(bool, sideBySide);
     Start();
     tcTrellInfo surface;
     surface.featureFlags = tcTrellInfo::kFeatureSurfaceReset;
@@ -688,8 +703,22 @@ void tst_tcSysPrefsDlg::pageGrab()
         m_units.RemoveUnit(3);
         m_units.RemoveUnit(5);
     });
-    Page().resize(1100, 800);
-    QVERIFY(Page().grab().save(QCoreApplication::applicationDirPath() + "/tcSysPrefsDlg.png"));
+    Page().resize(width, 1000);
+    // Shown, so that the switch of direction lays the contents and the scroll bars out again as
+    // on a desktop.
+    const tcOffscreenLimitsDropped limitsDropped;
+    Page().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Page()));
+    QApplication::processEvents();
+    const QString name = QString::fromLatin1(QTest::currentDataTag());
+    QVERIFY(Page().grab().save(QCoreApplication::applicationDirPath() + "/tcSysPrefsDlg-" + name +
+                               ".png"));
+    QCOMPARE(ScreenChecks::CutTexts(Page()), QString());
+    const auto top = [this](const char* group) {
+        return Find<QWidget>(group).mapTo(&Page(), QPoint()).y();
+    };
+    QCOMPARE(top("groupBox_network") == top("groupBox_logger"), sideBySide);
+    QCOMPARE(top("groupBox_network") > top("groupBox"), !sideBySide);
 }
 
 QTEST_MAIN(tst_tcSysPrefsDlg)
