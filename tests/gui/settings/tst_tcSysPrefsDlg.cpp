@@ -85,6 +85,8 @@ private slots:
     void appearance();
     void imageChoices_data();
     void imageChoices();
+    void unitColours_data();
+    void unitColours();
     void unitRows();
     void pageGrab_data();
     void pageGrab();
@@ -635,8 +637,40 @@ void tst_tcSysPrefsDlg::imageChoices()
     QCOMPARE(image, stored);
 }
 
-// A unit hosting a surface has a hide box whose tick emits its id; another unit has none. A unit
-// the colour map does not hold is black; a colour chosen by double click is stored for the unit.
+// A unit whose colour was never set shows the store's own: its palette gives units 1 to 7 their
+// colours, repeated above 7, up to the highest id it knows. An id beyond the store has no colour
+// (an invalid one), and its row is still listed.
+void tst_tcSysPrefsDlg::unitColours_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("unit 1, dark red") << 1 << QColor(128, 0, 0);
+    QTest::newRow("unit 7, black") << 7 << QColor(Qt::black);
+    QTest::newRow("unit 8 as unit 1") << 8 << QColor(128, 0, 0);
+    QTest::newRow("unit 255, the store's last") << 255 << QColor(0, 0, 128);
+    QTest::newRow("unit 256, beyond the store") << 256 << QColor();
+}
+
+void tst_tcSysPrefsDlg::unitColours()
+{
+    QFETCH(int, id);
+    QFETCH(QColor, colour);
+    Start();
+    m_units.AddUnit(id);
+    const auto removeUnit = qScopeGuard([this, id] { m_units.RemoveUnit(id); });
+    auto& table = Find<QTableWidget>("tableWidget_trellPref");
+    QCOMPARE(table.rowCount(), 1);
+    // Only looked up: the page adds no colour to the store.
+    QCOMPARE(m_prefs->Prefs().m_trellColors.contains(id), colour.isValid());
+    const QTableWidgetItem& row = *table.item(0, 0);
+    QCOMPARE(row.text(), QStringLiteral("Unit %1").arg(id));
+    QCOMPARE(row.foreground().color(), colour);
+    if (colour.isValid())
+        QCOMPARE(row.icon().pixmap(10, 10).toImage().pixelColor(5, 5), colour);
+}
+
+// A unit hosting a surface has a hide box whose tick emits its id; another unit has none. A colour
+// chosen by double click is stored for the unit.
 void tst_tcSysPrefsDlg::unitRows()
 {
     Start();
@@ -644,7 +678,6 @@ void tst_tcSysPrefsDlg::unitRows()
     surface.featureFlags = tcTrellInfo::kFeatureSurfaceReset;
     m_units.AddUnit(3).SetTrellInfo(surface);
     m_units.AddUnit(5);
-    m_prefs->Prefs().m_trellColors.remove(5);
     const auto removeUnits = qScopeGuard([this] {
         m_units.RemoveUnit(3);
         m_units.RemoveUnit(5);
@@ -653,8 +686,6 @@ void tst_tcSysPrefsDlg::unitRows()
     QCOMPARE(table.rowCount(), 2);
     QCOMPARE(table.item(0, 0)->text(), QStringLiteral("Unit 3"));
     QCOMPARE(table.item(0, 0)->data(Qt::UserRole).toInt(), 3);
-    QCOMPARE(table.item(1, 0)->foreground().color().rgb(), QColor(Qt::black).rgb());
-    QCOMPARE(table.item(1, 0)->icon().pixmap(10, 10).toImage().pixelColor(5, 5), QColor(Qt::black));
     QVERIFY(table.cellWidget(1, 1) == nullptr);
     QVERIFY(table.cellWidget(0, 1) != nullptr);
     auto* hide = table.cellWidget(0, 1)->findChild<QCheckBox*>();
