@@ -22,8 +22,10 @@ public:
 
     // Null when the unit is unknown.
     virtual const tcSquare* GetSquare(int trellId) const = 0;
-    // Every known unit, in the order the hub sorted them.
+    // Every known unit: by id, or in the order the units started while they are sorted by name.
     virtual const QList<int>& SquareIds() const = 0;
+    // Every known unit in the order the operator chose to see them, by id or by name.
+    virtual QList<int> DisplayOrder() const = 0;
     // The unit the Trell tab set shows; -1 before any was chosen.
     virtual int CurrentSquareId() const = 0;
     // 0 while none is known.

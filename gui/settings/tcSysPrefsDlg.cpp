@@ -476,7 +476,7 @@ void tcSysPrefsDlg::FillTrellTable()
     table.clearContents();
     table.setRowCount(0);
 
-    const QList<int> ids = m_context.units.SquareIds();
+    const QList<int> ids = m_context.units.DisplayOrder();
     for (const int id : ids) {
         const tcSquare* square = m_context.units.GetSquare(id);
         if (square == nullptr)
@@ -504,7 +504,9 @@ void tcSysPrefsDlg::FillTrellTable()
                 &tcSysPrefsDlg::slot_hideOffSurf_stateChanged);
         table.setCellWidget(row, kHideColumn, cell);
     }
-    table.resizeColumnsToContents();
+    // The names to their width; the box column fills the rest, which sizing it to its contents
+    // would undo until the table is next resized.
+    table.resizeColumnToContents(kNameColumn);
     table.horizontalHeader()->setStretchLastSection(true);
 }
 
