@@ -719,7 +719,8 @@ void tst_tcSysPrefsDlg::pageGrab_data()
 }
 
 // The page as the operator sees it, saved for a person to look at: in a wide window the groups
-// stand in two columns, in a narrow one below each other, and no text is cut in either.
+// stand in two columns, in a narrow one below each other; no text is cut and the unit table's
+// columns fill it in either.
 void tst_tcSysPrefsDlg::pageGrab()
 {
     QFETCH(int, width);
@@ -745,6 +746,7 @@ void tst_tcSysPrefsDlg::pageGrab()
     QVERIFY(Page().grab().save(QCoreApplication::applicationDirPath() + "/tcSysPrefsDlg-" + name +
                                ".png"));
     QCOMPARE(ScreenChecks::CutTexts(Page()), QString());
+    QCOMPARE(ScreenChecks::UnfilledViews(Page()), QString());
     const auto top = [this](const char* group) {
         return Find<QWidget>(group).mapTo(&Page(), QPoint()).y();
     };
