@@ -22,7 +22,8 @@ public:
 
     // Null when the unit is unknown.
     virtual const tcSquare* GetSquare(int trellId) const = 0;
-    // Every known unit: by id, or in the order the units started while they are sorted by name.
+    // Every known unit: in ascending id under the id sort; under the name sort a unit that starts
+    // is added at the end.
     virtual const QList<int>& SquareIds() const = 0;
     // Every known unit in the order the operator chose to see them, by id or by name.
     virtual QList<int> DisplayOrder() const = 0;
