@@ -89,6 +89,9 @@ struct tcTrellInfo
     bool BrandTestB() const;
 
     bool IsClockReference() const { return (featureFlags & kFeatureClockReference) != 0; }
+    // The bit that marks surface signal information kept by the unit also marks a unit that hosts
+    // a control surface of its own.
+    bool HostsSurface() const { return (featureFlags & kFeatureSurfaceReset) != 0; }
     bool SupportsPtp() const { return (featureFlags2 & kFeature2Ptp) != 0; }
 
     uint16_t GetMixerWidth() const { return sourceCount; }

@@ -53,9 +53,6 @@ class tcAppGlobal : public tcAppGlobalBase
     Q_OBJECT
 
 public:
-    static constexpr uint32_t kDefaultLoggerMaxFiles = 30;
-    static constexpr uint32_t kDefaultLoggerMaxFilesize = 500;
-
     // Resolves the folders, opens the stores and reads the settings; the network card is
     // repaired when the stored address now has another MAC.
     explicit tcAppGlobal(const QStringList& arguments, tcAppSeams seams = {});
@@ -91,11 +88,11 @@ public:
 
     // The logger's settings in the ini file's group "Network": each returns true when the value
     // changed and was written; the caller restarts the logger when any did.
-    [[nodiscard]] bool set_logger_udp_port(uint16_t port);
-    [[nodiscard]] bool set_logger_max_files_sys(uint32_t count);
-    [[nodiscard]] bool set_logger_max_filesize_sys(uint32_t size);
-    [[nodiscard]] bool set_logger_max_files_lio(uint32_t count);
-    [[nodiscard]] bool set_logger_max_filesize_lio(uint32_t size);
+    [[nodiscard]] bool set_logger_udp_port(uint16_t port) override;
+    [[nodiscard]] bool set_logger_max_files_sys(uint32_t count) override;
+    [[nodiscard]] bool set_logger_max_filesize_sys(uint32_t size) override;
+    [[nodiscard]] bool set_logger_max_files_lio(uint32_t count) override;
+    [[nodiscard]] bool set_logger_max_filesize_lio(uint32_t size) override;
 
     // The splash of the start-up, which shows the progress while it is visible; it may go first.
     void set_splash(QSplashScreen* splash);
@@ -119,6 +116,7 @@ public:
     tcSettingsStores& stores() { return m_stores; }
     const tcAppDirectories& directories() const { return m_dirs; }
     const tfListAdapters& adapter_lister() const { return m_seams.listAdapters; }
+    std::vector<tcNetworkAdapter> list_adapters() const override { return m_seams.listAdapters(); }
 
     QString user_name() const { return m_userName; }
     uint32_t crcmsd() const { return m_crcmsd; }
@@ -135,11 +133,12 @@ public:
     uint16_t logger_udp_port() const override { return m_loggerUdpPort; }
     tcUnitFtpLogin unit_ftp_login() const override;
     tcLaunchCredentials launch_credentials() const override;
-    uint32_t logger_max_files_sys() const { return m_loggerMaxFilesSys; }
-    uint32_t logger_max_filesize_sys() const { return m_loggerMaxFilesizeSys; }
-    uint32_t logger_max_files_lio() const { return m_loggerMaxFilesLio; }
-    uint32_t logger_max_filesize_lio() const { return m_loggerMaxFilesizeLio; }
-    QString GetLoggerFolder() const { return m_loggerFolder; }
+    uint32_t logger_max_files_sys() const override { return m_loggerMaxFilesSys; }
+    uint32_t logger_max_filesize_sys() const override { return m_loggerMaxFilesizeSys; }
+    uint32_t logger_max_files_lio() const override { return m_loggerMaxFilesLio; }
+    uint32_t logger_max_filesize_lio() const override { return m_loggerMaxFilesizeLio; }
+    QString get_ini_path() const override { return m_iniFilePath; }
+    QString GetLoggerFolder() const override { return m_loggerFolder; }
     // "3picons" and "surfaceicons" in the installed data folder "../share/helmsview" of the
     // application folder when it has them, else in the application folder (the build tree when
     // run from it); "trell_updates" in the application folder.

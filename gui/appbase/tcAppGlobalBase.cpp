@@ -3,6 +3,7 @@
 #include "common/core/AppBrand.h"
 #include "common/core/TextHelpers.h"
 #include "common/core/tcSigCap.h"
+#include "common/platform/NetworkAdapters.h"
 #include "gui/appbase/QtServiceController.h"
 
 #include <QDateTime>
@@ -60,6 +61,41 @@ void tcAppGlobalBase::set_nic(const QString& address, const QString& mac)
     m_nicAddress = address;
     m_nicMac = mac;
     emit sig_nic_changed();
+}
+
+bool tcAppGlobalBase::set_logger_udp_port(uint16_t port)
+{
+    static_cast<void>(port);
+    return false;
+}
+
+bool tcAppGlobalBase::set_logger_max_files_sys(uint32_t count)
+{
+    static_cast<void>(count);
+    return false;
+}
+
+bool tcAppGlobalBase::set_logger_max_filesize_sys(uint32_t size)
+{
+    static_cast<void>(size);
+    return false;
+}
+
+bool tcAppGlobalBase::set_logger_max_files_lio(uint32_t count)
+{
+    static_cast<void>(count);
+    return false;
+}
+
+bool tcAppGlobalBase::set_logger_max_filesize_lio(uint32_t size)
+{
+    static_cast<void>(size);
+    return false;
+}
+
+std::vector<tcNetworkAdapter> tcAppGlobalBase::list_adapters() const
+{
+    return ListNetworkAdapters();
 }
 
 bool tcAppGlobalBase::restart_logger_service()

@@ -28,6 +28,7 @@ class tcSigUserInfo;
 class tcConfigManager;
 class tcPrefManager;
 class tcSquareManager;
+struct tcNetworkAdapter;
 
 // The part of the application singleton that needs no widgets: display texts of signals, the
 // network card, the brand, the LIO function catalogue and the salvo table. The lower areas reach it
@@ -41,6 +42,8 @@ public:
     // The grid label style of the main crosspoint until the preferences set it.
     static constexpr int kDefaultLabelStyle = 2;
     static constexpr uint16_t kDefaultLoggerPort = 52100;
+    static constexpr uint32_t kDefaultLoggerMaxFiles = 30;
+    static constexpr uint32_t kDefaultLoggerMaxFilesize = 500;
     static constexpr const char* kLoggerServiceName = "Telvinet IP Logger";
     // A line of the program for the system log is cut to one less than this when longer.
     static constexpr int kMaxLogLine = 1400;
@@ -163,6 +166,26 @@ public:
     // The message shown when an AES67 stream of `latency` samples (48 for 1 ms) finds no latency
     // resource: which connected units could offer alternate latency, and which do already.
     QString check_aes67_latency_resources(int latency) const;
+
+    // The logger's settings, kept in the ini file shared with the logger (group "Network"). Each
+    // setter writes its value only when it differs and returns true when it did; the caller
+    // restarts the logger when any did. Without an ini file (here) nothing is stored and the
+    // defaults stand.
+    virtual uint32_t logger_max_files_sys() const { return kDefaultLoggerMaxFiles; }
+    virtual uint32_t logger_max_filesize_sys() const { return kDefaultLoggerMaxFilesize; }
+    virtual uint32_t logger_max_files_lio() const { return kDefaultLoggerMaxFiles; }
+    virtual uint32_t logger_max_filesize_lio() const { return kDefaultLoggerMaxFilesize; }
+    [[nodiscard]] virtual bool set_logger_udp_port(uint16_t port);
+    [[nodiscard]] virtual bool set_logger_max_files_sys(uint32_t count);
+    [[nodiscard]] virtual bool set_logger_max_filesize_sys(uint32_t size);
+    [[nodiscard]] virtual bool set_logger_max_files_lio(uint32_t count);
+    [[nodiscard]] virtual bool set_logger_max_filesize_lio(uint32_t size);
+    // The ini file shared with the logger; empty where there is none.
+    virtual QString get_ini_path() const { return {}; }
+    // The folder the logger writes its files to; empty where it is not known.
+    virtual QString GetLoggerFolder() const { return {}; }
+    // The machine's network cards, among which the operator picks the audio network's.
+    virtual std::vector<tcNetworkAdapter> list_adapters() const;
 
     // Stops the logger service, then starts it (also when the stop failed), telling each step as
     // a debug line and in sig_write_to_log; true when both succeeded.

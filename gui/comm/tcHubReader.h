@@ -22,8 +22,11 @@ public:
 
     // Null when the unit is unknown.
     virtual const tcSquare* GetSquare(int trellId) const = 0;
-    // Every known unit, in the order the hub sorted them.
+    // Every known unit: in ascending id under the id sort; under the name sort a unit that starts
+    // is added at the end.
     virtual const QList<int>& SquareIds() const = 0;
+    // Every known unit in the order the operator chose to see them, by id or by name.
+    virtual QList<int> DisplayOrder() const = 0;
     // The unit the Trell tab set shows; -1 before any was chosen.
     virtual int CurrentSquareId() const = 0;
     // 0 while none is known.

@@ -154,6 +154,15 @@ QList<tcSquare*> tcSquareManager::GetSquareList() const
     return list;
 }
 
+QList<int> tcSquareManager::DisplayOrder() const
+{
+    QMutexLocker lock(&m_squareListMutex);
+    QList<int> ids;
+    for (const auto& square : m_squares)
+        ids.append(square->TrellId());
+    return ids;
+}
+
 // ---- spare processor ------------------------------------------------------------------------
 
 bool tcSquareManager::FindBackupCpuMac(uint32_t address, QString& macText) const

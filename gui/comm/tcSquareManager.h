@@ -111,6 +111,8 @@ public:
 
     // The start-up bookkeeping, in the orders described at the members.
     const QList<int>& SquareIds() const override { return m_squareIds; }
+    // The ids of the proxies, which SortSquares orders.
+    QList<int> DisplayOrder() const override;
     const QList<int>& ConfiguredIds() const { return m_configuredIds; }
     const QList<int>& WaitingIds() const { return m_waitingIds; }
     const QList<int>& ConnectingIds() const { return m_connectingIds; }

@@ -1,8 +1,8 @@
 #include "gui/crosspoint/tcAssocConnDlg.h"
 
 #include "gui/appbase/tcAppGlobalBase.h"
-#include "gui/crosspoint/XpAxisTables.h"
 #include "gui/db/tcDbController.h"
+#include "gui/widgets/XpAxisTables.h"
 #include "gui/widgets/tcPrefManager.h"
 
 #include "ui_tcAssocConnDlg.h"

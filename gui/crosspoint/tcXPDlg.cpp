@@ -2,7 +2,6 @@
 
 #include "common/core/SignalId.h"
 #include "gui/appbase/tcAppGlobalBase.h"
-#include "gui/crosspoint/XpAxisTables.h"
 #include "gui/crosspoint/XpFindSignal.h"
 #include "gui/crosspoint/XpGridLayout.h"
 #include "gui/crosspoint/XpGridMarks.h"
@@ -14,6 +13,7 @@
 #include "gui/crosspoint/tcXpSalvoEditor.h"
 #include "gui/crosspoint/tcXpTable.h"
 #include "gui/crosspoint/tcXpViewModes.h"
+#include "gui/widgets/XpAxisTables.h"
 #include "gui/widgets/tcFindWidget.h"
 
 #include <QApplication>

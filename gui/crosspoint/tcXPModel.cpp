@@ -2,9 +2,9 @@
 
 #include "common/core/SignalId.h"
 #include "gui/appbase/tcAppGlobalBase.h"
-#include "gui/crosspoint/XpAxisTables.h"
 #include "gui/db/tcDbController.h"
 #include "gui/db/tcXpView.h"
+#include "gui/widgets/XpAxisTables.h"
 #include "gui/widgets/tcPrefManager.h"
 
 #include <QBrush>

@@ -3,8 +3,8 @@
 #include "common/core/SignalId.h"
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/tcSquareManager.h"
-#include "gui/crosspoint/XpAxisTables.h"
 #include "gui/db/tcDbController.h"
+#include "gui/widgets/XpAxisTables.h"
 #include "gui/widgets/tcAsker.h"
 #include "gui/widgets/tcPrefManager.h"
 

@@ -4,13 +4,13 @@
 #include "common/core/SignalId.h"
 #include "common/core/SignalRecords.h"
 #include "gui/appbase/tcAppGlobalBase.h"
-#include "gui/crosspoint/XpAxisTables.h"
 #include "gui/crosspoint/tcXPModel.h"
 #include "gui/crosspoint/tcXpDialogHost.h"
 #include "gui/crosspoint/tcXpSalvoEditor.h"
 #include "gui/crosspoint/tcXpTable.h"
 #include "gui/crosspoint/tcXpViewModes.h"
 #include "gui/db/tcDbController.h"
+#include "gui/widgets/XpAxisTables.h"
 #include "gui/widgets/tcAsker.h"
 
 #include <QAction>

@@ -117,6 +117,8 @@ public:
 
     tcK7TabSets& tab_sets() { return *m_tabs; }
     int system_id() const { return m_systemId; }
+    // The close sequence saves it; the channels take it at the next start.
+    void set_system_id(int systemId) { m_systemId = systemId; }
 
     // The page services.
     int current_system_tab() const override { return m_tabs->current_system_tab(); }

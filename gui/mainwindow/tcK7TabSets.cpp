@@ -19,6 +19,7 @@
 #include "gui/settings/tcSysConfigDlg.h"
 #include "gui/settings/tcSysLIOPropDlg.h"
 #include "gui/settings/tcSysNetInfoDlg.h"
+#include "gui/settings/tcSysPrefsDlg.h"
 #include "gui/widgets/tcK7Page.h"
 #include "gui/widgets/tcK7TabDialog.h"
 #include "gui/widgets/tcPageContext.h"
@@ -107,7 +108,7 @@ constexpr tcPageRow kFactory[] = {
     {"Building System Locator Window...", Sets::kSystemSet, Sets::kLocatorPage, "Locator",
      "tcSysLocatorDlg", MakePage<tcSysLocatorDlg>},
     {"Building Preferences Window...", Sets::kSystemSet, Sets::kPreferencesPage, "Preferences",
-     "tcSysPrefsDlg"},
+     "tcSysPrefsDlg", MakePage<tcSysPrefsDlg>},
     {"Building System Surfaces...", Sets::kDevicesSet, Sets::kSurfacesPage, "Surfaces",
      "tcSysTabSurface"},
     {"Building System AES67 Devices...", Sets::kDevicesSet, Sets::kAes67DevicesPage,

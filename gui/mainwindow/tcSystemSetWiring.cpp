@@ -16,6 +16,7 @@
 #include "gui/mainwindow/tcRouteRequests.h"
 #include "gui/mainwindow/tcRouteStatus.h"
 #include "gui/mainwindow/tcTreeContextMenu.h"
+#include "gui/mainwindow/tcTreeDeviceItems.h"
 #include "gui/mainwindow/tcUnitPresence.h"
 #include "gui/mainwindow/tcWindowDbListener.h"
 #include "gui/mainwindow/tcXpEditors.h"
@@ -24,6 +25,7 @@
 #include "gui/settings/tcSysConfigDlg.h"
 #include "gui/settings/tcSysLIOPropDlg.h"
 #include "gui/settings/tcSysNetInfoDlg.h"
+#include "gui/settings/tcSysPrefsDlg.h"
 
 #include <QTabWidget>
 
@@ -68,6 +70,8 @@ tcSystemSetWiring::tcSystemSetWiring(tcK7AppWidget& window, tcK7TabSets& tabs,
     if (auto* page =
             qobject_cast<tcSysLIOPropDlg*>(tabs.system_page(tcK7TabSets::kLioPropertiesPage)))
         wire_lio_properties(*page);
+    if (auto* page = qobject_cast<tcSysPrefsDlg*>(tabs.system_page(tcK7TabSets::kPreferencesPage)))
+        wire_preferences(*page);
     // The page exists only with advanced controls on at start; without it the entry does nothing.
     if (auto* page = qobject_cast<tcSysLocatorDlg*>(tabs.system_page(tcK7TabSets::kLocatorPage)))
         connect(&window.tree_menu(), &tcTreeContextMenu::sig_locator_refresh, page,
@@ -268,4 +272,16 @@ void tcSystemSetWiring::close_crosspoints()
 {
     m_dbListener->Detach();
     m_floating.reset();
+}
+
+void tcSystemSetWiring::wire_preferences(tcSysPrefsDlg& page)
+{
+    using Page = tcSysPrefsDlg;
+    connect(&page, &Page::sig_sys_pref_color_changed, &m_window,
+            &tcK7AppWidget::slot_pref_color_changed);
+    connect(&page, &Page::sig_sys_pref_hideOffSurf_changed, &m_window.device_items(),
+            &tcTreeDeviceItems::slot_sys_pref_hideOffSurf_changed);
+    connect(&page, &Page::sig_sys_pref_tlr_sortby_changed, &m_window,
+            &tcK7AppWidget::slot_pref_trl_sortby_change);
+    connect(&page, &Page::sig_system_id_chosen, &m_window, &tcK7AppWidget::set_system_id);
 }

@@ -26,6 +26,7 @@ class tcSysConfigDlg;
 class tcSysLIOPropDlg;
 class tcSysConnections;
 class tcSysNetInfoDlg;
+class tcSysPrefsDlg;
 class tcXPDlg;
 class tcXpEditors;
 class tcXpMonitor;
@@ -94,6 +95,7 @@ private:
     void wire_system_config(tcSysConfigDlg& page);
     void wire_system_info(tcSysNetInfoDlg& page);
     void wire_lio_properties(tcSysLIOPropDlg& page);
+    void wire_preferences(tcSysPrefsDlg& page);
     // The dialogs that mark failed routes: the Crosspoint page and the floating crosspoint, each
     // while it exists.
     std::vector<tcXPDlg*> failure_dialogs() const;

@@ -5,6 +5,7 @@
 #include "gui/crosspoint/tcXPViewsDlg.h"
 #include "gui/db/tcDbController.h"
 #include "gui/mainwindow/tcK7TabSets.h"
+#include "gui/settings/tcSysPrefsDlg.h"
 #include "gui/widgets/tcAsker.h"
 
 #include <QSqlDatabase>
@@ -46,6 +47,10 @@ void tcXpEditors::show_views_editor(tcXPDlg* floating)
     tcXPViewsDlg editor(m_db, m_app);
     for (tcXPDlg* dialog : dialogs)
         connect(&editor, &tcXPViewsDlg::sig_rename_view, dialog, &tcXPDlg::slot_rename_view);
+    // The stored default view follows a rename too.
+    if (auto* prefs =
+            qobject_cast<tcSysPrefsDlg*>(m_tabs.system_page(tcK7TabSets::kPreferencesPage)))
+        connect(&editor, &tcXPViewsDlg::sig_rename_view, prefs, &tcSysPrefsDlg::slot_rename_view);
     static_cast<void>(Asker().Exec(editor));
     for (tcXPDlg* dialog : dialogs)
         dialog->slot_filter_changed();

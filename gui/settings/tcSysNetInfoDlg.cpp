@@ -10,12 +10,11 @@
 #include "gui/settings/tcSysSettingsSection.h"
 #include "gui/settings/tcSysSnmpSection.h"
 #include "gui/settings/tcSysVersionCheckSection.h"
+#include "gui/widgets/tcSideBySideColumns.h"
 
 #include "ui_tcSysNetInfoDlg.h"
 
 #include <QBoxLayout>
-#include <QEvent>
-#include <QScrollArea>
 
 tcSysNetInfoDlg::tcSysNetInfoDlg(const tcPageContext& context, QWidget* parent)
     : tcK7TabDialog(parent), m_ui(std::make_unique<Ui::tcSysNetInfoDlgClass>()), m_context(context)
@@ -23,7 +22,6 @@ tcSysNetInfoDlg::tcSysNetInfoDlg(const tcPageContext& context, QWidget* parent)
     m_ui->setupUi(this);
     m_ui->scrollAreaWidgetContents->layout()->setContentsMargins(0, 0, 0, 0);
     m_ui->scrollArea->setFrameShape(QFrame::NoFrame);
-    m_ui->scrollArea->viewport()->installEventFilter(this);
 
     // The range, the clock and the time, which take room, on the left; the short ones beside.
     QBoxLayout& left = *m_ui->layout_leftSections;
@@ -71,28 +69,13 @@ tcSysNetInfoDlg::tcSysNetInfoDlg(const tcPageContext& context, QWidget* parent)
 
     left.addStretch();
     right.addStretch();
+    // One column below the other where the window is too narrow for both.
+    new tcSideBySideColumns(*m_ui->scrollArea, *m_ui->layout_sections, left, right);
     m_fillOrder = {m_routeInfo,         m_clock, m_dateTime, m_passcode,    m_trellVersionCheck,
                    m_pcDrvVersionCheck, m_snmp,  m_display,  m_aes67Visible};
 }
 
 tcSysNetInfoDlg::~tcSysNetInfoDlg() = default;
-
-bool tcSysNetInfoDlg::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_ui->scrollArea->viewport() && event->type() == QEvent::Resize)
-        ArrangeColumns();
-    return tcK7TabDialog::eventFilter(watched, event);
-}
-
-void tcSysNetInfoDlg::ArrangeColumns()
-{
-    QBoxLayout& columns = *m_ui->layout_sections;
-    const int sideBySide = m_ui->layout_leftSections->sizeHint().width() + columns.spacing() +
-                           m_ui->layout_rightSections->sizeHint().width();
-    columns.setDirection(m_ui->scrollArea->viewport()->width() >= sideBySide
-                             ? QBoxLayout::LeftToRight
-                             : QBoxLayout::TopToBottom);
-}
 
 void tcSysNetInfoDlg::AddSection(QBoxLayout& column, tcSysSettingsSection* section)
 {
@@ -117,8 +100,6 @@ void tcSysNetInfoDlg::Refresh()
     m_clock->FillReferenceLists();
     for (tcSysSettingsSection* section : m_fillOrder)
         section->Fill();
-    // The sections' wishes change with what they show (the range only with advanced controls).
-    ArrangeColumns();
 }
 
 void tcSysNetInfoDlg::SetPtpLockLost(int lost)

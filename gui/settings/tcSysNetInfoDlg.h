@@ -75,14 +75,7 @@ public slots:
     void slot_square_update_disp_settings();
     void slot_square_update_def_aes67_visible();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    // The two columns of sections side by side where the page is wide enough for both as they
-    // would like to be, else one below the other, so that no section is squeezed until its texts
-    // are cut.
-    void ArrangeColumns();
     // Places the section below those before it in `column` and takes its log lines as the page's.
     void AddSection(QBoxLayout& column, tcSysSettingsSection* section);
 

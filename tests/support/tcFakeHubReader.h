@@ -50,6 +50,8 @@ public:
 
     const tcSquare* GetSquare(int trellId) const override { return Square(trellId); }
     const QList<int>& SquareIds() const override { return m_ids; }
+    // The fake does not sort: its units in the order they were added.
+    QList<int> DisplayOrder() const override { return m_ids; }
     int CurrentSquareId() const override { return m_current; }
     int RouteMasterId() const override { return m_routeMaster; }
     int ClockMasterId() const override { return m_clockMaster; }

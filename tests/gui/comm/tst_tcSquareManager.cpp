@@ -511,6 +511,7 @@ void tst_tcSquareManager::sorting()
     for (const tcSquare* square : m_hub->GetSquareList())
         ids << square->TrellId();
     QCOMPARE(ids, order);
+    QCOMPARE(m_hub->DisplayOrder(), order);
     QCOMPARE(m_hub->SquareIds(), sortBy == 0 ? (QList<int>{2, 4, 9}) : (QList<int>{2, 9, 4}));
     QCOMPARE(m_hub->GetSquareByName("B")->TrellId(), order.indexOf(4) < order.indexOf(2) ? 4 : 2);
     QCOMPARE(m_hub->GetSquareName(7), QStringLiteral("7 <unknown>"));

@@ -1,8 +1,8 @@
 #include "gui/crosspoint/tcXPModel.h"
 
 #include "common/core/SignalId.h"
-#include "gui/crosspoint/XpAxisTables.h"
 #include "gui/db/tcXpView.h"
+#include "gui/widgets/XpAxisTables.h"
 #include "gui/widgets/tcPrefManager.h"
 #include "tests/support/DbTestFixture.h"
 

@@ -1,4 +1,4 @@
-#include "gui/crosspoint/XpAxisTables.h"
+#include "gui/widgets/XpAxisTables.h"
 
 const std::vector<tcXpOrderRow>& XpOrderTable()
 {
