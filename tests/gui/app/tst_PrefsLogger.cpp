@@ -78,14 +78,18 @@ private:
         return m_env.Path("common") + QStringLiteral("/Quillfaire/Helmsview");
     }
     QString Ini() const { return IniFolder() + QStringLiteral("/helmsview.ini"); }
-    // What the logger processes told their console.
-    QByteArray ConsoleLogs() const
+    // What the logger processes told their console of the settings they read.
+    QByteArrayList SettingsReports() const
     {
-        QByteArray all;
+        QByteArrayList reports;
         const QDir folder(m_env.Path("common") + QStringLiteral("/Quillfaire/K7Logs/Console"));
-        for (const QFileInfo& info : folder.entryInfoList(QDir::Files, QDir::Name))
-            all += ReadFile(info.filePath());
-        return all;
+        for (const QFileInfo& info : folder.entryInfoList(QDir::Files, QDir::Name)) {
+            for (const QByteArray& line : ReadFile(info.filePath()).split('\n')) {
+                if (line.contains("MAC Address (port) from"))
+                    reports << line;
+            }
+        }
+        return reports;
     }
     tcProcessServiceControl Control() const
     {
@@ -105,8 +109,10 @@ private:
     {
         if (RunLogger(QStringLiteral("-install")) != 0 || RunLogger(QStringLiteral("-start")) != 0)
             return 0;
+        // Up once it has read its settings: a restart before that would race its start.
         tcProcessServiceControl control = Control();
-        static_cast<void>(WaitUntil([&control] { return control.RunningPid() != 0; }, kStartMs));
+        if (!WaitUntil([this] { return SettingsReports().size() == 1; }, kStartMs))
+            return 0;
         return control.RunningPid();
     }
     void WriteIni()
@@ -256,16 +262,8 @@ void tst_PrefsLogger::setRestartsTheLogger()
     // The new logger read the new file: each logger reports the port it found there.
     const QByteArray found =
         "\"\" (" + QByteArray::number(stored.value(kPortKey, port).toInt()) + ")";
-    const auto reported = [this] {
-        QByteArrayList lines;
-        for (const QByteArray& line : ConsoleLogs().split('\n')) {
-            if (line.contains("MAC Address (port) from"))
-                lines << line;
-        }
-        return lines;
-    };
-    QTRY_COMPARE_WITH_TIMEOUT(reported().size(), 2, kStartMs);
-    const QByteArrayList lines = reported();
+    QTRY_COMPARE_WITH_TIMEOUT(SettingsReports().size(), 2, kStartMs);
+    const QByteArrayList lines = SettingsReports();
     QVERIFY2(std::any_of(lines.cbegin(), lines.cend(),
                          [&found](const QByteArray& line) { return line.endsWith(found); }),
              lines.join('\n').constData());
