@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/SignalId.h"
 #include "common/os/tcMutex.h"
 #include "gui/signals/tcXmlData.h"
 
@@ -14,7 +15,7 @@
 struct tcSysMeter
 {
     int direction = 0; // tcSysMeterInfo::kSource or kDestination
-    uint32_t sigId = 0xffff;
+    uint32_t sigId = kNoSignal;
 
     bool operator==(const tcSysMeter& other) const
     {
@@ -41,7 +42,6 @@ public:
     static constexpr int kMeterCount = 64;
     static constexpr int kSource = 1;
     static constexpr int kDestination = 0;
-    static constexpr uint32_t kNoSig = 0xffff;
 
     // Position → signal, iterated in ascending position.
     using tcMeterMap = std::map<int, tcSysMeter>;
@@ -61,7 +61,7 @@ public:
     // has not changed the layout since.
     [[nodiscard]] int Save();
 
-    // The operator's change: kNoSig empties the position, any other id puts the signal there,
+    // The operator's change: kNoSignal empties the position, any other id puts the signal there,
     // replacing what was there.
     void SetMeter(int direction, int position, uint32_t sigId);
     // Drops the first entry, in ascending position, showing this signal; whether there was one.
@@ -92,6 +92,6 @@ private:
     // The meter element being read; a position of -1 or an unusable attribute adds nothing.
     int m_pendingPosition = -1;
     int m_pendingDirection = kDestination;
-    uint32_t m_pendingSig = kNoSig;
+    uint32_t m_pendingSig = kNoSignal;
     bool m_pendingUsable = true;
 };
