@@ -32,8 +32,7 @@ bool ReadDecimal(const char* text, int& value)
 
 tcSysMeterInfo::tcSysMeterInfo(std::function<QString()> meterInfoFolder)
     : m_meterInfoFolder(std::move(meterInfoFolder))
-{
-}
+{}
 
 tcSysMeterInfo::~tcSysMeterInfo()
 {
