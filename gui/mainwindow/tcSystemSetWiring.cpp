@@ -22,6 +22,7 @@
 #include "gui/mainwindow/tcXpSignalActions.h"
 #include "gui/meters/tcMeterMgr.h"
 #include "gui/settings/tcSysConfigDlg.h"
+#include "gui/settings/tcSysMetersDlg.h"
 #include "gui/settings/tcSysNetInfoDlg.h"
 
 #include <QTabWidget>
@@ -64,6 +65,9 @@ tcSystemSetWiring::tcSystemSetWiring(tcK7AppWidget& window, tcK7TabSets& tabs,
         wire_system_config(*page);
     if (auto* page = qobject_cast<tcSysNetInfoDlg*>(tabs.system_page(tcK7TabSets::kSystemInfoPage)))
         wire_system_info(*page);
+    if (auto* page =
+            qobject_cast<tcSysMetersDlg*>(tabs.system_page(tcK7TabSets::kSystemMetersPage)))
+        wire_system_meters(*page);
     // The page exists only with advanced controls on at start; without it the entry does nothing.
     if (auto* page = qobject_cast<tcSysLocatorDlg*>(tabs.system_page(tcK7TabSets::kLocatorPage)))
         connect(&window.tree_menu(), &tcTreeContextMenu::sig_locator_refresh, page,
@@ -189,6 +193,24 @@ void tcSystemSetWiring::wire_system_info(tcSysNetInfoDlg& page)
     connect(&hub, &tcSquareManager::sig_update_def_aes67_visible, &page,
             &Page::slot_square_update_def_aes67_visible);
     connect(&m_window.presence(), &tcUnitPresence::sig_ptp_lock_lost, &page, &Page::SetPtpLockLost);
+}
+
+void tcSystemSetWiring::wire_system_meters(tcSysMetersDlg& page)
+{
+    connect(&page, &tcSysMetersDlg::sig_set_floating, &m_window, [this](bool floating) {
+        m_window.set_tab_floating(tcK7TabSets::kSystemMetersPage, floating);
+    });
+    connect(&page, &tcSysMetersDlg::sig_show_details, &m_window,
+            [this](int kind, quint32 id) { m_window.update_details(kind, int(id), -1); });
+    // Every unit's signal lists may add or remove metered signals: the strips are rebuilt at
+    // once where the operator sees them (in the set or floating), else when the page is shown.
+    connect(m_context.hub, &tcSquareManager::sig_square_recv_signals, &page, [this, &page] {
+        page.MarkStale();
+        if (page.IsFloating())
+            page.RefreshMeters();
+        else
+            m_tabs.reload_if_shown(&page);
+    });
 }
 
 tcXPDlg* tcSystemSetWiring::crosspoint_dialog(int page) const

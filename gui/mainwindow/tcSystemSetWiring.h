@@ -24,6 +24,7 @@ class tcRouteStatus;
 class tcSysAESVisibilityDlg;
 class tcSysConfigDlg;
 class tcSysConnections;
+class tcSysMetersDlg;
 class tcSysNetInfoDlg;
 class tcXPDlg;
 class tcXpEditors;
@@ -92,6 +93,7 @@ private:
     void wire_aes67_visibility(tcSysAESVisibilityDlg& page);
     void wire_system_config(tcSysConfigDlg& page);
     void wire_system_info(tcSysNetInfoDlg& page);
+    void wire_system_meters(tcSysMetersDlg& page);
     // The dialogs that mark failed routes: the Crosspoint page and the floating crosspoint, each
     // while it exists.
     std::vector<tcXPDlg*> failure_dialogs() const;
