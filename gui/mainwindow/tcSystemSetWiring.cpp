@@ -204,13 +204,16 @@ void tcSystemSetWiring::wire_system_meters(tcSysMetersDlg& page)
             [this](int kind, quint32 id) { m_window.update_details(kind, int(id), -1); });
     // Every unit's signal lists may add or remove metered signals: the strips are rebuilt at
     // once where the operator sees them (in the set or floating), else when the page is shown.
-    connect(m_context.hub, &tcSquareManager::sig_square_recv_signals, &page, [this, &page] {
+    // A unit's first lists arrive as its configuration, later ones as such.
+    const auto listsArrived = [this, &page] {
         page.MarkStale();
         if (page.IsFloating())
             page.RefreshMeters();
         else
             m_tabs.reload_if_shown(&page);
-    });
+    };
+    connect(m_context.hub, &tcSquareManager::sig_square_configured, &page, listsArrived);
+    connect(m_context.hub, &tcSquareManager::sig_square_recv_signals, &page, listsArrived);
 }
 
 tcXPDlg* tcSystemSetWiring::crosspoint_dialog(int page) const

@@ -134,6 +134,8 @@ bool tcSysMetersDlg::SetMeterSlot(int slot, int direction, uint32_t sigId)
     box.SetSignal(int(sigId), direction, m_context.db.GetSignalName(uint32_t(direction), sigId),
                   width);
     auto* layout = new QVBoxLayout(&box);
+    // The strip fills the box below its title: margins would cut off its lower scale.
+    layout->setContentsMargins(0, 0, 0, 0);
     if (width == kWideChannels) {
         auto* strip = new tcMeter8PinWidget(m_context, &box);
         layout->addWidget(strip);
@@ -168,11 +170,13 @@ void tcSysMetersDlg::LayoutMeters()
             column = 0;
         }
     }
-    // The strips stay at the top left however large the page is.
-    grid->addItem(new QSpacerItem(100, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), row,
-                  column, 1, 100);
-    grid->addItem(new QSpacerItem(20, 100, QSizePolicy::Minimum, QSizePolicy::Expanding), row + 1,
-                  1, 100, 1);
+    // The strips stay at the top left however large the page is. Each spacer takes one cell past
+    // the strips: a spacer across many cells would add the grid's spacing once per cell and push
+    // the strips into scroll bars.
+    const int rows = column == 0 ? row : row + 1;
+    grid->addItem(new QSpacerItem(100, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0,
+                  kColumnLimit);
+    grid->addItem(new QSpacerItem(20, 100, QSizePolicy::Minimum, QSizePolicy::Expanding), rows, 0);
 }
 
 int tcSysMetersDlg::FirstFreeSlot() const
