@@ -20,6 +20,7 @@
 #include "tests/support/HexBytes.h"
 #include "tests/support/tcFindChild.h"
 #include "tests/support/tcWindowTestCase.h"
+#include "tools/k7studio/StudioScript.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -80,6 +81,7 @@ private slots:
     void signalListsRebuildTheShownPage();
     void floatsOutAndBack();
     void treeClicksShowDetails();
+    void studioSignalsMoveWithTheStudiosMeters();
 
 private:
     // The studio: mono, stereo and eight-channel sources; destinations alternately mono and
@@ -235,6 +237,53 @@ void tst_tcSysMetersUnits::treeClicksShowDetails()
     emit destinations.itemClicked(destinations.topLevelItem(0), 0);
     QCOMPARE(m_window->details_item().kind, int(tcDetailsHtml::kTrell));
     QCOMPARE(m_window->details_item().id, int(kStudio));
+}
+
+// The demo studio's units: a few sources and destinations of one studio ticked in the trees show
+// strips that move with the meter records the studio sends.
+void tst_tcSysMetersUnits::studioSignalsMoveWithTheStudiosMeters()
+{
+    const std::vector<tcEmulatedTrellConfig> units = StudioUnits();
+    for (const tcEmulatedTrellConfig& unit : units)
+        QVERIFY(tcWindowTestFixture::StartUnit(*m_emulator, *m_app->hub(), unit));
+    ShowPage(Sets::kSystemMetersPage);
+    const uint16_t studio = units.at(1).unitId;
+    QList<uint32_t> ticked;
+    for (const char* name : {"treeWidget_signals_src", "treeWidget_signals_dst"}) {
+        tcSigTreeWidget& tree = Tree(name);
+        const std::vector<uint32_t> ids = name == QLatin1String("treeWidget_signals_src")
+                                              ? m_emulator->SourceIds(studio)
+                                              : m_emulator->DestinationIds(studio);
+        for (size_t i = 0; i < std::min<size_t>(3, ids.size()); ++i) {
+            QTreeWidgetItem* item = tree.FindSignalItem(ids[i]);
+            QVERIFY2(item != nullptr, qPrintable(QString::number(ids[i], 16)));
+            item->setCheckState(0, Qt::Checked);
+            emit tree.itemClicked(item, 0);
+            ticked << ids[i];
+        }
+    }
+    std::vector<const tcMeterGroupBox*> strips;
+    for (const tcMeterGroupBox* box : Page().Boxes()) {
+        if (ticked.contains(uint32_t(box->signal_id())))
+            strips.push_back(box);
+    }
+    QCOMPARE(int(strips.size()), ticked.size());
+
+    int tick = 0;
+    const bool moved = tcWindowTestFixture::WaitFor([&] {
+        if (!m_emulator->SendMeters(studio, 0, StudioMeterRecords(studio, ++tick)))
+            return false;
+        QTest::qWait(50);
+        return std::all_of(strips.begin(), strips.end(),
+                           [](const tcMeterGroupBox* box) { return HighestLevel(*box) > 0; });
+    });
+    QVERIFY(moved);
+    // In a window of its own, as wide as an operator would make it.
+    QTest::mouseClick(Child<QPushButton>(Page(), "pushButton_float"), Qt::LeftButton);
+    Page().resize(1500, 700);
+    QApplication::processEvents();
+    QVERIFY(
+        Page().grab().save(QCoreApplication::applicationDirPath() + "/system-meters-studio.png"));
 }
 
 QTEST_MAIN(tst_tcSysMetersUnits)
