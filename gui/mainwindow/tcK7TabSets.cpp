@@ -18,6 +18,7 @@
 #include "gui/pages/device/tcSqWireInfoDlg.h"
 #include "gui/settings/tcSysConfigDlg.h"
 #include "gui/settings/tcSysLIOPropDlg.h"
+#include "gui/settings/tcSysMetersDlg.h"
 #include "gui/settings/tcSysNetInfoDlg.h"
 #include "gui/settings/tcSysPrefsDlg.h"
 #include "gui/widgets/tcK7Page.h"
@@ -104,7 +105,7 @@ constexpr tcPageRow kFactory[] = {
     {"Building System AES Visibility Window...", Sets::kSystemSet, Sets::kAes67VisibilityPage,
      "AES67 Visibility", "tcSysAESVisibilityDlg", MakePage<tcSysAESVisibilityDlg>},
     {"Building System Meters Window...", Sets::kSystemSet, Sets::kSystemMetersPage, "Meters",
-     "tcSysMetersDlg"},
+     "tcSysMetersDlg", MakePage<tcSysMetersDlg>},
     {"Building System Locator Window...", Sets::kSystemSet, Sets::kLocatorPage, "Locator",
      "tcSysLocatorDlg", MakePage<tcSysLocatorDlg>},
     {"Building Preferences Window...", Sets::kSystemSet, Sets::kPreferencesPage, "Preferences",

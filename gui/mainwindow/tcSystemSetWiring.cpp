@@ -24,6 +24,7 @@
 #include "gui/meters/tcMeterMgr.h"
 #include "gui/settings/tcSysConfigDlg.h"
 #include "gui/settings/tcSysLIOPropDlg.h"
+#include "gui/settings/tcSysMetersDlg.h"
 #include "gui/settings/tcSysNetInfoDlg.h"
 #include "gui/settings/tcSysPrefsDlg.h"
 
@@ -72,6 +73,9 @@ tcSystemSetWiring::tcSystemSetWiring(tcK7AppWidget& window, tcK7TabSets& tabs,
         wire_lio_properties(*page);
     if (auto* page = qobject_cast<tcSysPrefsDlg*>(tabs.system_page(tcK7TabSets::kPreferencesPage)))
         wire_preferences(*page);
+    if (auto* page =
+            qobject_cast<tcSysMetersDlg*>(tabs.system_page(tcK7TabSets::kSystemMetersPage)))
+        wire_system_meters(*page);
     // The page exists only with advanced controls on at start; without it the entry does nothing.
     if (auto* page = qobject_cast<tcSysLocatorDlg*>(tabs.system_page(tcK7TabSets::kLocatorPage)))
         connect(&window.tree_menu(), &tcTreeContextMenu::sig_locator_refresh, page,
@@ -205,6 +209,27 @@ void tcSystemSetWiring::wire_lio_properties(tcSysLIOPropDlg& page)
             &tcSysLIOPropDlg::slot_recv_lio_data);
     connect(&page, &tcSysLIOPropDlg::sig_lio_function_change, m_context.senders,
             &tcCommandSenders::slot_send_lio_function_change);
+}
+
+void tcSystemSetWiring::wire_system_meters(tcSysMetersDlg& page)
+{
+    connect(&page, &tcSysMetersDlg::sig_set_floating, &m_window, [this](bool floating) {
+        m_window.set_tab_floating(tcK7TabSets::kSystemMetersPage, floating);
+    });
+    connect(&page, &tcSysMetersDlg::sig_show_details, &m_window,
+            [this](int kind, quint32 id) { m_window.update_details(kind, int(id), -1); });
+    // Every unit's signal lists may add or remove metered signals: the strips are rebuilt at
+    // once where the operator sees them (in the set or floating), else when the page is shown.
+    // A unit's first lists arrive as its configuration, later ones as such.
+    const auto listsArrived = [this, &page] {
+        page.MarkStale();
+        if (page.IsFloating())
+            page.RefreshMeters();
+        else
+            m_tabs.reload_if_shown(&page);
+    };
+    connect(m_context.hub, &tcSquareManager::sig_square_configured, &page, listsArrived);
+    connect(m_context.hub, &tcSquareManager::sig_square_recv_signals, &page, listsArrived);
 }
 
 tcXPDlg* tcSystemSetWiring::crosspoint_dialog(int page) const

@@ -25,6 +25,7 @@ class tcSysAESVisibilityDlg;
 class tcSysConfigDlg;
 class tcSysLIOPropDlg;
 class tcSysConnections;
+class tcSysMetersDlg;
 class tcSysNetInfoDlg;
 class tcSysPrefsDlg;
 class tcXPDlg;
@@ -96,6 +97,7 @@ private:
     void wire_system_info(tcSysNetInfoDlg& page);
     void wire_lio_properties(tcSysLIOPropDlg& page);
     void wire_preferences(tcSysPrefsDlg& page);
+    void wire_system_meters(tcSysMetersDlg& page);
     // The dialogs that mark failed routes: the Crosspoint page and the floating crosspoint, each
     // while it exists.
     std::vector<tcXPDlg*> failure_dialogs() const;

@@ -298,7 +298,6 @@ void tcTreeNavigation::slot_square_recv_signals(int trellId)
         // It lists every unit's signals, whichever unit the Trell set shows.
         m_tabs.reload_if_shown(m_tabs.trell_page(Sets::kVisibilitiesPage));
     }
-    m_tabs.reload_if_shown(m_tabs.system_page(Sets::kSystemMetersPage));
     m_host.redraw_details();
 }
 

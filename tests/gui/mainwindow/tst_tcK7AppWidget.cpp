@@ -533,8 +533,9 @@ void tst_tcK7AppWidget::closeWithTwentyUnits()
         if (!removal || steps.isEmpty() || !steps.last().startsWith("tcSq"))
             steps << line.section(' ', 0, 0);
     }
+    // Last, the Meters page writes its layout file as it goes.
     QCOMPARE(steps, (QStringList{"CloseEvent", "CloseAppWidget", "tcSquareManager::RemoveSquare",
-                                 "Closing", "ProcessEvents", "Closing"}));
+                                 "Closing", "ProcessEvents", "Closing", "Flushing"}));
     QVERIFY(relayPort.bind(QHostAddress::LocalHost, m_app->logger_udp_port(),
                            QUdpSocket::DontShareAddress));
     QCOMPARE(exitCode, 0);
