@@ -4,6 +4,7 @@
 // datagram. The receivers decode what they are handed as the main window does, check that a log
 // line is what the log-datagram codec reads from the same datagram and ends in its NUL, and free
 // every copy.
+#include "fuzz/QuietLog.h"
 #include "gui/comm/tcCommAnnounce.h"
 
 #include "gui/comm/RelayedLogLine.h"
@@ -20,8 +21,6 @@ namespace {
 
 constexpr uint16_t kOwnSystem = 3;
 constexpr uint16_t kRelayPort = 52010;
-
-void Discard(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 // The datagram being dispatched, for the receivers to check their copies against.
 const uint8_t* g_datagram = nullptr;
@@ -90,8 +89,7 @@ struct tcChannels
 
     tcChannels()
     {
-        // Every refused datagram writes a debug line; at fuzzing rates that is only noise.
-        qInstallMessageHandler(&Discard);
+        QuietLog();
         announce.Configure("238.38.38.38", tcCommAnnounce::kAnnouncePort,
                            tcCommAnnounce::kModeGroup);
         relay.Configure("127.0.0.1", kRelayPort, tcCommAnnounce::kModeLoopback);

@@ -2,6 +2,7 @@
 // them on, from a buffer of exactly their size. The store takes the datagram's own system id, so
 // that every input reaches the record walk; what it stored is then copied out, checked and read
 // as the subscriptions read it.
+#include "fuzz/QuietLog.h"
 #include "gui/meters/tcMeterMgr.h"
 
 #include <QtGlobal>
@@ -10,16 +11,9 @@
 #include <cstring>
 #include <memory>
 
-namespace {
-
-void Discard(QtMsgType, const QMessageLogContext&, const QString&) {}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool quiet = (qInstallMessageHandler(Discard), true);
-    static_cast<void>(quiet);
+    QuietLog();
     if (size > 65535)
         return 0;
     const uint16_t systemId = size >= 20 ? uint16_t(data[18] << 8 | data[19]) : 0;

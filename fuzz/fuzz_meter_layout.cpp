@@ -1,6 +1,7 @@
 // The meter layout file as read from disk: any bytes go through the XML base and the file class's
 // element table. Whatever was read is written so that it reads back the same: the document built
 // from the map loads into an equal map, and building it again gives the same bytes.
+#include "fuzz/QuietLog.h"
 #include "gui/signals/tcSysMeterInfo.h"
 
 #include <QtGlobal>
@@ -9,12 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool quiet = [] {
-        qSetMessagePattern(QString());
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-        return true;
-    }();
-    static_cast<void>(quiet);
+    QuietLog();
     tcSysMeterInfo first;
     static_cast<void>(first.LoadFromBytes(
         QByteArray(reinterpret_cast<const char*>(data), static_cast<int>(size))));

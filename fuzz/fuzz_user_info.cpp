@@ -1,6 +1,7 @@
 // The user information file as read from disk: any bytes go through the XML base and the file
 // class's element table. Whatever was read must be written so that it reads back the same: the
 // document built from the lists loads into equal lists.
+#include "fuzz/QuietLog.h"
 #include "gui/signals/tcSigUserInfo.h"
 
 #include <QtGlobal>
@@ -40,12 +41,7 @@ void CheckFixedPoint(const tcSigUserInfo& first)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool quiet = [] {
-        qSetMessagePattern(QString());
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-        return true;
-    }();
-    static_cast<void>(quiet);
+    QuietLog();
     tcSigUserInfo info;
     static_cast<void>(info.LoadFromBytes(
         QByteArray(reinterpret_cast<const char*>(data), static_cast<int>(size))));
