@@ -147,10 +147,16 @@ void tcSysLogDlg::setup_table()
     table.horizontalHeader()->setStretchLastSection(true);
     table.setShowGrid(false);
     table.setSortingEnabled(false);
-    for (int column = 0; column < int(std::size(kColumnWidths)); ++column)
-        table.setColumnWidth(column, kColumnWidths[column]);
-    // Fixed row heights: no row is measured, however many arrive.
+    // The widths fit the usual font; a larger one widens the time and source columns so that
+    // their texts are not cut.
     const QFontMetrics metrics(table.font());
+    const int padding = 2 * metrics.averageCharWidth();
+    const int fitted[] = {0, metrics.horizontalAdvance(QStringLiteral("00/00/0000 00:00:00.000")),
+                          metrics.horizontalAdvance(QStringLiteral("Announcer")), 0, 0};
+    for (int column = 0; column < int(std::size(kColumnWidths)); ++column)
+        table.setColumnWidth(column,
+                             std::max(kColumnWidths[column], fitted[column] + padding));
+    // Fixed row heights: no row is measured, however many arrive.
     const int rowHeight = metrics.ascent() + metrics.descent() + 2;
     QHeaderView& rows = *table.verticalHeader();
     rows.hide();

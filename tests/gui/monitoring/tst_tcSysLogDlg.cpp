@@ -10,6 +10,7 @@
 #include "tests/support/PythonCsv.h"
 #include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcFindChild.h"
+#include "tests/support/tcOffscreenLimitsDropped.h"
 #include "tests/support/tcScriptedAsker.h"
 #include "tests/support/tcTestApp.h"
 #include "tests/support/tcTestPageContext.h"
@@ -109,10 +110,13 @@ private:
     std::unique_ptr<tcScriptedAsker> m_asker;
     std::unique_ptr<tcSysLogDlg> m_page;
     QTemporaryDir m_dir;
+    std::unique_ptr<tcOffscreenLimitsDropped> m_limitsDropped;
 };
 
 void tst_tcSysLogDlg::initTestCase()
 {
+    // Installed once the test runner's own handler is in place.
+    m_limitsDropped = std::make_unique<tcOffscreenLimitsDropped>();
     for (int unit : kKnownUnits)
         m_units.AddUnit(unit);
 }
