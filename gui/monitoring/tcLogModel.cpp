@@ -69,8 +69,8 @@ QVariant tcLogModel::headerData(int section, Qt::Orientation orientation, int ro
         return QVariant();
     if (orientation == Qt::Vertical)
         return QString::number(section);
-    static const char* const kHeaders[kColumnCount] = {"Num",  "Date/Time", "From",
-                                                       "Id",   "Name",      "Message"};
+    static const char* const kHeaders[kColumnCount] = {"Num", "Date/Time", "From",
+                                                       "Id",  "Name",      "Message"};
     return section >= 0 && section < kColumnCount ? QString::fromLatin1(kHeaders[section])
                                                   : QVariant();
 }

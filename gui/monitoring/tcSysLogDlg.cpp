@@ -80,13 +80,13 @@ tcSysLogDlg::tcSysLogDlg(const tcPageContext& context, QWidget* parent, int tick
     m_ui->scrollAreaWidgetContents->layout()->setContentsMargins(0, 0, 0, 0);
 
     if (context.prefs != nullptr) {
-        m_saveFolder = QDir(context.prefs->GetDataFolder() + QStringLiteral("/logs")).absolutePath();
+        m_saveFolder =
+            QDir(context.prefs->GetDataFolder() + QStringLiteral("/logs")).absolutePath();
         QDir().mkpath(m_saveFolder);
         m_lineLimit = context.prefs->m_sysLogNumLines;
     }
     setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowStaysOnTopHint);
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
 
     show_line_limit();
     m_ui->label_status->clear();
@@ -116,8 +116,7 @@ tcSysLogDlg::tcSysLogDlg(const tcPageContext& context, QWidget* parent, int tick
     connect(m_ui->checkBox_useFilters, &QCheckBox::stateChanged, this,
             &Dlg::slot_useFilter_stateChanged);
     connect(m_ui->pushButton_filters, &QPushButton::clicked, this, &Dlg::slot_show_filters);
-    connect(m_ui->tableView, &QWidget::customContextMenuRequested, this,
-            &Dlg::customMenuRequested);
+    connect(m_ui->tableView, &QWidget::customContextMenuRequested, this, &Dlg::customMenuRequested);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &Dlg::slot_rowsInserted);
 
     m_ui->pushButton_sendMark->hide();
@@ -154,8 +153,7 @@ void tcSysLogDlg::setup_table()
     const int fitted[] = {0, metrics.horizontalAdvance(QStringLiteral("00/00/0000 00:00:00.000")),
                           metrics.horizontalAdvance(QStringLiteral("Announcer")), 0, 0};
     for (int column = 0; column < int(std::size(kColumnWidths)); ++column)
-        table.setColumnWidth(column,
-                             std::max(kColumnWidths[column], fitted[column] + padding));
+        table.setColumnWidth(column, std::max(kColumnWidths[column], fitted[column] + padding));
     // Fixed row heights: no row is measured, however many arrive.
     const int rowHeight = metrics.ascent() + metrics.descent() + 2;
     QHeaderView& rows = *table.verticalHeader();
@@ -323,8 +321,7 @@ void tcSysLogDlg::apply_filter_all()
     }
     refresh_count_text();
     for (int column = 0; column < tcLogModel::kColumnCount; ++column)
-        m_ui->tableView->setColumnHidden(column,
-                                         m_useFilters && !m_shownCols.contains(column));
+        m_ui->tableView->setColumnHidden(column, m_useFilters && !m_shownCols.contains(column));
 }
 
 void tcSysLogDlg::SetFilterLists(const QList<int>& shownWhos, const QList<int>& shownCols,
@@ -458,8 +455,7 @@ void tcSysLogDlg::save_text(const QString& caption, const QString& suffix, const
 {
     const QString proposed = m_saveFolder + QLatin1Char('/') +
                              QDateTime::currentDateTime().toString(kFileTimeFormat) + suffix;
-    const QString path =
-        Asker().File(tcAsker::teFile::Save, this, caption, proposed, kLogFilter);
+    const QString path = Asker().File(tcAsker::teFile::Save, this, caption, proposed, kLogFilter);
     if (path.isEmpty())
         return;
     QFile file(path);
@@ -529,8 +525,7 @@ void tcSysLogDlg::customMenuRequested(const QPoint& pos)
     add(QStringLiteral("Filters..."), QString(), &tcSysLogDlg::slot_show_filters);
     add(QStringLiteral("Show only selected trells"), QString(),
         &tcSysLogDlg::slot_show_only_selected_trids);
-    add(QStringLiteral("Hide selected trells"), QString(),
-        &tcSysLogDlg::slot_hide_selected_trids);
+    add(QStringLiteral("Hide selected trells"), QString(), &tcSysLogDlg::slot_hide_selected_trids);
     add(QStringLiteral("Show all trells"), QString(), &tcSysLogDlg::slot_show_all_trids);
     menu.exec(m_ui->tableView->viewport()->mapToGlobal(pos));
 }

@@ -119,8 +119,7 @@ private:
     QString all_text(bool forFile) const;
     void save_text(const QString& caption, const QString& suffix, const QString& text);
     // The filter dialog over copies of the lists; true with its results when it was accepted.
-    bool run_filter_dialog(QList<int>& shownWhos, QList<int>& shownCols,
-                           QList<int>& excludedTrids);
+    bool run_filter_dialog(QList<int>& shownWhos, QList<int>& shownCols, QList<int>& excludedTrids);
     // A new zip window with this page as parent, its close connected; null when none is made.
     QDialog* make_zip_window();
 

@@ -16,11 +16,13 @@ bool tcTridSortFilterProxyModel::filterAcceptsRow(int sourceRow,
     if (m_excludedTrids.isEmpty() && m_shownWhos.isEmpty())
         return true;
     const QAbstractItemModel* model = sourceModel();
-    const int trid =
-        model->index(sourceRow, tcLogModel::kColId, sourceParent).data(tcLogModel::kTridRole).toInt();
+    const int trid = model->index(sourceRow, tcLogModel::kColId, sourceParent)
+                         .data(tcLogModel::kTridRole)
+                         .toInt();
     if (trid != 0 && m_excludedTrids.contains(trid))
         return false;
-    const int who =
-        model->index(sourceRow, tcLogModel::kColFrom, sourceParent).data(tcLogModel::kWhoRole).toInt();
+    const int who = model->index(sourceRow, tcLogModel::kColFrom, sourceParent)
+                        .data(tcLogModel::kWhoRole)
+                        .toInt();
     return m_shownWhos.contains(who);
 }

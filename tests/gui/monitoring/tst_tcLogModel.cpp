@@ -66,7 +66,7 @@ void tst_tcLogModel::cellsAndRoles()
     prefs.Prefs().m_trellColors[12] = QColor(Qt::red);
     tcLogModel model(&prefs.Prefs());
     std::vector<tcLogEntry> batch{Entry(7, 1, 12, QStringLiteral("hello, there")), Entry(8, 9, 0),
-                                   Entry(9, 2, 300)};
+                                  Entry(9, 2, 300)};
     model.AppendBatch(std::move(batch));
 
     QCOMPARE(model.columnCount(), 6);
@@ -111,8 +111,8 @@ void tst_tcLogModel::removeRowsRefusesOutOfRange_data()
     QTest::newRow("count 0") << 0 << 0 << QList<int>{1, 2, 3, 4, 5};
     QTest::newRow("negative count") << 2 << -1 << QList<int>{1, 2, 3, 4, 5};
     QTest::newRow("negative row") << -1 << 2 << QList<int>{1, 2, 3, 4, 5};
-    QTest::newRow("count overflowing") << 1 << std::numeric_limits<int>::max()
-                                       << QList<int>{1, 2, 3, 4, 5};
+    QTest::newRow("count overflowing")
+        << 1 << std::numeric_limits<int>::max() << QList<int>{1, 2, 3, 4, 5};
 }
 
 void tst_tcLogModel::removeRowsRefusesOutOfRange()
@@ -172,7 +172,8 @@ void tst_tcLogModel::filterDecidesRows_data()
     QTest::newRow("unit 3 excluded")
         << QList<int>{3} << QList<int>{0, 1, 2, 3, 4} << QList<int>{1, 3, 4, 5};
     QTest::newRow("Logger only") << QList<int>{} << QList<int>{1} << QList<int>{2, 5};
-    QTest::newRow("Logger only, unit 3 excluded") << QList<int>{3} << QList<int>{1} << QList<int>{5};
+    QTest::newRow("Logger only, unit 3 excluded")
+        << QList<int>{3} << QList<int>{1} << QList<int>{5};
     QTest::newRow("excluded but no source shown") << QList<int>{4} << QList<int>{} << QList<int>{};
 }
 

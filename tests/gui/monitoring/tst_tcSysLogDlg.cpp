@@ -70,8 +70,8 @@ private slots:
 private:
     void MakePage()
     {
-        m_page = std::make_unique<tcSysLogDlg>(TestPageContext(m_units, m_app), nullptr,
-                                               kNoTimerMs);
+        m_page =
+            std::make_unique<tcSysLogDlg>(TestPageContext(m_units, m_app), nullptr, kNoTimerMs);
     }
     void Add(int count, int who = 1, int unit = 0)
     {
@@ -148,8 +148,7 @@ void tst_tcSysLogDlg::lineLimitAtTick_data()
     QTest::addColumn<QString>("label");
     QTest::newRow("one past the limit") << 1000 << 999 << 5 << 1000 << 0 << 1000 << "1000";
     QTest::newRow("exactly the limit") << 1000 << 995 << 5 << 1000 << 1 << 1000 << "1000";
-    QTest::newRow("a batch above the limit stays whole")
-        << 10 << 0 << 25 << 25 << 3 << 10 << "10";
+    QTest::newRow("a batch above the limit stays whole") << 10 << 0 << 25 << 25 << 3 << 10 << "10";
     QTest::newRow("no limit") << 0 << 30 << 5 << 35 << 2000 << 2035 << "Disabled";
 }
 
@@ -178,8 +177,7 @@ void tst_tcSysLogDlg::lineLimitAtTick()
     Add(more);
     m_page->slot_update_timer();
     QCOMPARE(m_page->Model().rowCount(), rowsAfter);
-    QCOMPARE(Text("label_showStatus"),
-             QStringLiteral("Showing %1 of %1 messages").arg(rowsAfter));
+    QCOMPARE(Text("label_showStatus"), QStringLiteral("Showing %1 of %1 messages").arg(rowsAfter));
 }
 
 void tst_tcSysLogDlg::setMaxLinesDialog_data()
@@ -261,8 +259,8 @@ void tst_tcSysLogDlg::tableAtItsEndFollowsNewLines()
     for (int round = 0; round < 3; ++round) {
         Add(100);
         m_page->slot_update_timer();
-        QVERIFY(QTest::qWaitFor([&bar] { return bar.maximum() > 0 && bar.value() == bar.maximum(); },
-                                2000));
+        QVERIFY(QTest::qWaitFor(
+            [&bar] { return bar.maximum() > 0 && bar.value() == bar.maximum(); }, 2000));
     }
 }
 
@@ -278,11 +276,12 @@ void tst_tcSysLogDlg::rateTextEverySecond()
         m_page->slot_update_timer();
         texts += QStringLiteral("%1:%2;").arg(tick).arg(Text("label_status"));
     }
-    QCOMPARE(texts, QStringLiteral("1:;2:;3:;4:Logging 7 messages per second;5:Logging 7 messages "
-                                   "per second;6:Logging 7 messages per second;7:Logging 7 messages "
-                                   "per second;8:Logging 0 messages per second;9:Logging 0 "
-                                   "messages per second;10:Logging 0 messages per second;11:Logging 0 "
-                                   "messages per second;12:Logging 0 messages per second;"));
+    QCOMPARE(texts,
+             QStringLiteral("1:;2:;3:;4:Logging 7 messages per second;5:Logging 7 messages "
+                            "per second;6:Logging 7 messages per second;7:Logging 7 messages "
+                            "per second;8:Logging 0 messages per second;9:Logging 0 "
+                            "messages per second;10:Logging 0 messages per second;11:Logging 0 "
+                            "messages per second;12:Logging 0 messages per second;"));
 }
 
 // Lines are cleaned and named at arrival; Clear empties the table but numbering goes on, and
@@ -429,9 +428,8 @@ void tst_tcSysLogDlg::selectedCopiesSkipHiddenColumns()
 
     QList<QStringList> rows;
     QCOMPARE(ReadCsvByPython(path, rows), QString());
-    QCOMPARE(rows, (QList<QStringList>{{"Num", "Id", "Message"},
-                                       {"3", "4", "third"},
-                                       {"2", "", "second"}}));
+    QCOMPARE(rows, (QList<QStringList>{
+                       {"Num", "Id", "Message"}, {"3", "4", "third"}, {"2", "", "second"}}));
 
     m_page->slot_copy_selected_to_clipboard();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("3,4,third\n2,,second\n"));
@@ -508,12 +506,13 @@ void tst_tcSysLogDlg::markAsksAndSends()
     QCOMPARE(sent.size(), 1);
     QCOMPARE(shown, (QStringList{"Send Mark|Send Mark to System Logger:|",
                                  "Send Mark|Send Mark to System Logger:|"}));
-    QVERIFY2(QRegularExpression(QStringLiteral(
-                                    "^000 \"GUI     \":\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d\\.\\d{3}: "
-                                    "Logger  : \\[MARK\\] test$"))
-                 .match(QString::fromUtf8(sent.at(0)))
-                 .hasMatch(),
-             sent.at(0).constData());
+    QVERIFY2(
+        QRegularExpression(
+            QStringLiteral("^000 \"GUI     \":\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d\\.\\d{3}: "
+                           "Logger  : \\[MARK\\] test$"))
+            .match(QString::fromUtf8(sent.at(0)))
+            .hasMatch(),
+        sent.at(0).constData());
     // Nothing reaches the table but through the logger.
     m_page->slot_update_timer();
     QCOMPARE(m_page->Model().rowCount(), 0);
