@@ -1,6 +1,6 @@
 // The Log page in the main window, as the window's own log: a relayed line of the log relay port,
-// a unit's log datagram filed and relayed by the real logger program, and the mark line that goes
-// out to the logger and comes back as a Logger line.
+// the mark line that goes out to the real logger program and comes back as a Logger line, and a
+// unit's log datagram filed and relayed by that logger.
 #include "common/core/LogDatagram.h"
 #include "gui/monitoring/tcLogModel.h"
 #include "gui/monitoring/tcSysLogDlg.h"
@@ -99,8 +99,8 @@ void tst_tcSysLogUnits::markComesBackThroughTheLogger()
     m_logger.start(QStringLiteral(K7_LOGGER_PROGRAM), {QStringLiteral("-console")});
     QVERIFY(m_logger.waitForStarted());
     // Both of the logger's receivers listen once it has logged them.
-    QTRY_COMPARE_WITH_TIMEOUT(
-        ReadLogs(Logs("Console")).count("LoggingRx interface IP = 0.0.0.0\n"), 2, kStartMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ReadLogs(Logs("Console")).count("LoggingRx interface IP = 0.0.0.0\n"),
+                              2, kStartMs);
 
     const QString marker = QStringLiteral("test %1").arg(QCoreApplication::applicationPid());
     m_fixture.m_asker->m_dialogs["sysLogSendMarkDialog"] = [&marker](QDialog& dialog) {
@@ -114,8 +114,26 @@ void tst_tcSysLogUnits::markComesBackThroughTheLogger()
     const tcLogEntry& entry = model.Entry(RowOf(mark));
     QCOMPARE(entry.who, int(tcLogEntry::kLogger));
     QCOMPARE(entry.trid, 0);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        ReadLogs(Logs("System")).contains("Logger  : " + mark.toUtf8() + "\n"), kStartMs);
+    QTRY_VERIFY_WITH_TIMEOUT(ReadLogs(Logs("System")).contains("Logger  : " + mark.toUtf8() + "\n"),
+                             kStartMs);
+
+    // A unit's line takes the same road, under the unit's id and the hub's name for it.
+    QVERIFY(tcWindowTestFixture::StartUnit(*m_emulator, *m_app->hub(),
+                                           tcWindowTestFixture::UnitConfig(7, "Studio 7")));
+    const QString unitText = QStringLiteral("Audio: [2] level ") + marker;
+    QVERIFY(m_emulator->SendLogLine(7, unitText.toStdString()));
+    const auto unitRow = [&] {
+        for (int row = model.rowCount() - 1; row >= 0; --row) {
+            if (model.Entry(row).text.endsWith(marker) && model.Entry(row).trid == 7)
+                return row;
+        }
+        return -1;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(unitRow() >= 0, kStartMs);
+    QCOMPARE(model.Entry(unitRow()).who, int(tcLogEntry::kLogger));
+    QCOMPARE(model.Entry(unitRow()).name, QStringLiteral("Studio 7"));
+    QVERIFY2(unitText.endsWith(model.Entry(unitRow()).text),
+             qPrintable(model.Entry(unitRow()).text));
 }
 
 QTEST_MAIN(tst_tcSysLogUnits)
