@@ -10,6 +10,7 @@
 #include <QInputDialog>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QUdpSocket>
 #include <QtTest>
 
@@ -43,6 +44,7 @@ private slots:
     void cleanup();
 
     void relayedLineShowsWithinATick();
+    void floatTakesThePageOutAndBack();
     void markComesBackThroughTheLogger();
 
 private:
@@ -91,6 +93,20 @@ void tst_tcSysLogUnits::relayedLineShowsWithinATick()
     const int row = RowOf(QStringLiteral("hello"));
     QCOMPARE(model.index(row, tcLogModel::kColId).data().toString(), QStringLiteral("12"));
     QCOMPARE(model.index(row, tcLogModel::kColFrom).data().toString(), QStringLiteral("Logger"));
+}
+
+void tst_tcSysLogUnits::floatTakesThePageOutAndBack()
+{
+    QTabWidget& set = *m_window->tab_sets().set_widget(tcK7TabSets::kSystemSet);
+    auto& button = *Page().findChild<QPushButton*>(QStringLiteral("pushButton_float"));
+    QCOMPARE(set.indexOf(&Page()), int(tcK7TabSets::kLogPage));
+    button.click();
+    QCOMPARE(set.indexOf(&Page()), -1);
+    QVERIFY(Page().isWindow());
+    QVERIFY(Page().isVisible());
+    button.click();
+    QCOMPARE(set.indexOf(&Page()), int(tcK7TabSets::kLogPage));
+    QCOMPARE(set.tabText(tcK7TabSets::kLogPage), QStringLiteral("Log"));
 }
 
 void tst_tcSysLogUnits::markComesBackThroughTheLogger()
