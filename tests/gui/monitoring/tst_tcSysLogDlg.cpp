@@ -536,7 +536,8 @@ void tst_tcSysLogDlg::floatingAndClosing()
 
 void tst_tcSysLogDlg::filterSettingsSurviveRestart()
 {
-    m_page->SetFilterLists({1, 2}, {5, 0}, {4, 5});
+    // Lists of one item, as the filter dialog gives when only the message column is ticked.
+    m_page->SetFilterLists({1, 2}, {5}, {4});
     Child<QCheckBox>(*m_page, "checkBox_useFilters")->setChecked(false);
     m_page.reset();
     MakePage();
@@ -545,7 +546,7 @@ void tst_tcSysLogDlg::filterSettingsSurviveRestart()
     QVERIFY(!Child<QPushButton>(*m_page, "pushButton_filters")->isEnabled());
     QCOMPARE(HiddenColumns(), QList<int>{});
     useFilters.setChecked(true);
-    QCOMPARE(HiddenColumns(), (QList<int>{1, 2, 3, 4}));
+    QCOMPARE(HiddenColumns(), (QList<int>{0, 1, 2, 3, 4}));
     Add(1, 1, 4);
     Add(1, 1, 3);
     Add(1, 0, 3);
