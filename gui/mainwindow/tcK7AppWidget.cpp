@@ -36,6 +36,7 @@
 #include "gui/mainwindow/tcVersionMarks.h"
 #include "gui/mainwindow/tcXpEditors.h"
 #include "gui/meters/tcMeterMgr.h"
+#include "gui/monitoring/tcSysLogDlg.h"
 #include "gui/signals/tcSigUserInfo.h"
 #include "gui/widgets/tcAsker.h"
 #include "gui/widgets/tcBannerBar.h"
@@ -438,9 +439,16 @@ void tcK7AppWidget::slot_fire_salvo(int salvo)
 
 void tcK7AppWidget::slot_write_to_log(int source, int unit, const QString& text)
 {
-    // The log page's own entry point joins with the page.
+    if (tcLogEntrySink* sink = log_sink())
+        sink->AddLogEntry(source, uint16_t(unit), text);
+}
+
+tcLogEntrySink* tcK7AppWidget::log_sink() const
+{
     if (m_seams.logEntries != nullptr)
-        m_seams.logEntries->AddLogEntry(source, uint16_t(unit), text);
+        return m_seams.logEntries;
+    // None once the close sequence has deleted the page.
+    return qobject_cast<tcSysLogDlg*>(m_tabs->system_page(tcK7TabSets::kLogPage));
 }
 
 void tcK7AppWidget::slot_showFilter()
@@ -764,7 +772,7 @@ void tcK7AppWidget::build_system_set_wiring()
 {
     tcSystemSetWiring::tcHost host;
     host.announce = [this] { return m_channels != nullptr ? m_channels->announce() : nullptr; };
-    host.logEntries = [this] { return m_seams.logEntries; };
+    host.logEntries = [this] { return log_sink(); };
     host.detailsStale = [this] {
         if (!m_closing)
             update_details(details_item().kind, details_item().id, details_item().subId);

@@ -63,7 +63,7 @@ class tcLocatorOperations;
 // What the window takes from outside; tests replace it.
 struct tcMainWindowSeams
 {
-    // Where the log page's entries go; null: the log page's own entry point.
+    // Where the log page's entries go; null: the log page itself.
     tcLogEntrySink* logEntries = nullptr;
     // How long the last delete announcement waits before its units are removed.
     int removeTrellsDelayMs = 2000;
@@ -294,6 +294,8 @@ private:
     void build_docks();
     void wire_toolbar();
     void build_system_set_wiring();
+    // The seams' sink, else the log page while it exists.
+    tcLogEntrySink* log_sink() const;
     void wire_hub();
     void write_log_banner();
     void open_channels();

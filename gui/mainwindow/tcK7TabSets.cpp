@@ -7,6 +7,7 @@
 #include "gui/crosspoint/tcXPDlg.h"
 #include "gui/crosspoint/tcXpTable.h"
 #include "gui/discovery/widgets/tcSysLocatorDlg.h"
+#include "gui/monitoring/tcSysLogDlg.h"
 #include "gui/pages/audio/tcSqSignalsDlg.h"
 #include "gui/pages/audio/tcSqSilenceDetectDlg.h"
 #include "gui/pages/audio/tcSqVirtualMixerDlg.h"
@@ -101,7 +102,8 @@ constexpr tcPageRow kFactory[] = {
      "Version Manager", "tcSysVerMgrDlg"},
     {"Building System Connections Window...", Sets::kSystemSet, Sets::kAssocConnectionsPage,
      "Associated Connections", "tcSysConnectionsDlg", MakeAssocConnections},
-    {"Building System Log Window...", Sets::kSystemSet, Sets::kLogPage, "Log", "tcSysLogDlg"},
+    {"Building System Log Window...", Sets::kSystemSet, Sets::kLogPage, "Log", "tcSysLogDlg",
+     MakePage<tcSysLogDlg>},
     {"Building System AES Visibility Window...", Sets::kSystemSet, Sets::kAes67VisibilityPage,
      "AES67 Visibility", "tcSysAESVisibilityDlg", MakePage<tcSysAESVisibilityDlg>},
     {"Building System Meters Window...", Sets::kSystemSet, Sets::kSystemMetersPage, "Meters",

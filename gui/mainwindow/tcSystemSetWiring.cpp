@@ -1,6 +1,7 @@
 #include "gui/mainwindow/tcSystemSetWiring.h"
 
 #include "gui/aes67/tcSysAESVisibilityDlg.h"
+#include "gui/comm/tcCommAnnounce.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/crosspoint/tcSysConnections.h"
 #include "gui/crosspoint/tcSysConnectionsDlg.h"
@@ -22,6 +23,7 @@
 #include "gui/mainwindow/tcXpEditors.h"
 #include "gui/mainwindow/tcXpSignalActions.h"
 #include "gui/meters/tcMeterMgr.h"
+#include "gui/monitoring/tcSysLogDlg.h"
 #include "gui/settings/tcSysConfigDlg.h"
 #include "gui/settings/tcSysLIOPropDlg.h"
 #include "gui/settings/tcSysMetersDlg.h"
@@ -47,6 +49,8 @@ tcSystemSetWiring::tcSystemSetWiring(tcK7AppWidget& window, tcK7TabSets& tabs,
     const auto dialogs = [this] { return failure_dialogs(); };
     m_routeStatus = new tcRouteStatus(context.db, context.app, errors, dialogs,
                                       std::move(host.logEntries), this);
+    if (auto* page = qobject_cast<tcSysLogDlg*>(tabs.system_page(tcK7TabSets::kLogPage)))
+        wire_system_log(*page, host.announce);
     m_requests = new tcRouteRequests(std::move(host.announce), errors, dialogs, this);
     connect(m_routeStatus, &tcRouteStatus::sig_update_signal, &window,
             &tcK7AppWidget::sig_update_signal);
@@ -230,6 +234,18 @@ void tcSystemSetWiring::wire_system_meters(tcSysMetersDlg& page)
     };
     connect(m_context.hub, &tcSquareManager::sig_square_configured, &page, listsArrived);
     connect(m_context.hub, &tcSquareManager::sig_square_recv_signals, &page, listsArrived);
+}
+
+void tcSystemSetWiring::wire_system_log(tcSysLogDlg& page,
+                                        std::function<tcCommAnnounce*()> announce)
+{
+    connect(&page, &tcSysLogDlg::sig_set_floating, &m_window,
+            [this](bool floating) { m_window.set_tab_floating(tcK7TabSets::kLogPage, floating); });
+    // The channel comes and goes with the network card; the mark goes through the one open now.
+    page.SetMarkSender([announce = std::move(announce)](const QByteArray& line) {
+        tcCommAnnounce* channel = announce ? announce() : nullptr;
+        return channel != nullptr && channel->SendLoggerMessage(line.constData());
+    });
 }
 
 tcXPDlg* tcSystemSetWiring::crosspoint_dialog(int page) const

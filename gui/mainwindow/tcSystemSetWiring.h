@@ -24,6 +24,7 @@ class tcRouteStatus;
 class tcSysAESVisibilityDlg;
 class tcSysConfigDlg;
 class tcSysLIOPropDlg;
+class tcSysLogDlg;
 class tcSysConnections;
 class tcSysMetersDlg;
 class tcSysNetInfoDlg;
@@ -98,6 +99,7 @@ private:
     void wire_lio_properties(tcSysLIOPropDlg& page);
     void wire_preferences(tcSysPrefsDlg& page);
     void wire_system_meters(tcSysMetersDlg& page);
+    void wire_system_log(tcSysLogDlg& page, std::function<tcCommAnnounce*()> announce);
     // The dialogs that mark failed routes: the Crosspoint page and the floating crosspoint, each
     // while it exists.
     std::vector<tcXPDlg*> failure_dialogs() const;

@@ -97,6 +97,8 @@ public:
     QString GetUpdatesFolder() const { return m_updatesFolder; }
     QString GetUserInfoFolder() const { return m_userInfoFolder; }
     QString GetSysMeterInfoFolder() const { return m_sysMeterInfoFolder; }
+    // The store the preferences are read from, which also holds the pages' own settings.
+    QSettings& UserStore() const { return m_store; }
 
     // False for a unit without entry.
     bool GetHideOffSurf(int trellId) const { return m_hideOffSurf.value(trellId, false); }
