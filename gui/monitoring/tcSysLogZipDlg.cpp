@@ -120,6 +120,8 @@ void tcSysLogZipDlg::slot_pushButton_start()
 {
     if (m_stage != kDone)
         return;
+    // The logger may have removed or begun files since the days were chosen.
+    slot_spinBox_days(m_ui->spinBox_days->value());
     m_savedCursor = cursor();
     setCursor(Qt::WaitCursor);
     m_ui->label_status->setText(QStringLiteral("Processing ... Please wait!"));

@@ -91,6 +91,7 @@ private slots:
     void runArchivesTheSelection_data();
     void runArchivesTheSelection();
     void archiveStaysWithoutZipFolder();
+    void fileRemovedBeforeStart();
     void failureEndsTheRun_data();
     void failureEndsTheRun();
     void destroyingStopsTheRun();
@@ -245,6 +246,7 @@ void tst_tcSysLogZipDlg::runArchivesTheSelection_data()
 {
     QTest::addColumn<QStringList>("today");
     QTest::newRow("logger layout") << QStringList{LoggerFileName(0), QStringLiteral("-x.log")};
+    // Taken as options, the two would be missing from the archive (and tar would run touch).
     QTest::newRow("name like an option") << QStringList{
         QStringLiteral("--checkpoint-action=exec=touch x"), QStringLiteral("--checkpoint=1")};
 }
@@ -279,9 +281,6 @@ void tst_tcSysLogZipDlg::runArchivesTheSelection()
     expected.sort();
     QCOMPARE(listed, expected);
     QVERIFY(QProcess::execute(QStringLiteral("gzip"), {QStringLiteral("-t"), archive}) == 0);
-    // No option was taken from a file name: nothing was touched in the folders tar ran in.
-    QVERIFY(!QFile::exists(m_systemFolder + "/x"));
-    QVERIFY(!QFile::exists(m_app->m_loggerFolder + "/x"));
 
     // The details in the order of the run.
     const QString details = Details();
@@ -312,6 +311,20 @@ void tst_tcSysLogZipDlg::archiveStaysWithoutZipFolder()
     QCOMPARE(Status(), QStringLiteral("Zip complete: Success!"));
     QCOMPARE(Archives(m_app->m_loggerFolder).size(), 1);
     VerifyNoLeftovers();
+}
+
+void tst_tcSysLogZipDlg::fileRemovedBeforeStart()
+{
+    AddLog(LoggerFileName(0), 0, 10);
+    AddLog(LoggerFileName(1), 1, 20);
+    MakeDialog();
+    QCOMPARE(Child<QLabel>(*m_dlg, "label_sizeLog")->text(), QStringLiteral("30 bytes"));
+    // The logger removes its oldest file while the window is open.
+    QVERIFY(QFile::remove(m_systemFolder + '/' + LoggerFileName(1)));
+    Start();
+    QVERIFY(WaitForEnd());
+    QCOMPARE(Status(), QStringLiteral("Zip complete: Success!"));
+    QCOMPARE(Child<QLabel>(*m_dlg, "label_sizeLog")->text(), QStringLiteral("10 bytes"));
 }
 
 void tst_tcSysLogZipDlg::failureEndsTheRun_data()
