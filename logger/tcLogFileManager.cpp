@@ -1,5 +1,6 @@
 #include "logger/tcLogFileManager.h"
 
+#include "common/core/LogFolders.h"
 #include "common/core/SharedHelpers.h"
 #include "common/core/tcScopedLock.h"
 #include "common/platform/AppDataFolder.h"
@@ -461,7 +462,7 @@ QString tcLogFileManager::make_file_name(int month, int day, int year, int seque
 
 QString tcLogFileManager::folder_name() const
 {
-    return QStringLiteral("System");
+    return QString::fromLatin1(kSystemLogFolder);
 }
 
 QString tcLioLogFileManager::make_file_name(int month, int day, int year, int sequence,
@@ -477,5 +478,5 @@ tcLioLogFileManager::~tcLioLogFileManager()
 
 QString tcLioLogFileManager::folder_name() const
 {
-    return QStringLiteral("Lio");
+    return QString::fromLatin1(kLioLogFolder);
 }

@@ -111,6 +111,8 @@ void tcPrefManager::Load()
     m_useThresholdColors = m_store.value(QStringLiteral("UseThresholdColors"), true).toBool();
     m_trellsSortBy = ReadInRange(QStringLiteral("TrellsSortBy"), 0, 0, kTrellSortCount - 1);
     m_loggerZipFolder = m_store.value(QStringLiteral("LoggerZipFolder"), QString()).toString();
+    m_loggerZipToolFolder =
+        m_store.value(QStringLiteral("LoggerZipToolFolder"), m_loggerZipToolFolder).toString();
     m_showIdOnSignalsPage = m_store.value(QStringLiteral("ShowIdOnSignalsPage"), false).toBool();
 }
 
@@ -303,6 +305,7 @@ void tcPrefManager::Save()
     m_store.setValue(QStringLiteral("UseThresholdColors"), m_useThresholdColors);
     m_store.setValue(QStringLiteral("TrellsSortBy"), m_trellsSortBy);
     m_store.setValue(QStringLiteral("LoggerZipFolder"), m_loggerZipFolder);
+    m_store.setValue(QStringLiteral("LoggerZipToolFolder"), m_loggerZipToolFolder);
     m_store.setValue(QStringLiteral("ShowIdOnSignalsPage"), m_showIdOnSignalsPage);
     m_store.sync();
 }

@@ -127,6 +127,8 @@ public:
     tcXpSettings m_floatXp;
     tcXpSettings m_salvoXp;
     QString m_loggerZipFolder;
+    // Where the log archive's tar and gzip programs are.
+    QString m_loggerZipToolFolder = QStringLiteral("/usr/bin");
     uint8_t m_trellVersionCheckOp = kCheckLower;
     uint8_t m_pcDrvVersionCheckOp = kCheckLower;
     bool m_useThresholdColors = true;
