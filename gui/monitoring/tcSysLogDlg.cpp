@@ -5,6 +5,8 @@
 #include "gui/comm/tcSquare.h"
 #include "gui/monitoring/tcLogCsv.h"
 #include "gui/monitoring/tcLogModel.h"
+#include "gui/monitoring/tcSysLogFilterDlg.h"
+#include "gui/monitoring/tcSysLogZipDlg.h"
 #include "gui/monitoring/tcTridSortFilterProxyModel.h"
 #include "gui/widgets/tcAsker.h"
 #include "gui/widgets/tcPrefManager.h"
@@ -26,7 +28,6 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QVariantList>
-#include <QtDebug>
 
 namespace {
 
@@ -311,10 +312,6 @@ void tcSysLogDlg::slot_useFilter_stateChanged(int state)
 void tcSysLogDlg::apply_filter_all()
 {
     if (m_useFilters) {
-        QStringList ids;
-        for (int id : m_excludedTrids)
-            ids << QString::number(id);
-        qDebug("tcSysLogDlg::apply_filter_all : %s", qPrintable(ids.join(QLatin1Char(','))));
         m_proxy->SetFilters(m_excludedTrids, m_shownWhos);
     } else {
         m_proxy->SetFilters({}, {});
@@ -335,21 +332,9 @@ void tcSysLogDlg::SetFilterLists(const QList<int>& shownWhos, const QList<int>& 
 
 void tcSysLogDlg::slot_show_filters()
 {
-    QList<int> whos = m_shownWhos;
-    QList<int> cols = m_shownCols;
-    QList<int> excluded = m_excludedTrids;
-    if (run_filter_dialog(whos, cols, excluded))
-        SetFilterLists(whos, cols, excluded);
-}
-
-bool tcSysLogDlg::run_filter_dialog(QList<int>& shownWhos, QList<int>& shownCols,
-                                    QList<int>& excludedTrids)
-{
-    // The filter dialog is built beside this page; it opens here once it joins the area.
-    static_cast<void>(shownWhos);
-    static_cast<void>(shownCols);
-    static_cast<void>(excludedTrids);
-    return false;
+    tcSysLogFilterDlg dialog(m_context, m_shownWhos, m_shownCols, m_excludedTrids, this);
+    if (Asker().Exec(dialog) == QDialog::Accepted)
+        SetFilterLists(dialog.shown_whos(), dialog.shown_cols(), dialog.excluded_trids());
 }
 
 QList<int> tcSysLogDlg::selected_rows() const
@@ -532,23 +517,19 @@ void tcSysLogDlg::customMenuRequested(const QPoint& pos)
 
 void tcSysLogDlg::onButtonZip()
 {
-    if (m_zipDlg == nullptr)
-        m_zipDlg = make_zip_window();
-    if (m_zipDlg != nullptr)
-        m_zipDlg->show();
-}
-
-QDialog* tcSysLogDlg::make_zip_window()
-{
-    // The zip window is built beside this page; it opens here once it joins the area.
-    return nullptr;
+    if (m_zipDlg == nullptr) {
+        m_zipDlg = new tcSysLogZipDlg(m_context, this);
+        connect(m_zipDlg, &tcSysLogZipDlg::sig_close_zipDlg, this, &tcSysLogDlg::slot_close_zipDlg);
+    }
+    m_zipDlg->show();
+    m_zipDlg->raise();
 }
 
 void tcSysLogDlg::slot_close_zipDlg()
 {
     if (m_zipDlg == nullptr)
         return;
-    QDialog* zip = m_zipDlg;
+    tcSysLogZipDlg* zip = m_zipDlg;
     m_zipDlg = nullptr;
     zip->close();
     zip->deleteLater();

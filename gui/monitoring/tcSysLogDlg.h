@@ -19,6 +19,7 @@ class tcSysLogDlgClass;
 }
 class QModelIndex;
 class tcLogModel;
+class tcSysLogZipDlg;
 class tcTridSortFilterProxyModel;
 
 // The Log page of the System tab set: every line of the program's log in one table. Lines wait in
@@ -118,10 +119,6 @@ private:
     QString selected_text(bool forFile) const;
     QString all_text(bool forFile) const;
     void save_text(const QString& caption, const QString& suffix, const QString& text);
-    // The filter dialog over copies of the lists; true with its results when it was accepted.
-    bool run_filter_dialog(QList<int>& shownWhos, QList<int>& shownCols, QList<int>& excludedTrids);
-    // A new zip window with this page as parent, its close connected; null when none is made.
-    QDialog* make_zip_window();
 
     std::unique_ptr<Ui::tcSysLogDlgClass> m_ui;
     const tcPageContext m_context;
@@ -140,6 +137,6 @@ private:
     QList<int> m_shownCols;
     QList<int> m_excludedTrids;
     QString m_saveFolder;
-    QPointer<QDialog> m_zipDlg;
+    QPointer<tcSysLogZipDlg> m_zipDlg;
     tfMarkSender m_markSender;
 };

@@ -5,6 +5,7 @@
 #include "gui/monitoring/tcSysLogDlg.h"
 
 #include "gui/monitoring/tcLogModel.h"
+#include "gui/monitoring/tcSysLogZipDlg.h"
 #include "gui/monitoring/tcTridSortFilterProxyModel.h"
 #include "gui/widgets/tcPrefManager.h"
 #include "tests/support/PythonCsv.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QClipboard>
 #include <QInputDialog>
 #include <QLabel>
@@ -57,6 +59,8 @@ private slots:
     void entriesAndNumberingAfterClear();
     void filtersAndUnitActions();
     void filtersOffShowEverything();
+    void filterDialogThroughThePage();
+    void zipWindowOnceAndClosedWithThePage();
     void saveAllReadsBackAsSixFields();
     void selectedCopiesSkipHiddenColumns();
     void cancelledSaveWritesNothing();
@@ -372,6 +376,75 @@ void tst_tcSysLogDlg::filtersOffShowEverything()
 }
 
 // Messages with commas and quotes come back whole from a CSV reader, filtered lines included.
+void tst_tcSysLogDlg::filterDialogThroughThePage()
+{
+    Add(1, 1, 3);
+    Add(1, 2, 4);
+    Add(1, 1, 5);
+    m_page->slot_update_timer();
+    auto* filters = Child<QPushButton>(*m_page, "pushButton_filters");
+
+    // Cancelled: the dialog shows the page's lists, and nothing changes however it was left.
+    int whoGuiTicked = -1;
+    m_asker->m_dialogs["tcSysLogFilterDlgClass"] = [&](QDialog& dialog) {
+        whoGuiTicked = Child<QCheckBox>(dialog, "checkBox_whoGui")->isChecked();
+        Child<QCheckBox>(dialog, "checkBox_whoGui")->setChecked(false);
+        return int(QDialog::Rejected);
+    };
+    m_page->SetFilterLists({1}, {5, 0}, {});
+    QCOMPARE(Numbers(m_page->Proxy()), (QList<int>{1, 3}));
+    filters->click();
+    QCOMPARE(whoGuiTicked, 0);
+    QCOMPARE(Numbers(m_page->Proxy()), (QList<int>{1, 3}));
+    QCOMPARE(HiddenColumns(), (QList<int>{1, 2, 3, 4}));
+
+    // Accepted: the page takes all three results.
+    m_asker->m_dialogs["tcSysLogFilterDlgClass"] = [](QDialog& dialog) {
+        Child<QCheckBox>(dialog, "checkBox_whoGui")->setChecked(true);
+        Child<QCheckBox>(dialog, "checkBox_colMsgNum")->setChecked(false);
+        Child<QCheckBox>(dialog, "checkBox_colTrid")->setChecked(true);
+        QTest::mouseClick(Child<QPushButton>(dialog, "pushButton_showClrAllTrids"), Qt::LeftButton);
+        return int(QDialog::Accepted);
+    };
+    filters->click();
+    QCOMPARE(Numbers(m_page->Proxy()), QList<int>{});
+    QCOMPARE(HiddenColumns(), (QList<int>{0, 1, 2, 4}));
+    m_page->slot_show_all_trids();
+    QCOMPARE(Numbers(m_page->Proxy()), (QList<int>{1, 2, 3}));
+    QCOMPARE(m_asker->m_dialogsRun.count(), 2);
+}
+
+void tst_tcSysLogDlg::zipWindowOnceAndClosedWithThePage()
+{
+    auto* zip = Child<QPushButton>(*m_page, "pushButtonZip");
+    zip->click();
+    const QList<tcSysLogZipDlg*> made = m_page->findChildren<tcSysLogZipDlg*>();
+    QCOMPARE(made.count(), 1);
+    QPointer<tcSysLogZipDlg> window = made.first();
+    QVERIFY(window->isVisible());
+    QVERIFY(!window->isModal());
+
+    // "Close" only hides it; the next click shows the same window.
+    window->hide();
+    zip->click();
+    QCOMPARE(m_page->findChildren<tcSysLogZipDlg*>().count(), 1);
+    QVERIFY(window->isVisible());
+
+    // Its own close button destroys it; the next click makes a new one.
+    window->close();
+    QTRY_VERIFY(window.isNull());
+    zip->click();
+    window = m_page->findChild<tcSysLogZipDlg*>();
+    QVERIFY(window != nullptr && window->isVisible());
+
+    // Closing the page's window closes the zip window with it, though a page in its tab set
+    // stays.
+    m_page->show();
+    QVERIFY(!m_page->close());
+    QVERIFY(!window.isNull() && !window->isVisible());
+    QTRY_VERIFY(window.isNull());
+}
+
 void tst_tcSysLogDlg::saveAllReadsBackAsSixFields()
 {
     m_page->AddLogEntry(1, 3, QStringLiteral("a, b, c"));
