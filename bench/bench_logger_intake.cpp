@@ -12,6 +12,7 @@
 // each side missed. The end of the output sets every run beside the plain socket and names the
 // highest rate sent that the logger took without losing a line, as a share of the plain socket's
 // unpaced rate: the natural limit of reception on this machine at that moment.
+#include "bench/PacedSend.h"
 #include "bench/PlainCounter.h"
 #include "common/os/OsTime.h"
 #include "common/platform/McastSocket.h"
@@ -27,7 +28,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -102,25 +102,6 @@ int count_lines(const QString& folder)
     return lines;
 }
 
-// Sends `count` datagrams spread evenly over the time the rate gives them (rate 0: at once). A
-// full send buffer is waited out, so every datagram leaves.
-void send_paced(tcMcastSocket& sender, int count, int rate)
-{
-    const Clock::time_point start = Clock::now();
-    for (int i = 0; i < count; ++i) {
-        if (rate > 0) {
-            const Clock::time_point due =
-                start + std::chrono::nanoseconds(int64_t{1000000000} * i / rate);
-            while (Clock::now() < due) {}
-        }
-        const std::vector<uint8_t> bytes = datagram(i);
-        while (sender.SendTo(LogDatagram::kGroup, LogDatagram::kSystemPort, bytes.data(),
-                             bytes.size()) < 0 &&
-               sender.LastError() == EAGAIN)
-            std::this_thread::yield();
-    }
-}
-
 void BM_LoggerIntake(benchmark::State& state)
 {
     const int rate = static_cast<int>(state.range(0));
@@ -152,7 +133,7 @@ void BM_LoggerIntake(benchmark::State& state)
         {
             const tcWriterThread writing(writer);
             const Clock::time_point start = Clock::now();
-            send_paced(sender, count, rate);
+            SendPaced(sender, LogDatagram::kGroup, LogDatagram::kSystemPort, count, rate, datagram);
             seconds = std::chrono::duration<double>(Clock::now() - start).count();
             // Reception is over once neither side has taken anything in for a while.
             for (int last = -1; last != plain.Received() + files.buffered_lines();) {
