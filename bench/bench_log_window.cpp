@@ -73,7 +73,8 @@ std::vector<uint8_t> RelayLine(int number)
 {
     const int unit = 1 + number % kUnits;
     char prefix[64];
-    std::snprintf(prefix, sizeof prefix, "%03d \"Studio %d\":12/31/2020 23:59:58.999: ", unit, unit);
+    std::snprintf(prefix, sizeof prefix, "%03d \"Studio %d\":12/31/2020 23:59:58.999: ", unit,
+                  unit);
     const std::string text = prefix + std::string("meter bench line ") + std::to_string(number);
     return LogDatagram::Encode({}, text.c_str());
 }
@@ -181,8 +182,8 @@ void BM_ReceiverAlone(benchmark::State& state)
             return;
         }
         const auto [count, seconds] = SendAndTick(rate, [] {});
-        Report(state, {false, rate, 0, count / seconds, taken / seconds,
-                       (count - taken) / seconds, 0, 0});
+        Report(state,
+               {false, rate, 0, count / seconds, taken / seconds, (count - taken) / seconds, 0, 0});
     }
 }
 
@@ -217,9 +218,9 @@ void BM_LogPage(benchmark::State& state)
         });
         // Every line handed to the page reached the table at a tick; the last one flushed.
         const int shown = taken - page.PendingCount();
-        Report(state, {true, rate, limit, count / seconds, shown / seconds,
-                       (count - shown) / seconds, Percentile(tickMs, 0.5),
-                       Percentile(tickMs, 0.99)});
+        Report(state,
+               {true, rate, limit, count / seconds, shown / seconds, (count - shown) / seconds,
+                Percentile(tickMs, 0.5), Percentile(tickMs, 0.99)});
     }
 }
 

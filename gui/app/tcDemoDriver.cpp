@@ -12,8 +12,11 @@
 #include "gui/mainwindow/tcK7AppWidget.h"
 #include "gui/mainwindow/tcSysTreeItemData.h"
 #include "gui/mainwindow/tcSystemTree.h"
+#include "gui/monitoring/tcLogModel.h"
+#include "gui/monitoring/tcSysLogDlg.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QTabWidget>
 
@@ -103,6 +106,10 @@ void tcDemoDriver::Poll()
         Finish(QStringLiteral("routed source 0x%1 to destination 0x%2")
                    .arg(page->SrcModel()->IdAt(m_column), 8, 16, QLatin1Char('0'))
                    .arg(page->DstModel()->IdAt(m_row), 8, 16, QLatin1Char('0')));
+    } else if (m_step == teStep::WaitForLog) {
+        const int lines = RelayedStudioLines();
+        if (lines > 0 || m_polls >= kGiveUpPolls)
+            SaveLogPage(lines);
     } else if (m_polls >= kGiveUpPolls && m_step != teStep::Done) {
         qCWarning(lcApp) << "Demo: the studio or the route master's answer did not show up in time";
         Finish(QString());
@@ -157,6 +164,7 @@ void tcDemoDriver::Finish(const QString& routed)
 {
     m_step = teStep::Done;
     m_poll.stop();
+    m_routed = routed;
     if (!routed.isEmpty()) {
         qCInfo(lcApp).noquote() << "Demo:" << routed;
         m_app.send_log_line("Demo", routed.toLatin1().constData());
@@ -167,4 +175,53 @@ void tcDemoDriver::Finish(const QString& routed)
         qCInfo(lcApp).noquote() << "Demo: saved the main window to" << m_grabFile;
     else
         qCWarning(lcApp).noquote() << "Demo: cannot save the main window to" << m_grabFile;
+    m_step = teStep::WaitForLog;
+    m_polls = 0;
+    m_poll.start();
+}
+
+int tcDemoDriver::RelayedStudioLines() const
+{
+    const auto* page =
+        qobject_cast<tcSysLogDlg*>(m_window.tab_sets().system_page(tcK7TabSets::kLogPage));
+    if (page == nullptr)
+        return -1;
+    const tcLogModel& model = page->Model();
+    constexpr int kFromLogger = 1;
+    int lines = 0;
+    bool routedBack = m_routed.isEmpty();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (model.index(row, tcLogModel::kColFrom).data(tcLogModel::kWhoRole).toInt() !=
+            kFromLogger)
+            continue;
+        const int unit = model.index(row, tcLogModel::kColId).data(tcLogModel::kTridRole).toInt();
+        if (unit >= 1 && unit <= m_units)
+            ++lines;
+        else if (model.index(row, tcLogModel::kColMessage).data().toString().contains(m_routed))
+            routedBack = true;
+    }
+    return routedBack ? lines : -1;
+}
+
+void tcDemoDriver::SaveLogPage(int lines)
+{
+    m_step = teStep::Done;
+    m_poll.stop();
+    if (lines <= 0) {
+        qCWarning(lcApp) << "Demo: the studio's relayed lines did not show on the Log page in time";
+        return;
+    }
+    qCInfo(lcApp).noquote() << QStringLiteral(
+                                   "Demo: relayed lines of the studio's units on the Log page: %1")
+                                   .arg(lines);
+    tcK7TabDialog* page = m_window.tab_sets().system_page(tcK7TabSets::kLogPage);
+    m_window.tab_sets().stacked()->setCurrentIndex(tcK7TabSets::kSystemSet);
+    m_window.tab_sets().set_widget(tcK7TabSets::kSystemSet)->setCurrentWidget(page);
+    const QFileInfo grab(m_grabFile);
+    const QString file =
+        grab.path() + QLatin1Char('/') + grab.completeBaseName() + QStringLiteral("-log.png");
+    if (m_window.grab().save(file))
+        qCInfo(lcApp).noquote() << "Demo: saved the Log page to" << file;
+    else
+        qCWarning(lcApp).noquote() << "Demo: cannot save the Log page to" << file;
 }

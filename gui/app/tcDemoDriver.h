@@ -17,7 +17,9 @@ class tcK7AppWidget;
 //   program says so;
 // - HELMSVIEW_DEMO_GRAB=<file> as well: it then routes one cell by a click on the grid, waits for
 //   the route master's answer to move the mark, writes that to the system log and saves an image
-//   of the main window to the file.
+//   of the main window to the file; then, once the Log page shows lines of the studio's units and
+//   that line, both relayed by the logger, it saves an image of the Log page beside it
+//   ("<file's base name>-log.png").
 // Each step is written to the program's output with "Demo:" ahead. GUI thread only; the window
 // and the application outlive it.
 class tcDemoDriver : public QObject
@@ -38,6 +40,7 @@ private:
     enum class teStep {
         WaitForStudio,
         WaitForAnswer,
+        WaitForLog,
         Done
     };
 
@@ -46,6 +49,10 @@ private:
     void ClickCell();
     bool AnswerShown() const;
     void Finish(const QString& routed);
+    // The Log page's rows relayed by the logger from the studio's units; -1 while the program's
+    // routed line has not come back through the logger.
+    int RelayedStudioLines() const;
+    void SaveLogPage(int lines);
 
     tcK7AppWidget& m_window;
     tcAppGlobalBase& m_app;
@@ -57,5 +64,6 @@ private:
     int m_shownPolls = 0;
     int m_row = 0;
     int m_column = 0;
+    QString m_routed;
     QTimer m_poll;
 };

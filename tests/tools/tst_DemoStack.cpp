@@ -82,6 +82,14 @@ void tst_DemoStack::studioLoggerAndHelmsview()
                      kStackWaitMs),
              qPrintable(ReadText(helmsviewOut) + stack.readAll()));
     QVERIFY(QFile::exists(run.filePath("helmsview.png")));
+    // The logger relays the units' lines and the program's own back to the Log page.
+    QVERIFY2(WaitFor([&] { return ReadText(helmsviewOut).contains("Demo: saved the Log page"); },
+                     kStackWaitMs),
+             qPrintable(ReadText(helmsviewOut)));
+    QVERIFY(ReadText(helmsviewOut)
+                .contains(QRegularExpression(QStringLiteral(
+                    R"(Demo: relayed lines of the studio's units on the Log page: [1-9])"))));
+    QVERIFY(QFile::exists(run.filePath("helmsview-log.png")));
 
     // Every unit of the studio accepted the program's link and sent its lists, and the grid holds
     // every signal of them.
