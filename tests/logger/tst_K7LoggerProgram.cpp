@@ -6,6 +6,7 @@
 #include "common/platform/ServiceControl.h"
 #include "logger/tcCommLogger.h"
 #include "tests/logger/tst_tcTelnetClient.h"
+#include "tests/support/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,14 +58,6 @@ QByteArray ReadFile(const QString& path)
 }
 
 // Every file of a log folder, so a day that changes during the test does not matter.
-QByteArray ReadLogs(const QString& folder)
-{
-    QByteArray text;
-    for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))
-        text += ReadFile(folder + QLatin1Char('/') + name);
-    return text;
-}
-
 // Multicasts log datagrams on the loopback card and takes what the logger relays to 127.0.0.1.
 class tcLogPeer
 {
@@ -332,12 +325,12 @@ void tst_K7LoggerProgram::checkLines(const QByteArray& marker)
     const QRegularExpression system("000 \"GUI     \":\\d\\d/\\d\\d/\\d{4} [\\d:.]{12}: Logger  : "
                                     "\\[2\\] " +
                                     QRegularExpression::escape(marker) + "\n");
-    const QString systemLogs = QString::fromLatin1(ReadLogs(logs("System")));
+    const QString systemLogs = QString::fromLatin1(ReadFolderFiles(logs("System")));
     QVERIFY2(system.match(systemLogs).hasMatch(), qPrintable(systemLogs));
     QVERIFY(!systemLogs.contains("12/31/2020"));
     const QRegularExpression lio("Trell 5 " + QRegularExpression::escape(marker) +
                                  ":\\d\\d/\\d\\d/\\d\\d [\\d:.]{12}: In 3\n");
-    const QString lioLogs = QString::fromLatin1(ReadLogs(logs("Lio")));
+    const QString lioLogs = QString::fromLatin1(ReadFolderFiles(logs("Lio")));
     QVERIFY2(lio.match(lioLogs).hasMatch(), qPrintable(lioLogs));
 }
 
@@ -712,7 +705,7 @@ void tst_K7LoggerProgram::deletedLogFoldersAreMadeAgain()
     start(program, "-console");
     const QByteArray before = newMarker();
     sendLines(*m_peer, before);
-    QTRY_VERIFY_WITH_TIMEOUT(ReadLogs(logs("System")).contains(before), kStartMs);
+    QTRY_VERIFY_WITH_TIMEOUT(ReadFolderFiles(logs("System")).contains(before), kStartMs);
 
     QVERIFY(QDir(logs("")).removeRecursively());
     const QByteArray after = newMarker();
@@ -720,14 +713,14 @@ void tst_K7LoggerProgram::deletedLogFoldersAreMadeAgain()
     const QByteArray forged = SystemDatagram(after + " \r000 \"GUI\":forged\x1b[2J");
     QVERIFY(m_peer->send(LogDatagram::kSystemPort, forged));
     QVERIFY(m_peer->relayed(forged));
-    QTRY_VERIFY_WITH_TIMEOUT(ReadLogs(logs("System")).contains(" ?000 \"GUI\":forged?[2J\n"),
+    QTRY_VERIFY_WITH_TIMEOUT(ReadFolderFiles(logs("System")).contains(" ?000 \"GUI\":forged?[2J\n"),
                              kStartMs);
-    QTRY_VERIFY_WITH_TIMEOUT(ReadLogs(logs("Lio")).contains(after), kStartMs);
+    QTRY_VERIFY_WITH_TIMEOUT(ReadFolderFiles(logs("Lio")).contains(after), kStartMs);
     stop(program, SIGTERM);
 
     checkLines(after);
-    QVERIFY(!ReadLogs(logs("System")).contains('\r'));
-    QVERIFY(!ReadLogs(logs("System")).contains('\x1b'));
+    QVERIFY(!ReadFolderFiles(logs("System")).contains('\r'));
+    QVERIFY(!ReadFolderFiles(logs("System")).contains('\x1b'));
     QVERIFY(ReadFile(consoleLog()).contains("was removed; it is made again"));
 }
 
@@ -746,7 +739,7 @@ void tst_K7LoggerProgram::fullDiskLosesNoLine()
     start(program, "-console");
     const QByteArray first = newMarker();
     sendLines(*m_peer, first);
-    QTRY_VERIFY_WITH_TIMEOUT(ReadLogs(logs("System")).contains(first), kStartMs);
+    QTRY_VERIFY_WITH_TIMEOUT(ReadFolderFiles(logs("System")).contains(first), kStartMs);
 
     // Whatever room is left goes to a filler.
     const QString filler = logs("filler");
@@ -769,7 +762,7 @@ void tst_K7LoggerProgram::fullDiskLosesNoLine()
     stop(program, SIGTERM);
 
     int next = 0;
-    for (const QByteArray& line : ReadLogs(logs("System")).split('\n')) {
+    for (const QByteArray& line : ReadFolderFiles(logs("System")).split('\n')) {
         const int at = line.indexOf(marker + " ");
         if (at < 0)
             continue;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QString>
 
@@ -20,6 +21,19 @@ inline std::vector<uint8_t> ReadBytes(const QString& path)
         return {};
     const QByteArray bytes = file.readAll();
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+// Every file of a folder, in name order, one after the other: a log folder whose day changes
+// during a run reads whole. Files that cannot be read add nothing.
+inline QByteArray ReadFolderFiles(const QString& folder)
+{
+    QByteArray all;
+    for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name)) {
+        QFile file(folder + QLatin1Char('/') + name);
+        if (file.open(QIODevice::ReadOnly))
+            all += file.readAll();
+    }
+    return all;
 }
 
 inline bool WriteBytes(const QString& path, const std::vector<uint8_t>& bytes)

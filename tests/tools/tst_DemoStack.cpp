@@ -1,3 +1,5 @@
+#include "tests/support/FileBytes.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,15 +21,6 @@ QString ReadText(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
-}
-
-// Every file of a folder, so that a day that changes during the run does not matter.
-QString ReadFolder(const QString& folder)
-{
-    QString text;
-    for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))
-        text += ReadText(folder + QLatin1Char('/') + name);
-    return text;
 }
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs)
@@ -140,11 +133,14 @@ void tst_DemoStack::studioLoggerAndHelmsview()
 
     // The logger's files hold the units' lines and the program's.
     const QRegularExpression unitLine(QStringLiteral(R"((^|\n)00[1-6] "[^"]{8}":[^\n]*: \[\d\] )"));
-    QVERIFY2(WaitFor([&] { return ReadFolder(logs).contains(unitLine); }, 10000),
-             qPrintable(ReadFolder(logs)));
-    QVERIFY2(ReadFolder(logs).contains(QStringLiteral("000 \"GUI     \":")) &&
-                 ReadFolder(logs).contains(QStringLiteral("[Demo] routed source %1").arg(src)),
-             qPrintable(ReadFolder(logs)));
+    QVERIFY2(WaitFor([&] { return QString::fromLatin1(ReadFolderFiles(logs)).contains(unitLine); },
+                     10000),
+             qPrintable(QString::fromLatin1(ReadFolderFiles(logs))));
+    QVERIFY2(
+        QString::fromLatin1(ReadFolderFiles(logs)).contains(QStringLiteral("000 \"GUI     \":")) &&
+            QString::fromLatin1(ReadFolderFiles(logs))
+                .contains(QStringLiteral("[Demo] routed source %1").arg(src)),
+        qPrintable(QString::fromLatin1(ReadFolderFiles(logs))));
 
     // SIGINT stops all three, and the script waits for them.
     const QStringList pids =

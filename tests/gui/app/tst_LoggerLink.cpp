@@ -4,6 +4,7 @@
 
 #include "common/platform/ServiceControl.h"
 #include "gui/comm/tcCommAnnounce.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/tcAppTestEnvironment.h"
 #include "tests/support/tcFakeAdapters.h"
 
@@ -18,17 +19,6 @@
 namespace {
 
 constexpr int kStartMs = 15000;
-
-QByteArray ReadLogs(const QString& folder)
-{
-    QByteArray all;
-    for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files, QDir::Name)) {
-        QFile file(info.filePath());
-        if (file.open(QIODevice::ReadOnly))
-            all += file.readAll();
-    }
-    return all;
-}
 
 } // namespace
 
@@ -150,7 +140,7 @@ void tst_LoggerLink::portChangeRestartsTheLoggerWhichFilesOurLines()
     QTRY_VERIFY_WITH_TIMEOUT(control.RunningPid() != 0, kStartMs);
     const qint64 firstPid = control.RunningPid();
     const auto listening = [this] {
-        return ReadLogs(Logs("Console")).count("LoggingRx interface IP = 0.0.0.0\n");
+        return ReadFolderFiles(Logs("Console")).count("LoggingRx interface IP = 0.0.0.0\n");
     };
     // Both receivers of the first logger listen.
     QTRY_COMPARE_WITH_TIMEOUT(listening(), 2, kStartMs);
@@ -185,8 +175,9 @@ void tst_LoggerLink::portChangeRestartsTheLoggerWhichFilesOurLines()
     const QByteArray marker = "link" + QByteArray::number(QCoreApplication::applicationPid());
     app->send_log_line("7", marker.constData());
     app->set_log_line_sender({});
-    QTRY_VERIFY2_WITH_TIMEOUT(ReadLogs(Logs("System")).contains("Logger  : [7] " + marker + "\n"),
-                              ReadLogs(Logs("System")).right(2000).constData(), kStartMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        ReadFolderFiles(Logs("System")).contains("Logger  : [7] " + marker + "\n"),
+        ReadFolderFiles(Logs("System")).right(2000).constData(), kStartMs);
 }
 
 QTEST_MAIN(tst_LoggerLink)

@@ -4,6 +4,7 @@
 #include "common/core/LogDatagram.h"
 #include "gui/monitoring/tcLogModel.h"
 #include "gui/monitoring/tcSysLogDlg.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/tcWindowTestCase.h"
 
 #include <QDir>
@@ -19,17 +20,6 @@
 namespace {
 
 constexpr int kStartMs = 15000;
-
-QByteArray ReadLogs(const QString& folder)
-{
-    QByteArray all;
-    for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files, QDir::Name)) {
-        QFile file(info.filePath());
-        if (file.open(QIODevice::ReadOnly))
-            all += file.readAll();
-    }
-    return all;
-}
 
 } // namespace
 
@@ -115,8 +105,8 @@ void tst_tcSysLogUnits::markComesBackThroughTheLogger()
     m_logger.start(QStringLiteral(K7_LOGGER_PROGRAM), {QStringLiteral("-console")});
     QVERIFY(m_logger.waitForStarted());
     // Both of the logger's receivers listen once it has logged them.
-    QTRY_COMPARE_WITH_TIMEOUT(ReadLogs(Logs("Console")).count("LoggingRx interface IP = 0.0.0.0\n"),
-                              2, kStartMs);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        ReadFolderFiles(Logs("Console")).count("LoggingRx interface IP = 0.0.0.0\n"), 2, kStartMs);
 
     const QString marker = QStringLiteral("test %1").arg(QCoreApplication::applicationPid());
     m_fixture.m_asker->m_dialogs["sysLogSendMarkDialog"] = [&marker](QDialog& dialog) {
@@ -130,8 +120,8 @@ void tst_tcSysLogUnits::markComesBackThroughTheLogger()
     const tcLogEntry& entry = model.Entry(RowOf(mark));
     QCOMPARE(entry.who, int(tcLogEntry::kLogger));
     QCOMPARE(entry.trid, 0);
-    QTRY_VERIFY_WITH_TIMEOUT(ReadLogs(Logs("System")).contains("Logger  : " + mark.toUtf8() + "\n"),
-                             kStartMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        ReadFolderFiles(Logs("System")).contains("Logger  : " + mark.toUtf8() + "\n"), kStartMs);
 
     // A unit's line takes the same road, under the unit's id and the hub's name for it.
     QVERIFY(tcWindowTestFixture::StartUnit(*m_emulator, *m_app->hub(),
