@@ -10,6 +10,7 @@
 #include "gui/monitoring/tcTridSortFilterProxyModel.h"
 #include "gui/widgets/tcAsker.h"
 #include "gui/widgets/tcPrefManager.h"
+#include "gui/widgets/tcSideBySideColumns.h"
 
 #include "ui_tcSysLogDlg.h"
 
@@ -91,6 +92,12 @@ tcSysLogDlg::tcSysLogDlg(const tcPageContext& context, QWidget* parent, int tick
 
     show_line_limit();
     m_ui->label_status->clear();
+    // Room for a rate of four digits, so that the controls do not move as the rate changes.
+    m_ui->label_status->setMinimumWidth(
+        m_ui->label_status->fontMetrics().horizontalAdvance(rate_text(9999)));
+    // In a narrow window the filter controls go below the others, rather than out of view.
+    new tcSideBySideColumns(*m_ui->scrollArea, *m_ui->layout_controls, *m_ui->layout_controlsLeft,
+                            *m_ui->layout_controlsRight);
     m_ui->copyToClipboard->setToolTip(
         QStringLiteral("Copy entire log to clipboard including filtered entries"));
     m_ui->pushButtonZip->setToolTip(
@@ -201,13 +208,17 @@ void tcSysLogDlg::AddLogEntry(int source, uint16_t unitId, const QString& text)
     m_pending.push_back(std::move(entry));
 }
 
+QString tcSysLogDlg::rate_text(int count)
+{
+    return QStringLiteral("Logging %1 messages per second").arg(count);
+}
+
 void tcSysLogDlg::slot_update_timer()
 {
     ++m_ticks;
     m_secondCount += int(m_pending.size());
     if (m_ticks >= kTicksPerSecond) {
-        m_ui->label_status->setText(
-            QStringLiteral("Logging %1 messages per second").arg(m_secondCount));
+        m_ui->label_status->setText(rate_text(m_secondCount));
         m_ticks = 0;
         m_secondCount = 0;
     }

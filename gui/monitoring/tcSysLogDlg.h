@@ -109,6 +109,7 @@ private:
     void apply_filter_all();
     void show_line_limit();
     void refresh_count_text();
+    static QString rate_text(int count);
     // Removes the oldest `count` rows, at most as many as there are, with table updates off.
     int trim_oldest(int count);
     // The table's wholly selected rows (proxy rows, in the order of selection) and the unit ids

@@ -24,6 +24,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
@@ -648,11 +649,27 @@ void tst_tcSysLogDlg::grabForALook()
     m_page->AddLogEntry(1, 12, QStringLiteral("hello"));
     for (int tick = 0; tick < 4; ++tick)
         m_page->slot_update_timer();
-    m_page->resize(1278, 578);
+    m_page->resize(1400, 578);
     m_page->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
     QCoreApplication::processEvents();
     QVERIFY(m_page->grab().save(QCoreApplication::applicationDirPath() + "/tcSysLogDlg.png"));
+    const auto top = [this](const char* button) {
+        QWidget* widget = Child<QPushButton>(*m_page, button);
+        return widget->mapTo(m_page.get(), QPoint()).y();
+    };
+    const QScrollBar& across = *Child<QScrollArea>(*m_page, "scrollArea")->horizontalScrollBar();
+    QCOMPARE(top("pushButtonClear"), top("pushButtonZip"));
+    QCOMPARE(across.maximum(), 0);
+
+    // As the page sits in the main window on a screen 1400 wide: the filter controls go below the
+    // others, and every control stays in view.
+    m_page->resize(830, 578);
+    QCoreApplication::processEvents();
+    QVERIFY(
+        m_page->grab().save(QCoreApplication::applicationDirPath() + "/tcSysLogDlg-narrow.png"));
+    QVERIFY(top("pushButtonClear") > top("pushButtonZip"));
+    QCOMPARE(across.maximum(), 0);
 }
 
 QTEST_MAIN(tst_tcSysLogDlg)
