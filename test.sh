@@ -15,7 +15,7 @@ quick=0
 
 scripts/install-deps
 
-step() { printf '\n=== %s\n' "$*"; }
+step() { printf '\n=== %s (at %d s)\n' "$*" "$SECONDS"; }
 
 step "layering and format"
 scripts/check-includes
@@ -56,3 +56,4 @@ if [ -z "${FUZZ_SECONDS:-}" ]; then
 fi
 step "fuzz targets ($targets, $FUZZ_SECONDS s each, $jobs at a time)"
 scripts/run-fuzzers build-sanitize/fuzz "$FUZZ_SECONDS" "$jobs"
+step "done"
