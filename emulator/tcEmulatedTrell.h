@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/core/tcRxParser.h"
+#include "emulator/tcEmulatedAes67Devices.h"
 #include "emulator/tcEmulatedAssocTable.h"
 #include "emulator/tcEmulatedFileService.h"
 #include "emulator/tcEmulatedNetSettings.h"
@@ -47,6 +48,8 @@ public:
     tcEmulatedFileService& Files() { return m_files; }
     // The associated connection sets the unit keeps as system master; any thread.
     const tcEmulatedAssocTable& AssocTable() const { return m_assoc; }
+    // The AES67 devices the unit hosts now; any thread.
+    const tcEmulatedAes67Devices& Aes67Devices() const { return m_aes67Devices; }
     // The net info and receiver buffering the unit has now; any thread.
     const tcEmulatedNetSettings& NetSettings() const { return m_netSettings; }
     // The signals the unit has now; any thread.
@@ -101,6 +104,7 @@ private:
     const tcEmulatedTrellContent m_content;
     tcEmulatedFileService m_files;
     tcEmulatedAssocTable m_assoc;
+    tcEmulatedAes67Devices m_aes67Devices;
     tcEmulatedNetSettings m_netSettings;
     tcEmulatedSignalLists m_signals;
     tcEmulatedSystemSettings m_systemSettings;

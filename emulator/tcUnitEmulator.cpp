@@ -304,6 +304,11 @@ tcIddK7Gui::tcNetInfo tcUnitEmulator::NetInfo(int id) const
     return Unit(id).NetSettings().NetInfo();
 }
 
+std::map<uint8_t, tcIddK7Gui::tcAES67Info> tcUnitEmulator::Aes67Devices(int id) const
+{
+    return Unit(id).Aes67Devices().Devices();
+}
+
 tcEmulatedSystemValues tcUnitEmulator::SystemSettings(int id) const
 {
     return Unit(id).SystemSettings().Values();

@@ -112,6 +112,10 @@ public:
     tcIddK7Gui::tcNetInfo NetInfo(int id) const;
     uint16_t RxBuffering(int id) const;
 
+    // The AES67 devices the unit hosts now, by device id: the configured ones until messages 54,
+    // 57 and 55 add, change and remove them (each answered with the unit's report).
+    std::map<uint8_t, tcIddK7Gui::tcAES67Info> Aes67Devices(int id) const;
+
     // The system-wide settings the unit keeps as route master (tcEmulatedTrellConfig::
     // systemSettings) now: as configured until a message changes them.
     tcEmulatedSystemValues SystemSettings(int id) const;
