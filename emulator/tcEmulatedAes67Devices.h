@@ -9,11 +9,12 @@
 #include <map>
 #include <vector>
 
-// The AES67 devices a unit hosts, by device id, starting with the configured ones. An add (message 54) takes the lowest free id from
-// 1, an info (57) replaces the device of its id and a delete (55) removes one; each is answered as
-// a unit tells its hosts what changed: 57 with the device as it now is, 55 with the id removed. A
-// full unit, an info for an id it does not host and a delete of an unknown id are not answered.
-// Frames are handled on the emulator's thread; the devices may be read from any thread.
+// The AES67 devices a unit hosts, by device id, starting with the configured ones. An add (message
+// 54) takes the lowest free id from 1, an info (57) replaces the device of its id and a delete (55)
+// removes one; each is answered as a unit tells its hosts what changed: 57 with the device as it
+// now is, 55 with the id removed. A full unit, an info for an id it does not host and a delete of
+// an unknown id are not answered. Frames are handled on the emulator's thread; the devices may be
+// read from any thread.
 class tcEmulatedAes67Devices
 {
 public:
