@@ -37,6 +37,7 @@
 #include "gui/mainwindow/tcXpEditors.h"
 #include "gui/meters/tcMeterMgr.h"
 #include "gui/monitoring/tcSysLogDlg.h"
+#include "gui/monitoring/tcSysTabAES67Dev.h"
 #include "gui/signals/tcSigUserInfo.h"
 #include "gui/widgets/tcAsker.h"
 #include "gui/widgets/tcBannerBar.h"
@@ -328,6 +329,10 @@ void tcK7AppWidget::RemoveSquareFromSystemTable(int trellId)
     // The pages of a unit that is gone give way to what the tree then has current.
     const bool shown = m_treeWiring->navigation().shows_trell(trellId);
     m_treeWiring->tree().remove_trell_items(trellId);
+    // Of the device tables only the AES67 devices leave with their unit.
+    if (auto* page =
+            qobject_cast<tcSysTabAES67Dev*>(m_tabs->devices_page(tcK7TabSets::kAes67DevicesPage)))
+        page->RemoveTrellDevices(trellId);
     m_treeWiring->navigation().unit_removed(trellId);
     if (shown && !m_closing)
         m_treeWiring->navigation().click_current_item();
