@@ -27,8 +27,8 @@ constexpr qint64 kWaitSliceMs = 10;
 
 tcEmulatedTrell::tcEmulatedTrell(const tcEmulatedTrellConfig& config)
     : m_content(config), m_files(config.unitId), m_aes67Devices(config.aes67Devices),
-      m_netSettings(m_content.NetInfo()),
-      m_signals(m_content), m_systemSettings(config.systemSettings), m_garbage(kDefaultGarbage)
+      m_netSettings(m_content.NetInfo()), m_signals(m_content),
+      m_systemSettings(config.systemSettings), m_garbage(kDefaultGarbage)
 {}
 
 bool tcEmulatedTrell::Start()
