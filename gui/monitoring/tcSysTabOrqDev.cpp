@@ -4,12 +4,15 @@
 #include "gui/comm/tcSquare.h"
 #include "gui/monitoring/DeviceTableView.h"
 #include "gui/monitoring/tcDeviceLauncher.h"
-#include "gui/monitoring/tcLaunchCellDelegate.h"
 #include "gui/monitoring/tcOrqDevModel.h"
-#include "gui/monitoring/tcStatusDotDelegate.h"
 
 #include <QHBoxLayout>
 #include <QTableView>
+
+tcOrqLaunchViewDelegate::tcOrqLaunchViewDelegate(const tcDeviceLauncher& launcher, QObject* parent)
+    : tcLaunchCellDelegate(
+          launcher, ProductColumns(tcOrqDevModel::kColVendor, tcOrqDevModel::kColProduct), parent)
+{}
 
 tcSysTabOrqDev::tcSysTabOrqDev(const tcPageContext& context, QWidget* parent)
     : tcK7TabDialog(parent), m_context(context),
@@ -27,14 +30,9 @@ tcSysTabOrqDev::tcSysTabOrqDev(const tcPageContext& context, QWidget* parent)
     m_proxy->setDynamicSortFilter(true);
     m_table->setModel(m_proxy);
     SetupDeviceTable(*m_table);
-    auto* launch = new tcLaunchCellDelegate(
-        *m_launcher,
-        tcLaunchCellDelegate::ProductColumns(tcOrqDevModel::kColVendor, tcOrqDevModel::kColProduct),
-        this);
+    auto* launch = new tcOrqLaunchViewDelegate(*m_launcher, this);
     m_table->setItemDelegateForColumn(tcOrqDevModel::kColLaunch, launch);
-    m_table->setItemDelegateForColumn(
-        tcOrqDevModel::kColStatus,
-        new tcStatusDotDelegate(&tcStatusDotDelegate::OnlineColour, this));
+    m_table->setItemDelegateForColumn(tcOrqDevModel::kColStatus, new tcOrqStatusViewDelegate(this));
     connect(launch, &tcLaunchCellDelegate::sig_launch_btn, this, &tcSysTabOrqDev::slot_launch_gui);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/monitoring/tcLaunchCellDelegate.h"
+#include "gui/monitoring/tcStatusDotDelegate.h"
 #include "gui/widgets/tcK7Page.h"
 #include "gui/widgets/tcK7TabDialog.h"
 #include "gui/widgets/tcPageContext.h"
@@ -12,6 +14,20 @@ class QTableView;
 class tcDeviceLauncher;
 class tcOrqDevModel;
 class tcOrqDevSortFilterProxyModel;
+
+// Green while the unit lists the device, red once it stopped.
+class tcOrqStatusViewDelegate : public tcStatusDotDelegate
+{
+public:
+    explicit tcOrqStatusViewDelegate(QObject* parent) : tcStatusDotDelegate(OnlineColour, parent) {}
+};
+
+// The programs configured for the vendor and product of the device's identity text.
+class tcOrqLaunchViewDelegate : public tcLaunchCellDelegate
+{
+public:
+    tcOrqLaunchViewDelegate(const tcDeviceLauncher& launcher, QObject* parent);
+};
 
 // The "ORQ Devices" page of the Devices tab set: the devices on the units' automation control
 // interfaces, read-only. A device its unit stops listing keeps its row with a red status; a

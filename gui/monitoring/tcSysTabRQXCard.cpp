@@ -4,7 +4,6 @@
 #include "gui/comm/tcSquare.h"
 #include "gui/monitoring/DeviceTableView.h"
 #include "gui/monitoring/tcRQXCardModel.h"
-#include "gui/monitoring/tcStatusDotDelegate.h"
 
 #include <QHBoxLayout>
 #include <QTableView>
@@ -26,8 +25,7 @@ tcSysTabRQXCard::tcSysTabRQXCard(const tcPageContext& context, QWidget* parent)
     SetupDeviceTable(*m_table);
     for (const int column :
          {tcRQXCardModel::kColStatus, tcRQXCardModel::kColStatus1, tcRQXCardModel::kColStatus2})
-        m_table->setItemDelegateForColumn(
-            column, new tcStatusDotDelegate(&tcStatusDotDelegate::OnlineColour, this));
+        m_table->setItemDelegateForColumn(column, new tcRQXStatusViewDelegate(this));
     // The one device table that does not start in arrival order.
     m_table->sortByColumn(tcRQXCardModel::kColTrell, Qt::DescendingOrder);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/monitoring/tcStatusDotDelegate.h"
 #include "gui/widgets/tcK7Page.h"
 #include "gui/widgets/tcK7TabDialog.h"
 #include "gui/widgets/tcPageContext.h"
@@ -9,6 +10,13 @@
 class QTableView;
 class tcRQXCardModel;
 class tcRQXCardSortFilterProxyModel;
+
+// A card's flag green when set, red when clear.
+class tcRQXStatusViewDelegate : public tcStatusDotDelegate
+{
+public:
+    explicit tcRQXStatusViewDelegate(QObject* parent) : tcStatusDotDelegate(OnlineColour, parent) {}
+};
 
 // The "RQX Cards" page of the Devices tab set: the RQX cards in the units, read-only, one row per
 // (unit, location), first sorted by unit name. A unit that leaves keeps its rows, shown red and
