@@ -148,7 +148,9 @@ tcK7AppWidget::tcK7AppWidget(const tcPageContext& context, QWidget* parent, Qt::
     wire_toolbar();
     build_system_set_wiring();
     m_signalWizards = std::make_unique<tcSignalWizards>(
-        *this, *m_tabs->set_widget(tcK7TabSets::kAes67Set), m_hub, m_context);
+        *this, *m_tabs->set_widget(tcK7TabSets::kAes67Set),
+        qobject_cast<const tcSysTabAES67Dev*>(m_tabs->devices_page(tcK7TabSets::kAes67DevicesPage)),
+        m_hub, m_context);
     write_log_banner();
     emit sig_splash_message(QStringLiteral("Establishing %1 communications...")
                                 .arg(QCoreApplication::applicationName()),

@@ -409,7 +409,7 @@ void tst_DeviceTabPages::grabForALook()
     const QString dir = QCoreApplication::applicationDirPath();
     for (QWidget* page : {static_cast<QWidget*>(&aes67), static_cast<QWidget*>(&orq),
                           static_cast<QWidget*>(&rqx)}) {
-        page->resize(1000, 400);
+        page->resize(1400, 300);
         page->show();
         QCoreApplication::processEvents();
         QVERIFY(page->grab().save(dir + "/device-tab-" + page->windowTitle().replace(' ', '-') +
