@@ -8,6 +8,7 @@
 #include "gui/crosspoint/tcXpTable.h"
 #include "gui/discovery/widgets/tcSysLocatorDlg.h"
 #include "gui/monitoring/tcSysLogDlg.h"
+#include "gui/monitoring/tcSysTab3rdPartyDev.h"
 #include "gui/pages/audio/tcSqSignalsDlg.h"
 #include "gui/pages/audio/tcSqSilenceDetectDlg.h"
 #include "gui/pages/audio/tcSqVirtualMixerDlg.h"
@@ -117,7 +118,7 @@ constexpr tcPageRow kFactory[] = {
     {"Building System AES67 Devices...", Sets::kDevicesSet, Sets::kAes67DevicesPage,
      "AES67 Devices", "tcSysTabAES67Dev"},
     {"Building System Peripheral Devices...", Sets::kDevicesSet, Sets::kPeripheralDevicesPage,
-     "Peripheral Devices", "tcSysTab3rdPartyDev"},
+     "Peripheral Devices", "tcSysTab3rdPartyDev", MakePage<tcSysTab3rdPartyDev>},
     {"Building System ORQ Devices...", Sets::kDevicesSet, Sets::kOrqDevicesPage, "ORQ Devices",
      "tcSysTabOrqDev"},
     {"Building System RQX Cards...", Sets::kDevicesSet, Sets::kRqxCardsPage, "RQX Cards",
