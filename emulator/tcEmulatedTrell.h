@@ -5,6 +5,7 @@
 #include "emulator/tcEmulatedAssocTable.h"
 #include "emulator/tcEmulatedFileService.h"
 #include "emulator/tcEmulatedNetSettings.h"
+#include "emulator/tcEmulatedPeripherals.h"
 #include "emulator/tcEmulatedSignalLists.h"
 #include "emulator/tcEmulatedSystemSettings.h"
 #include "emulator/tcEmulatedTrellContent.h"
@@ -56,6 +57,8 @@ public:
     const tcEmulatedSignalLists& SignalLists() const { return m_signals; }
     // The system-wide settings the unit keeps as route master; any thread.
     const tcEmulatedSystemSettings& SystemSettings() const { return m_systemSettings; }
+    // The peripheral devices the unit hosts now; any thread.
+    const tcEmulatedPeripherals& Peripherals() const { return m_peripherals; }
 
     // Emulator thread only.
     // Creates the server and listens; false when the port cannot be had.
@@ -108,6 +111,7 @@ private:
     tcEmulatedNetSettings m_netSettings;
     tcEmulatedSignalLists m_signals;
     tcEmulatedSystemSettings m_systemSettings;
+    tcEmulatedPeripherals m_peripherals;
     // Emulator thread only.
     teEmulatedMode m_mode = teEmulatedMode::Normal;
     std::vector<uint8_t> m_garbage;

@@ -314,6 +314,11 @@ tcEmulatedSystemValues tcUnitEmulator::SystemSettings(int id) const
     return Unit(id).SystemSettings().Values();
 }
 
+std::vector<tcPeripheralInfo> tcUnitEmulator::Peripherals(int id) const
+{
+    return Unit(id).Peripherals().Devices();
+}
+
 uint16_t tcUnitEmulator::RxBuffering(int id) const
 {
     return Unit(id).NetSettings().RxBuffering();

@@ -120,6 +120,10 @@ public:
     // systemSettings) now: as configured until a message changes them.
     tcEmulatedSystemValues SystemSettings(int id) const;
 
+    // The peripheral devices the unit hosts now: as configured until messages 38, 39 and 40
+    // change them (each answered as the unit answers it).
+    std::vector<tcPeripheralInfo> Peripherals(int id) const;
+
     // The frames received so far, oldest first.
     std::vector<tcEmulatedFrame> Received(int id) const;
     void ClearReceived(int id);

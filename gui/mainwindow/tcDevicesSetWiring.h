@@ -1,9 +1,6 @@
 #pragma once
 
 class tcK7TabSets;
-class tcSquareManager;
-class tcSysTabAES67Dev;
-class tcSysTabRQXCard;
 class tcTreeDeviceItems;
 class tcTreeNavigation;
 struct tcPageContext;
@@ -17,9 +14,4 @@ class tcDevicesSetWiring
 public:
     tcDevicesSetWiring(const tcK7TabSets& tabs, tcTreeNavigation& navigation,
                        tcTreeDeviceItems& deviceItems, const tcPageContext& context);
-
-private:
-    static void wire_aes67_devices(tcSysTabAES67Dev& page, tcSquareManager& hub,
-                                   const tcPageContext& context);
-    static void wire_rqx_cards(tcSysTabRQXCard& page, tcSquareManager& hub);
 };

@@ -8,6 +8,7 @@
 #include "gui/crosspoint/tcXpTable.h"
 #include "gui/discovery/widgets/tcSysLocatorDlg.h"
 #include "gui/monitoring/tcSysLogDlg.h"
+#include "gui/monitoring/tcSysTab3rdPartyDev.h"
 #include "gui/monitoring/tcSysTabAES67Dev.h"
 #include "gui/monitoring/tcSysTabOrqDev.h"
 #include "gui/monitoring/tcSysTabRQXCard.h"
@@ -120,7 +121,7 @@ constexpr tcPageRow kFactory[] = {
     {"Building System AES67 Devices...", Sets::kDevicesSet, Sets::kAes67DevicesPage,
      "AES67 Devices", "tcSysTabAES67Dev", MakePage<tcSysTabAES67Dev>},
     {"Building System Peripheral Devices...", Sets::kDevicesSet, Sets::kPeripheralDevicesPage,
-     "Peripheral Devices", "tcSysTab3rdPartyDev"},
+     "Peripheral Devices", "tcSysTab3rdPartyDev", MakePage<tcSysTab3rdPartyDev>},
     {"Building System ORQ Devices...", Sets::kDevicesSet, Sets::kOrqDevicesPage, "ORQ Devices",
      "tcSysTabOrqDev", MakePage<tcSysTabOrqDev>},
     {"Building System RQX Cards...", Sets::kDevicesSet, Sets::kRqxCardsPage, "RQX Cards",

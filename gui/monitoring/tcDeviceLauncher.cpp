@@ -12,7 +12,7 @@ tcLaunchRequest tcProductLaunchInfo::Request() const
 
 tcDeviceLauncher::tcDeviceLauncher(const QString& folder, tcLaunchCredentials credentials,
                                    const tcIconManager* icons)
-    : m_templates(folder), m_launcher(m_templates, std::move(credentials), icons)
+    : m_templates(folder), m_launcher(tcProductTemplates(folder), std::move(credentials), icons)
 {}
 
 tcDeviceLauncher::tcDeviceLauncher(const tcPageContext& context)
@@ -22,7 +22,7 @@ tcDeviceLauncher::tcDeviceLauncher(const tcPageContext& context)
 
 int tcDeviceLauncher::ProgramCount(const QString& vendor, const QString& product) const
 {
-    return int(m_templates.Load(vendor, product).size());
+    return m_templates.ProgramCount(vendor, product);
 }
 
 bool tcDeviceLauncher::Launch(const tcProductLaunchInfo& info, QWidget* parent,

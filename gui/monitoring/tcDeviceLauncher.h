@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/appbase/tcProductTemplates.h"
+#include "gui/monitoring/tcProductTemplateCache.h"
 #include "gui/widgets/tcProductLauncher.h"
 
 #include <QPoint>
@@ -38,13 +39,15 @@ public:
     // The program's template folder, credentials and icons.
     explicit tcDeviceLauncher(const tcPageContext& context);
 
-    // How many programs the templates name for the device; 0 when none does.
+    // How many programs the templates name for the device; 0 when none does. From memory while
+    // the folder is unchanged (tcProductTemplateCache).
     int ProgramCount(const QString& vendor, const QString& product) const;
+    const tcProductTemplateCache& Templates() const { return m_templates; }
     // Starts the device's program, or the one the operator picks from a menu at `position` (in
     // `parent`'s coordinates) when several are named; the asker tells why when none can start.
     bool Launch(const tcProductLaunchInfo& info, QWidget* parent, const QPoint& position);
 
 private:
-    tcProductTemplates m_templates;
+    tcProductTemplateCache m_templates;
     tcProductLauncher m_launcher;
 };

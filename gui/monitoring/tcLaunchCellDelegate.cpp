@@ -11,7 +11,17 @@
 
 tcLaunchCellDelegate::tcLaunchCellDelegate(const tcDeviceLauncher& launcher, tfProduct product,
                                            QObject* parent)
-    : QStyledItemDelegate(parent), m_launcher(launcher), m_product(std::move(product))
+    : tcLaunchCellDelegate(
+          [&launcher](const QString& vendor, const QString& product) {
+              return launcher.ProgramCount(vendor, product);
+          },
+          std::move(product), parent)
+{}
+
+tcLaunchCellDelegate::tcLaunchCellDelegate(tfProgramCount programCount, tfProduct product,
+                                           QObject* parent)
+    : QStyledItemDelegate(parent), m_programCount(std::move(programCount)),
+      m_product(std::move(product))
 {}
 
 tcLaunchCellDelegate::tfProduct tcLaunchCellDelegate::ProductColumns(int vendorColumn,
@@ -34,7 +44,7 @@ tcLaunchCellDelegate::tfProduct tcLaunchCellDelegate::FixedVendor(const QString&
 int tcLaunchCellDelegate::ProgramCount(const QModelIndex& index) const
 {
     const auto [vendor, product] = m_product(index);
-    return m_launcher.ProgramCount(vendor, product);
+    return m_programCount(vendor, product);
 }
 
 void tcLaunchCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -22,8 +22,12 @@ public:
     // The vendor and product of the device of the row `index` lies in.
     using tfProduct = std::function<std::pair<QString, QString>(const QModelIndex& index)>;
 
+    // How many programs the templates name for a vendor and product.
+    using tfProgramCount = std::function<int(const QString& vendor, const QString& product)>;
+
     // `launcher` outlives the delegate.
     tcLaunchCellDelegate(const tcDeviceLauncher& launcher, tfProduct product, QObject* parent);
+    tcLaunchCellDelegate(tfProgramCount programCount, tfProduct product, QObject* parent);
 
     // Vendor and product are the display texts of these columns of the row.
     static tfProduct ProductColumns(int vendorColumn, int productColumn);
@@ -43,6 +47,6 @@ signals:
     void sig_launch_btn(int row, QPoint pos);
 
 private:
-    const tcDeviceLauncher& m_launcher;
+    const tfProgramCount m_programCount;
     const tfProduct m_product;
 };

@@ -9,9 +9,11 @@
 #include "gui/monitoring/tcDeviceSortProxy.h"
 #include "gui/monitoring/tcDeviceTableModel.h"
 #include "gui/monitoring/tcLaunchCellDelegate.h"
+#include "gui/monitoring/tcProductTemplateCache.h"
 #include "gui/monitoring/tcStatusDotDelegate.h"
 #include "gui/widgets/DrawHelpers.h"
 #include "gui/widgets/tcPrefManager.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/tcLaunchTemplateFolder.h"
 #include "tests/support/tcScriptedAsker.h"
 #include "tests/support/tcTestPrefs.h"
@@ -125,6 +127,7 @@ private slots:
     void statusDotColours();
     void launchCellFollowsTheTemplateFolder();
     void launchFillsThePlaceholdersInOrder();
+    void templatesReadAgainOnlyWhenTheFolderChanges();
 
 private:
     std::unique_ptr<tcTestPrefs> m_prefs;
@@ -395,6 +398,43 @@ void tst_DeviceTableFrame::launchFillsThePlaceholdersInOrder()
     QCOMPARE(folder.RecordedArgs(), QStringList({"Desk 1", "10.0.0.9", "Desk", "Acme", "4000", "3",
                                                  "extra", "pass", "key"}));
     QVERIFY(asker.m_boxes.isEmpty());
+}
+
+void tst_DeviceTableFrame::templatesReadAgainOnlyWhenTheFolderChanges()
+{
+    tcLaunchTemplateFolder folder;
+    QVERIFY(folder.IsValid());
+    QVERIFY(folder.AddTemplate("Acme.Desk.ini", "Acme", "Desk", ""));
+    const tcProductTemplateCache cache(folder.Templates());
+    // Just after a change the folder is read at every look-up, until the change is old enough
+    // to tell from the next one.
+    const auto settled = [&cache] {
+        const int before = cache.Readings();
+        return cache.ProgramCount("Acme", "Desk") == 1 && cache.Readings() == before;
+    };
+    QVERIFY(WaitUntil(settled, 5000));
+    const int readings = cache.Readings();
+    for (int lookUp = 0; lookUp < 3; ++lookUp)
+        QCOMPARE(cache.ProgramCount("acme", "DESK"), 1);
+    QCOMPARE(cache.Readings(), readings);
+
+    QVERIFY(folder.AddTemplate("Acme.Desk.Setup.ini", "Acme", "Desk", ""));
+    QCOMPARE(cache.ProgramCount("Acme", "Desk"), 2);
+    QCOMPARE(cache.Readings(), readings + 1);
+    QVERIFY(WaitUntil(
+        [&cache] {
+            const int before = cache.Readings();
+            return cache.ProgramCount("Acme", "Desk") == 2 && cache.Readings() == before;
+        },
+        5000));
+    QVERIFY(folder.RemoveTemplate("Acme.Desk.ini"));
+    QCOMPARE(cache.ProgramCount("Acme", "Desk"), 1);
+
+    // A folder others may write is not used, as soon as it is so.
+    QVERIFY(WaitUntil(settled, 5000));
+    QVERIFY(QFile::setPermissions(folder.Templates(),
+                                  tcLaunchTemplateFolder::kOwnerProgram | QFile::WriteOther));
+    QCOMPARE(cache.ProgramCount("Acme", "Desk"), 0);
 }
 
 QTEST_MAIN(tst_DeviceTableFrame)
