@@ -26,8 +26,10 @@ constexpr qint64 kWaitSliceMs = 10;
 } // namespace
 
 tcEmulatedTrell::tcEmulatedTrell(const tcEmulatedTrellConfig& config)
-    : m_content(config), m_files(config.unitId), m_netSettings(m_content.NetInfo()),
-      m_signals(m_content), m_systemSettings(config.systemSettings), m_garbage(kDefaultGarbage)
+    : m_content(config), m_files(config.unitId), m_aes67Devices(config.aes67Devices),
+      m_netSettings(m_content.NetInfo()), m_signals(m_content),
+      m_systemSettings(config.systemSettings), m_peripherals(config.peripherals),
+      m_garbage(kDefaultGarbage)
 {}
 
 bool tcEmulatedTrell::Start()
@@ -137,6 +139,8 @@ void tcEmulatedTrell::Greet()
         static_cast<void>(SendFrame(frame));
     for (const tcEmulatedFrame& frame : m_content.Reports())
         static_cast<void>(SendFrame(frame));
+    for (const tcEmulatedFrame& frame : m_peripherals.ListFrames())
+        static_cast<void>(SendFrame(frame));
     for (const tcEmulatedFrame& frame : m_systemSettings.Frames())
         static_cast<void>(SendFrame(frame));
 }
@@ -188,6 +192,8 @@ bool tcEmulatedTrell::Serve(uint16_t msgId, const std::vector<uint8_t>& body,
     return m_files.OnFrame(msgId, body, replies) || m_assoc.OnFrame(msgId, body, replies) ||
            m_netSettings.OnFrame(msgId, body, replies) || m_signals.OnFrame(msgId, body, replies) ||
            m_systemSettings.OnFrame(msgId, body, replies) ||
+           m_aes67Devices.OnFrame(msgId, body, replies) ||
+           m_peripherals.OnFrame(msgId, body, replies) ||
            (m_frameHandler && m_frameHandler(msgId, body, replies));
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "common/core/tcRxParser.h"
+#include "emulator/tcEmulatedAes67Devices.h"
 #include "emulator/tcEmulatedAssocTable.h"
 #include "emulator/tcEmulatedFileService.h"
 #include "emulator/tcEmulatedNetSettings.h"
+#include "emulator/tcEmulatedPeripherals.h"
 #include "emulator/tcEmulatedSignalLists.h"
 #include "emulator/tcEmulatedSystemSettings.h"
 #include "emulator/tcEmulatedTrellContent.h"
@@ -47,12 +49,16 @@ public:
     tcEmulatedFileService& Files() { return m_files; }
     // The associated connection sets the unit keeps as system master; any thread.
     const tcEmulatedAssocTable& AssocTable() const { return m_assoc; }
+    // The AES67 devices the unit hosts now; any thread.
+    const tcEmulatedAes67Devices& Aes67Devices() const { return m_aes67Devices; }
     // The net info and receiver buffering the unit has now; any thread.
     const tcEmulatedNetSettings& NetSettings() const { return m_netSettings; }
     // The signals the unit has now; any thread.
     const tcEmulatedSignalLists& SignalLists() const { return m_signals; }
     // The system-wide settings the unit keeps as route master; any thread.
     const tcEmulatedSystemSettings& SystemSettings() const { return m_systemSettings; }
+    // The peripheral devices the unit hosts now; any thread.
+    const tcEmulatedPeripherals& Peripherals() const { return m_peripherals; }
 
     // Emulator thread only.
     // Creates the server and listens; false when the port cannot be had.
@@ -101,9 +107,11 @@ private:
     const tcEmulatedTrellContent m_content;
     tcEmulatedFileService m_files;
     tcEmulatedAssocTable m_assoc;
+    tcEmulatedAes67Devices m_aes67Devices;
     tcEmulatedNetSettings m_netSettings;
     tcEmulatedSignalLists m_signals;
     tcEmulatedSystemSettings m_systemSettings;
+    tcEmulatedPeripherals m_peripherals;
     // Emulator thread only.
     teEmulatedMode m_mode = teEmulatedMode::Normal;
     std::vector<uint8_t> m_garbage;

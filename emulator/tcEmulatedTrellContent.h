@@ -94,6 +94,10 @@ struct tcEmulatedTrellConfig
     // (sources) or "...D<nn>" (destinations), located at the device's name, each with one
     // PTP-clocked stream.
     std::vector<tcEmulatedAes67Device> aes67Devices;
+    // The peripheral devices of other makers the unit hosts, reported (message 39) on every
+    // accepted link after `reports` while it hosts any; the hub's adds, edits and removes change
+    // them (see tcEmulatedPeripherals).
+    std::vector<tcPeripheralInfo> peripherals;
     // When set, the unit keeps the route master's system-wide settings, starting with these: it
     // reports them on every accepted link after `reports` and answers each change with its new
     // state (see tcEmulatedSystemSettings).

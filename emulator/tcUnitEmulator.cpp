@@ -304,9 +304,19 @@ tcIddK7Gui::tcNetInfo tcUnitEmulator::NetInfo(int id) const
     return Unit(id).NetSettings().NetInfo();
 }
 
+std::map<uint8_t, tcIddK7Gui::tcAES67Info> tcUnitEmulator::Aes67Devices(int id) const
+{
+    return Unit(id).Aes67Devices().Devices();
+}
+
 tcEmulatedSystemValues tcUnitEmulator::SystemSettings(int id) const
 {
     return Unit(id).SystemSettings().Values();
+}
+
+std::vector<tcPeripheralInfo> tcUnitEmulator::Peripherals(int id) const
+{
+    return Unit(id).Peripherals().Devices();
 }
 
 uint16_t tcUnitEmulator::RxBuffering(int id) const

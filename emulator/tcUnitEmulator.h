@@ -112,9 +112,17 @@ public:
     tcIddK7Gui::tcNetInfo NetInfo(int id) const;
     uint16_t RxBuffering(int id) const;
 
+    // The AES67 devices the unit hosts now, by device id: the configured ones until messages 54,
+    // 57 and 55 add, change and remove them (each answered with the unit's report).
+    std::map<uint8_t, tcIddK7Gui::tcAES67Info> Aes67Devices(int id) const;
+
     // The system-wide settings the unit keeps as route master (tcEmulatedTrellConfig::
     // systemSettings) now: as configured until a message changes them.
     tcEmulatedSystemValues SystemSettings(int id) const;
+
+    // The peripheral devices the unit hosts now: as configured until messages 38, 39 and 40
+    // change them (each answered as the unit answers it).
+    std::vector<tcPeripheralInfo> Peripherals(int id) const;
 
     // The frames received so far, oldest first.
     std::vector<tcEmulatedFrame> Received(int id) const;

@@ -67,10 +67,15 @@ bool tcProductTemplates::IsSafe(const QString& path)
 
 tcProgramTable tcProductTemplates::Load(const QString& vendor, const QString& product) const
 {
-    tcProgramTable table;
+    return Select(LoadAll(), vendor, product);
+}
+
+tcProductEntries tcProductTemplates::LoadAll() const
+{
+    tcProductEntries entries;
     const QDir folder(m_folder);
     if (!folder.exists() || !IsSafe(m_folder))
-        return table;
+        return entries;
     const QStringList names = folder.entryList(
         {QStringLiteral("*.ini"), QStringLiteral("*.*.ini"), QStringLiteral("*.*.*.ini")},
         QDir::Files, QDir::Unsorted);
@@ -79,10 +84,19 @@ tcProgramTable tcProductTemplates::Load(const QString& vendor, const QString& pr
         tcTemplateFile file;
         if (!IsSafe(path) || !ReadTemplate(path, file))
             continue;
-        if (file.vendor.compare(vendor, Qt::CaseInsensitive) != 0 ||
-            file.product.compare(product, Qt::CaseInsensitive) != 0)
-            continue;
-        table[Label(name)] = {file.exe, file.argTemplate};
+        entries.push_back({file.vendor, file.product, Label(name), {file.exe, file.argTemplate}});
+    }
+    return entries;
+}
+
+tcProgramTable tcProductTemplates::Select(const tcProductEntries& entries, const QString& vendor,
+                                          const QString& product)
+{
+    tcProgramTable table;
+    for (const tcProductEntry& entry : entries) {
+        if (entry.vendor.compare(vendor, Qt::CaseInsensitive) == 0 &&
+            entry.product.compare(product, Qt::CaseInsensitive) == 0)
+            table[entry.label] = entry.program;
     }
     return table;
 }

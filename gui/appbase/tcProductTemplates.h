@@ -5,6 +5,7 @@
 
 #include <array>
 #include <map>
+#include <vector>
 
 // What a device tab asks to launch: the texts of the placeholders "%1" to "%7" of a template.
 struct tcLaunchRequest
@@ -33,6 +34,16 @@ struct tcProductProgram
 // Labels in order, each with its program.
 using tcProgramTable = std::map<QString, tcProductProgram>;
 
+// What one template file names: the device it is for, its label and its program.
+struct tcProductEntry
+{
+    QString vendor;
+    QString product;
+    QString label;
+    tcProductProgram program;
+};
+using tcProductEntries = std::vector<tcProductEntry>;
+
 // The template files of other makers' programs in one folder ("Vendor", "Product", "Exe" and
 // "Template" lines) and the command lines built from them. Only a folder and files that neither
 // group nor others may write are used: a template names a program to run.
@@ -47,6 +58,13 @@ public:
     // The programs of the files whose vendor and product match, regardless of case; a label met
     // again takes the later file's program. Empty when the folder is missing or not safe.
     [[nodiscard]] tcProgramTable Load(const QString& vendor, const QString& product) const;
+    // Every template file of the folder that is safe and readable, in reading order; empty when
+    // the folder is missing or not safe.
+    [[nodiscard]] tcProductEntries LoadAll() const;
+    // The programs of `entries` for the vendor and product, as Load gives them from the folder.
+    [[nodiscard]] static tcProgramTable Select(const tcProductEntries& entries,
+                                               const QString& vendor, const QString& product);
+    const QString& Folder() const { return m_folder; }
 
     // The label of a template file: the second and third dot-separated parts of its name.
     [[nodiscard]] static QString Label(const QString& fileName);

@@ -37,6 +37,7 @@
 #include "gui/mainwindow/tcXpEditors.h"
 #include "gui/meters/tcMeterMgr.h"
 #include "gui/monitoring/tcSysLogDlg.h"
+#include "gui/monitoring/tcSysTabAES67Dev.h"
 #include "gui/signals/tcSigUserInfo.h"
 #include "gui/widgets/tcAsker.h"
 #include "gui/widgets/tcBannerBar.h"
@@ -147,7 +148,9 @@ tcK7AppWidget::tcK7AppWidget(const tcPageContext& context, QWidget* parent, Qt::
     wire_toolbar();
     build_system_set_wiring();
     m_signalWizards = std::make_unique<tcSignalWizards>(
-        *this, *m_tabs->set_widget(tcK7TabSets::kAes67Set), m_hub, m_context);
+        *this, *m_tabs->set_widget(tcK7TabSets::kAes67Set),
+        qobject_cast<const tcSysTabAES67Dev*>(m_tabs->devices_page(tcK7TabSets::kAes67DevicesPage)),
+        m_hub, m_context);
     write_log_banner();
     emit sig_splash_message(QStringLiteral("Establishing %1 communications...")
                                 .arg(QCoreApplication::applicationName()),
@@ -328,6 +331,10 @@ void tcK7AppWidget::RemoveSquareFromSystemTable(int trellId)
     // The pages of a unit that is gone give way to what the tree then has current.
     const bool shown = m_treeWiring->navigation().shows_trell(trellId);
     m_treeWiring->tree().remove_trell_items(trellId);
+    // Of the device tables only the AES67 devices leave with their unit.
+    if (auto* page =
+            qobject_cast<tcSysTabAES67Dev*>(m_tabs->devices_page(tcK7TabSets::kAes67DevicesPage)))
+        page->RemoveTrellDevices(trellId);
     m_treeWiring->navigation().unit_removed(trellId);
     if (shown && !m_closing)
         m_treeWiring->navigation().click_current_item();

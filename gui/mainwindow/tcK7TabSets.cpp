@@ -8,6 +8,10 @@
 #include "gui/crosspoint/tcXpTable.h"
 #include "gui/discovery/widgets/tcSysLocatorDlg.h"
 #include "gui/monitoring/tcSysLogDlg.h"
+#include "gui/monitoring/tcSysTab3rdPartyDev.h"
+#include "gui/monitoring/tcSysTabAES67Dev.h"
+#include "gui/monitoring/tcSysTabOrqDev.h"
+#include "gui/monitoring/tcSysTabRQXCard.h"
 #include "gui/pages/audio/tcSqSignalsDlg.h"
 #include "gui/pages/audio/tcSqSilenceDetectDlg.h"
 #include "gui/pages/audio/tcSqVirtualMixerDlg.h"
@@ -115,13 +119,13 @@ constexpr tcPageRow kFactory[] = {
     {"Building System Surfaces...", Sets::kDevicesSet, Sets::kSurfacesPage, "Surfaces",
      "tcSysTabSurface"},
     {"Building System AES67 Devices...", Sets::kDevicesSet, Sets::kAes67DevicesPage,
-     "AES67 Devices", "tcSysTabAES67Dev"},
+     "AES67 Devices", "tcSysTabAES67Dev", MakePage<tcSysTabAES67Dev>},
     {"Building System Peripheral Devices...", Sets::kDevicesSet, Sets::kPeripheralDevicesPage,
-     "Peripheral Devices", "tcSysTab3rdPartyDev"},
+     "Peripheral Devices", "tcSysTab3rdPartyDev", MakePage<tcSysTab3rdPartyDev>},
     {"Building System ORQ Devices...", Sets::kDevicesSet, Sets::kOrqDevicesPage, "ORQ Devices",
-     "tcSysTabOrqDev"},
+     "tcSysTabOrqDev", MakePage<tcSysTabOrqDev>},
     {"Building System RQX Cards...", Sets::kDevicesSet, Sets::kRqxCardsPage, "RQX Cards",
-     "tcSysTabRQXCard"},
+     "tcSysTabRQXCard", MakePage<tcSysTabRQXCard>},
     {"Building Source Signals Window...", Sets::kTrellSet, Sets::kSourcesPage, "Sources",
      "tcSqSignalsDlg", MakeSignals<tcSqSignalsDlg::kSources>},
     {"Building Destination Signals Window...", Sets::kTrellSet, Sets::kDestinationsPage,

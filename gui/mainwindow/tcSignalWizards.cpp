@@ -2,9 +2,9 @@
 
 #include "common/core/SignalId.h"
 #include "gui/aes67/tcAES67SigWizard.h"
-#include "gui/comm/tcSquare.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/comm/tcWizardRunners.h"
+#include "gui/monitoring/tcSysTabAES67Dev.h"
 #include "gui/signals/widgets/tcSignalWizard.h"
 #include "gui/widgets/tcAsker.h"
 
@@ -13,9 +13,11 @@
 
 #include <cstdint>
 
-tcSignalWizards::tcSignalWizards(QWidget& window, const QTabWidget& aes67Set, tcSquareManager& hub,
+tcSignalWizards::tcSignalWizards(QWidget& window, const QTabWidget& aes67Set,
+                                 const tcSysTabAES67Dev* aes67Devices, tcSquareManager& hub,
                                  const tcPageContext& context)
-    : m_window(window), m_aes67Set(aes67Set), m_hub(hub), m_context(context)
+    : m_window(window), m_aes67Set(aes67Set), m_aes67Devices(aes67Devices), m_hub(hub),
+      m_context(context)
 {
     m_hub.Wizards().SetHost(this);
 }
@@ -61,11 +63,6 @@ void tcSignalWizards::current_aes67_device(int& trellId, tcIddK7Gui::tcAES67Info
 void tcSignalWizards::get_aes67_device(int trellId, int deviceId,
                                        tcIddK7Gui::tcAES67Info& device) const
 {
-    const tcSquare* square = m_hub.GetSquare(trellId);
-    if (square == nullptr || deviceId < 0 || deviceId > UINT8_MAX)
-        return;
-    const auto& devices = square->State().aes67Devices;
-    const auto found = devices.find(static_cast<uint8_t>(deviceId));
-    if (found != devices.end())
-        device = found->second;
+    if (m_aes67Devices != nullptr)
+        m_aes67Devices->GetDevice(trellId, deviceId, device);
 }

@@ -66,6 +66,12 @@ protected:
     {
         return *qobject_cast<tPage*>(m_window->tab_sets().system_page(tab));
     }
+    // The Devices set's page at `tab`, likewise.
+    template <class tPage>
+    tPage& DevicesPage(int tab) const
+    {
+        return *qobject_cast<tPage*>(m_window->tab_sets().devices_page(tab));
+    }
     void Stop()
     {
         m_window.reset();

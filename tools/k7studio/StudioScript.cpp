@@ -116,6 +116,21 @@ tcEmulatedAes67Device StageBox()
     return device;
 }
 
+// The presenters' fader desk in Studio A, a peripheral of another maker that the unit reaches over
+// TCP.
+tcPeripheralInfo PresenterDesk()
+{
+    tcPeripheralInfo desk;
+    desk.deviceNumber = 1;
+    desk.ipAddress = 0xC0A8010A; // 192.168.1.10
+    desk.port = 60021;
+    desk.connected = true;
+    desk.name = "Desk A";
+    desk.vendor = "Northwind";
+    desk.product = "Fader 8";
+    return desk;
+}
+
 // What the Core keeps for the whole system as route master: a range of 1024 addresses from
 // 239.192.192.0 (the older units limit it to that), 48 kHz on the Core's own reference with the
 // Talkback unit as fallback, time by NTP from 192.168.1.1 in Oslo, SNMP traps to the control room
@@ -195,6 +210,7 @@ std::vector<tcEmulatedTrellConfig> StudioUnits()
     for (tcEmulatedFrame& frame : LioReports())
         units[1].reports.push_back(std::move(frame));
     units[2].aes67Devices = {StageBox()};
+    units[1].peripherals = {PresenterDesk()};
     // The studio's clock: Core's reference input, or PTP, which Core keeps; Studio A's reference
     // input stands by.
     units[0].featureFlags |= tcTrellInfo::kFeatureClockReference;

@@ -348,6 +348,74 @@ private slots:
         QVERIFY(list.sets.empty());
     }
 
+    // The unit hosts AES67 devices: an add takes the lowest free id up to the sixteenth device
+    // and is answered with the device's info; an info changes a hosted device, a delete removes
+    // one (answered with itself). What the unit cannot do is not answered: the next answer seen
+    // is then the one to the following request.
+    void aes67Devices()
+    {
+        tcPeer peer;
+        QVERIFY(peer.Connect(50005));
+        QVERIFY(peer.ReadGreeting());
+        const auto send = [&](uint16_t msgId, const auto& record) {
+            tvBytes body;
+            record.Encode(body);
+            peer.socket.write(Bytes(Frame(msgId, 0, body)));
+        };
+        const auto nextAnswer = [&](size_t& seen, tcEmulatedFrame& answer) {
+            if (!peer.ReadUntil([&](const tvFrames& f) { return f.size() > seen; }))
+                return false;
+            answer = peer.parser.frames[seen++];
+            return true;
+        };
+        size_t seen = peer.parser.frames.size();
+        tcEmulatedFrame answer;
+        tcIddK7Gui::tcAES67Info info;
+        for (int n = 1; n <= 17; ++n) {
+            tcIddK7Gui::tcAES67DevAdd add;
+            add.ipAddress = 0x0A000000u + uint32_t(n);
+            add.name = "Dev " + std::to_string(n);
+            send(kMsgAddAes67Device, add);
+        }
+        for (int n = 1; n <= 16; ++n) {
+            QVERIFY(nextAnswer(seen, answer));
+            QCOMPARE(answer.msgId, uint16_t(kMsgAes67Info));
+            QVERIFY(info.Decode(answer.body.data(), answer.body.size()) >= 0);
+            QCOMPARE(int(info.deviceNumber), n);
+            QCOMPARE(info.ipAddress, 0x0A000000u + uint32_t(n));
+        }
+        QCOMPARE(m_emu->Aes67Devices(5).size(), size_t(16));
+
+        tcIddK7Gui::tcPeripheralDel del;
+        del.deviceNumber = 3;
+        send(kMsgDeleteAes67Device, del);
+        QVERIFY(nextAnswer(seen, answer));
+        QCOMPARE(answer.msgId, uint16_t(kMsgDeleteAes67Device));
+        QCOMPARE(m_emu->Aes67Devices(5).count(3), size_t(0));
+
+        tcIddK7Gui::tcAES67Info unknown;
+        unknown.deviceNumber = 40;
+        send(kMsgAes67Info, unknown);
+        send(kMsgDeleteAes67Device, del);
+        tcIddK7Gui::tcAES67Info edit;
+        edit.deviceNumber = 7;
+        edit.ipAddress = 0x0A0000FF;
+        edit.name = "Renamed";
+        send(kMsgAes67Info, edit);
+        QVERIFY(nextAnswer(seen, answer));
+        QCOMPARE(answer.msgId, uint16_t(kMsgAes67Info));
+        QCOMPARE(answer.body, EmulatedFrameOf(kMsgAes67Info, edit).body);
+        QCOMPARE(m_emu->Aes67Devices(5).at(7).name, std::string("Renamed"));
+
+        tcIddK7Gui::tcAES67DevAdd again;
+        again.name = "Again";
+        send(kMsgAddAes67Device, again);
+        QVERIFY(nextAnswer(seen, answer));
+        QVERIFY(info.Decode(answer.body.data(), answer.body.size()) >= 0);
+        QCOMPARE(int(info.deviceNumber), 3);
+        QCOMPARE(m_emu->Aes67Devices(5).size(), size_t(16));
+    }
+
     // A unit with system settings keeps what the route master keeps for the whole system: it
     // reports them after its greeting, answers a range change (68) with the range (67) and each
     // other setting with its new state. A unit without them answers none of these.
