@@ -31,6 +31,23 @@ QPixmap tint_pixmap(const QPixmap& pixmap, const QColor& color)
     return QPixmap::fromImage(image);
 }
 
+QPixmap dot_mark(const QPixmap& overlay)
+{
+    const QImage image = overlay.toImage();
+    if (image.isNull())
+        return overlay;
+    const QRgb background = image.pixel(0, 0);
+    QRect mark;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != background)
+                mark |= QRect(x, y, 1, 1);
+        }
+    }
+    return mark.isEmpty() ? overlay
+                          : overlay.copy(mark.adjusted(-1, -1, 1, 1).intersected(image.rect()));
+}
+
 int table_row_height(const QWidget& widget)
 {
     const QFontMetrics metrics(widget.font());

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QMenu>
 
 namespace {
 
@@ -25,6 +26,11 @@ QMessageBox::StandardButton tcWidgetAsker::Box(teBox kind, QWidget* parent, cons
         return QMessageBox::question(parent, title, text, buttons, defaultButton);
     }
     return QMessageBox::NoButton;
+}
+
+QAction* tcWidgetAsker::Menu(QMenu& menu, const QPoint& globalPosition)
+{
+    return menu.exec(globalPosition);
 }
 
 int tcWidgetAsker::Exec(QDialog& dialog)

@@ -4,8 +4,11 @@
 #include <QString>
 #include <QStringList>
 
+class QAction;
 class QDialog;
+class QMenu;
 class QProgressDialog;
+class QPoint;
 class QWidget;
 
 // The one road of every message box, question, file dialog, modal dialog and progress dialog of
@@ -44,6 +47,10 @@ public:
     [[nodiscard]] virtual QStringList Files(QWidget* parent, const QString& caption,
                                             const QString& folder, const QString& filter) = 0;
 
+    // Opens `menu` at a screen position until the operator chooses; the chosen action, null when
+    // none was.
+    [[nodiscard]] virtual QAction* Menu(QMenu& menu, const QPoint& globalPosition) = 0;
+
     // Takes `dialog`, a progress that stays open beside the program's work, once it is made: it
     // shows itself (after its minimum duration, or when the program shows it) and closes when its
     // work is done or its button is pressed. Every showing is the asker's to see and answer.
@@ -62,6 +69,7 @@ public:
                                const QString& folder, const QString& filter) override;
     [[nodiscard]] QStringList Files(QWidget* parent, const QString& caption, const QString& folder,
                                     const QString& filter) override;
+    [[nodiscard]] QAction* Menu(QMenu& menu, const QPoint& globalPosition) override;
     // The operator answers it on the screen.
     void Progress(QProgressDialog& dialog) override;
 };

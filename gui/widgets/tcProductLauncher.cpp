@@ -23,7 +23,7 @@ tcProductLauncher::tcProductLauncher(tcProductTemplates templates, tcLaunchCrede
       m_choose(std::move(choose))
 {
     if (!m_choose)
-        m_choose = [](QMenu& menu, const QPoint& at) { return menu.exec(at); };
+        m_choose = [](QMenu& menu, const QPoint& at) { return Asker().Menu(menu, at); };
 }
 
 bool tcProductLauncher::choose_program(const tcProgramTable& table, const tcLaunchRequest& request,

@@ -20,8 +20,8 @@ public:
     // Opens the menu at a screen position; the chosen action, null when none was.
     using tfChoose = std::function<QAction*(QMenu& menu, const QPoint& globalPosition)>;
 
-    // `icons` (null: a menu without icons) outlives the launcher. `choose` empty: the menu runs
-    // modally.
+    // `icons` (null: a menu without icons) outlives the launcher. `choose` empty: the asker runs
+    // the menu.
     tcProductLauncher(tcProductTemplates templates, tcLaunchCredentials credentials,
                       const tcIconManager* icons, tfChoose choose = {});
 

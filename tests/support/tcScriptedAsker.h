@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QList>
+#include <QMenu>
 #include <QProgressDialog>
 #include <QStringList>
 #include <QTimer>
@@ -77,6 +78,22 @@ public:
         return m_fileLists.isEmpty() ? QStringList() : m_fileLists.takeFirst();
     }
 
+    // Chooses the action labelled as the next queued choice; none queued or none so labelled
+    // closes the menu without a choice.
+    QAction* Menu(QMenu& menu, const QPoint&) override
+    {
+        QStringList labels;
+        for (const QAction* action : menu.actions())
+            labels << action->text();
+        m_menus.append(labels);
+        const QString choice = m_menuChoices.isEmpty() ? QString() : m_menuChoices.takeFirst();
+        for (QAction* action : menu.actions()) {
+            if (!choice.isEmpty() && action->text() == choice)
+                return action;
+        }
+        return nullptr;
+    }
+
     void Progress(QProgressDialog& dialog) override { dialog.installEventFilter(&m_showWatch); }
 
     // The texts of the recorded boxes, in order.
@@ -106,6 +123,8 @@ public:
     // The answers to the questions for several files.
     QList<QStringList> m_fileLists;
     std::map<QString, tfProgressHandler> m_progressAnswers;
+    // The labels to choose in the menus, in order.
+    QStringList m_menuChoices;
 
     QList<tcBoxCall> m_boxes;
     QStringList m_dialogsRun;
@@ -116,6 +135,8 @@ public:
     QStringList m_fileFilters;
     // The label of each showing of a progress dialog, in order.
     QStringList m_progressShown;
+    // The labels of each menu shown, in order.
+    QList<QStringList> m_menus;
 
 private:
     // Sees the showings of the progress dialogs handed over; Qt drops it from the dialogs that

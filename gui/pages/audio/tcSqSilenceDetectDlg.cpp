@@ -48,26 +48,6 @@ bool CircuitBit(uint16_t word, uint32_t circuit)
     return bit < 16 && (word >> bit & 1u) != 0;
 }
 
-// dot.png is an overlay of the tree's unit icons: a small mark in a larger clear picture. The
-// status dots show the mark alone, cut out where it differs from the background pixel (0, 0).
-QPixmap DotMark(const QPixmap& overlay)
-{
-    const QImage image = overlay.toImage();
-    if (image.isNull())
-        return overlay;
-    const QRgb background = image.pixel(0, 0);
-    QRect mark;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixel(x, y) != background)
-                mark |= QRect(x, y, 1, 1);
-        }
-    }
-    // A margin of background keeps the cut's pixel (0, 0) the background, which tinting skips.
-    return mark.isEmpty() ? overlay
-                          : overlay.copy(mark.adjusted(-1, -1, 1, 1).intersected(image.rect()));
-}
-
 // How DrawSwitch draws one state: the colour and width of the primary path's lines, of the
 // secondary path's lines and of the output line, and the button's text, which names the path a
 // press switches to.
@@ -110,7 +90,7 @@ tcSqSilenceDetectDlg::tcSqSilenceDetectDlg(const tcPageContext& context, int mod
     frame->addWidget(ui.layoutWidget);
 
     const QPixmap dot =
-        DotMark(QPixmap(ResourcePath(QStringLiteral("dot.png"), QStringLiteral(":/Resources"))));
+        dot_mark(QPixmap(ResourcePath(QStringLiteral("dot.png"), QStringLiteral(":/Resources"))));
     m_redDot = tint_pixmap(dot, Qt::red);
     m_greenDot = tint_pixmap(dot, Qt::green);
     m_greyDot = tint_pixmap(dot, Qt::lightGray);

@@ -1,5 +1,6 @@
 #include "gui/widgets/tcProductLauncher.h"
 
+#include "tests/support/tcLaunchTemplateFolder.h"
 #include "tests/support/tcScriptedAsker.h"
 
 #include <QAction>
@@ -8,13 +9,6 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QtTest>
-
-namespace {
-
-const QFile::Permissions kOwnerFile = QFile::ReadOwner | QFile::WriteOwner;
-const QFile::Permissions kOwnerProgram = kOwnerFile | QFile::ExeOwner;
-
-} // namespace
 
 // Launching a script that records its arguments, one a line, in "args.txt" of its working folder.
 class tst_tcProductLauncher : public QObject
@@ -31,20 +25,11 @@ private slots:
     void missingTemplateOrProgramIsTold();
 
 private:
-    bool Write(const QString& path, const QByteArray& text, QFile::Permissions permissions)
-    {
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() &&
-               file.setPermissions(permissions);
-    }
-    QString Templates() const { return m_root->filePath("3rdParty"); }
-    QString Program() const { return m_root->filePath("bin/desk tool.sh"); }
-    QString ArgsFile() const { return m_root->filePath("bin/args.txt"); }
+    QString Templates() const { return m_folder->Templates(); }
+    QString Program() const { return m_folder->Program(); }
     bool AddTemplate(const QString& name, const QByteArray& exe, const QByteArray& argTemplate)
     {
-        return Write(Templates() + "/" + name,
-                     "Vendor=Acme\nProduct=Desk\nExe=" + exe + "\nTemplate=" + argTemplate + "\n",
-                     kOwnerFile);
+        return m_folder->AddTemplate(name, "Acme", "Desk", argTemplate, exe);
     }
     static tcLaunchRequest Request()
     {
@@ -53,7 +38,7 @@ private:
         return request;
     }
 
-    std::unique_ptr<QTemporaryDir> m_root;
+    std::unique_ptr<tcLaunchTemplateFolder> m_folder;
     std::unique_ptr<tcScriptedAsker> m_asker;
 };
 
@@ -62,16 +47,8 @@ void tst_tcProductLauncher::init()
     // The old asker uninstalls itself first.
     m_asker.reset();
     m_asker = std::make_unique<tcScriptedAsker>();
-    m_root = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_root->isValid());
-    for (const char* folder : {"3rdParty", "bin"}) {
-        QVERIFY(QDir(m_root->path()).mkdir(folder));
-        QVERIFY(QFile::setPermissions(m_root->filePath(folder), kOwnerProgram));
-    }
-    QVERIFY(Write(Program(),
-                  "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > args.tmp\n"
-                  "mv args.tmp args.txt\n",
-                  kOwnerProgram));
+    m_folder = std::make_unique<tcLaunchTemplateFolder>();
+    QVERIFY(m_folder->IsValid());
 }
 
 void tst_tcProductLauncher::oneProgramStartsWithItsArguments()
@@ -79,12 +56,8 @@ void tst_tcProductLauncher::oneProgramStartsWithItsArguments()
     QVERIFY(AddTemplate("Acme.Desk.ini", Program().toUtf8(), "-n %1 -ip %2 -id %6 %x"));
     tcProductLauncher launcher(tcProductTemplates(Templates()), {"pass", "key"}, nullptr);
     QVERIFY(launcher.launch_product(Request(), nullptr, {}));
-    QTRY_VERIFY(QFile::exists(ArgsFile()));
-    QFile args(ArgsFile());
-    QVERIFY(args.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(args.readAll()).split('\n', Qt::SkipEmptyParts),
-             QStringList({"-n", "Studio; rm -rf ~", "-ip", "10.0.0.9", "-id", "unknown", "%x",
-                          "pass", "key"}));
+    QCOMPARE(m_folder->RecordedArgs(), QStringList({"-n", "Studio; rm -rf ~", "-ip", "10.0.0.9",
+                                                    "-id", "unknown", "%x", "pass", "key"}));
     QVERIFY(m_asker->m_boxes.isEmpty());
 }
 
@@ -101,11 +74,7 @@ void tst_tcProductLauncher::menuChoiceUsesThatEntrysTemplate()
                                });
     QVERIFY(launcher.launch_product(Request(), nullptr, {}));
     QCOMPARE(offered, QStringList({"Console Main", "Setup ini"}));
-    QTRY_VERIFY(QFile::exists(ArgsFile()));
-    QFile args(ArgsFile());
-    QVERIFY(args.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(args.readAll()).split('\n', Qt::SkipEmptyParts),
-             QStringList({"-c", "Acme", "\"Sand\" PW", "Mend Part"}));
+    QCOMPARE(m_folder->RecordedArgs(), QStringList({"-c", "Acme", "\"Sand\" PW", "Mend Part"}));
 }
 
 void tst_tcProductLauncher::cancelledMenuStartsNothing()
@@ -137,7 +106,9 @@ void tst_tcProductLauncher::missingTemplateOrProgramIsTold()
     QFETCH(QString, text);
 
     if (exe == "-")
-        QVERIFY(Write(Templates() + "/Acme.ini", "Vendor=Acme\nProduct=Desk\n", kOwnerFile));
+        QVERIFY(tcLaunchTemplateFolder::Write(Templates() + "/Acme.ini",
+                                              "Vendor=Acme\nProduct=Desk\n",
+                                              tcLaunchTemplateFolder::kOwnerFile));
     else if (!exe.isEmpty())
         QVERIFY(AddTemplate("Acme.ini", exe, "%1"));
     tcProductLauncher launcher(tcProductTemplates(Templates()), {}, nullptr);

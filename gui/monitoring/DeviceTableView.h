@@ -1,0 +1,20 @@
+#pragma once
+
+class QTableView;
+
+// The settings every device table shares: one whole row selected at a time, no editing, sorting
+// by a header click, the last column stretched, header texts left and vertically centred, no row
+// numbers, and rows as high as the table's font needs. The table keeps its rows' arrival order
+// until the operator clicks a header.
+void SetupDeviceTable(QTableView& view);
+
+// The tables below show a model through a proxy (tcDeviceSortProxy); rows named here are rows of
+// that model.
+
+// Selects the row of the view that shows model row `modelRow` and makes it current; -1 clears the
+// selection.
+void SelectModelRow(QTableView& view, int modelRow);
+// The model row of the view's current index; -1 when there is none.
+int CurrentModelRow(const QTableView& view);
+// The model row that view row `viewRow` shows; -1 when there is none.
+int ModelRowOf(const QTableView& view, int viewRow);

@@ -1,0 +1,32 @@
+#include "gui/monitoring/tcDeviceLauncher.h"
+
+#include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/widgets/tcPageContext.h"
+
+#include <utility>
+
+tcLaunchRequest tcProductLaunchInfo::Request() const
+{
+    return {{name, address, product, vendor, port, deviceId, extra}};
+}
+
+tcDeviceLauncher::tcDeviceLauncher(const QString& folder, tcLaunchCredentials credentials,
+                                   const tcIconManager* icons)
+    : m_templates(folder), m_launcher(m_templates, std::move(credentials), icons)
+{}
+
+tcDeviceLauncher::tcDeviceLauncher(const tcPageContext& context)
+    : tcDeviceLauncher(tcProductTemplates::DefaultFolder(), context.app.launch_credentials(),
+                       context.icons)
+{}
+
+int tcDeviceLauncher::ProgramCount(const QString& vendor, const QString& product) const
+{
+    return int(m_templates.Load(vendor, product).size());
+}
+
+bool tcDeviceLauncher::Launch(const tcProductLaunchInfo& info, QWidget* parent,
+                              const QPoint& position)
+{
+    return m_launcher.launch_product(info.Request(), parent, position);
+}

@@ -1,0 +1,71 @@
+#include "gui/monitoring/tcDeviceModelBase.h"
+
+#include "common/core/TextHelpers.h"
+#include "gui/widgets/tcPrefManager.h"
+
+#include <QBrush>
+
+#include <utility>
+
+tcDeviceModelBase::tcDeviceModelBase(QStringList headers, QList<int> centredColumns,
+                                     const tcPrefManager* prefs, QObject* parent)
+    : QAbstractTableModel(parent), m_headers(std::move(headers)),
+      m_centredColumns(std::move(centredColumns)), m_prefs(prefs)
+{}
+
+int tcDeviceModelBase::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_headers.size());
+}
+
+QVariant tcDeviceModelBase::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return {};
+    const int row = index.row();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::DecorationRole:
+    case Qt::ToolTipRole:
+        return CellData(row, index.column(), role);
+    case Qt::TextAlignmentRole:
+        return m_centredColumns.contains(index.column()) ? QVariant(int(Qt::AlignCenter))
+                                                         : QVariant();
+    case Qt::ForegroundRole: {
+        if (m_prefs == nullptr)
+            return {};
+        const QColor colour = m_prefs->m_trellColors.value(HostTrellAt(row));
+        return colour.isValid() ? QVariant(QBrush(colour)) : QVariant();
+    }
+    case kAddressRole: {
+        const std::optional<uint32_t> address = AddressAt(row);
+        return address ? QVariant(uint(*address)) : QVariant();
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant tcDeviceModelBase::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return section;
+    return section >= 0 && section < m_headers.size() ? QVariant(m_headers[section]) : QVariant();
+}
+
+QString tcDeviceModelBase::EmptyWhenZero(qint64 value)
+{
+    return value == 0 ? QString() : QString::number(value);
+}
+
+QString tcDeviceModelBase::DottedText(uint32_t address)
+{
+    return QString::fromStdString(Ipv4ToStr(address));
+}
+
+void tcDeviceModelBase::RowChanged(int row)
+{
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
