@@ -8,6 +8,7 @@
 #include "gui/crosspoint/tcXpTable.h"
 #include "gui/discovery/widgets/tcSysLocatorDlg.h"
 #include "gui/monitoring/tcSysLogDlg.h"
+#include "gui/monitoring/tcSysTabSurface.h"
 #include "gui/pages/audio/tcSqSignalsDlg.h"
 #include "gui/pages/audio/tcSqSilenceDetectDlg.h"
 #include "gui/pages/audio/tcSqVirtualMixerDlg.h"
@@ -113,7 +114,7 @@ constexpr tcPageRow kFactory[] = {
     {"Building Preferences Window...", Sets::kSystemSet, Sets::kPreferencesPage, "Preferences",
      "tcSysPrefsDlg", MakePage<tcSysPrefsDlg>},
     {"Building System Surfaces...", Sets::kDevicesSet, Sets::kSurfacesPage, "Surfaces",
-     "tcSysTabSurface"},
+     "tcSysTabSurface", MakePage<tcSysTabSurface>},
     {"Building System AES67 Devices...", Sets::kDevicesSet, Sets::kAes67DevicesPage,
      "AES67 Devices", "tcSysTabAES67Dev"},
     {"Building System Peripheral Devices...", Sets::kDevicesSet, Sets::kPeripheralDevicesPage,
