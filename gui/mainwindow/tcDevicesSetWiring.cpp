@@ -14,8 +14,7 @@ tcDevicesSetWiring::tcDevicesSetWiring(const tcK7TabSets& tabs, tcTreeNavigation
 {
     QObject::connect(tabs.set_widget(tcK7TabSets::kDevicesSet), &QTabWidget::currentChanged,
                      &navigation, &tcTreeNavigation::slot_devices_tab_change);
-    auto* surfaces =
-        qobject_cast<tcSysTabSurface*>(tabs.devices_page(tcK7TabSets::kSurfacesPage));
+    auto* surfaces = qobject_cast<tcSysTabSurface*>(tabs.devices_page(tcK7TabSets::kSurfacesPage));
     if (surfaces != nullptr)
         QObject::connect(&deviceItems, &tcTreeDeviceItems::sig_surface_connection, surfaces,
                          &tcSysTabSurface::UpdateSurfaceConnection);

@@ -52,7 +52,7 @@ public:
     static constexpr const char* kVendor = "Surface";
 
     tcSurfLaunchViewDelegate(const tcDeviceLauncher& launcher, QObject* parent)
-        : tcLaunchCellDelegate(launcher, FixedVendor(QLatin1String(kVendor), tcSurfaceModel::kColType),
-                               parent)
+        : tcLaunchCellDelegate(
+              launcher, FixedVendor(QLatin1String(kVendor), tcSurfaceModel::kColType), parent)
     {}
 };

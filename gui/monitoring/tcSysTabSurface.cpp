@@ -15,8 +15,8 @@
 #include <vector>
 
 tcSysTabSurface::tcSysTabSurface(const tcPageContext& context, QWidget* parent)
-    : tcK7TabDialog(parent), m_ui(std::make_unique<Ui::tcSysTabSurfaceClass>()),
-      m_context(context), m_launcher(context)
+    : tcK7TabDialog(parent), m_ui(std::make_unique<Ui::tcSysTabSurfaceClass>()), m_context(context),
+      m_launcher(context)
 {
     m_ui->setupUi(this);
     m_ui->scrollArea->setFrameShape(QFrame::NoFrame);

@@ -177,26 +177,26 @@ void tst_tcSysTabSurface::unitsMoveBetweenTheTables_data()
         << QStringList{"announce 3 0.0.0.0", "announce 3 0.0.0.0"} << QStringList{}
         << QList<int>{3};
     QTest::newRow("listed below until surface 5 reports an address")
-        << QStringList{"announce 3 0.0.0.0", "report 3 5 10.0.0.5"}
-        << QStringList{"3/5 10.0.0.5"} << QList<int>{};
+        << QStringList{"announce 3 0.0.0.0", "report 3 5 10.0.0.5"} << QStringList{"3/5 10.0.0.5"}
+        << QList<int>{};
     QTest::newRow("real address: a row of its own, empty until reported")
-        << QStringList{"announce 3 0.0.0.0", "announce 3 10.1.1.1"}
-        << QStringList{"3/0 0.0.0.0"} << QList<int>{};
+        << QStringList{"announce 3 0.0.0.0", "announce 3 10.1.1.1"} << QStringList{"3/0 0.0.0.0"}
+        << QList<int>{};
     QTest::newRow("closed link: back below")
         << QStringList{"announce 3 10.1.1.1", "announce 3 "} << QStringList{} << QList<int>{3};
     QTest::newRow("text that is no address counts as none")
         << QStringList{"announce 3 10.1.1.1", "announce 3 surface"} << QStringList{}
         << QList<int>{3};
     QTest::newRow("reported surface replaces the announced one")
-        << QStringList{"announce 3 10.1.1.1", "report 3 5 10.0.0.5"}
-        << QStringList{"3/5 10.0.0.5"} << QList<int>{};
+        << QStringList{"announce 3 10.1.1.1", "report 3 5 10.0.0.5"} << QStringList{"3/5 10.0.0.5"}
+        << QList<int>{};
     QTest::newRow("reported surface stands for it after the link comes back")
         << QStringList{"announce 3 10.1.1.1", "report 3 5 10.0.0.5", "announce 3 ",
                        "announce 3 10.1.1.1"}
         << QStringList{"3/5 10.0.0.5"} << QList<int>{};
     QTest::newRow("surface id 0 with an address fills the announced row")
-        << QStringList{"announce 3 10.1.1.1", "report 3 0 10.0.0.7"}
-        << QStringList{"3/0 10.0.0.7"} << QList<int>{};
+        << QStringList{"announce 3 10.1.1.1", "report 3 0 10.0.0.7"} << QStringList{"3/0 10.0.0.7"}
+        << QList<int>{};
     QTest::newRow("address 0 removes only that surface of that unit")
         << QStringList{"report 3 5 10.0.0.5", "report 3 6 10.0.0.6", "report 4 5 10.0.0.7",
                        "report 3 5 0.0.0.0"}
@@ -254,8 +254,8 @@ void tst_tcSysTabSurface::cellsOfAConnectedSurface()
     QCOMPARE(model.columnCount(), headers.size());
     for (int column = 0; column < headers.size(); ++column)
         QCOMPARE(model.headerData(column, Qt::Horizontal).toString(), headers[column]);
-    const QStringList fullRow = {"X",   "1", "Desk A", "Desk", "10.0.0.5", "Unit 3",
-                                 "5",   "2.1", "B",    "2",    "16",       "<b>Fader 3</b> stuck"};
+    const QStringList fullRow = {"X", "1",   "Desk A", "Desk", "10.0.0.5", "Unit 3",
+                                 "5", "2.1", "B",      "2",    "16",       "<b>Fader 3</b> stuck"};
     // Zero counts and ids are empty; an unknown unit has no name.
     const QStringList bareRow = {"X", "0", "", "", "10.0.0.6", "", "", "", "", "", "", ""};
     for (int column = 0; column < headers.size(); ++column) {
@@ -280,7 +280,8 @@ void tst_tcSysTabSurface::cellsOfAConnectedSurface()
     QCOMPARE(shown.toPlainText(), QString::fromStdString(full.message));
     QCOMPARE(model.index(0, tcSurfaceModel::kColType).data(Qt::ToolTipRole), QVariant());
     // The surface's icon only when its type is known.
-    QVERIFY(!model.index(0, tcSurfaceModel::kColSurface).data(Qt::DecorationRole)
+    QVERIFY(!model.index(0, tcSurfaceModel::kColSurface)
+                 .data(Qt::DecorationRole)
                  .value<QIcon>()
                  .isNull());
     QCOMPARE(model.index(1, tcSurfaceModel::kColSurface).data(Qt::DecorationRole), QVariant());
@@ -302,8 +303,7 @@ void tst_tcSysTabSurface::cellsOfAnUnconnectedUnit()
     QCOMPARE(model.index(0, tcSurfaceOffModel::kColAddress).data().toString(),
              QStringLiteral("127.0.0.1"));
     QCOMPARE(model.index(0, 0).data(tcDeviceModelBase::kAddressRole), QVariant(uint(0x7F000001)));
-    QCOMPARE(model.index(0, 0).data(Qt::ForegroundRole).value<QBrush>().color(),
-             QColor(0, 0, 200));
+    QCOMPARE(model.index(0, 0).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(0, 0, 200));
     // A unit the hub does not know shows nothing, not even an address to sort by.
     for (int column = 0; column < 4; ++column) {
         QCOMPARE(model.index(1, column).data(), QVariant());

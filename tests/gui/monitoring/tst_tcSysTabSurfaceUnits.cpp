@@ -102,10 +102,8 @@ private:
 
 void tst_tcSysTabSurfaceUnits::reportsAnnouncementsAndTreeClicks()
 {
-    QVERIFY(tcWindowTestFixture::StartUnit(*m_emulator, *m_app->hub(),
-                                           SurfaceUnit(7, "10.9.0.1")));
-    QVERIFY(tcWindowTestFixture::StartUnit(*m_emulator, *m_app->hub(),
-                                           SurfaceUnit(8, "0.0.0.0")));
+    QVERIFY(tcWindowTestFixture::StartUnit(*m_emulator, *m_app->hub(), SurfaceUnit(7, "10.9.0.1")));
+    QVERIFY(tcWindowTestFixture::StartUnit(*m_emulator, *m_app->hub(), SurfaceUnit(8, "0.0.0.0")));
     // A unit without a surface interface is listed in neither table.
     QVERIFY(tcWindowTestFixture::StartUnit(*m_emulator, *m_app->hub(),
                                            tcWindowTestFixture::UnitConfig(9, "Plain")));
@@ -131,8 +129,7 @@ void tst_tcSysTabSurfaceUnits::reportsAnnouncementsAndTreeClicks()
     QCOMPARE(UpperRows(), QStringList({"7/6 10.0.0.9", "8/5 10.0.0.20"}));
 
     // The tree's surface item brings the tab forward with its row selected.
-    QTreeWidgetItem* unit =
-        m_window->system_tree().find_unit_item(8, SystemGroup);
+    QTreeWidgetItem* unit = m_window->system_tree().find_unit_item(8, SystemGroup);
     QVERIFY(unit != nullptr);
     QTreeWidgetItem* surface = tcSystemTree::find_child_by_kind(unit, SurfaceItem, 5);
     QVERIFY(surface != nullptr);
@@ -149,8 +146,7 @@ void tst_tcSysTabSurfaceUnits::reportsAnnouncementsAndTreeClicks()
 
 void tst_tcSysTabSurfaceUnits::linkDownListsTheUnitBelow()
 {
-    QVERIFY(tcWindowTestFixture::StartUnit(*m_emulator, *m_app->hub(),
-                                           SurfaceUnit(7, "10.9.0.1")));
+    QVERIFY(tcWindowTestFixture::StartUnit(*m_emulator, *m_app->hub(), SurfaceUnit(7, "10.9.0.1")));
     QCOMPARE(UpperRows(), QStringList({"7/0 0.0.0.0"}));
 
     // Refused from now on: the link stays down.
