@@ -1,6 +1,6 @@
 // The "Surfaces" tab over units that only the hub's face knows: which table lists a unit as its
 // announced address, surface reports and link come and go, the cells of both tables, the state
-// dots, selection from the tree, the launch of a program for a surface type, and a look at the
+// dots, selection from the tree, the launch of the programs of a surface type, and a look at the
 // page in mixed states.
 #include "gui/monitoring/tcSysTabSurface.h"
 
@@ -438,6 +438,15 @@ void tst_tcSysTabSurface::launchForTheSurfaceType()
     QCOMPARE(folder.RecordedArgs(), QStringList({"Desk A", "10.0.0.5", "5", "Desk", "Surface",
                                                  "unknown", "\"Sand\" PW", "Mend Part"}));
     QVERIFY(asker.m_boxes.isEmpty());
+
+    // Two programs for the panel, read at the click: the operator picks one from a menu.
+    QVERIFY(QFile::remove(folder.ArgsFile()));
+    QVERIFY(folder.AddTemplate("Surface.Panel.ini", "Surface", "Panel", "%3"));
+    QVERIFY(folder.AddTemplate("Surface.Panel.Setup.ini", "Surface", "Panel", "%1 %2"));
+    asker.m_menuChoices << QStringLiteral("Panel Setup");
+    release(1);
+    QCOMPARE(asker.m_menus, QList<QStringList>({{"Panel Setup", "Panel ini"}}));
+    QCOMPARE(folder.RecordedArgs(), QStringList({"Other", "10.0.0.6", "\"Sand\" PW", "Mend Part"}));
     qunsetenv("K7_COMMON_APPDATA");
 }
 

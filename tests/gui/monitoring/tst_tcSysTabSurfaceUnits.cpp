@@ -142,6 +142,8 @@ void tst_tcSysTabSurfaceUnits::reportsAnnouncementsAndTreeClicks()
         Upper().selectionModel()->selectedRows(tcSurfaceModel::kColAddress);
     QCOMPARE(selected.size(), 1);
     QCOMPARE(selected[0].data().toString(), QStringLiteral("10.0.0.20"));
+    QVERIFY(m_window->grab().save(QCoreApplication::applicationDirPath() +
+                                  "/tcSysTabSurface-window.png"));
 }
 
 void tst_tcSysTabSurfaceUnits::linkDownListsTheUnitBelow()
