@@ -64,6 +64,7 @@ private slots:
 
     void reportsAnnouncementsAndTreeClicks();
     void linkDownListsTheUnitBelow();
+    void announcedAddressMovesTheUnit();
     void demoStudioShowsItsSurface();
 
 private:
@@ -160,6 +161,21 @@ void tst_tcSysTabSurfaceUnits::linkDownListsTheUnitBelow()
     // Back with the link: the announced surface is there again.
     QVERIFY(m_emulator->SetMode(7, teEmulatedMode::Normal));
     QTRY_VERIFY_WITH_TIMEOUT(m_app->hub()->IsSquareConnected(7), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(UpperRows(), QStringList({"7/0 0.0.0.0"}), kWaitMs);
+    QCOMPARE(LowerRows(), QList<int>());
+}
+
+void tst_tcSysTabSurfaceUnits::announcedAddressMovesTheUnit()
+{
+    QVERIFY(tcWindowTestFixture::StartUnit(*m_emulator, *m_app->hub(), SurfaceUnit(7, "10.9.0.1")));
+    tcIddK7Gui::tcTrellAnnounce announce = m_emulator->Announcement(7);
+    announce.element60 = 0;
+    QVERIFY(m_emulator->SendAnnouncement(announce));
+    QTRY_COMPARE_WITH_TIMEOUT(LowerRows(), QList<int>({7}), kWaitMs);
+    QCOMPARE(UpperRows(), QStringList());
+
+    announce.element60 = ParseIpv4("10.9.0.2");
+    QVERIFY(m_emulator->SendAnnouncement(announce));
     QTRY_COMPARE_WITH_TIMEOUT(UpperRows(), QStringList({"7/0 0.0.0.0"}), kWaitMs);
     QCOMPARE(LowerRows(), QList<int>());
 }
