@@ -157,6 +157,7 @@ tcEmulatedTrellContent::tcEmulatedTrellContent(const tcEmulatedTrellConfig& conf
     announce.ipAddress = kLoopbackAddress;
     announce.routeMaster = config.routeMaster;
     announce.clockMaster = config.clockMaster;
+    announce.element60 = config.surfaceAddress;
     announce.info.unitType = config.unitType;
     announce.info.swMajor = config.swMajor;
     announce.info.swMinor = config.swMinor;

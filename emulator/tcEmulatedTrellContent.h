@@ -85,6 +85,9 @@ struct tcEmulatedTrellConfig
     // What the unit's announcements say it is in the system.
     bool routeMaster = false;
     bool clockMaster = false;
+    // The address of the control surface the unit announces (host order, 0: none connected);
+    // the program shows it for units whose first capability word has bit 1 set.
+    uint32_t surfaceAddress = 0;
     // What the unit reports of its own accord on every accepted link, after its signal lists and
     // in this order: state the hub never asks for, such as the setup of its utility mixers.
     std::vector<tcEmulatedFrame> reports;

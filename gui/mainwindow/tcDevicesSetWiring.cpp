@@ -9,11 +9,25 @@
 #include "gui/monitoring/tcSysTabAES67Dev.h"
 #include "gui/monitoring/tcSysTabOrqDev.h"
 #include "gui/monitoring/tcSysTabRQXCard.h"
+#include "gui/monitoring/tcSysTabSurface.h"
 #include "gui/widgets/tcPageContext.h"
 
 #include <QTabWidget>
 
 namespace {
+
+// The upper table follows the units' surface reports, the lower one the surfaces the units
+// announce and their links, as the tree's device items tell them.
+void WireSurfaces(QWidget* page, tcTreeDeviceItems& deviceItems, tcSquareManager& hub)
+{
+    auto* surfaces = qobject_cast<tcSysTabSurface*>(page);
+    if (surfaces == nullptr)
+        return;
+    QObject::connect(&deviceItems, &tcTreeDeviceItems::sig_surface_connection, surfaces,
+                     &tcSysTabSurface::UpdateSurfaceConnection);
+    QObject::connect(&hub, &tcSquareManager::sig_square_surface_connections, surfaces,
+                     &tcSysTabSurface::UpdateTrellSurfaces);
+}
 
 // The page's rows follow the hub's reports; its commands go out through the senders.
 void WirePeripheralDevices(QWidget* page, tcSquareManager& hub, tcCommandSenders* senders)
@@ -113,6 +127,7 @@ tcDevicesSetWiring::tcDevicesSetWiring(const tcK7TabSets& tabs, tcTreeNavigation
                      &tcTreeDeviceItems::slot_square_orq_info);
 
     // The pages after the tree's items, so a page's look-ups find the tree up to date.
+    WireSurfaces(tabs.devices_page(tcK7TabSets::kSurfacesPage), deviceItems, *hub);
     WirePeripheralDevices(tabs.devices_page(tcK7TabSets::kPeripheralDevicesPage), *hub,
                           context.senders);
     WireAes67Devices(tabs.devices_page(tcK7TabSets::kAes67DevicesPage), *hub, context.senders);

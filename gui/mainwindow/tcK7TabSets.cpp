@@ -12,6 +12,7 @@
 #include "gui/monitoring/tcSysTabAES67Dev.h"
 #include "gui/monitoring/tcSysTabOrqDev.h"
 #include "gui/monitoring/tcSysTabRQXCard.h"
+#include "gui/monitoring/tcSysTabSurface.h"
 #include "gui/pages/audio/tcSqSignalsDlg.h"
 #include "gui/pages/audio/tcSqSilenceDetectDlg.h"
 #include "gui/pages/audio/tcSqVirtualMixerDlg.h"
@@ -117,7 +118,7 @@ constexpr tcPageRow kFactory[] = {
     {"Building Preferences Window...", Sets::kSystemSet, Sets::kPreferencesPage, "Preferences",
      "tcSysPrefsDlg", MakePage<tcSysPrefsDlg>},
     {"Building System Surfaces...", Sets::kDevicesSet, Sets::kSurfacesPage, "Surfaces",
-     "tcSysTabSurface"},
+     "tcSysTabSurface", MakePage<tcSysTabSurface>},
     {"Building System AES67 Devices...", Sets::kDevicesSet, Sets::kAes67DevicesPage,
      "AES67 Devices", "tcSysTabAES67Dev", MakePage<tcSysTabAES67Dev>},
     {"Building System Peripheral Devices...", Sets::kDevicesSet, Sets::kPeripheralDevicesPage,

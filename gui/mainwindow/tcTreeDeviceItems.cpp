@@ -83,6 +83,7 @@ void tcTreeDeviceItems::add_configured_surface_item(QTreeWidgetItem* trellItem,
     data.record = QVariant::fromValue(tcTreeSurfaceRecord{-1, address});
     set_tree_item(item, data);
     item->setHidden(address == 0 && hide_off_surf(id));
+    emit sig_surface_connection(id, square.State().surfaceAddressText);
     reload_devices_page(Sets::kSurfacesPage);
     hide_duplicate_peripherals(trellItem);
 }
@@ -96,6 +97,7 @@ void tcTreeDeviceItems::show_configured_surface(QTreeWidgetItem* trellItem, uint
     surface->setData(0, RoleRecord, QVariant::fromValue(tcTreeSurfaceRecord{-1, address}));
     if (tcIconManager* icons = m_tree.icons())
         surface->setIcon(0, icons->GetSurfaceIcon(kGenericSurface, address != 0, 0));
+    emit sig_surface_connection(item_id(trellItem), AddressText(address));
 }
 
 void tcTreeDeviceItems::add_surface_item(QTreeWidgetItem* trellItem, int trellId,
@@ -362,13 +364,32 @@ void tcTreeDeviceItems::slot_square_orq_info(int trellId)
 
 // ---- link state ---------------------------------------------------------------------------------
 
+// A link that comes back finds the configured surface where the unit's announcements still put
+// it; without telling so, the unit would stay listed as unconnected until it reports a surface.
+void tcTreeDeviceItems::show_surface_link_state(const QTreeWidgetItem* trellItem,
+                                                const tcSquare& square, bool online)
+{
+    if (online) {
+        if (trell_has_configured_surface(square.TrellInfo()))
+            emit sig_surface_connection(square.TrellId(), square.State().surfaceAddressText);
+        return;
+    }
+    for (int i = 0; i < trellItem->childCount(); ++i) {
+        if (item_kind(trellItem->child(i)) == SurfaceItem) {
+            emit sig_surface_connection(square.TrellId(), QString());
+            return;
+        }
+    }
+}
+
 void tcTreeDeviceItems::show_link_state(QTreeWidgetItem* trellItem, const tcSquare& square,
                                         bool online)
 {
+    const int trellId = square.TrellId();
+    show_surface_link_state(trellItem, square, online);
     tcIconManager* icons = m_tree.icons();
     if (icons == nullptr)
         return;
-    const int trellId = square.TrellId();
     if (online) {
         if (!trell_has_configured_surface(square.TrellInfo()))
             return;

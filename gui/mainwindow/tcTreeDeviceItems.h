@@ -39,6 +39,13 @@ public:
     // The icons of the unit's devices as its link goes down (online false) or up.
     void show_link_state(QTreeWidgetItem* trellItem, const tcSquare& square, bool online);
 
+signals:
+    // Whether the unit has its configured surface connected: the address it announces, dotted,
+    // when its branch is built, when its announcement starts to show a surface or changes the
+    // address, and when its link comes up; an empty text when its link goes down while its branch
+    // lists a surface.
+    void sig_surface_connection(int trellId, const QString& addressText);
+
 public slots:
     void slot_square_surface_connections(int trellId);
     void slot_square_3rdPartyInfo(int trellId);
@@ -59,6 +66,8 @@ private:
     static uint32_t configured_address(const tcSquare& square);
     // The Devices set's page, when it is the one shown.
     void reload_devices_page(int page) const;
+    void show_surface_link_state(const QTreeWidgetItem* trellItem, const tcSquare& square,
+                                 bool online);
 
     tcSystemTree& m_tree;
     const tcK7TabSets& m_tabs;

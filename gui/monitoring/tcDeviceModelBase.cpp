@@ -69,3 +69,9 @@ void tcDeviceModelBase::RowChanged(int row)
 {
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
+
+void tcDeviceModelBase::AllRowsChanged()
+{
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}

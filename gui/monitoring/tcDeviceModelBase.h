@@ -36,6 +36,10 @@ public:
     // "10.0.0.9" for 0x0A000009.
     static QString DottedText(uint32_t address);
 
+    // Announces that every cell may show something else: what a table reads from the units at
+    // display time (names, link states) changed.
+    void AllRowsChanged();
+
 protected:
     // The unit that reported the row; its colour is the row's foreground.
     virtual int HostTrellAt(int row) const = 0;

@@ -27,6 +27,27 @@ constexpr uint8_t kMixerMeterFormat = 1;
 
 namespace K7 = tcIddK7Gui;
 
+// The unit has a control surface interface, whose surface address it announces.
+constexpr uint32_t kSurfaceInterfaceFlag = 0x2;
+constexpr uint32_t kControlDeskAddress = 0x0A000A14; // 10.0.10.20
+
+// The Control unit's desk, as the unit reports its connected surfaces on every link.
+tcEmulatedFrame ControlDeskReport()
+{
+    tcSurfaceInfo desk;
+    desk.surfaceId = 1;
+    desk.ipAddress = kControlDeskAddress;
+    desk.name = "Control Desk";
+    desk.type = "Desk";
+    desk.swVersion = "2.4.1";
+    desk.hwVersion = "C";
+    desk.spares = 2;
+    desk.faders = 16;
+    K7::tcSurfaceList surfaces;
+    surfaces.surfaces = {desk};
+    return EmulatedFrameOf(kMsgConnectedSurfaces, surfaces);
+}
+
 // The first mixer of the studio with mixers, as the unit reports it on every link: enabled and
 // named, four inputs on with their own levels on both buses, both outputs on.
 std::vector<tcEmulatedFrame> MixerReports()
@@ -211,6 +232,10 @@ std::vector<tcEmulatedTrellConfig> StudioUnits()
         units[1].reports.push_back(std::move(frame));
     units[2].aes67Devices = {StageBox()};
     units[1].peripherals = {PresenterDesk()};
+    // The Control room's desk.
+    units[3].featureFlags |= kSurfaceInterfaceFlag;
+    units[3].surfaceAddress = kControlDeskAddress;
+    units[3].reports.push_back(ControlDeskReport());
     // The studio's clock: Core's reference input, or PTP, which Core keeps; Studio A's reference
     // input stands by.
     units[0].featureFlags |= tcTrellInfo::kFeatureClockReference;
