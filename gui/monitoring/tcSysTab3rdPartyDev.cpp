@@ -11,9 +11,9 @@
 
 namespace {
 
-const QString kAddTitle = QStringLiteral("Add Peripheral Device");
-const QString kEditTitle = QStringLiteral("Edit Peripheral Device");
-const QString kRemoveTitle = QStringLiteral("Remove Peripheral Device");
+const QString kAddPeripheralTitle = QStringLiteral("Add Peripheral Device");
+const QString kEditPeripheralTitle = QStringLiteral("Edit Peripheral Device");
+const QString kRemovePeripheralTitle = QStringLiteral("Remove Peripheral Device");
 
 void Tell(QWidget* parent, const QString& title, const QString& text)
 {
@@ -100,7 +100,7 @@ void tcSysTab3rdPartyDev::slot_btn_add()
     tcPeripheralInfo device;
     tc3rdPartyDevDlg dialog(m_context, 0, device, this);
     if (dialog.NoHostTrells()) {
-        Tell(this, kAddTitle,
+        Tell(this, kAddPeripheralTitle,
              QStringLiteral(
                  "There are no trells in the system which will accept peripheral devices."));
         return;
@@ -108,7 +108,7 @@ void tcSysTab3rdPartyDev::slot_btn_add()
     if (Asker().Exec(dialog) != QDialog::Accepted)
         return;
     if (m_model->HasAddressAndPort(device.ipAddress, device.port)) {
-        Tell(this, kAddTitle,
+        Tell(this, kAddPeripheralTitle,
              QStringLiteral("An entry already exists for that IP address and port."));
         return;
     }
@@ -122,7 +122,7 @@ void tcSysTab3rdPartyDev::slot_btn_edit()
         return;
     const int host = m_model->At(row).trellId;
     if (!m_context.units.IsSquareConnected(host)) {
-        Tell(this, kEditTitle,
+        Tell(this, kEditPeripheralTitle,
              QStringLiteral(
                  "This device cannot be modified because the host trell is not connected."));
         return;
@@ -140,11 +140,12 @@ void tcSysTab3rdPartyDev::slot_btn_remove()
         return;
     // A copy: while the question is open the host's reports go on changing the rows.
     const tc3rdPartyRow entry = m_model->At(row);
-    if (Asker().Box(tcAsker::teBox::Question, this, kRemoveTitle, QStringLiteral("Are you sure?"),
+    if (Asker().Box(tcAsker::teBox::Question, this, kRemovePeripheralTitle,
+                    QStringLiteral("Are you sure?"),
                     QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     if (!m_context.units.IsSquareConnected(entry.trellId)) {
-        Tell(this, kRemoveTitle,
+        Tell(this, kRemovePeripheralTitle,
              QStringLiteral(
                  "This device cannot be removed because the host trell is not connected."));
         return;
