@@ -9,12 +9,14 @@
 #include "gui/db/tcDbController.h"
 #include "gui/monitoring/tc3rdPartyModel.h"
 #include "gui/monitoring/tcSysTab3rdPartyDev.h"
+#include "gui/widgets/tcIconManager.h"
 #include "gui/widgets/tcPageContext.h"
 #include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcLaunchTemplateFolder.h"
 #include "tests/support/tcTestPrefs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -187,8 +189,11 @@ int main(int argc, char** argv)
     tcFakeHubReader units;
     units.AddUnit(kUnit);
     units.AddUnit(kUnit + 1);
+    // The built-in pictures: the icon folders are empty.
+    tcIconManager icons(QDir(folder.Root() + "/3picons"), QDir(folder.Root() + "/surfaces"));
     tcPageContext context{units, tcDbController::GetInstance(), global};
     context.prefs = &prefs.Prefs();
+    context.icons = &icons;
     g_context = &context;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -40,7 +40,9 @@ void SelectModelRow(QTableView& view, int modelRow)
                                   ? QModelIndex()
                                   : proxy->mapFromSource(proxy->sourceModel()->index(modelRow, 0));
     if (!shown.isValid()) {
-        view.selectionModel()->clearSelection();
+        // No current row either: Edit and Remove act on the current row, which the operator
+        // would no longer see.
+        view.selectionModel()->clear();
         return;
     }
     view.selectionModel()->setCurrentIndex(shown, QItemSelectionModel::ClearAndSelect |

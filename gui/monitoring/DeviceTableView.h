@@ -11,8 +11,8 @@ void SetupDeviceTable(QTableView& view);
 // The tables below show a model through a proxy (tcDeviceSortProxy); rows named here are rows of
 // that model.
 
-// Selects the row of the view that shows model row `modelRow` and makes it current; -1 clears the
-// selection.
+// Selects the row of the view that shows model row `modelRow` and makes it current; -1 leaves no
+// row selected or current.
 void SelectModelRow(QTableView& view, int modelRow);
 // The model row of the view's current index; -1 when there is none.
 int CurrentModelRow(const QTableView& view);

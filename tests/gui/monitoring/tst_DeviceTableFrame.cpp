@@ -298,6 +298,7 @@ void tst_DeviceTableFrame::tableSettingsAndSelectionThroughTheSort()
     QCOMPARE(ModelRowOf(view, 2), -1);
     SelectModelRow(view, -1);
     QVERIFY(view.selectionModel()->selectedRows().isEmpty());
+    QCOMPARE(CurrentModelRow(view), -1);
     SelectModelRow(view, 2);
     QVERIFY(view.selectionModel()->selectedRows().isEmpty());
 }

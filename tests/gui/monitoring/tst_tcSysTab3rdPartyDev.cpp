@@ -377,8 +377,11 @@ void tst_tcSysTab3rdPartyDev::selectionFollowsTheSort()
     m_page->SelectDevice(1, 1);
     QCOMPARE(Table().selectionModel()->selectedRows().size(), 1);
     QCOMPARE(Table().selectionModel()->selectedRows()[0].row(), 2);
+    // A device that is not listed leaves no row for Remove to act on.
     m_page->SelectDevice(2, 1);
     QVERIFY(Table().selectionModel()->selectedRows().isEmpty());
+    Click("pushButton_remove");
+    QVERIFY(m_asker->m_boxes.isEmpty());
 }
 
 void tst_tcSysTab3rdPartyDev::launchCellsFollowTheTemplates()
