@@ -11,9 +11,9 @@
 
 namespace {
 
-const QString kAddAes67Title = QStringLiteral("Add AES67 Device");
-const QString kEditAes67Title = QStringLiteral("Edit AES67 Device");
-const QString kRemoveAes67Title = QStringLiteral("Remove AES67 Device");
+const QString kAes67AddTitle = QStringLiteral("Add AES67 Device");
+const QString kAes67EditTitle = QStringLiteral("Edit AES67 Device");
+const QString kAes67RemoveTitle = QStringLiteral("Remove AES67 Device");
 
 } // namespace
 
@@ -91,7 +91,7 @@ void tcSysTabAES67Dev::slot_btn_add()
     tcAES67AddDeviceDlg dialog(m_context, -1, nullptr, this);
     if (dialog.NoHostTrells()) {
         static_cast<void>(
-            Asker().Box(tcAsker::teBox::Information, this, kAddAes67Title,
+            Asker().Box(tcAsker::teBox::Information, this, kAes67AddTitle,
                         QStringLiteral("There are no trells in the system which will accept AES67 "
                                        "devices.")));
         return;
@@ -112,7 +112,7 @@ void tcSysTabAES67Dev::slot_btn_edit()
     const int host = m_model->At(row).trellId;
     if (!m_context.units.IsSquareConnected(host)) {
         static_cast<void>(Asker().Box(
-            tcAsker::teBox::Information, this, kEditAes67Title,
+            tcAsker::teBox::Information, this, kAes67EditTitle,
             QStringLiteral("This device cannot be modified because the host trell is not "
                            "connected.")));
         return;
@@ -129,7 +129,7 @@ void tcSysTabAES67Dev::slot_btn_edit()
 // Asks before it looks at the selection: with no row chosen the question is still asked.
 void tcSysTabAES67Dev::slot_btn_remove()
 {
-    if (Asker().Box(tcAsker::teBox::Question, this, kRemoveAes67Title,
+    if (Asker().Box(tcAsker::teBox::Question, this, kAes67RemoveTitle,
                     QStringLiteral("Are you sure?"),
                     QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
@@ -139,7 +139,7 @@ void tcSysTabAES67Dev::slot_btn_remove()
     const tcAES67DevRow& device = m_model->At(row);
     if (!m_context.units.IsSquareConnected(device.trellId)) {
         static_cast<void>(Asker().Box(
-            tcAsker::teBox::Information, this, kRemoveAes67Title,
+            tcAsker::teBox::Information, this, kAes67RemoveTitle,
             QStringLiteral("This device cannot be removed because the host trell is not "
                            "connected.")));
         return;
