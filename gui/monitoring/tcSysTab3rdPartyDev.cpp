@@ -11,9 +11,9 @@
 
 namespace {
 
-const QString kAddPeripheralTitle = QStringLiteral("Add Peripheral Device");
-const QString kEditPeripheralTitle = QStringLiteral("Edit Peripheral Device");
-const QString kRemovePeripheralTitle = QStringLiteral("Remove Peripheral Device");
+const QString kPeripheralAddTitle = QStringLiteral("Add Peripheral Device");
+const QString kPeripheralEditTitle = QStringLiteral("Edit Peripheral Device");
+const QString kPeripheralRemoveTitle = QStringLiteral("Remove Peripheral Device");
 
 void Tell(QWidget* parent, const QString& title, const QString& text)
 {
@@ -100,7 +100,7 @@ void tcSysTab3rdPartyDev::slot_btn_add()
     tcPeripheralInfo device;
     tc3rdPartyDevDlg dialog(m_context, 0, device, this);
     if (dialog.NoHostTrells()) {
-        Tell(this, kAddPeripheralTitle,
+        Tell(this, kPeripheralAddTitle,
              QStringLiteral(
                  "There are no trells in the system which will accept peripheral devices."));
         return;
@@ -108,7 +108,7 @@ void tcSysTab3rdPartyDev::slot_btn_add()
     if (Asker().Exec(dialog) != QDialog::Accepted)
         return;
     if (m_model->HasAddressAndPort(device.ipAddress, device.port)) {
-        Tell(this, kAddPeripheralTitle,
+        Tell(this, kPeripheralAddTitle,
              QStringLiteral("An entry already exists for that IP address and port."));
         return;
     }
@@ -122,7 +122,7 @@ void tcSysTab3rdPartyDev::slot_btn_edit()
         return;
     const int host = m_model->At(row).trellId;
     if (!m_context.units.IsSquareConnected(host)) {
-        Tell(this, kEditPeripheralTitle,
+        Tell(this, kPeripheralEditTitle,
              QStringLiteral(
                  "This device cannot be modified because the host trell is not connected."));
         return;
@@ -140,12 +140,12 @@ void tcSysTab3rdPartyDev::slot_btn_remove()
         return;
     // A copy: while the question is open the host's reports go on changing the rows.
     const tc3rdPartyRow entry = m_model->At(row);
-    if (Asker().Box(tcAsker::teBox::Question, this, kRemovePeripheralTitle,
+    if (Asker().Box(tcAsker::teBox::Question, this, kPeripheralRemoveTitle,
                     QStringLiteral("Are you sure?"),
                     QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     if (!m_context.units.IsSquareConnected(entry.trellId)) {
-        Tell(this, kRemovePeripheralTitle,
+        Tell(this, kPeripheralRemoveTitle,
              QStringLiteral(
                  "This device cannot be removed because the host trell is not connected."));
         return;
