@@ -3,8 +3,10 @@
 #include "gui/widgets/DrawHelpers.h"
 
 #include <QAbstractProxyModel>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QSortFilterProxyModel>
 #include <QTableView>
 
 namespace {
@@ -16,8 +18,10 @@ const QAbstractProxyModel* ProxyOf(const QTableView& view)
 
 } // namespace
 
-void SetupDeviceTable(QTableView& view)
+void SetupDeviceTable(QTableView& view, QSortFilterProxyModel& proxy, QAbstractItemModel& model)
 {
+    proxy.setSourceModel(&model);
+    view.setModel(&proxy);
     view.setSelectionMode(QAbstractItemView::SingleSelection);
     view.setSelectionBehavior(QAbstractItemView::SelectRows);
     view.setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -64,4 +68,12 @@ int ModelRowOf(const QTableView& view, int viewRow)
     if (proxy == nullptr || viewRow < 0 || viewRow >= proxy->rowCount())
         return -1;
     return proxy->mapToSource(proxy->index(viewRow, 0)).row();
+}
+
+void PlaceAlone(QWidget& page, QWidget& table)
+{
+    auto* layout = new QHBoxLayout(&page);
+    layout->setSpacing(6);
+    layout->setContentsMargins(11, 11, 11, 11);
+    layout->addWidget(&table);
 }

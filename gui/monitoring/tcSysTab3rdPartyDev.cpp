@@ -32,10 +32,8 @@ tcSysTab3rdPartyDev::tcSysTab3rdPartyDev(const tcPageContext& context, QWidget* 
 
     m_model = new tc3rdPartyModel(m_context, this);
     m_proxy = new tc3rdPartySortFilterProxyModel(this);
-    m_proxy->setSourceModel(m_model);
     QTableView& table = *m_ui->tableView;
-    table.setModel(m_proxy);
-    SetupDeviceTable(table);
+    SetupDeviceTable(table, *m_proxy, *m_model);
     table.setItemDelegateForColumn(tc3rdPartyModel::kStatus,
                                    new tc3rdPartyStatusViewDelegate(this));
     // Room for any address and a name of common length without eliding them.

@@ -25,10 +25,7 @@ tcSysTabAES67Dev::tcSysTabAES67Dev(const tcPageContext& context, QWidget* parent
     m_ui->setupUi(this);
     m_ui->gridLayout->setContentsMargins(0, 0, 0, 0);
     m_ui->scrollArea->setFrameShape(QFrame::NoFrame);
-    m_proxy->setSourceModel(m_model);
-    m_proxy->setDynamicSortFilter(true);
-    m_ui->tableView->setModel(m_proxy);
-    SetupDeviceTable(*m_ui->tableView);
+    SetupDeviceTable(*m_ui->tableView, *m_proxy, *m_model);
     connect(m_ui->pushButton_add, &QPushButton::clicked, this, &tcSysTabAES67Dev::slot_btn_add);
     connect(m_ui->pushButton_edit, &QPushButton::clicked, this, &tcSysTabAES67Dev::slot_btn_edit);
     connect(m_ui->pushButton_remove, &QPushButton::clicked, this,

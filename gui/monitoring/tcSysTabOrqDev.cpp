@@ -6,7 +6,6 @@
 #include "gui/monitoring/tcDeviceLauncher.h"
 #include "gui/monitoring/tcOrqDevModel.h"
 
-#include <QHBoxLayout>
 #include <QTableView>
 
 tcOrqLaunchViewDelegate::tcOrqLaunchViewDelegate(const tcDeviceLauncher& launcher, QObject* parent)
@@ -22,14 +21,8 @@ tcSysTabOrqDev::tcSysTabOrqDev(const tcPageContext& context, QWidget* parent)
 {
     setObjectName(QStringLiteral("tcSysTabOrqDevClass"));
     setWindowTitle(QStringLiteral("ORQ Devices"));
-    auto* layout = new QHBoxLayout(this);
-    layout->setSpacing(6);
-    layout->setContentsMargins(11, 11, 11, 11);
-    layout->addWidget(m_table);
-    m_proxy->setSourceModel(m_model);
-    m_proxy->setDynamicSortFilter(true);
-    m_table->setModel(m_proxy);
-    SetupDeviceTable(*m_table);
+    PlaceAlone(*this, *m_table);
+    SetupDeviceTable(*m_table, *m_proxy, *m_model);
     auto* launch = new tcOrqLaunchViewDelegate(*m_launcher, this);
     m_table->setItemDelegateForColumn(tcOrqDevModel::kColLaunch, launch);
     m_table->setItemDelegateForColumn(tcOrqDevModel::kColStatus, new tcOrqStatusViewDelegate(this));

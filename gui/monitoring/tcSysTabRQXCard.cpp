@@ -5,7 +5,6 @@
 #include "gui/monitoring/DeviceTableView.h"
 #include "gui/monitoring/tcRQXCardModel.h"
 
-#include <QHBoxLayout>
 #include <QTableView>
 
 tcSysTabRQXCard::tcSysTabRQXCard(const tcPageContext& context, QWidget* parent)
@@ -15,14 +14,8 @@ tcSysTabRQXCard::tcSysTabRQXCard(const tcPageContext& context, QWidget* parent)
 {
     setObjectName(QStringLiteral("tcSysTabRQXCardClass"));
     setWindowTitle(QStringLiteral("RQX Cards"));
-    auto* layout = new QHBoxLayout(this);
-    layout->setSpacing(6);
-    layout->setContentsMargins(11, 11, 11, 11);
-    layout->addWidget(m_table);
-    m_proxy->setSourceModel(m_model);
-    m_proxy->setDynamicSortFilter(true);
-    m_table->setModel(m_proxy);
-    SetupDeviceTable(*m_table);
+    PlaceAlone(*this, *m_table);
+    SetupDeviceTable(*m_table, *m_proxy, *m_model);
     for (const int column :
          {tcRQXCardModel::kColStatus, tcRQXCardModel::kColStatus1, tcRQXCardModel::kColStatus2})
         m_table->setItemDelegateForColumn(column, new tcRQXStatusViewDelegate(this));

@@ -24,9 +24,7 @@ tcSysTabSurface::tcSysTabSurface(const tcPageContext& context, QWidget* parent)
 
     m_model = new tcSurfaceModel(context.units, context.prefs, context.icons, this);
     m_proxy = new tcSurfaceSortFilterProxyModel(this);
-    m_proxy->setSourceModel(m_model);
-    OnTable().setModel(m_proxy);
-    SetupDeviceTable(OnTable());
+    SetupDeviceTable(OnTable(), *m_proxy, *m_model);
     OnTable().verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     OnTable().setItemDelegateForColumn(tcSurfaceModel::kColStatus,
                                        new tcSurfStatusViewDelegate(this));
@@ -37,9 +35,7 @@ tcSysTabSurface::tcSysTabSurface(const tcPageContext& context, QWidget* parent)
 
     m_offModel = new tcSurfaceOffModel(context.units, context.prefs, this);
     m_offProxy = new tcSurfaceOffSortFilterProxyModel(this);
-    m_offProxy->setSourceModel(m_offModel);
-    OffTable().setModel(m_offProxy);
-    SetupDeviceTable(OffTable());
+    SetupDeviceTable(OffTable(), *m_offProxy, *m_offModel);
 }
 
 tcSysTabSurface::~tcSysTabSurface() = default;

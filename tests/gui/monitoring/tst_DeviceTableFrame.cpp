@@ -273,10 +273,8 @@ void tst_DeviceTableFrame::tableSettingsAndSelectionThroughTheSort()
     model.Update(Row(1, 1, "10.0.0.10"));
     model.Update(Row(1, 2, "10.0.0.9"));
     tcDeviceSortProxy proxy(kAddress, nullptr);
-    proxy.setSourceModel(&model);
     QTableView view;
-    view.setModel(&proxy);
-    SetupDeviceTable(view);
+    SetupDeviceTable(view, proxy, model);
 
     QCOMPARE(view.selectionMode(), QAbstractItemView::SingleSelection);
     QCOMPARE(view.selectionBehavior(), QAbstractItemView::SelectRows);
