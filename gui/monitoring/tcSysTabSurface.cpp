@@ -160,6 +160,9 @@ bool tcSysTabSurface::HasReportedSurface(int trellId) const
 
 void tcSysTabSurface::RepaintTables()
 {
-    OnTable().viewport()->update();
-    OffTable().viewport()->update();
+    // Names, addresses and versions are cut in the default widths.
+    for (QTableView* table : {&OnTable(), &OffTable()}) {
+        table->resizeColumnsToContents();
+        table->viewport()->update();
+    }
 }
