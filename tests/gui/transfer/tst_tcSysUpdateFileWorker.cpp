@@ -111,6 +111,7 @@ private slots:
     void ftpUnit_data();
     void ftpUnit();
     void silentUnitTimesOut();
+    void ackOfAnotherUnitChangesNothing_data();
     void ackOfAnotherUnitChangesNothing();
     void goneUnitIsRejected();
     void progressPercent_data();
@@ -398,15 +399,37 @@ void tst_tcSysUpdateFileWorker::silentUnitTimesOut()
     QCOMPARE(Requests(*m_fixture.m_emulator, 9).size(), 1);
 }
 
+void tst_tcSysUpdateFileWorker::ackOfAnotherUnitChangesNothing_data()
+{
+    QTest::addColumn<bool>("inThread");
+    // The thread passes on only the current unit's records; a worker connected to the hub
+    // itself gets them all and drops the others' itself.
+    QTest::newRow("worker in its thread") << true;
+    QTest::newRow("worker connected to the hub") << false;
+}
+
 void tst_tcSysUpdateFileWorker::ackOfAnotherUnitChangesNothing()
 {
+    QFETCH(bool, inThread);
+
     QVERIFY(StartUnit(4, 0));
     QVERIFY(StartUnit(6, 0));
     // Unit 4 holds its answers, so its transfer waits in its first step.
     QVERIFY(m_fixture.m_emulator->SetMode(4, teEmulatedMode::Hold));
     const QString release = Release(4000, 46);
-    StartWorkers(1);
-    HandOut(0, 4, release);
+    std::unique_ptr<tcSysUpdateFileWorker> bare;
+    if (inThread) {
+        StartWorkers(1);
+        HandOut(0, 4, release);
+    } else {
+        bare = std::make_unique<tcSysUpdateFileWorker>(0, *m_fixture.m_hub);
+        bare->SetTimerIntervals(kTickMs, kPollMs);
+        connect(bare.get(), &tcSysUpdateFileWorker::sig_update_finished, this,
+                [this](int index, int unit, bool success, const QString& text, int elapsed) {
+                    m_reports.ends.append(tcEnd{index, unit, success, text, elapsed});
+                });
+        bare->slot_startUpdate(0, 4, release, tcSysUpdateUnit::FromHub(*m_fixture.m_hub, 4));
+    }
     QVERIFY(
         tcHubFixture::WaitFor([this] { return Requests(*m_fixture.m_emulator, 4).size() == 1; }));
     tcIddK7Gui::tcFileXReq request;
