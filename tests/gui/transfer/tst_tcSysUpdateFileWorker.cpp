@@ -114,6 +114,7 @@ private slots:
     void ackOfAnotherUnitChangesNothing_data();
     void ackOfAnotherUnitChangesNothing();
     void goneUnitIsRejected();
+    void unitEndsOnce();
     void progressPercent_data();
     void progressPercent();
     void destroyingWorkersEndsTheirThreads();
@@ -466,6 +467,30 @@ void tst_tcSysUpdateFileWorker::goneUnitIsRejected()
     QVERIFY(!m_reports.ends.first().success);
     QCOMPARE(m_reports.ends.first().text, QStringLiteral("reject"));
     QVERIFY(Requests(*m_fixture.m_emulator, 4).isEmpty());
+}
+
+// Reports of a transfer arrive queued: whatever follows the first end of a unit (another
+// failure of a client that keeps checking, a time-out) reports nothing more.
+void tst_tcSysUpdateFileWorker::unitEndsOnce()
+{
+    QVERIFY(StartUnit(6, 0));
+    QVERIFY(m_fixture.m_emulator->SetMode(6, teEmulatedMode::Hold));
+    tcSysUpdateFileWorker worker(0, *m_fixture.m_hub);
+    connect(&worker, &tcSysUpdateFileWorker::sig_update_finished, this,
+            [this](int index, int unit, bool success, const QString& text, int elapsed) {
+                m_reports.ends.append(tcEnd{index, unit, success, text, elapsed});
+            });
+    worker.slot_startUpdate(0, 6, Release(100, 5), tcSysUpdateUnit::FromHub(*m_fixture.m_hub, 6));
+    QCOMPARE(worker.CurrentUnitId(), 6);
+    for (int i = 0; i < 3; ++i)
+        worker.slot_filex_status(4, QStringLiteral("Device may be out of storage space."));
+    worker.slot_filex_timeout();
+    worker.slot_filex_status(2, QStringLiteral("Okay"));
+    QTest::qWait(50);
+    QCOMPARE(m_reports.ends.size(), 1);
+    QCOMPARE(m_reports.ends.first().text, QStringLiteral("Device may be out of storage space."));
+    QCOMPARE(worker.CurrentUnitId(), -1);
+    QVERIFY(m_fixture.m_emulator->SetMode(6, teEmulatedMode::Normal));
 }
 
 void tst_tcSysUpdateFileWorker::progressPercent_data()
