@@ -110,6 +110,7 @@ private slots:
     void markerNameIsOnlyTheRemoteName();
     void ftpUnit_data();
     void ftpUnit();
+    void ftpSpareCpuHasItsOwnAddress();
     void silentUnitTimesOut();
     void ackOfAnotherUnitChangesNothing_data();
     void ackOfAnotherUnitChangesNothing();
@@ -373,6 +374,33 @@ void tst_tcSysUpdateFileWorker::ftpUnit()
     QCOMPARE(marker.readAll(), QByteArray("square_release1.tgz"));
     QCOMPARE(m_reports.messages.filter(QStringLiteral("...")),
              (QStringList{"4 Updating...", "4 Installing..."}));
+}
+
+// The spare CPU's steps go to the address the unit reported for it: here one where nothing
+// listens, so the main CPU's release arrives and the spare's send fails.
+void tst_tcSysUpdateFileWorker::ftpSpareCpuHasItsOwnAddress()
+{
+    QTemporaryDir served;
+    QVERIFY(QDir(served.path()).mkpath(QStringLiteral("%TARBALL%")));
+    tcFtpTestServer server;
+    QVERIFY2(server.Start(served.path()), qPrintable(server.Error()));
+    m_ftpAccount.port = server.Port();
+    m_ftpAccount.connectTimeoutMs = 2000;
+    QVERIFY(StartUnit(4, tcSysUpdateUnit::kFlagFtpRelease));
+    tcIddK7Gui::tcCpuActive cpu;
+    cpu.cpuActive = 1;
+    cpu.backupAddress = kLoopback + 1;
+    QVERIFY(m_fixture.Report(4, kMsgCpuActive, Encoded(cpu)));
+    const QString release = Release(20 * 1024, 45);
+    StartWorkers(1, 500);
+    HandOut(0, 4, release);
+    QVERIFY(WaitForEnds(1));
+
+    QCOMPARE(m_reports.ends.first().text, QStringLiteral("transfer failed"));
+    QCOMPARE(m_reports.messages, (QStringList{"4 Updating...", "4 Updating Spare CPU..."}));
+    QFile arrived(served.filePath(QStringLiteral("%TARBALL%/square_release1.tgz")));
+    QVERIFY(arrived.open(QIODevice::ReadOnly));
+    QCOMPARE(Sha256(arrived.readAll()), Sha256(ReadBytes(release)));
 }
 
 void tst_tcSysUpdateFileWorker::silentUnitTimesOut()
