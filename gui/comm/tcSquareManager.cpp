@@ -346,7 +346,11 @@ void tcSquareManager::ConnectTrell(tcSquare* square)
     connect(link.get(), &tcQTcpClient::sig_tcp_have_msg, this, &tcSquareManager::slot_tcp_have_msg,
             Qt::QueuedConnection);
     link->Start();
-    square->SetClient(link.get());
+    {
+        // SendMsg reads the proxy's link and state from worker threads, under this lock.
+        QMutexLocker lock(&m_squareListMutex);
+        square->SetClient(link.get());
+    }
     m_links[trellId] = std::move(link);
     m_waitingIds.append(trellId);
     if (!m_connectPacer.isActive())
@@ -383,7 +387,10 @@ void tcSquareManager::slot_tcp_connect(int trellId, int state)
     if (square != nullptr) {
         if (square->ConnectionState() == tcQTcpClient::Connected && state == tcQTcpClient::Closed)
             Log(trellId, QStringLiteral("Disconnected"));
-        square->SetConnectionState(state);
+        {
+            QMutexLocker lock(&m_squareListMutex);
+            square->SetConnectionState(state);
+        }
         const QString id = QString::number(trellId);
         switch (state) {
         case tcQTcpClient::Closed:

@@ -14,9 +14,9 @@ from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 logging.getLogger("pyftpdlib").addHandler(logging.NullHandler())
-root, rate = sys.argv[1], int(sys.argv[2])
+root, rate, rights = sys.argv[1], int(sys.argv[2]), sys.argv[3]
 authorizer = DummyAuthorizer()
-authorizer.add_user("square", "fenwik3", root, perm="elradfmwMT")
+authorizer.add_user("square", "fenwik3", root, perm=rights)
 class Handler(FTPHandler):
     pass
 Handler.authorizer = authorizer
@@ -40,12 +40,12 @@ tcFtpTestServer::~tcFtpTestServer()
     Kill();
 }
 
-bool tcFtpTestServer::Start(const QString& root, int bytesPerSecond)
+bool tcFtpTestServer::Start(const QString& root, int bytesPerSecond, const char* rights)
 {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QString::fromLatin1(kPython),
                     {QStringLiteral("-c"), QString::fromLatin1(kScript), root,
-                     QString::number(bytesPerSecond)});
+                     QString::number(bytesPerSecond), QString::fromLatin1(rights)});
     if (!m_process.waitForStarted(kStartMs)) {
         m_error = QStringLiteral("%1 does not start: %2").arg(kPython, m_process.errorString());
         return false;

@@ -16,9 +16,15 @@ public:
     tcFtpTestServer(const tcFtpTestServer&) = delete;
     tcFtpTestServer& operator=(const tcFtpTestServer&) = delete;
 
+    // Every right: enter, list, fetch, append, delete, rename, make folders, store, change mode
+    // and time. A server without "w" refuses every STOR.
+    static constexpr const char* kAllRights = "elradfmwMT";
+
     // Starts serving `root`, moving at most `bytesPerSecond` on each data connection (0 without
-    // a limit); false, with the reason in Error, when it does not come up.
-    [[nodiscard]] bool Start(const QString& root, int bytesPerSecond = 0);
+    // a limit) and granting the unit account `rights` (pyftpdlib's letters); false, with the
+    // reason in Error, when it does not come up.
+    [[nodiscard]] bool Start(const QString& root, int bytesPerSecond = 0,
+                             const char* rights = kAllRights);
     void Kill();
 
     quint16 Port() const { return m_port; }
