@@ -1,0 +1,226 @@
+#include "gui/monitoring/tcSysViewSigFilterPage.h"
+
+#include "gui/appbase/LogCategories.h"
+#include "gui/comm/tcHubReader.h"
+#include "gui/widgets/tcPrefManager.h"
+#include "gui/widgets/tcSigGrpTreeWidget.h"
+#include "gui/widgets/tcSigIdFilterProxyModel.h"
+
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableView>
+
+namespace {
+
+// Item data of the unit list: the unit id.
+constexpr int kUnitItemIdRole = Qt::UserRole;
+constexpr int kFilterPageSortColumn = 0;
+
+} // namespace
+
+tcSysViewSigFilterPage::tcSysViewSigFilterPage(int direction, const QString& noun,
+                                               const tcPageContext& context, QWidget* parent)
+    : QDialog(parent), m_context(context), m_direction(direction), m_noun(noun)
+{}
+
+tcSysViewSigFilterPage::~tcSysViewSigFilterPage() = default;
+
+void tcSysViewSigFilterPage::Init(const tcFilterForm& form, tcSigIdFilterProxyModel& proxy)
+{
+    m_form = form;
+    m_proxy = &proxy;
+    QTableView& view = *m_form.table;
+    m_proxy->setDynamicSortFilter(true);
+    view.setModel(m_proxy);
+    // FRAME-BASE: replaced by the page base's common view settings after the merge.
+    view.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    view.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view.setSortingEnabled(true);
+
+    // Unticked boxes: every row shows until the operator turns a filter on.
+    m_form.filterGroups->setChecked(false);
+    m_proxy->SetGroupFilter(false);
+    m_form.filterTrells->setChecked(false);
+
+    FillUnitList();
+    m_form.groupTree->Init(m_context);
+    m_form.groupTree->Fill(m_direction);
+
+    view.sortByColumn(kFilterPageSortColumn, Qt::AscendingOrder);
+
+    connect(view.selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &tcSysViewSigFilterPage::slot_currentChanged);
+    connect(view.selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &tcSysViewSigFilterPage::slot_selectionChanged);
+    connect(m_form.filterTrells, &QGroupBox::toggled, this,
+            &tcSysViewSigFilterPage::slot_groupBox_filterTrells);
+    connect(m_form.trellSelectAll, &QPushButton::clicked, this,
+            &tcSysViewSigFilterPage::slot_filter_trell_selectAll);
+    connect(m_form.trellClearAll, &QPushButton::clicked, this,
+            &tcSysViewSigFilterPage::slot_filter_trell_clearAll);
+    connect(m_form.trellList, &QListWidget::itemChanged, this,
+            &tcSysViewSigFilterPage::slot_filter_trell_itemChanged);
+    connect(m_form.filterGroups, &QGroupBox::toggled, this,
+            &tcSysViewSigFilterPage::slot_groupBox_filterGrps);
+    connect(m_form.groupSelectAll, &QPushButton::clicked, this,
+            &tcSysViewSigFilterPage::slot_filter_group_selectAll);
+    connect(m_form.groupClearAll, &QPushButton::clicked, this,
+            &tcSysViewSigFilterPage::slot_filter_group_clearAll);
+    connect(m_form.groupTree, &tcSigGrpTreeWidget::sig_excludeMap_changed, this,
+            &tcSysViewSigFilterPage::slot_filterGroups);
+
+    slot_filterGroups();
+    view.selectRow(0);
+}
+
+void tcSysViewSigFilterPage::FillUnitList()
+{
+    QListWidget& list = *m_form.trellList;
+    list.setSortingEnabled(false);
+    for (const int trellId : m_context.units.SquareIds()) {
+        if (m_context.units.GetSquare(trellId) == nullptr)
+            continue;
+        auto* item = new QListWidgetItem(
+            QStringLiteral("%1 - %2").arg(trellId).arg(m_context.units.GetSquareName(trellId)),
+            &list);
+        item->setData(kUnitItemIdRole, trellId);
+        const QColor color =
+            m_context.prefs != nullptr ? m_context.prefs->m_trellColors.value(trellId) : QColor();
+        item->setForeground(color);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+    }
+}
+
+void tcSysViewSigFilterPage::Refresh()
+{
+    Clear();
+    if (!isVisible())
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    Fill();
+    UpdateCountLine();
+    m_form.statusSelected->clear();
+    qCDebug(lcApp).noquote() << QStringLiteral("Refresh %1 View: %2 ms")
+                                    .arg(m_noun.left(1).toUpper() + m_noun.mid(1))
+                                    .arg(timer.elapsed());
+}
+
+void tcSysViewSigFilterPage::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_proxy->sourceModel()->rowCount() == 0)
+        Refresh();
+    EmitCurrentDetails();
+}
+
+void tcSysViewSigFilterPage::EmitCurrentDetails()
+{
+    slot_currentChanged(m_form.table->currentIndex(), QModelIndex());
+}
+
+void tcSysViewSigFilterPage::slot_currentChanged(const QModelIndex& current,
+                                                 const QModelIndex& previous)
+{
+    static_cast<void>(previous);
+    // Both models give the row's signal id at UserRole in every column.
+    const int id = current.isValid() ? static_cast<int>(current.data(Qt::UserRole).toUInt()) : -1;
+    emit sig_setDetails(DetailsType(), id);
+}
+
+void tcSysViewSigFilterPage::slot_selectionChanged(const QItemSelection& selected,
+                                                   const QItemSelection& deselected)
+{
+    static_cast<void>(selected);
+    static_cast<void>(deselected);
+    const int rows = m_form.table->selectionModel()->selectedRows(0).size();
+    if (rows < 2)
+        m_form.statusSelected->clear();
+    else
+        m_form.statusSelected->setText(QStringLiteral("%1 %2 selected").arg(rows).arg(m_noun));
+}
+
+void tcSysViewSigFilterPage::slot_groupBox_filterTrells(bool on)
+{
+    static_cast<void>(on);
+    slot_filter_trell_selectAll();
+}
+
+void tcSysViewSigFilterPage::slot_filter_trell_clearAll()
+{
+    SetAllUnits(Qt::Unchecked);
+}
+
+void tcSysViewSigFilterPage::slot_filter_trell_selectAll()
+{
+    SetAllUnits(Qt::Checked);
+}
+
+void tcSysViewSigFilterPage::SetAllUnits(Qt::CheckState state)
+{
+    {
+        // One filtering for the whole list, not one per unit: with hundreds of units and tens of
+        // thousands of rows each filtering is felt.
+        const QSignalBlocker blocker(m_form.trellList);
+        for (int row = 0; row < m_form.trellList->count(); ++row)
+            m_form.trellList->item(row)->setCheckState(state);
+    }
+    ApplyExcludedUnits();
+}
+
+void tcSysViewSigFilterPage::slot_filter_trell_itemChanged(QListWidgetItem* item)
+{
+    static_cast<void>(item);
+    ApplyExcludedUnits();
+}
+
+void tcSysViewSigFilterPage::ApplyExcludedUnits()
+{
+    QList<int> excluded;
+    for (int row = 0; row < m_form.trellList->count(); ++row) {
+        const QListWidgetItem* item = m_form.trellList->item(row);
+        if (item->checkState() != Qt::Checked)
+            excluded << item->data(kUnitItemIdRole).toInt();
+    }
+    m_proxy->SetExcludedUnits(excluded);
+    UpdateCountLine();
+}
+
+void tcSysViewSigFilterPage::slot_groupBox_filterGrps(bool on)
+{
+    static_cast<void>(on);
+    m_proxy->SetGroupFilter(m_form.filterGroups->isChecked());
+    UpdateCountLine();
+}
+
+void tcSysViewSigFilterPage::slot_filterGroups()
+{
+    m_proxy->SetExcludedGroups(m_form.groupTree->GetExcludeMap());
+    UpdateCountLine();
+}
+
+void tcSysViewSigFilterPage::slot_filter_group_clearAll()
+{
+    m_form.groupTree->UncheckAll();
+    slot_groupBox_filterGrps(m_form.filterGroups->isChecked());
+}
+
+void tcSysViewSigFilterPage::slot_filter_group_selectAll()
+{
+    m_form.groupTree->CheckAll();
+    slot_groupBox_filterGrps(m_form.filterGroups->isChecked());
+}
+
+void tcSysViewSigFilterPage::UpdateCountLine()
+{
+    m_form.statusCount->setText(QStringLiteral("Showing %1 of %2 %3")
+                                    .arg(m_proxy->rowCount())
+                                    .arg(m_proxy->sourceModel()->rowCount())
+                                    .arg(m_noun));
+}

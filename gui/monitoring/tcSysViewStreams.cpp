@@ -1,0 +1,74 @@
+#include "gui/monitoring/tcSysViewStreams.h"
+
+#include "gui/appbase/LogCategories.h"
+#include "gui/db/tcDbController.h"
+#include "gui/monitoring/tcStreamSortFilterProxyModel.h"
+#include "gui/monitoring/tcSysViewTable.h"
+#include "gui/widgets/tcStreamModel.h"
+
+#include "ui_tcSysViewStreams.h"
+
+#include <initializer_list>
+
+namespace {
+
+constexpr int kSourceStreams = 1;
+constexpr bool kStreamRowsInUnitColour = true;
+
+// The type is the same on every row of a page; a destination's stream has no address of its own.
+constexpr std::initializer_list<int> kSourceStreamHidden = {tcStreamModel::kColType};
+constexpr std::initializer_list<int> kDestinationStreamHidden = {
+    tcStreamModel::kColType, tcStreamModel::kColMulticast, tcStreamModel::kColOffset,
+    tcStreamModel::kColWidth};
+
+} // namespace
+
+tcSysViewStreams::tcSysViewStreams(int direction, const tcPageContext& context, QWidget* parent)
+    : tcSysViewSigFilterPage(direction, QStringLiteral("streams"), context, parent),
+      m_ui(std::make_unique<Ui::tcSysViewStreamsClass>())
+{
+    m_ui->setupUi(this);
+    m_ui->label_title->setText(QStringLiteral("%1 Streams")
+                                   .arg(direction == kSourceStreams
+                                            ? QStringLiteral("Source")
+                                            : QStringLiteral("Destination")));
+    m_model = new tcStreamModel(kStreamRowsInUnitColour, m_context, this);
+    m_proxy = new tcStreamSortFilterProxyModel(this);
+    m_proxy->setSourceModel(m_model);
+    Init({m_ui->tableView, m_ui->label_statusCount, m_ui->label_statusSelected,
+          m_ui->groupBox_filterTrells, m_ui->listWidget_filterTrells,
+          m_ui->pushButton_filterTrellsSelectAll, m_ui->pushButton_filterTrellsClearAll,
+          m_ui->groupBox_filterGrps, m_ui->treeWidget_filterGroups,
+          m_ui->pushButton_filterGrpSelectAll, m_ui->pushButton_filterGrpClearAll},
+         *m_proxy);
+    for (const int column :
+         direction == kSourceStreams ? kSourceStreamHidden : kDestinationStreamHidden)
+        m_ui->tableView->setColumnHidden(column, true);
+    m_ui->tableView->SetKey(direction == kSourceStreams ? QStringLiteral("streams_source")
+                                                        : QStringLiteral("streams_destinations"));
+}
+
+tcSysViewStreams::~tcSysViewStreams() = default;
+
+tcSysViewTable& tcSysViewStreams::Table() const
+{
+    return *m_ui->tableView;
+}
+
+void tcSysViewStreams::Clear()
+{
+    m_model->RemoveAllRows();
+}
+
+void tcSysViewStreams::Fill()
+{
+    tcSysViewTable& view = *m_ui->tableView;
+    m_model->AppendRows(m_context.db.GetStreamRows(static_cast<uint32_t>(Direction())));
+    view.resizeColumnsToContents();
+    while (m_proxy->canFetchMore(QModelIndex())) {
+        qCDebug(lcApp) << "tcSysViewStreams::ProxyModel fetch more";
+        m_proxy->fetchMore(QModelIndex());
+    }
+    view.viewport()->update();
+    view.resizeColumnsToContents();
+}
