@@ -1,5 +1,6 @@
 #include "gui/monitoring/tcStreamSortFilterProxyModel.h"
 
+#include "gui/monitoring/tcSysViewSortProxy.h"
 #include "gui/widgets/tcStreamModel.h"
 
 tcStreamSortFilterProxyModel::tcStreamSortFilterProxyModel(QObject* parent)
@@ -14,11 +15,9 @@ bool tcStreamSortFilterProxyModel::lessThan(const QModelIndex& left, const QMode
     if (left.column() == right.column()) {
         switch (left.column()) {
         case tcStreamModel::kColSigId:
-            return left.data(tcStreamModel::kRoleSigId).toUInt() <
-                   right.data(tcStreamModel::kRoleSigId).toUInt();
+            return SysViewUnsignedLess(left, right, tcStreamModel::kRoleSigId);
         case tcStreamModel::kColMulticast:
-            return left.data(tcStreamModel::kRoleMulticast).toUInt() <
-                   right.data(tcStreamModel::kRoleMulticast).toUInt();
+            return SysViewUnsignedLess(left, right, tcStreamModel::kRoleMulticast);
         default:
             break;
         }

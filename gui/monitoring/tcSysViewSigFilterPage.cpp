@@ -2,45 +2,39 @@
 
 #include "gui/appbase/LogCategories.h"
 #include "gui/comm/tcHubReader.h"
+#include "gui/details/tcDetailsHtml.h"
+#include "gui/monitoring/tcSysViewTable.h"
 #include "gui/widgets/tcPrefManager.h"
 #include "gui/widgets/tcSigGrpTreeWidget.h"
 #include "gui/widgets/tcSigIdFilterProxyModel.h"
 
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTableView>
 
 namespace {
 
 // Item data of the unit list: the unit id.
 constexpr int kUnitItemIdRole = Qt::UserRole;
-constexpr int kFilterPageSortColumn = 0;
 
 } // namespace
 
 tcSysViewSigFilterPage::tcSysViewSigFilterPage(int direction, const QString& noun,
                                                const tcPageContext& context, QWidget* parent)
-    : QDialog(parent), m_context(context), m_direction(direction), m_noun(noun)
+    : tcSysViewPage(context, parent), m_direction(direction), m_noun(noun)
 {}
 
-tcSysViewSigFilterPage::~tcSysViewSigFilterPage() = default;
-
-void tcSysViewSigFilterPage::Init(const tcFilterForm& form, tcSigIdFilterProxyModel& proxy)
+void tcSysViewSigFilterPage::SetupFilteredTable(tcSysViewTable& table, QAbstractItemModel& model,
+                                                tcSigIdFilterProxyModel& proxy, const QString& key,
+                                                int idColumn, const tcFilterForm& form)
 {
     m_form = form;
+    m_model = &model;
     m_proxy = &proxy;
-    QTableView& view = *m_form.table;
-    m_proxy->setDynamicSortFilter(true);
-    view.setModel(m_proxy);
-    // FRAME-BASE: replaced by the page base's common view settings after the merge.
-    view.setSelectionMode(QAbstractItemView::ExtendedSelection);
-    view.setSelectionBehavior(QAbstractItemView::SelectRows);
-    view.setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view.setSortingEnabled(true);
+    const int detailsType = m_direction == 1 ? tcDetailsHtml::kSource : tcDetailsHtml::kDestination;
+    SetupTable(table, model, proxy, key, {detailsType, Qt::UserRole, idColumn}, true);
 
     // Unticked boxes: every row shows until the operator turns a filter on.
     m_form.filterGroups->setChecked(false);
@@ -51,11 +45,9 @@ void tcSysViewSigFilterPage::Init(const tcFilterForm& form, tcSigIdFilterProxyMo
     m_form.groupTree->Init(m_context);
     m_form.groupTree->Fill(m_direction);
 
-    view.sortByColumn(kFilterPageSortColumn, Qt::AscendingOrder);
+    table.sortByColumn(0, Qt::AscendingOrder);
 
-    connect(view.selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &tcSysViewSigFilterPage::slot_currentChanged);
-    connect(view.selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    connect(table.selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &tcSysViewSigFilterPage::slot_selectionChanged);
     connect(m_form.filterTrells, &QGroupBox::toggled, this,
             &tcSysViewSigFilterPage::slot_groupBox_filterTrells);
@@ -75,7 +67,7 @@ void tcSysViewSigFilterPage::Init(const tcFilterForm& form, tcSigIdFilterProxyMo
             &tcSysViewSigFilterPage::slot_filterGroups);
 
     slot_filterGroups();
-    view.selectRow(0);
+    table.selectRow(0);
 }
 
 void tcSysViewSigFilterPage::FillUnitList()
@@ -97,41 +89,26 @@ void tcSysViewSigFilterPage::FillUnitList()
     }
 }
 
-void tcSysViewSigFilterPage::Refresh()
+void tcSysViewSigFilterPage::Clear()
 {
-    Clear();
-    if (!isVisible())
-        return;
-    QElapsedTimer timer;
-    timer.start();
-    Fill();
+    ClearRows();
+    // A hidden page stays empty until it is shown: its count says so meanwhile.
+    UpdateCountLine();
+}
+
+void tcSysViewSigFilterPage::Fill()
+{
+    m_fillTime.start();
+    FillRows();
+}
+
+void tcSysViewSigFilterPage::AfterFill()
+{
     UpdateCountLine();
     m_form.statusSelected->clear();
     qCDebug(lcApp).noquote() << QStringLiteral("Refresh %1 View: %2 ms")
                                     .arg(m_noun.left(1).toUpper() + m_noun.mid(1))
-                                    .arg(timer.elapsed());
-}
-
-void tcSysViewSigFilterPage::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (m_proxy->sourceModel()->rowCount() == 0)
-        Refresh();
-    EmitCurrentDetails();
-}
-
-void tcSysViewSigFilterPage::EmitCurrentDetails()
-{
-    slot_currentChanged(m_form.table->currentIndex(), QModelIndex());
-}
-
-void tcSysViewSigFilterPage::slot_currentChanged(const QModelIndex& current,
-                                                 const QModelIndex& previous)
-{
-    static_cast<void>(previous);
-    // Both models give the row's signal id at UserRole in every column.
-    const int id = current.isValid() ? static_cast<int>(current.data(Qt::UserRole).toUInt()) : -1;
-    emit sig_setDetails(DetailsType(), id);
+                                    .arg(m_fillTime.elapsed());
 }
 
 void tcSysViewSigFilterPage::slot_selectionChanged(const QItemSelection& selected,
@@ -139,7 +116,7 @@ void tcSysViewSigFilterPage::slot_selectionChanged(const QItemSelection& selecte
 {
     static_cast<void>(selected);
     static_cast<void>(deselected);
-    const int rows = m_form.table->selectionModel()->selectedRows(0).size();
+    const int rows = Table().selectionModel()->selectedRows(0).size();
     if (rows < 2)
         m_form.statusSelected->clear();
     else
@@ -166,7 +143,7 @@ void tcSysViewSigFilterPage::SetAllUnits(Qt::CheckState state)
 {
     {
         // One filtering for the whole list, not one per unit: with hundreds of units and tens of
-        // thousands of rows each filtering is felt.
+        // thousands of rows, each filtering is felt.
         const QSignalBlocker blocker(m_form.trellList);
         for (int row = 0; row < m_form.trellList->count(); ++row)
             m_form.trellList->item(row)->setCheckState(state);
@@ -221,6 +198,6 @@ void tcSysViewSigFilterPage::UpdateCountLine()
 {
     m_form.statusCount->setText(QStringLiteral("Showing %1 of %2 %3")
                                     .arg(m_proxy->rowCount())
-                                    .arg(m_proxy->sourceModel()->rowCount())
+                                    .arg(m_model->rowCount())
                                     .arg(m_noun));
 }

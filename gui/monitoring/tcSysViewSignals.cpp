@@ -30,32 +30,28 @@ tcSysViewSignals::tcSysViewSignals(int direction, const tcPageContext& context, 
     m_ui->setupUi(this);
     m_model = new tcSigModel(this, direction, m_context);
     m_proxy = new tcSigSortFilterProxyModel(this);
-    m_proxy->setSourceModel(m_model);
-    Init({m_ui->tableView, m_ui->label_statusCount, m_ui->label_statusSelected,
-          m_ui->groupBox_filterTrells, m_ui->listWidget_filterTrells,
-          m_ui->pushButton_filterTrellsSelectAll, m_ui->pushButton_filterTrellsClearAll,
-          m_ui->groupBox_filterGrps, m_ui->treeWidget_filterGroups,
-          m_ui->pushButton_filterGrpSelectAll, m_ui->pushButton_filterGrpClearAll},
-         *m_proxy);
+    SetupFilteredTable(*m_ui->tableView, *m_model, *m_proxy,
+                       direction == kSourceSignals ? QStringLiteral("signals_source")
+                                                   : QStringLiteral("signals_destinations"),
+                       tcSigModel::kColId,
+                       {m_ui->label_statusCount, m_ui->label_statusSelected,
+                        m_ui->groupBox_filterTrells, m_ui->listWidget_filterTrells,
+                        m_ui->pushButton_filterTrellsSelectAll,
+                        m_ui->pushButton_filterTrellsClearAll, m_ui->groupBox_filterGrps,
+                        m_ui->treeWidget_filterGroups, m_ui->pushButton_filterGrpSelectAll,
+                        m_ui->pushButton_filterGrpClearAll});
     for (const int column : direction == kSourceSignals ? kSourceHidden : kDestinationHidden)
         m_ui->tableView->setColumnHidden(column, true);
-    m_ui->tableView->SetKey(direction == kSourceSignals ? QStringLiteral("signals_source")
-                                                        : QStringLiteral("signals_destinations"));
 }
 
 tcSysViewSignals::~tcSysViewSignals() = default;
 
-tcSysViewTable& tcSysViewSignals::Table() const
-{
-    return *m_ui->tableView;
-}
-
-void tcSysViewSignals::Clear()
+void tcSysViewSignals::ClearRows()
 {
     m_model->RemoveAllRows();
 }
 
-void tcSysViewSignals::Fill()
+void tcSysViewSignals::FillRows()
 {
     ReloadSignalTable(*m_ui->tableView, *m_model, *m_proxy, m_context.db, tcDbCondition(),
                       "tcSysViewSignals::ProxyModel fetch more");

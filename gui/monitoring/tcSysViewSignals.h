@@ -9,11 +9,10 @@ class tcSysViewSignalsClass;
 }
 class tcSigModel;
 class tcSigSortFilterProxyModel;
-class tcSysViewTable;
 
 // The System View's "Sources" (direction 1) and "Destinations" (direction 0) pages: every signal
 // of the direction that the system database holds, one row each, with the columns that mean
-// something for the direction. Filled when first shown (tcSysViewSigFilterPage).
+// something for the direction, sorted by id until the operator sorts. Filled when first shown.
 class tcSysViewSignals : public tcSysViewSigFilterPage
 {
     Q_OBJECT
@@ -22,12 +21,11 @@ public:
     tcSysViewSignals(int direction, const tcPageContext& context, QWidget* parent = nullptr);
     ~tcSysViewSignals() override;
 
-    tcSysViewTable& Table() const;
     const tcSigModel& Model() const { return *m_model; }
 
 protected:
-    void Clear() override;
-    void Fill() override;
+    void ClearRows() override;
+    void FillRows() override;
 
 private:
     std::unique_ptr<Ui::tcSysViewSignalsClass> m_ui;

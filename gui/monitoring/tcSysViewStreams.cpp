@@ -34,33 +34,29 @@ tcSysViewStreams::tcSysViewStreams(int direction, const tcPageContext& context, 
                                             : QStringLiteral("Destination")));
     m_model = new tcStreamModel(kStreamRowsInUnitColour, m_context, this);
     m_proxy = new tcStreamSortFilterProxyModel(this);
-    m_proxy->setSourceModel(m_model);
-    Init({m_ui->tableView, m_ui->label_statusCount, m_ui->label_statusSelected,
-          m_ui->groupBox_filterTrells, m_ui->listWidget_filterTrells,
-          m_ui->pushButton_filterTrellsSelectAll, m_ui->pushButton_filterTrellsClearAll,
-          m_ui->groupBox_filterGrps, m_ui->treeWidget_filterGroups,
-          m_ui->pushButton_filterGrpSelectAll, m_ui->pushButton_filterGrpClearAll},
-         *m_proxy);
+    SetupFilteredTable(*m_ui->tableView, *m_model, *m_proxy,
+                       direction == kSourceStreams ? QStringLiteral("streams_source")
+                                                   : QStringLiteral("streams_destinations"),
+                       tcStreamModel::kColSigId,
+                       {m_ui->label_statusCount, m_ui->label_statusSelected,
+                        m_ui->groupBox_filterTrells, m_ui->listWidget_filterTrells,
+                        m_ui->pushButton_filterTrellsSelectAll,
+                        m_ui->pushButton_filterTrellsClearAll, m_ui->groupBox_filterGrps,
+                        m_ui->treeWidget_filterGroups, m_ui->pushButton_filterGrpSelectAll,
+                        m_ui->pushButton_filterGrpClearAll});
     for (const int column :
          direction == kSourceStreams ? kSourceStreamHidden : kDestinationStreamHidden)
         m_ui->tableView->setColumnHidden(column, true);
-    m_ui->tableView->SetKey(direction == kSourceStreams ? QStringLiteral("streams_source")
-                                                        : QStringLiteral("streams_destinations"));
 }
 
 tcSysViewStreams::~tcSysViewStreams() = default;
 
-tcSysViewTable& tcSysViewStreams::Table() const
-{
-    return *m_ui->tableView;
-}
-
-void tcSysViewStreams::Clear()
+void tcSysViewStreams::ClearRows()
 {
     m_model->RemoveAllRows();
 }
 
-void tcSysViewStreams::Fill()
+void tcSysViewStreams::FillRows()
 {
     tcSysViewTable& view = *m_ui->tableView;
     m_model->AppendRows(m_context.db.GetStreamRows(static_cast<uint32_t>(Direction())));
@@ -70,5 +66,4 @@ void tcSysViewStreams::Fill()
         m_proxy->fetchMore(QModelIndex());
     }
     view.viewport()->update();
-    view.resizeColumnsToContents();
 }

@@ -9,12 +9,11 @@ class tcSysViewStreamsClass;
 }
 class tcStreamModel;
 class tcStreamSortFilterProxyModel;
-class tcSysViewTable;
 
 // The System View's "Source Streams" (direction 1) and "Destination Streams" (direction 0)
 // pages: every AES67 stream of the direction that the system database holds, each row in its
 // unit's colour, in the order the database gives them until the operator sorts. Filled when
-// first shown (tcSysViewSigFilterPage).
+// first shown.
 class tcSysViewStreams : public tcSysViewSigFilterPage
 {
     Q_OBJECT
@@ -23,12 +22,11 @@ public:
     tcSysViewStreams(int direction, const tcPageContext& context, QWidget* parent = nullptr);
     ~tcSysViewStreams() override;
 
-    tcSysViewTable& Table() const;
     const tcStreamModel& Model() const { return *m_model; }
 
 protected:
-    void Clear() override;
-    void Fill() override;
+    void ClearRows() override;
+    void FillRows() override;
 
 private:
     std::unique_ptr<Ui::tcSysViewStreamsClass> m_ui;

@@ -5,7 +5,8 @@
 #include "gui/monitoring/tcSysViewTrells.h"
 
 // ---- pages of the signals and streams
-// (their headers go here)
+#include "gui/monitoring/tcSysViewSignals.h"
+#include "gui/monitoring/tcSysViewStreams.h"
 
 // ---- pages of the latency resources and devices
 // (their headers go here)
@@ -21,10 +22,14 @@ const std::array<tcSysViewTab, 8>& SysViewTabs()
          [](const tcPageContext& c) -> tcSysViewPage* { return new tcSysViewTrellStatus(c); }},
 
         // ---- signals and streams
-        {QStringLiteral("Sources"), nullptr},
-        {QStringLiteral("Destinations"), nullptr},
-        {QStringLiteral("Source Streams"), nullptr},
-        {QStringLiteral("Destination Streams"), nullptr},
+        {QStringLiteral("Sources"),
+         [](const tcPageContext& c) -> tcSysViewPage* { return new tcSysViewSignals(1, c); }},
+        {QStringLiteral("Destinations"),
+         [](const tcPageContext& c) -> tcSysViewPage* { return new tcSysViewSignals(0, c); }},
+        {QStringLiteral("Source Streams"),
+         [](const tcPageContext& c) -> tcSysViewPage* { return new tcSysViewStreams(1, c); }},
+        {QStringLiteral("Destination Streams"),
+         [](const tcPageContext& c) -> tcSysViewPage* { return new tcSysViewStreams(0, c); }},
 
         // ---- latency resources and devices
         {QStringLiteral("Latency Resources"), nullptr},

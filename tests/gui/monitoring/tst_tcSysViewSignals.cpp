@@ -1,93 +1,42 @@
-// The System View's signal and stream pages over a fixture database of three units: filled only
+// The System View's signal and stream pages in the frame over the three-unit fixture: filled only
 // when first shown and emptied by a refresh while hidden, the columns each direction shows, the
-// unit and group filters with their count line, the selection line, the details of the current
-// row, and the four pages for a person to look at.
+// unit and group filters with their count line, the streams' numeric address order, the selection
+// line, the details of the current row, the CSV of a filtered page, and the pages with their
+// filters at work for a person to look at.
 #include "gui/monitoring/tcSysViewSignals.h"
 #include "gui/monitoring/tcSysViewStreams.h"
 
 #include "common/core/SignalId.h"
 #include "gui/monitoring/tcSysViewTable.h"
-#include "gui/widgets/tcPrefManager.h"
+#include "gui/monitoring/tcSystemViewDlg.h"
 #include "gui/widgets/tcSigGrpTreeWidget.h"
 #include "gui/widgets/tcSigModel.h"
 #include "gui/widgets/tcStreamModel.h"
-#include "tests/support/DbTestFixture.h"
-#include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcFindChild.h"
-#include "tests/support/tcTestPageContext.h"
-#include "tests/support/tcTestPrefs.h"
+#include "tests/support/tcOffscreenLimitsDropped.h"
+#include "tests/support/tcScriptedAsker.h"
+#include "tests/support/tcSysViewFixture.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QtTest>
 
-#include <functional>
 #include <memory>
 
 namespace {
 
-using tPageMaker = std::function<tcSysViewSigFilterPage*(const tcPageContext&)>;
-
-constexpr uint32_t kAes67 = kSigDevAes67;
-constexpr int kSources = 1;
-constexpr int kDestinations = 0;
-
-const uint32_t kMic1 = MakeSigId(3, kSigDevTrell, 0, 1);
-const uint32_t kMic2 = MakeSigId(3, kSigDevTrell, 0, 2);
-const uint32_t kAesIn = MakeSigId(3, kAes67, 2, 1);
-const uint32_t kLine1 = MakeSigId(4, kSigDevTrell, 0, 1);
-const uint32_t kLine2 = MakeSigId(4, kSigDevTrell, 0, 2);
-const uint32_t kSpare = MakeSigId(5, kSigDevTrell, 0, 1);
-const uint32_t kSpk1 = MakeSigId(3, kSigDevTrell, 0, 1);
-const uint32_t kRec1 = MakeSigId(4, kSigDevTrell, 0, 1);
-const uint32_t kAesOut = MakeSigId(4, kAes67, 2, 1);
-
-tcSrcStream StreamAt(uint32_t address, uint16_t port = 5004)
-{
-    tcSrcStream stream;
-    stream.streamAddress = address;
-    stream.port = port;
-    return stream;
-}
-
-tcSharedPtr<tcSrcSignal> Src(uint32_t id, const char* name, std::vector<tcSrcStream> streams)
-{
-    tcSharedPtr<tcSrcSignal> source = DbTest::Source(id, name);
-    source->SetLocation("Studio A");
-    source->SetStreams(streams);
-    return source;
-}
-
-// Unit 3: two mics and an AES67 input with two streams; unit 4: two lines; unit 5: one spare;
-// every source with its stream. Destinations: a speaker on unit 3 fed by Line 2, a recorder and an
-// AES67 output with one stream on unit 4.
-bool FillDatabase()
-{
-    tcDbController& db = DbTest::Db();
-    auto aesOut = DbTest::Destination(kAesOut, "Aes Out");
-    aesOut->streams = {StreamAt(0xEF020001, 0)};
-    auto speaker = DbTest::Destination(kSpk1, "Speaker 1");
-    speaker->connectedSource = kLine2;
-    return db.UpdateSignalList(DbTest::SrcChunk(
-               {Src(kMic1, "Mic 1", {StreamAt(0xEF01000A)}),
-                Src(kMic2, "Mic 2", {StreamAt(0xEF010009)}),
-                Src(kAesIn, "Aes In", {StreamAt(0xEF010101), StreamAt(0xEF010102)})},
-               true, true)) &&
-           db.UpdateSignalList(DbTest::SrcChunk({Src(kLine1, "Line 1", {StreamAt(0xEF010201)}),
-                                                 Src(kLine2, "Line 2", {StreamAt(0xEF010202)})},
-                                                true, true)) &&
-           db.UpdateSignalList(
-               DbTest::SrcChunk({Src(kSpare, "Spare 1", {StreamAt(0xEF010301)})}, true, true)) &&
-           db.UpdateDstSignalList(DbTest::DstChunk({speaker}, true, true)) &&
-           db.UpdateDstSignalList(
-               DbTest::DstChunk({DbTest::Destination(kRec1, "Rec 1"), aesOut}, true, true));
-}
+// The tabs of the pages, as the frame orders them.
+constexpr int kSourcesTab = 2;
+constexpr int kDestinationsTab = 3;
+constexpr int kSourceStreamsTab = 4;
+constexpr int kDestinationStreamsTab = 5;
 
 QStringList ShownHeaders(const QTableView& view)
 {
@@ -99,13 +48,13 @@ QStringList ShownHeaders(const QTableView& view)
     return headers;
 }
 
-// The shown rows' names, in the view's order.
-QString ShownNames(const QTableView& view, int nameColumn)
+// The shown rows' texts of a column, in the view's order.
+QString ShownColumn(const QTableView& view, int column)
 {
-    QStringList names;
+    QStringList texts;
     for (int row = 0; row < view.model()->rowCount(); ++row)
-        names << view.model()->index(row, nameColumn).data().toString();
-    return names.join(", ");
+        texts << view.model()->index(row, column).data().toString();
+    return texts.join(" | ");
 }
 
 QListWidgetItem* UnitItem(const QWidget& page, int unit)
@@ -123,6 +72,21 @@ QString CountLine(const QWidget& page)
     return Child<QLabel>(page, "label_statusCount")->text();
 }
 
+// Unticks the device type in the page's group tree as the operator's click does.
+bool UntickDeviceType(const QWidget& page, int deviceType)
+{
+    auto* tree = Child<tcSigGrpTreeWidget>(page, "treeWidget_filterGroups");
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = tree->topLevelItem(i);
+        if (item->data(0, tcSigGrpTreeWidget::kRoleKey).toInt() == deviceType) {
+            item->setCheckState(0, Qt::Unchecked);
+            tree->slot_item_clicked(item, 0);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 class tst_tcSysViewSignals : public QObject
@@ -131,9 +95,9 @@ class tst_tcSysViewSignals : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
+    void cleanupTestCase() { m_fixture.Close(); }
 
     void fillsWhenFirstShown();
     void columnsOfEachPage_data();
@@ -142,277 +106,344 @@ private slots:
     void unitFilter();
     void groupFilter();
     void wholeDeviceTypeHidesItsStreams();
+    void streamAddressesSortAsNumbers();
     void selectionAndDetails_data();
     void selectionAndDetails();
+    void csvLeavesFilteredRowsOut();
     void grabForALook();
 
 private:
-    tcPageContext Context() { return TestPageContext(*m_units, m_db.m_app); }
-    // The four pages behind a first tab that stands for the pages the System View fills at once,
-    // shown.
-    void ShowHost();
+private:
+    // The System View, shown, with the tab in front.
+    std::unique_ptr<tcSystemViewDlg> ShowView(int tab = 0)
+    {
+        m_html = std::make_unique<tcDetailsHtml>(m_fixture.DetailsHtml());
+        auto view = std::make_unique<tcSystemViewDlg>(m_fixture.Context(), m_html.get(),
+                                                      tcDetailsHtml::tcContext{});
+        view->resize(1400, 700);
+        view->show();
+        if (!QTest::qWaitForWindowExposed(view.get()))
+            return nullptr;
+        view->Tabs().setCurrentIndex(tab);
+        return view;
+    }
+    static tcSysViewSigFilterPage& Page(const tcSystemViewDlg& view, int tab)
+    {
+        return *qobject_cast<tcSysViewSigFilterPage*>(view.Page(tab));
+    }
+    static int Rows(const tcSystemViewDlg& view, int tab)
+    {
+        return view.Page(tab)->Table().model()->rowCount();
+    }
 
-    tcDbFixture m_db;
-    std::unique_ptr<tcFakeHubReader> m_units;
-    std::unique_ptr<tcTestPrefs> m_prefs;
-    std::unique_ptr<QTabWidget> m_host;
-    tcSysViewSignals* m_sources = nullptr;
-    tcSysViewSignals* m_destinations = nullptr;
-    tcSysViewStreams* m_sourceStreams = nullptr;
-    tcSysViewStreams* m_destinationStreams = nullptr;
+    tcSysViewFixture m_fixture;
+    std::unique_ptr<tcDetailsHtml> m_html;
+    std::unique_ptr<tcScriptedAsker> m_asker;
+    std::unique_ptr<tcOffscreenLimitsDropped> m_limitsDropped;
 };
 
 void tst_tcSysViewSignals::initTestCase()
 {
-    QVERIFY(m_db.Open());
-}
-
-void tst_tcSysViewSignals::cleanupTestCase()
-{
-    m_db.Close();
+    QVERIFY(m_fixture.Open());
+    m_limitsDropped = std::make_unique<tcOffscreenLimitsDropped>();
 }
 
 void tst_tcSysViewSignals::init()
 {
-    m_db.Reset();
-    m_units = std::make_unique<tcFakeHubReader>();
-    for (const int unit : {3, 4, 5})
-        m_units->AddUnit(unit);
-    m_prefs = std::make_unique<tcTestPrefs>();
-    m_prefs->Prefs().m_trellColors[3] = QColor(Qt::darkBlue);
-    m_prefs->Prefs().m_trellColors[4] = QColor(Qt::darkRed);
-    m_db.m_app.m_prefs = &m_prefs->Prefs();
-    QVERIFY(FillDatabase());
+    QVERIFY(m_fixture.Reset());
+    m_asker = std::make_unique<tcScriptedAsker>();
 }
 
 void tst_tcSysViewSignals::cleanup()
 {
-    m_host.reset();
-    m_db.m_app.m_prefs = nullptr;
-    m_prefs.reset();
-    m_units.reset();
+    m_asker.reset();
+    m_fixture.Stop();
 }
 
-void tst_tcSysViewSignals::ShowHost()
-{
-    m_host = std::make_unique<QTabWidget>();
-    m_host->addTab(new QWidget, QStringLiteral("Trells"));
-    m_sources = new tcSysViewSignals(kSources, Context());
-    m_destinations = new tcSysViewSignals(kDestinations, Context());
-    m_sourceStreams = new tcSysViewStreams(kSources, Context());
-    m_destinationStreams = new tcSysViewStreams(kDestinations, Context());
-    m_host->addTab(m_sources, QStringLiteral("Sources"));
-    m_host->addTab(m_destinations, QStringLiteral("Destinations"));
-    m_host->addTab(m_sourceStreams, QStringLiteral("Source Streams"));
-    m_host->addTab(m_destinationStreams, QStringLiteral("Destination Streams"));
-    m_host->resize(1200, 700);
-    m_host->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
-}
-
-// Going straight to "Destinations" fills it and nothing else; a refresh empties the hidden pages
-// and refills the shown one from the database as it now stands.
+// Going straight to "Destinations" fills it and no other signal or stream page; a refresh refills
+// the page in front from the database as it now stands and empties the hidden ones, which fill
+// again when shown.
 void tst_tcSysViewSignals::fillsWhenFirstShown()
 {
-    ShowHost();
-    QCOMPARE(m_sources->Model().rowCount(), 0);
-    QCOMPARE(CountLine(*m_sources), QStringLiteral("Showing 0 of 0 signals"));
+    const auto view = ShowView();
+    QVERIFY(view);
+    for (const int tab : {kSourcesTab, kDestinationsTab, kSourceStreamsTab, kDestinationStreamsTab})
+        QVERIFY(view->Page(tab)->LoadsOnDemand());
+    QCOMPARE(Rows(*view, kSourcesTab), 0);
+    QCOMPARE(Rows(*view, kDestinationsTab), 0);
+    QCOMPARE(CountLine(Page(*view, kSourcesTab)), QStringLiteral("Showing 0 of 0 signals"));
 
-    m_host->setCurrentWidget(m_destinations);
-    QCOMPARE(m_destinations->Model().rowCount(), 3);
-    QCOMPARE(CountLine(*m_destinations), QStringLiteral("Showing 3 of 3 signals"));
-    QCOMPARE(m_sources->Model().rowCount(), 0);
-    QCOMPARE(m_sourceStreams->Model().rowCount(), 0);
+    view->Tabs().setCurrentIndex(kDestinationsTab);
+    QCOMPARE(Rows(*view, kDestinationsTab), 4);
+    QCOMPARE(CountLine(Page(*view, kDestinationsTab)), QStringLiteral("Showing 4 of 4 signals"));
+    QCOMPARE(Rows(*view, kSourcesTab), 0);
+    QCOMPARE(Rows(*view, kSourceStreamsTab), 0);
+    QCOMPARE(Rows(*view, kDestinationStreamsTab), 0);
 
-    m_host->setCurrentWidget(m_sources);
-    QCOMPARE(m_sources->Model().rowCount(), 6);
-    m_host->setCurrentWidget(m_sourceStreams);
-    QCOMPARE(m_sourceStreams->Model().rowCount(), 7);
-    QCOMPARE(CountLine(*m_sourceStreams), QStringLiteral("Showing 7 of 7 streams"));
+    view->Tabs().setCurrentIndex(kSourceStreamsTab);
+    QCOMPARE(Rows(*view, kSourceStreamsTab), 2);
+    QCOMPARE(CountLine(Page(*view, kSourceStreamsTab)), QStringLiteral("Showing 2 of 2 streams"));
+    QCOMPARE(Rows(*view, kSourcesTab), 0);
 
-    QVERIFY(DbTest::Db().UpdateSignalList(
-        DbTest::SrcChunk({Src(kSpare, "Spare 1", {StreamAt(0xEF010301)}),
-                          Src(MakeSigId(5, kSigDevTrell, 0, 2), "Spare 2", {StreamAt(0xEF010302)})},
-                         true, true)));
-    m_sources->Refresh();
-    m_destinations->Refresh();
-    m_sourceStreams->Refresh();
-    QCOMPARE(m_sourceStreams->Model().rowCount(), 8);
-    QCOMPARE(m_sources->Model().rowCount(), 0);
-    QCOMPARE(m_destinations->Model().rowCount(), 0);
+    QVERIFY(DbTest::InsertRow(DbTest::kSources,
+                              DbTest::SignalRow(MakeSigId(tcSysViewFixture::kCharlie, 0, 0, 1))));
+    QVERIFY(
+        DbTest::InsertRow(QStringLiteral("Streams"),
+                          DbTest::StreamRow(1, MakeSigId(tcSysViewFixture::kCharlie, 0, 0, 1), 0)));
+    view->slot_refresh();
+    QCOMPARE(Rows(*view, kSourceStreamsTab), 3);
+    QCOMPARE(Rows(*view, kDestinationsTab), 0);
+    QCOMPARE(CountLine(Page(*view, kDestinationsTab)), QStringLiteral("Showing 0 of 0 signals"));
 
-    m_host->setCurrentWidget(m_sources);
-    QCOMPARE(m_sources->Model().rowCount(), 7);
+    view->Tabs().setCurrentIndex(kSourcesTab);
+    QCOMPARE(Rows(*view, kSourcesTab), 4);
+    view->Tabs().setCurrentIndex(kDestinationsTab);
+    QCOMPARE(Rows(*view, kDestinationsTab), 4);
 }
 
 void tst_tcSysViewSignals::columnsOfEachPage_data()
 {
-    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("key");
     QTest::addColumn<QStringList>("shown");
 
-    const QStringList common = {"Id",    "Group", "Subgroup", "Name",       "Location",  "Hint",
+    const QStringList signal = {"Id",    "Group", "Subgroup", "Name",       "Location",  "Hint",
                                 "Width", "Card",  "Circuits", "Is Aliased", "Alias Base"};
-    QTest::newRow("Sources") << 1 << common + QStringList{"AES Error Detect", "Packet Type"};
-    QTest::newRow("Destinations") << 2 << common + QStringList{"Locked",       "Silence Detect",
-                                                               "Src Id",       "Src Name",
-                                                               "Src Location", "Src Width"};
-    const QStringList streamCommon = {"Sig Id", "Name", "Location", "Index"};
+    QTest::newRow("Sources") << kSourcesTab << "signals_source"
+                             << signal + QStringList{"AES Error Detect", "Packet Type"};
+    QTest::newRow("Destinations") << kDestinationsTab << "signals_destinations"
+                                  << signal + QStringList{"Locked",       "Silence Detect",
+                                                          "Src Id",       "Src Name",
+                                                          "Src Location", "Src Width"};
+    const QStringList stream = {"Sig Id", "Name", "Location", "Index"};
     const QStringList streamTail = {"Port",       "Payload Type", "Packet Rate", "Encoding Type",
                                     "Clock Type", "GMID",         "Domain"};
     QTest::newRow("Source Streams")
-        << 3 << streamCommon + QStringList{"Multicast Address", "Offset", "Width"} + streamTail;
-    QTest::newRow("Destination Streams") << 4 << streamCommon + streamTail;
+        << kSourceStreamsTab << "streams_source"
+        << stream + QStringList{"Multicast Address", "Offset", "Width"} + streamTail;
+    QTest::newRow("Destination Streams")
+        << kDestinationStreamsTab << "streams_destinations" << stream + streamTail;
 }
 
 void tst_tcSysViewSignals::columnsOfEachPage()
 {
-    QFETCH(int, page);
-    ShowHost();
-    m_host->setCurrentIndex(page);
-    const auto& shown = *qobject_cast<tcSysViewSigFilterPage*>(m_host->currentWidget());
-    QTEST(ShownHeaders(*Child<QTableView>(shown, "tableView")), "shown");
+    QFETCH(int, tab);
+    const auto view = ShowView(tab);
+    QVERIFY(view);
+    QTEST(view->Page(tab)->Table().Key(), "key");
+    QTEST(ShownHeaders(view->Page(tab)->Table()), "shown");
+    // The header line of the CSV holds the shown columns only.
+    QTEST(view->Page(tab)->Table().HeaderLine().trimmed().split(','), "shown");
 }
 
 void tst_tcSysViewSignals::unitFilter_data()
 {
-    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("tab");
     QTest::addColumn<QString>("allShown");
-    QTest::addColumn<QString>("withoutUnit4");
+    QTest::addColumn<QString>("withoutAlpha");
 
-    QTest::newRow("Sources") << 1 << "Showing 6 of 6 signals"
-                             << "Showing 4 of 6 signals";
-    QTest::newRow("Source Streams") << 3 << "Showing 7 of 7 streams"
-                                    << "Showing 5 of 7 streams";
+    QTest::newRow("Sources") << kSourcesTab << "Showing 3 of 3 signals"
+                             << "Showing 1 of 3 signals";
+    QTest::newRow("Destinations") << kDestinationsTab << "Showing 4 of 4 signals"
+                                  << "Showing 3 of 4 signals";
+    QTest::newRow("Source Streams") << kSourceStreamsTab << "Showing 2 of 2 streams"
+                                    << "Showing 1 of 2 streams";
 }
 
 // Unticking a unit hides its rows and lowers the count; ticking or unticking the box ticks every
 // unit again; "Clear All" hides every row.
 void tst_tcSysViewSignals::unitFilter()
 {
-    QFETCH(int, page);
+    QFETCH(int, tab);
     QFETCH(QString, allShown);
-    QFETCH(QString, withoutUnit4);
-    ShowHost();
-    m_host->setCurrentIndex(page);
-    QWidget& shown = *m_host->currentWidget();
-    auto* box = Child<QGroupBox>(shown, "groupBox_filterTrells");
+    QFETCH(QString, withoutAlpha);
+    const auto view = ShowView(tab);
+    QVERIFY(view);
+    tcSysViewSigFilterPage& page = Page(*view, tab);
+    auto* box = Child<QGroupBox>(page, "groupBox_filterTrells");
     QVERIFY(!box->isChecked());
-    QCOMPARE(CountLine(shown), allShown);
+    QCOMPARE(CountLine(page), allShown);
 
     box->setChecked(true);
-    QListWidgetItem* unit4 = UnitItem(shown, 4);
-    QVERIFY(unit4 != nullptr);
-    QCOMPARE(unit4->text(), QStringLiteral("4 - Unit 4"));
-    QCOMPARE(unit4->foreground().color(), QColor(Qt::darkRed));
-    unit4->setCheckState(Qt::Unchecked);
-    QCOMPARE(CountLine(shown), withoutUnit4);
-    const auto& view = *Child<QTableView>(shown, "tableView");
-    for (int row = 0; row < view.model()->rowCount(); ++row)
-        QVERIFY(SigIdUnit(view.model()->index(row, 1).data(Qt::UserRole).toUInt()) != 4);
+    auto* list = Child<QListWidget>(page, "listWidget_filterTrells");
+    QCOMPARE(list->count(), 3);
+    QListWidgetItem* alpha = UnitItem(page, tcSysViewFixture::kAlpha);
+    QVERIFY(alpha != nullptr);
+    QCOMPARE(alpha->text(), QStringLiteral("3 - Alpha, West"));
+    QCOMPARE(alpha->foreground().color(), QColor(Qt::darkBlue));
+    alpha->setCheckState(Qt::Unchecked);
+    QCOMPARE(CountLine(page), withoutAlpha);
+    const QAbstractItemModel& shown = *page.Table().model();
+    for (int row = 0; row < shown.rowCount(); ++row)
+        QVERIFY(SigIdUnit(shown.index(row, 0).data(Qt::UserRole).toUInt()) !=
+                uint32_t(tcSysViewFixture::kAlpha));
 
     box->setChecked(false);
-    QCOMPARE(unit4->checkState(), Qt::Checked);
-    QCOMPARE(CountLine(shown), allShown);
+    QCOMPARE(alpha->checkState(), Qt::Checked);
+    QCOMPARE(CountLine(page), allShown);
 
     box->setChecked(true);
-    Child<QPushButton>(shown, "pushButton_filterTrellsClearAll")->click();
-    QCOMPARE(view.model()->rowCount(), 0);
-    box->setChecked(false);
-    QCOMPARE(CountLine(shown), allShown);
+    QCOMPARE(CountLine(page), allShown);
+    Child<QPushButton>(page, "pushButton_filterTrellsClearAll")->click();
+    QCOMPARE(shown.rowCount(), 0);
+    Child<QPushButton>(page, "pushButton_filterTrellsSelectAll")->click();
+    QCOMPARE(CountLine(page), allShown);
+
+    // The filters stay across a refresh.
+    alpha->setCheckState(Qt::Unchecked);
+    view->slot_refresh();
+    QCOMPARE(CountLine(page), withoutAlpha);
 }
 
-// The group filter applies the tree's exclusions only while its box is ticked.
+// The group filter applies the tree's exclusions only while its box is ticked; the tree and its
+// buttons are disabled meanwhile.
 void tst_tcSysViewSignals::groupFilter()
 {
-    ShowHost();
-    m_host->setCurrentWidget(m_sources);
-    auto* box = Child<QGroupBox>(*m_sources, "groupBox_filterGrps");
-    auto* tree = Child<tcSigGrpTreeWidget>(*m_sources, "treeWidget_filterGroups");
+    const auto view = ShowView(kSourcesTab);
+    QVERIFY(view);
+    tcSysViewSigFilterPage& page = Page(*view, kSourcesTab);
+    auto* box = Child<QGroupBox>(page, "groupBox_filterGrps");
     QVERIFY(!box->isChecked());
-    QVERIFY(!tree->isEnabled());
+    QVERIFY(!Child<tcSigGrpTreeWidget>(page, "treeWidget_filterGroups")->isEnabled());
+    QVERIFY(!Child<QPushButton>(page, "pushButton_filterGrpClearAll")->isEnabled());
 
     box->setChecked(true);
-    Child<QPushButton>(*m_sources, "pushButton_filterGrpClearAll")->click();
-    QCOMPARE(CountLine(*m_sources), QStringLiteral("Showing 0 of 6 signals"));
+    Child<QPushButton>(page, "pushButton_filterGrpClearAll")->click();
+    QCOMPARE(CountLine(page), QStringLiteral("Showing 0 of 3 signals"));
     box->setChecked(false);
-    QCOMPARE(CountLine(*m_sources), QStringLiteral("Showing 6 of 6 signals"));
+    QCOMPARE(CountLine(page), QStringLiteral("Showing 3 of 3 signals"));
     box->setChecked(true);
-    QCOMPARE(CountLine(*m_sources), QStringLiteral("Showing 0 of 6 signals"));
-    Child<QPushButton>(*m_sources, "pushButton_filterGrpSelectAll")->click();
-    QCOMPARE(CountLine(*m_sources), QStringLiteral("Showing 6 of 6 signals"));
+    QCOMPARE(CountLine(page), QStringLiteral("Showing 0 of 3 signals"));
+    Child<QPushButton>(page, "pushButton_filterGrpSelectAll")->click();
+    QCOMPARE(CountLine(page), QStringLiteral("Showing 3 of 3 signals"));
+
+    QVERIFY(UntickDeviceType(page, int(kSigDevTrell)));
+    QCOMPARE(ShownColumn(page.Table(), tcSigModel::kColName), QStringLiteral("AES In"));
 }
 
-// Unticking the AES67 type in the tree hides the streams of every AES67 set and nothing else.
+// Unticking the AES67 type hides the streams of every AES67 signal, whatever its set.
 void tst_tcSysViewSignals::wholeDeviceTypeHidesItsStreams()
 {
-    ShowHost();
-    m_host->setCurrentWidget(m_sourceStreams);
-    Child<QGroupBox>(*m_sourceStreams, "groupBox_filterGrps")->setChecked(true);
-    auto* tree = Child<tcSigGrpTreeWidget>(*m_sourceStreams, "treeWidget_filterGroups");
-    QTreeWidgetItem* aes67 = nullptr;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-        if (tree->topLevelItem(i)->data(0, tcSigGrpTreeWidget::kRoleKey).toInt() == int(kAes67))
-            aes67 = tree->topLevelItem(i);
-    }
-    QVERIFY(aes67 != nullptr);
-    aes67->setCheckState(0, Qt::Unchecked);
-    tree->slot_item_clicked(aes67, 0);
-    QCOMPARE(CountLine(*m_sourceStreams), QStringLiteral("Showing 5 of 7 streams"));
-    QCOMPARE(ShownNames(m_sourceStreams->Table(), tcStreamModel::kColName),
-             QStringLiteral("Mic 1, Mic 2, Line 1, Line 2, Spare 1"));
+    const auto view = ShowView(kSourceStreamsTab);
+    QVERIFY(view);
+    tcSysViewSigFilterPage& page = Page(*view, kSourceStreamsTab);
+    Child<QGroupBox>(page, "groupBox_filterGrps")->setChecked(true);
+    QVERIFY(UntickDeviceType(page, int(kSigDevAes67)));
+    QCOMPARE(CountLine(page), QStringLiteral("Showing 1 of 2 streams"));
+    QCOMPARE(ShownColumn(page.Table(), tcStreamModel::kColName), QStringLiteral("Mic, Left"));
+}
+
+// 239.192.0.9 before 239.192.0.10, which text order would reverse.
+void tst_tcSysViewSignals::streamAddressesSortAsNumbers()
+{
+    const auto view = ShowView(kSourceStreamsTab);
+    QVERIFY(view);
+    tcSysViewTable& table = view->Page(kSourceStreamsTab)->Table();
+    table.sortByColumn(tcStreamModel::kColMulticast, Qt::AscendingOrder);
+    QCOMPARE(ShownColumn(table, tcStreamModel::kColMulticast),
+             QStringLiteral("239.192.0.9 | 239.192.0.10"));
+    table.sortByColumn(tcStreamModel::kColMulticast, Qt::DescendingOrder);
+    QCOMPARE(ShownColumn(table, tcStreamModel::kColName), QStringLiteral("Mic, Left | AES In"));
 }
 
 void tst_tcSysViewSignals::selectionAndDetails_data()
 {
-    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("tab");
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("noun");
 
-    QTest::newRow("Sources") << 1 << 0 << "signals";
-    QTest::newRow("Destinations") << 2 << 1 << "signals";
-    QTest::newRow("Source Streams") << 3 << 0 << "streams";
-    QTest::newRow("Destination Streams") << 4 << 1 << "streams";
+    QTest::newRow("Sources") << kSourcesTab << 0 << "signals";
+    QTest::newRow("Destinations") << kDestinationsTab << 1 << "signals";
+    QTest::newRow("Source Streams") << kSourceStreamsTab << 0 << "streams";
+    QTest::newRow("Destination Streams") << kDestinationStreamsTab << 1 << "streams";
 }
 
-// Shown without a current row the page asks for the details of -1; a new current row asks for its
-// signal; one selected row leaves the selection line empty, three fill it.
+// Shown with no current row the page asks for the details of -1; a new current row asks for its
+// signal, which the details pane then describes; one selected row leaves the selection line
+// empty, three fill it.
 void tst_tcSysViewSignals::selectionAndDetails()
 {
-    QFETCH(int, page);
+    QFETCH(int, tab);
     QFETCH(int, type);
     QFETCH(QString, noun);
-    ShowHost();
-    auto* shown = qobject_cast<tcSysViewSigFilterPage*>(m_host->widget(page));
-    QSignalSpy details(shown, &tcSysViewSigFilterPage::sig_setDetails);
-    m_host->setCurrentIndex(page);
+    const auto view = ShowView();
+    QVERIFY(view);
+    tcSysViewSigFilterPage& page = Page(*view, tab);
+    QSignalSpy details(&page, &tcSysViewPage::sig_setDetails);
+    view->Tabs().setCurrentIndex(tab);
     QCOMPARE(details.count(), 1);
     QCOMPARE(details.takeFirst(), (QVariantList{type, -1}));
 
-    auto* view = Child<QTableView>(*shown, "tableView");
-    const QModelIndex first = view->model()->index(0, 1);
-    view->setCurrentIndex(first);
+    tcSysViewTable& table = page.Table();
+    const QModelIndex first = table.model()->index(0, 2);
+    table.setCurrentIndex(first);
     QCOMPARE(details.count(), 1);
-    QCOMPARE(details.takeFirst(), (QVariantList{type, int(first.data(Qt::UserRole).toUInt())}));
-    auto* selected = Child<QLabel>(*shown, "label_statusSelected");
+    const uint32_t id = first.data(Qt::UserRole).toUInt();
+    QVERIFY(id != 0);
+    QCOMPARE(details.takeFirst(), (QVariantList{type, int(id)}));
+    QVERIFY(!view->DetailsPane().toPlainText().isEmpty());
+
+    auto* selected = Child<QLabel>(page, "label_statusSelected");
     QCOMPARE(selected->text(), QString());
-    if (view->model()->rowCount() < 3)
+    if (table.model()->rowCount() < 3)
         return;
-    view->selectionModel()->select(
-        QItemSelection(view->model()->index(0, 0), view->model()->index(2, 0)),
+    table.selectionModel()->select(
+        QItemSelection(table.model()->index(0, 0), table.model()->index(2, 0)),
         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     QCOMPARE(selected->text(), QStringLiteral("3 %1 selected").arg(noun));
+    table.selectRow(1);
+    QCOMPARE(selected->text(), QString());
 }
 
+// Copy All and Save All take what the page shows: rows of an unticked unit are left out.
+void tst_tcSysViewSignals::csvLeavesFilteredRowsOut()
+{
+    const auto view = ShowView(kSourcesTab);
+    QVERIFY(view);
+    tcSysViewSigFilterPage& page = Page(*view, kSourcesTab);
+    // A signal name holds at most 8 characters: "Mic, Left" is kept as "Mic, Lef".
+    QVERIFY(page.Table().AllText().contains(QStringLiteral(",\"Mic, Lef\",")));
+    Child<QGroupBox>(page, "groupBox_filterTrells")->setChecked(true);
+    UnitItem(page, tcSysViewFixture::kAlpha)->setCheckState(Qt::Unchecked);
+
+    const QStringList lines = page.Table().AllText().split('\n');
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(lines.at(0).startsWith(QStringLiteral("Id,Group,Subgroup,Name,")));
+    QVERIFY2(lines.at(1).contains(QStringLiteral(",AES In,")), qPrintable(lines.at(1)));
+    QVERIFY(lines.at(2).isEmpty());
+}
+
+// The four pages in the frame, then Sources and Source Streams with filters at work.
 void tst_tcSysViewSignals::grabForALook()
 {
-    ShowHost();
-    const QDir folder(QCoreApplication::applicationDirPath());
-    for (int page = 1; page <= 4; ++page) {
-        m_host->setCurrentIndex(page);
-        QVERIFY(m_host->currentWidget()->grab().save(
-            folder.filePath(QStringLiteral("sysview_%1.png")
-                                .arg(m_host->tabText(page).toLower().replace(' ', '_')))));
+    const auto view = ShowView();
+    QVERIFY(view);
+    const QString dir = QDir::currentPath() + "/grabs";
+    QVERIFY(QDir().mkpath(dir));
+    for (const int tab :
+         {kSourcesTab, kDestinationsTab, kSourceStreamsTab, kDestinationStreamsTab}) {
+        view->Tabs().setCurrentIndex(tab);
+        view->Page(tab)->Table().selectRow(0);
+        QApplication::processEvents();
+        QVERIFY(view->grab().save(dir + "/sysview-signals-" +
+                                  view->Tabs().tabText(tab).replace(' ', '-') + ".png"));
     }
+
+    view->Tabs().setCurrentIndex(kSourcesTab);
+    tcSysViewSigFilterPage& sources = Page(*view, kSourcesTab);
+    Child<QGroupBox>(sources, "groupBox_filterTrells")->setChecked(true);
+    UnitItem(sources, tcSysViewFixture::kBravo)->setCheckState(Qt::Unchecked);
+    Child<QGroupBox>(sources, "groupBox_filterGrps")->setChecked(true);
+    sources.Table().selectAll();
+    QApplication::processEvents();
+    QVERIFY(view->grab().save(dir + "/sysview-signals-Sources-filtered.png"));
+
+    view->Tabs().setCurrentIndex(kSourceStreamsTab);
+    tcSysViewSigFilterPage& streams = Page(*view, kSourceStreamsTab);
+    Child<QGroupBox>(streams, "groupBox_filterGrps")->setChecked(true);
+    QVERIFY(UntickDeviceType(streams, int(kSigDevAes67)));
+    QApplication::processEvents();
+    QVERIFY(view->grab().save(dir + "/sysview-signals-Source-Streams-filtered.png"));
 }
 
 QTEST_MAIN(tst_tcSysViewSignals)
