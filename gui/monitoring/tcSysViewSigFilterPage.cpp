@@ -9,6 +9,7 @@
 #include "gui/widgets/tcSigIdFilterProxyModel.h"
 
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -18,6 +19,8 @@ namespace {
 
 // Item data of the unit list: the unit id.
 constexpr int kUnitItemIdRole = Qt::UserRole;
+// The rows besides those in view whose texts set the column widths.
+constexpr int kSizedRows = 100;
 
 } // namespace
 
@@ -46,6 +49,9 @@ void tcSysViewSigFilterPage::SetupFilteredTable(tcSysViewTable& table, QAbstract
     m_form.groupTree->Fill(m_direction);
 
     table.sortByColumn(0, Qt::AscendingOrder);
+    // Sizing a column to tens of thousands of rows costs more than reading them: the widths come
+    // from the rows in view and the first rows of the sort order, which share their widths.
+    table.horizontalHeader()->setResizeContentsPrecision(kSizedRows);
 
     connect(table.selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &tcSysViewSigFilterPage::slot_selectionChanged);

@@ -53,6 +53,8 @@ void tcSysViewSignals::ClearRows()
 
 void tcSysViewSignals::FillRows()
 {
-    ReloadSignalTable(*m_ui->tableView, *m_model, *m_proxy, m_context.db, tcDbCondition(),
-                      "tcSysViewSignals::ProxyModel fetch more");
+    // The page base sizes the columns after the fill.
+    FillSignalModel(*m_model, *m_proxy, m_context.db, tcDbCondition(),
+                    "tcSysViewSignals::ProxyModel fetch more");
+    Table().viewport()->update();
 }

@@ -58,12 +58,12 @@ void tcSysViewStreams::ClearRows()
 
 void tcSysViewStreams::FillRows()
 {
-    tcSysViewTable& view = *m_ui->tableView;
     m_model->AppendRows(m_context.db.GetStreamRows(static_cast<uint32_t>(Direction())));
-    view.resizeColumnsToContents();
+    // The model holds every row at once: the loop fetches nothing, so the columns are sized
+    // once, by the page base after the fill, not also before the loop.
     while (m_proxy->canFetchMore(QModelIndex())) {
         qCDebug(lcApp) << "tcSysViewStreams::ProxyModel fetch more";
         m_proxy->fetchMore(QModelIndex());
     }
-    view.viewport()->update();
+    Table().viewport()->update();
 }
