@@ -44,6 +44,7 @@ private slots:
     void refreshRefills();
     void saveAllOfTrellStatus();
     void hiddenColumnsAndFilteredRowsAreLeftOut();
+    void quotesAndTruthValues();
     void saveSelected_data();
     void saveSelected();
     void saveWritesNothingWhenCancelledOrUnopenable();
@@ -203,6 +204,20 @@ void tst_tcSystemViewDlg::hiddenColumnsAndFilteredRowsAreLeftOut()
     QVERIFY(lines.at(1).startsWith("true,4,Bravo,"));
     QCOMPARE(lines.at(1).count(','), tcTrellModel::kColumnCount - 4);
     QVERIFY(!lines.at(1).contains("10.0.0.9"));
+}
+
+// Only a comma puts a field in quotes; quotes inside are left as they are. A truth value is written
+// as a word.
+void tst_tcSystemViewDlg::quotesAndTruthValues()
+{
+    m_fixture.Unit(tcSysViewFixture::kBravo).SetName(QStringLiteral("Say \"hi\""));
+    m_fixture.Unit(tcSysViewFixture::kCharlie).SetName(QStringLiteral("A \"b\", c"));
+    m_fixture.Unit(tcSysViewFixture::kCharlie).SetConnectionState(0);
+    const auto view = MakeView();
+    const tcSysViewTable& table = view->Page(1)->Table();
+    QVERIFY(table.RowLine(1).startsWith("true,4,Say \"hi\","));
+    QVERIFY(table.RowLine(2).startsWith("false,5,\"A \"b\", c\","));
+    QVERIFY(!view->findChild<QWidget*>("tab"));
 }
 
 void tst_tcSystemViewDlg::saveSelected_data()
