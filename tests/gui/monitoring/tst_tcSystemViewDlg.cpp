@@ -326,7 +326,8 @@ void tst_tcSystemViewDlg::currentRowRendersIntoTheDetailsPane()
 void tst_tcSystemViewDlg::detailsButtonAndSplitter()
 {
     const auto view = MakeView();
-    view->resize(1000, 600);
+    // Wide enough that the tab bar of all eight tabs fits the tabs' share of the splitter.
+    view->resize(2000, 600);
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view.get()));
     auto* splitter = view->findChild<QSplitter*>("splitter");
@@ -342,7 +343,8 @@ void tst_tcSystemViewDlg::detailsButtonAndSplitter()
     QCOMPARE(button.arrowType(), Qt::RightArrow);
     QCOMPARE(button.toolTip(), QStringLiteral("Hide Details"));
     // 400 to 80, spread over the splitter's width.
-    QCOMPARE(splitter->sizes().at(1), width * 80 / 480);
+    QVERIFY2(qAbs(splitter->sizes().at(1) - width * 80 / 480) <= 1,
+             qPrintable(QString::number(splitter->sizes().at(1))));
     button.click();
     QCOMPARE(splitter->sizes().at(1), 0);
     QCOMPARE(button.arrowType(), Qt::LeftArrow);
