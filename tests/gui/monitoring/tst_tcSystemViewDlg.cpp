@@ -286,6 +286,15 @@ void tst_tcSystemViewDlg::contextMenuCopiesToTheClipboard()
     table.slot_context_menu(QPoint(5, 5));
     QCOMPARE(QApplication::clipboard()->text(), table.HeaderLine() + table.RowLine(1));
     QVERIFY(table.RowLine(1).startsWith("true,4,Bravo,"));
+    // A row selected while the first column is hidden is still a selected row.
+    table.setColumnHidden(0, true);
+    table.clearSelection();
+    table.selectRow(2);
+    m_asker->m_menuChoices << "Copy Selected";
+    table.slot_context_menu(QPoint(5, 5));
+    QVERIFY(table.RowLine(2).startsWith("5,Charlie,"));
+    QCOMPARE(QApplication::clipboard()->text(), table.HeaderLine() + table.RowLine(2));
+    table.setColumnHidden(0, false);
 
     m_asker->m_menuChoices << "Select All";
     table.slot_context_menu(QPoint(5, 5));
