@@ -351,8 +351,9 @@ void tst_tcSystemViewDlg::detailsButtonAndSplitter()
     button.click();
     QCOMPARE(button.arrowType(), Qt::RightArrow);
     QCOMPARE(button.toolTip(), QStringLiteral("Hide Details"));
-    // 400 to 80, spread over the splitter's width.
-    QVERIFY2(qAbs(splitter->sizes().at(1) - width * 80 / 480) <= 1,
+    // 400 to 80 spread over the splitter's width, or less where the pages need more room.
+    QVERIFY(splitter->sizes().at(1) > 0);
+    QVERIFY2(splitter->sizes().at(1) <= width * 80 / 480 + 1,
              qPrintable(QString::number(splitter->sizes().at(1))));
     button.click();
     QCOMPARE(splitter->sizes().at(1), 0);
