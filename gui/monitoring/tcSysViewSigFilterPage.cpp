@@ -87,9 +87,11 @@ void tcSysViewSigFilterPage::FillUnitList()
             QStringLiteral("%1 - %2").arg(trellId).arg(m_context.units.GetSquareName(trellId)),
             &list);
         item->setData(kUnitItemIdRole, trellId);
+        // A unit without a colour keeps the list's own text colour.
         const QColor color =
             m_context.prefs != nullptr ? m_context.prefs->m_trellColors.value(trellId) : QColor();
-        item->setForeground(color);
+        if (color.isValid())
+            item->setForeground(color);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Checked);
     }
