@@ -113,18 +113,24 @@ std::vector<tcStreamRow> tcDbSignalReader::GetStreamRows(uint32_t direction)
 {
     std::vector<tcStreamRow> rows;
     QSqlQuery query(m_db);
-    if (!DbSelect(query, "GetStreamRows", QStringLiteral("SELECT * FROM Streams WHERE [SigDir]=?"),
-                  {DbU32(direction)}))
+    // The signal's texts come with each stream in the one statement: asking for them stream by
+    // stream took most of the time of a large system's stream list. "No signal" has no texts.
+    if (!DbSelect(query, "GetStreamRows",
+                  QStringLiteral("SELECT Streams.*, sig.[Name] AS SigName, sig.[Location] AS "
+                                 "SigLocation FROM Streams LEFT JOIN %1 AS sig ON "
+                                 "sig.[SigId]=Streams.[SigId] AND Streams.[SigId]<>? "
+                                 "WHERE Streams.[SigDir]=?")
+                      .arg(DbSignalTable(direction)),
+                  {DbU32(kNoSignal), DbU32(direction)}))
         return rows;
     const tcDbColumns columns(query.record());
-    const tcDbSignalLookups lookups(m_db);
     while (query.next()) {
         const tcDbRow row(query, columns);
         tcStreamRow& stream = rows.emplace_back();
         stream.type = row.Number<uint32_t>("SigDir");
         stream.id = row.Number<uint32_t>(teDbColumn::SigId);
-        stream.name = lookups.GetSignalName(direction, stream.id);
-        stream.location = lookups.GetSignalLocation(direction, stream.id);
+        stream.name = tcDbSignalLookups::NameOrUnknown(row.Value("SigName"));
+        stream.location = tcDbSignalLookups::NameOrUnknown(row.Value("SigLocation"));
         stream.streamIndex = row.Number<int>("Idx");
         stream.stream = tcDbSignalFields::StreamOf(row);
     }

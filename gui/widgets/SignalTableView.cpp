@@ -34,6 +34,18 @@ void ReloadSignalTable(QTableView& view, tcSigModel& model, tcSigSortFilterProxy
                        tcDbController& db, const tcDbCondition& condition, const char* fetchText)
 {
     view.setSortingEnabled(false);
+    FillSignalModel(model, proxy, db, condition, fetchText);
+    view.viewport()->update();
+    view.resizeColumnsToContents();
+    view.setSortingEnabled(true);
+    // Sizing to contents took the stretch back; it returns only when the setting changes.
+    view.horizontalHeader()->setStretchLastSection(false);
+    view.horizontalHeader()->setStretchLastSection(true);
+}
+
+void FillSignalModel(tcSigModel& model, tcSigSortFilterProxyModel& proxy, tcDbController& db,
+                     const tcDbCondition& condition, const char* fetchText)
+{
     model.RemoveAllRows();
     if (model.IsSource())
         model.AppendSrcSignals(db.GetSrcSignals(condition));
@@ -43,11 +55,4 @@ void ReloadSignalTable(QTableView& view, tcSigModel& model, tcSigSortFilterProxy
         qCDebug(lcApp) << fetchText;
         proxy.fetchMore(QModelIndex());
     }
-
-    view.viewport()->update();
-    view.resizeColumnsToContents();
-    view.setSortingEnabled(true);
-    // Sizing to contents took the stretch back; it returns only when the setting changes.
-    view.horizontalHeader()->setStretchLastSection(false);
-    view.horizontalHeader()->setStretchLastSection(true);
 }

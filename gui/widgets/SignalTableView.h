@@ -23,3 +23,8 @@ void SetUpSignalTableView(QTableView& view, tcSigSortFilterProxyModel& proxy,
 // debug line written for each further fetch.
 void ReloadSignalTable(QTableView& view, tcSigModel& model, tcSigSortFilterProxyModel& proxy,
                        tcDbController& db, const tcDbCondition& condition, const char* fetchText);
+
+// The rows part of ReloadSignalTable, for a view that sizes its columns itself: the model's rows
+// replaced by the signals `condition` selects, and the proxy made to fetch them all.
+void FillSignalModel(tcSigModel& model, tcSigSortFilterProxyModel& proxy, tcDbController& db,
+                     const tcDbCondition& condition, const char* fetchText);

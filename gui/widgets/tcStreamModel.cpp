@@ -167,6 +167,15 @@ void tcStreamModel::RemoveRow(int index)
     endRemoveRows();
 }
 
+void tcStreamModel::RemoveAllRows()
+{
+    if (m_rows.empty())
+        return;
+    beginRemoveRows({}, 0, rowCount() - 1);
+    m_rows.clear();
+    endRemoveRows();
+}
+
 void tcStreamModel::ReplaceRow(int index, const tcSrcStream& stream)
 {
     m_rows[static_cast<size_t>(index)].stream = stream;

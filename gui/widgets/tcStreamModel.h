@@ -56,6 +56,8 @@ public:
     void AddRow(const tcStreamRow& row);
     // `index` must be a row of the model.
     void RemoveRow(int index);
+    // An empty model sends no notice.
+    void RemoveAllRows();
     // Puts `stream` into the row, which keeps its signal, texts and index; `index` must be a row.
     void ReplaceRow(int index, const tcSrcStream& stream);
     // A copy of the row, or a default row for an index outside the model.
