@@ -4,6 +4,7 @@
 #include "gui/comm/tcHubReader.h"
 #include "gui/comm/tcSquare.h"
 #include "gui/comm/tcSystemState.h"
+#include "gui/db/DbUnitCounts.h"
 #include "gui/db/tcDbController.h"
 #include "gui/widgets/tcPrefManager.h"
 
@@ -67,12 +68,15 @@ void tcTrellModel::SetIds(const QList<int>& ids)
 {
     if (ids.isEmpty())
         return;
-    for (const int id : ids) {
-        tCounts& counts = m_counts[id];
-        // A failed count is 0; the database reports the failure itself.
-        counts.destinations = qMax(0, m_context.db.GetNumSignals(0, uint32_t(id)));
-        counts.sources = qMax(0, m_context.db.GetNumSignals(1, uint32_t(id)));
-    }
+    // Two statements for all units; a failed count is 0 (the database reports the failure).
+    const std::map<uint32_t, int> destinations = DbNumSignalsByUnit(m_context.db, 0);
+    const std::map<uint32_t, int> sources = DbNumSignalsByUnit(m_context.db, 1);
+    const auto countOf = [](const std::map<uint32_t, int>& counts, int id) {
+        const auto found = counts.find(uint32_t(id));
+        return found != counts.end() ? found->second : 0;
+    };
+    for (const int id : ids)
+        m_counts[id] = {countOf(destinations, id), countOf(sources, id)};
     beginInsertRows({}, m_ids.size(), m_ids.size() + ids.size() - 1);
     m_ids += ids;
     endInsertRows();

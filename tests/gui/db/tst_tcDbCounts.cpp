@@ -1,6 +1,7 @@
 #include "gui/db/tcDbController.h"
 
 #include "common/core/SignalId.h"
+#include "gui/db/DbUnitCounts.h"
 #include "tests/support/DbTestFixture.h"
 #include "tests/support/tcDebugCapture.h"
 
@@ -57,6 +58,7 @@ private slots:
     void countAliases();
     void failingCount_data();
     void failingCount();
+    void countsByUnit();
     void clearSysTable();
     void clearSysTableFailure();
     void clearSystemTables();
@@ -224,6 +226,26 @@ void tst_tcDbCounts::failingCount()
     tcDebugCapture capture;
     QCOMPARE(count(Db()), 0);
     QCOMPARE(capture.Take(), QStringList(message));
+}
+
+// Every unit with signals of the direction, the high unit numbers too; nothing when it fails.
+void tst_tcDbCounts::countsByUnit()
+{
+    QVERIFY(FillUnit(3, 3));
+    QVERIFY(FillUnit(kHighUnit, kHighUnit));
+    QVERIFY(InsertRow(kSources, SignalRow(MakeSigId(3, 0, 0, 2))));
+    QVERIFY(InsertRow(kDestinations, SignalRow(MakeSigId(5, 0, 0, 1))));
+    QCOMPARE(DbNumSignalsByUnit(Db(), kDbDirSource),
+             (std::map<uint32_t, int>{{3, 2}, {kHighUnit, 1}}));
+    QCOMPARE(DbNumSignalsByUnit(Db(), kDbDirDestination),
+             (std::map<uint32_t, int>{{3, 1}, {5, 1}, {kHighUnit, 1}}));
+
+    const tcHiddenTable hidden(kSources);
+    QVERIFY(hidden.IsHidden());
+    tcDebugCapture capture;
+    QVERIFY(DbNumSignalsByUnit(Db(), kDbDirSource).empty());
+    QCOMPARE(capture.Take(),
+             QStringList("Error: DbNumSignalsByUnit: Unable to get signals [failed to execute]!"));
 }
 
 void tst_tcDbCounts::clearSysTable()
