@@ -60,8 +60,8 @@ void tst_SignalsPagesStudio::pagesListTheUnitsSignals()
 
         // The studio's datagram: its clock, its temperature and load, which drift with the ticks.
         const auto& status = *Child<QLabel>(page, "labelStatus");
-        const QRegularExpression health(
-            QStringLiteral(R"(^Mar 14 2026, 09:3\d:\d\d - temperature \d\d\.\d deg C - cpu \d\d\.\d%)")));
+        const QRegularExpression health(QStringLiteral(
+            R"(^Mar 14 2026, 09:3\d:\d\d - temperature \d\d\.\d deg C - cpu \d\d\.\d%)"));
         int tick = 0;
         QVERIFY(tcWindowTestFixture::WaitFor([&] {
             static_cast<void>(m_emulator->SendMeters(studio.unitId, uint16_t(m_window->system_id()),
