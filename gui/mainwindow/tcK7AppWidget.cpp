@@ -38,6 +38,7 @@
 #include "gui/meters/tcMeterMgr.h"
 #include "gui/monitoring/tcSysLogDlg.h"
 #include "gui/monitoring/tcSysTabAES67Dev.h"
+#include "gui/monitoring/tcSystemViewDlg.h"
 #include "gui/signals/tcSigUserInfo.h"
 #include "gui/widgets/tcAsker.h"
 #include "gui/widgets/tcBannerBar.h"
@@ -880,9 +881,11 @@ void tcK7AppWidget::hideEvent(QHideEvent* event)
     QMainWindow::hideEvent(event);
 }
 
+// Modal and built afresh at each opening: it shows what the units and the database hold now.
 void tcK7AppWidget::slot_showSystemView()
 {
-    // The System View dialog runs here once its area is built.
+    tcSystemViewDlg view(m_context, m_detailsHtml.get(), details_context());
+    static_cast<void>(Asker().Exec(view));
 }
 
 tcXPDlg* tcK7AppWidget::floating_crosspoint() const

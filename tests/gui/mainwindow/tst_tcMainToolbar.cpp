@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QWidgetAction>
 #include <QtTest>
@@ -39,6 +40,7 @@ private slots:
     void xPointOpensAndClosesTheFloatingCrosspoint();
     void setUpViewWithoutViewsDatabase();
     void aboutRunsTheAboutDialog();
+    void systemDbViewRunsTheSystemView();
     void alarmCountRedrawsOnlyOnChange();
     void styleSheetFiles_data();
     void styleSheetFiles();
@@ -200,6 +202,25 @@ void tst_tcMainToolbar::aboutRunsTheAboutDialog()
     Action(tcMainToolbar::kAbout)->trigger();
     QCOMPARE(m_fixture.m_asker->m_dialogsRun, QStringList{"tcK7AboutDlgClass"});
     m_fixture.m_asker->m_unanswered.clear();
+}
+
+// Modal, through the asker, built afresh at each opening.
+void tst_tcMainToolbar::systemDbViewRunsTheSystemView()
+{
+    m_fixture.m_asker->m_dialogsRun.clear();
+    QStringList tabs;
+    m_fixture.m_asker->m_dialogs["tcSystemViewDlgClass"] = [&tabs](QDialog& dialog) {
+        auto* tabWidget = dialog.findChild<QTabWidget*>("tabWidget");
+        for (int tab = 0; tabWidget != nullptr && tab < tabWidget->count(); ++tab)
+            tabs << tabWidget->tabText(tab);
+        return int(QDialog::Rejected);
+    };
+    Action(tcMainToolbar::kSystemDbView)->trigger();
+    Action(tcMainToolbar::kSystemDbView)->trigger();
+    QCOMPARE(m_fixture.m_asker->m_dialogsRun,
+             QStringList({"tcSystemViewDlgClass", "tcSystemViewDlgClass"}));
+    QVERIFY(tabs.size() >= 4);
+    QCOMPARE(tabs.mid(0, 2), QStringList({"Trells", "Trell Status"}));
 }
 
 // The same count leaves the icon alone; 3 draws the badge, 0 the plain picture again.
