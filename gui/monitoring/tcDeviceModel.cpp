@@ -151,8 +151,10 @@ QVariant tcDeviceModel::RowRoleData(int row, int role) const
 }
 
 tcDeviceSortFilterProxyModel::tcDeviceSortFilterProxyModel(QObject* parent)
-    : tcDeviceSortProxy(tcDeviceModel::kColAddress, parent)
-{}
+    : tcSysViewSortProxy(parent)
+{
+    SortUnsigned(tcDeviceModel::kColAddress, tcDeviceModel::kAddressRole);
+}
 
 void tcDeviceSortFilterProxyModel::SetFilterOn(bool on)
 {

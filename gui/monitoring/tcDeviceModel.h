@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/monitoring/tcDeviceModelBase.h"
-#include "gui/monitoring/tcDeviceSortProxy.h"
+#include "gui/monitoring/tcSysViewSortProxy.h"
 
 #include <QList>
 #include <QString>
@@ -82,9 +82,9 @@ private:
     QList<tcDeviceRow> m_rows;
 };
 
-// Sorts "IP Address" numerically and, while its filter is on, hides the rows of the excluded
-// device types (read from kTypeRole, so it works over any model that serves that role).
-class tcDeviceSortFilterProxyModel : public tcDeviceSortProxy
+// Sorts "IP Address" by the address as a number and, while its filter is on, hides the rows of
+// the excluded device types (read from kTypeRole of the "Type" column).
+class tcDeviceSortFilterProxyModel : public tcSysViewSortProxy
 {
 public:
     explicit tcDeviceSortFilterProxyModel(QObject* parent);

@@ -128,20 +128,8 @@ QVariant tcSigTransModel::headerData(int section, Qt::Orientation orientation, i
 }
 
 tcSigTransSortFilterProxyModel::tcSigTransSortFilterProxyModel(QObject* parent)
-    : QSortFilterProxyModel(parent)
+    : tcSysViewSortProxy(parent)
 {
-    setDynamicSortFilter(true);
-}
-
-bool tcSigTransSortFilterProxyModel::lessThan(const QModelIndex& left,
-                                              const QModelIndex& right) const
-{
-    const auto numeric = [&](int role) {
-        return left.data(role).toUInt() < right.data(role).toUInt();
-    };
-    if (left.column() == tcSigTransModel::kColId && right.column() == tcSigTransModel::kColId)
-        return numeric(tcSigTransModel::kSigIdRole);
-    if (left.column() == tcSigTransModel::kColSrcId && right.column() == tcSigTransModel::kColSrcId)
-        return numeric(tcSigTransModel::kSrcIdRole);
-    return QSortFilterProxyModel::lessThan(left, right);
+    SortUnsigned(tcSigTransModel::kColId, tcSigTransModel::kSigIdRole);
+    SortUnsigned(tcSigTransModel::kColSrcId, tcSigTransModel::kSrcIdRole);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "gui/db/tcStreamRow.h"
+#include "gui/monitoring/tcSysViewSortProxy.h"
 
 #include <QAbstractTableModel>
-#include <QSortFilterProxyModel>
 #include <QString>
 
 #include <vector>
@@ -75,11 +75,8 @@ private:
 
 // "Id" and "Src Id" sort by the numbers behind them (a translator without a source by 0xFFFF);
 // the other columns as Qt compares the displayed texts.
-class tcSigTransSortFilterProxyModel : public QSortFilterProxyModel
+class tcSigTransSortFilterProxyModel : public tcSysViewSortProxy
 {
 public:
     explicit tcSigTransSortFilterProxyModel(QObject* parent);
-
-protected:
-    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 };

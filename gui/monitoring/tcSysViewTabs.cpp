@@ -8,7 +8,8 @@
 // (their headers go here)
 
 // ---- pages of the latency resources and devices
-// (their headers go here)
+#include "gui/monitoring/tcSysViewDevices.h"
+#include "gui/monitoring/tcSysViewSigTrans.h"
 
 const std::array<tcSysViewTab, 8>& SysViewTabs()
 {
@@ -27,8 +28,10 @@ const std::array<tcSysViewTab, 8>& SysViewTabs()
         {QStringLiteral("Destination Streams"), nullptr},
 
         // ---- latency resources and devices
-        {QStringLiteral("Latency Resources"), nullptr},
-        {QStringLiteral("Devices"), nullptr},
+        {QStringLiteral("Latency Resources"),
+         [](const tcPageContext& c) -> tcSysViewPage* { return new tcSysViewSigTrans(c); }},
+        {QStringLiteral("Devices"),
+         [](const tcPageContext& c) -> tcSysViewPage* { return new tcSysViewDevices(c); }},
 
         // ---- end of the tabs
     }};

@@ -1,14 +1,30 @@
-// The "Devices" table of the System View over units that only the hub's face knows: what each unit
-// contributes and in which order, the cells and roles, the kind filter and the numeric address
-// order.
-#include "gui/monitoring/tcDeviceModel.h"
+// The "Devices" page of the System View. Its table over units that only the hub's face knows:
+// what each unit contributes and in which order, the cells and roles, the kind filter and the
+// numeric address order. The page in the frame over the System View fixture's three units: it
+// fills at once, "Filter Devices", the count and selection lines, the dots, the details of the
+// host unit, and a picture for a person to look at.
+#include "gui/monitoring/tcSysViewDevices.h"
 
+#include "gui/monitoring/tcDeviceModel.h"
+#include "gui/monitoring/tcSysViewTable.h"
+#include "gui/monitoring/tcSystemViewDlg.h"
 #include "gui/widgets/tcPrefManager.h"
 #include "tests/support/tcFakeHubReader.h"
+#include "tests/support/tcFindChild.h"
+#include "tests/support/tcOffscreenLimitsDropped.h"
+#include "tests/support/tcSysViewFixture.h"
 #include "tests/support/tcTestPrefs.h"
 
 #include <QAbstractItemModelTester>
 #include <QBrush>
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTextBrowser>
 #include <QtTest>
 
 #include <memory>
@@ -90,6 +106,8 @@ class tst_tcSysViewDevices : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase() { m_fixture.Close(); }
     void init();
     void cleanup();
 
@@ -99,7 +117,27 @@ private slots:
     void cellsAndRoles();
     void kindFilterAndAddressOrder();
 
+    void pageFillsAtOnce();
+    void filterDevices();
+    void selectionLineAndDetails();
+    void dotsButNoneForAes67();
+    void refreshRefillsAndModelsPassTheTester();
+    void grabForALook();
+
 private:
+    // The frame over the fixture's units; `Reset` of the fixture first.
+    std::unique_ptr<tcSystemViewDlg> MakeView()
+    {
+        m_html = std::make_unique<tcDetailsHtml>(m_fixture.DetailsHtml());
+        return std::make_unique<tcSystemViewDlg>(m_fixture.Context(), m_html.get(),
+                                                 tcDetailsHtml::tcContext{});
+    }
+    static tcSysViewDevices& Page(const tcSystemViewDlg& view)
+    {
+        return *qobject_cast<tcSysViewDevices*>(view.Page(kDevicesTab));
+    }
+    static constexpr int kDevicesTab = 7;
+
     // Unit 3 has every kind of device; unit 4 one AES67 device and one peripheral.
     void AddStudioUnits();
     void Fill(tcDeviceModel& model) const
@@ -112,7 +150,16 @@ private:
 
     std::unique_ptr<tcFakeHubReader> m_units;
     std::unique_ptr<tcTestPrefs> m_prefs;
+    tcSysViewFixture m_fixture;
+    std::unique_ptr<tcDetailsHtml> m_html;
+    std::unique_ptr<tcOffscreenLimitsDropped> m_limitsDropped;
 };
+
+void tst_tcSysViewDevices::initTestCase()
+{
+    QVERIFY(m_fixture.Open());
+    m_limitsDropped = std::make_unique<tcOffscreenLimitsDropped>();
+}
 
 void tst_tcSysViewDevices::init()
 {
@@ -124,6 +171,7 @@ void tst_tcSysViewDevices::init()
 
 void tst_tcSysViewDevices::cleanup()
 {
+    m_fixture.Stop();
     m_prefs.reset();
     m_units.reset();
 }
@@ -276,6 +324,179 @@ void tst_tcSysViewDevices::kindFilterAndAddressOrder()
     QCOMPARE(addresses.mid(0, 6), QStringList({"0.0.0.0", "10.0.0.2", "10.0.0.3", "10.0.0.9",
                                                "10.0.0.10", "10.0.0.16"}));
     QCOMPARE(addresses.last(), QStringLiteral("192.168.1.5"));
+}
+
+// The fixture's devices: Alpha's attached surface and its desk, Bravo's peripheral and AES67
+// device, Charlie's ORQ connection and RQX card, in unit order.
+void tst_tcSysViewDevices::pageFillsAtOnce()
+{
+    QVERIFY(m_fixture.Reset());
+    const auto view = MakeView();
+    tcSysViewDevices& page = Page(*view);
+    QCOMPARE(view->Tabs().tabText(view->Tabs().indexOf(&page)), QStringLiteral("Devices"));
+    QCOMPARE(page.Table().Key(), QStringLiteral("devices"));
+    QVERIFY(!page.LoadsOnDemand());
+    const QAbstractItemModel& shown = *page.Table().model();
+    QCOMPARE(
+        Column(shown, tcDeviceModel::kColName),
+        QStringList({"Surf: 192.168.1.5", "Desk 7", "Codec 2", "Stagebox", "Desk 2", "Slot 1"}));
+    QCOMPARE(Column(shown, tcDeviceModel::kColType),
+             QStringList({"Surface", "Surface", "Peripheral", "AES67", "ORQ", "RQX Card"}));
+    QCOMPARE(Column(shown, tcDeviceModel::kColHost),
+             QStringList({"Alpha, West", "Alpha, West", "Bravo", "Bravo", "Charlie", "Charlie"}));
+    QCOMPARE(shown.index(0, tcDeviceModel::kColAddress).data().toString(),
+             QStringLiteral("192.168.1.5"));
+    QCOMPARE(Child<QLabel>(page, "label_statusCount")->text(),
+             QStringLiteral("Showing 6 of 6 devices"));
+    QCOMPARE(Child<QLabel>(page, "label_statusSelected")->text(), QString());
+    QCOMPARE(page.windowTitle(), QStringLiteral("System View Trells"));
+    QVERIFY(!Child<QGroupBox>(page, "groupBox_filterDev")->isChecked());
+    for (QCheckBox* box : page.KindBoxes())
+        QVERIFY(box->isChecked());
+}
+
+void tst_tcSysViewDevices::filterDevices()
+{
+    QVERIFY(m_fixture.Reset());
+    const auto view = MakeView();
+    tcSysViewDevices& page = Page(*view);
+    const QAbstractItemModel& shown = *page.Table().model();
+    auto* group = Child<QGroupBox>(page, "groupBox_filterDev");
+    auto* aes67 = Child<QCheckBox>(page, "checkBox_filterAES67");
+    const auto count = [&page] { return Child<QLabel>(page, "label_statusCount")->text(); };
+
+    // Ticked with every kind ticked: nothing hidden.
+    group->setChecked(true);
+    QCOMPARE(shown.rowCount(), 6);
+    // Exactly the AES67 rows go.
+    aes67->click();
+    QCOMPARE(shown.rowCount(), 5);
+    QVERIFY(!Column(shown, tcDeviceModel::kColType).contains(QStringLiteral("AES67")));
+    QCOMPARE(count(), QStringLiteral("Showing 5 of 6 devices"));
+    // Unticked, the box shows everything whatever is unticked, and its boxes are disabled.
+    group->setChecked(false);
+    QCOMPARE(shown.rowCount(), 6);
+    QVERIFY(!aes67->isEnabled());
+    QCOMPARE(count(), QStringLiteral("Showing 6 of 6 devices"));
+    group->setChecked(true);
+    QCOMPARE(shown.rowCount(), 5);
+
+    Child<QCheckBox>(page, "checkBox_filterSurf")->click();
+    QCOMPARE(Column(shown, tcDeviceModel::kColType),
+             QStringList({"Peripheral", "ORQ", "RQX Card"}));
+    Child<QPushButton>(page, "pushButton_filterDevClearAll")->click();
+    QCOMPARE(shown.rowCount(), 0);
+    QCOMPARE(count(), QStringLiteral("Showing 0 of 6 devices"));
+    for (QCheckBox* box : page.KindBoxes())
+        QVERIFY(!box->isChecked());
+    Child<QPushButton>(page, "pushButton_filterDevSelectAll")->click();
+    QCOMPARE(shown.rowCount(), 6);
+    QCOMPARE(count(), QStringLiteral("Showing 6 of 6 devices"));
+}
+
+// One selected row leaves the selection line empty; the current row describes its host unit.
+void tst_tcSysViewDevices::selectionLineAndDetails()
+{
+    QVERIFY(m_fixture.Reset());
+    const auto view = MakeView();
+    tcSysViewDevices& page = Page(*view);
+    const auto* selectedLine = Child<QLabel>(page, "label_statusSelected");
+    QSignalSpy details(&page, &tcSysViewPage::sig_setDetails);
+    page.Table().selectRow(2);
+    QCOMPARE(selectedLine->text(), QString());
+    QCOMPARE(details.size(), 1);
+    QCOMPARE(details.takeFirst(),
+             QVariantList({int(tcDetailsHtml::kTrell), tcSysViewFixture::kBravo}));
+    QVERIFY(view->DetailsPane().toPlainText().contains(QStringLiteral("Bravo")));
+    page.Table().selectAll();
+    QCOMPARE(selectedLine->text(), QStringLiteral("6 devices selected"));
+    page.Table().selectRow(5);
+    QCOMPARE(selectedLine->text(), QString());
+    QCOMPARE(details.takeLast(),
+             QVariantList({int(tcDetailsHtml::kTrell), tcSysViewFixture::kCharlie}));
+}
+
+// The status cells as the page paints them: green for a connected device, red for the unit
+// whose attached surface has no address, nothing at all for an AES67 device.
+void tst_tcSysViewDevices::dotsButNoneForAes67()
+{
+    QVERIFY(m_fixture.Reset());
+    m_fixture.Unit(tcSysViewFixture::kAlpha).State().surfaceAddressText = QStringLiteral("0.0.0.0");
+    const auto view = MakeView();
+    tcSysViewDevices& page = Page(*view);
+    // Tall enough for every row.
+    view->resize(1000, 800);
+    view->show();
+    view->Tabs().setCurrentWidget(&page);
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    const QAbstractItemModel& shown = *page.Table().model();
+    QCOMPARE(shown.index(0, tcDeviceModel::kColName).data().toString(),
+             QStringLiteral("Surf: 0.0.0.0"));
+    const QImage image = page.Table().viewport()->grab().toImage();
+    const auto cellHas = [&](int row, auto test) {
+        const QRect cell = page.Table().visualRect(shown.index(row, tcDeviceModel::kColStatus));
+        for (int y = cell.top(); y <= cell.bottom(); ++y) {
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                if (test(QColor(image.pixel(x, y))))
+                    return true;
+            }
+        }
+        return false;
+    };
+    const auto greenish = [](const QColor& c) { return c.green() > 150 && c.red() < 100; };
+    const auto reddish = [](const QColor& c) { return c.red() > 150 && c.green() < 100; };
+    const auto coloured = [](const QColor& c) { return c.saturation() > 60; };
+    QVERIFY(cellHas(0, reddish));
+    QVERIFY(cellHas(2, greenish));
+    QCOMPARE(shown.index(3, tcDeviceModel::kColType).data().toString(), QStringLiteral("AES67"));
+    QVERIFY(!cellHas(3, coloured));
+    QCOMPARE(shown.index(3, tcDeviceModel::kColStatus).data().toString(), QStringLiteral("false"));
+}
+
+void tst_tcSysViewDevices::refreshRefillsAndModelsPassTheTester()
+{
+    QVERIFY(m_fixture.Reset());
+    const auto view = MakeView();
+    tcSysViewDevices& page = Page(*view);
+    auto* model = const_cast<tcDeviceModel*>(&page.Model());
+    QAbstractItemModelTester modelTester(model,
+                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester proxyTester(page.Table().model(),
+                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
+    page.Table().sortByColumn(tcDeviceModel::kColAddress, Qt::AscendingOrder);
+    Child<QGroupBox>(page, "groupBox_filterDev")->setChecked(true);
+    Child<QCheckBox>(page, "checkBox_filterRQX")->click();
+
+    // A device reported after the fill shows at the refresh; the filter stays.
+    tcPeripheralInfo near = Peripheral(3, 0x0A000009, true, "Near");
+    tcPeripheralInfo far = Peripheral(4, 0x0A00000A, false, "Far");
+    m_fixture.Unit(tcSysViewFixture::kCharlie).State().peripherals = {far, near};
+    QCOMPARE(model->rowCount(), 6);
+    view->slot_refresh();
+    QCOMPARE(model->rowCount(), 8);
+    const QStringList addresses = Column(*page.Table().model(), tcDeviceModel::kColAddress);
+    QCOMPARE(addresses.mid(0, 2), QStringList({"10.0.0.9", "10.0.0.10"}));
+    QVERIFY(!Column(*page.Table().model(), tcDeviceModel::kColType)
+                 .contains(QStringLiteral("RQX Card")));
+    QCOMPARE(Child<QLabel>(page, "label_statusCount")->text(),
+             QStringLiteral("Showing 7 of 8 devices"));
+}
+
+void tst_tcSysViewDevices::grabForALook()
+{
+    QVERIFY(m_fixture.Reset());
+    const auto view = MakeView();
+    view->resize(1200, 500);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    view->DetailsButton().click();
+    tcSysViewDevices& page = Page(*view);
+    view->Tabs().setCurrentWidget(&page);
+    page.Table().selectRow(2);
+    QApplication::processEvents();
+    const QString dir = QDir::currentPath() + "/grabs";
+    QVERIFY(QDir().mkpath(dir));
+    QVERIFY(view->grab().save(dir + "/system-view-devices.png"));
 }
 
 QTEST_MAIN(tst_tcSysViewDevices)

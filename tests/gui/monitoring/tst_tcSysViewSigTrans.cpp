@@ -1,28 +1,34 @@
-// The "Latency Resources" table of the System View over the system database's translators: the
-// texts of a translator with and without a routed source, the unit colour and the numeric order
-// of both id columns.
-#include "gui/monitoring/tcSigTransModel.h"
+// The "Latency Resources" page of the System View over the small studio of the System View
+// fixture: the translators' texts with and without a routed source, the numeric order of both id
+// columns, loading when first shown, and the details of a selected translator.
+#include "gui/monitoring/tcSysViewSigTrans.h"
 
-#include "tests/support/DbTestFixture.h"
-#include "tests/support/tcFakeHubReader.h"
-#include "tests/support/tcTestPageContext.h"
-#include "tests/support/tcTestPrefs.h"
+#include "gui/monitoring/tcSigTransModel.h"
+#include "gui/monitoring/tcSysViewTable.h"
+#include "gui/monitoring/tcSystemViewDlg.h"
+#include "tests/support/tcOffscreenLimitsDropped.h"
+#include "tests/support/tcSysViewFixture.h"
 
 #include <QAbstractItemModelTester>
 #include <QBrush>
+#include <QDir>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTextBrowser>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
-
-using namespace DbTest;
 
 namespace {
 
-// Translators of units 2 and 10: a text sort of their dotted ids puts unit 10 first.
-const uint32_t kFreeTranslator = MakeSigId(2, kSigDevTranslator, 0, 1);
-const uint32_t kFedTranslator = MakeSigId(10, kSigDevTranslator, 1, 2);
-// Below 0xFFFF, so a translator without a source sorts after it by number but before it by text.
-const uint32_t kRoutedSource = MakeSigId(0, kSigDevTrell, 0, 4);
+// The tab of the page in the frame's table.
+constexpr int kLatencyTab = 6;
+
+// A translator of unit 10 fed by a source of unit 0: by number it sorts after the studio's
+// translators of units 4 and 5 and its source first, by text neither.
+const uint32_t kTranslator10 = MakeSigId(10, kSigDevTranslator, 0, 1);
+const uint32_t kSource0 = MakeSigId(0, kSigDevTrell, 0, 4);
 
 QStringList Column(const QAbstractItemModel& model, int column, int role = Qt::DisplayRole)
 {
@@ -39,80 +45,92 @@ class tst_tcSysViewSigTrans : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(m_db.Open()); }
-    void cleanupTestCase() { m_db.Close(); }
+    void initTestCase();
+    void cleanupTestCase() { m_fixture.Close(); }
     void init();
     void cleanup();
 
     void translatorTexts();
     void numericIdOrder_data();
     void numericIdOrder();
+    void fillsWhenFirstShown();
+    void selectionShowsTheTranslatorDestination();
+    void grabForALook();
 
 private:
-    tcPageContext Context() { return TestPageContext(*m_units, m_db.m_app); }
+    std::unique_ptr<tcSystemViewDlg> MakeView()
+    {
+        m_html = std::make_unique<tcDetailsHtml>(m_fixture.DetailsHtml());
+        return std::make_unique<tcSystemViewDlg>(m_fixture.Context(), m_html.get(),
+                                                 tcDetailsHtml::tcContext{});
+    }
+    static tcSysViewSigTrans& Page(const tcSystemViewDlg& view)
+    {
+        return *qobject_cast<tcSysViewSigTrans*>(view.Page(kLatencyTab));
+    }
 
-    tcDbFixture m_db;
-    std::unique_ptr<tcFakeHubReader> m_units;
-    std::unique_ptr<tcTestPrefs> m_prefs;
+    tcSysViewFixture m_fixture;
+    std::unique_ptr<tcDetailsHtml> m_html;
+    std::unique_ptr<tcOffscreenLimitsDropped> m_limitsDropped;
 };
+
+void tst_tcSysViewSigTrans::initTestCase()
+{
+    QVERIFY(m_fixture.Open());
+    m_limitsDropped = std::make_unique<tcOffscreenLimitsDropped>();
+}
 
 void tst_tcSysViewSigTrans::init()
 {
-    m_db.Reset();
-    m_units = std::make_unique<tcFakeHubReader>();
-    m_units->AddUnit(10);
-    m_prefs = std::make_unique<tcTestPrefs>();
-    m_prefs->Prefs().m_trellColors[10] = QColor(Qt::darkGreen);
-    m_db.m_app.m_prefs = &m_prefs->Prefs();
-
-    auto source = Source(kRoutedSource, "Mic 4");
-    source->SetLocation("Studio B");
-    QVERIFY(Db().UpdateSignalList(SrcChunk({source})));
-    auto free = Destination(kFreeTranslator, "T free");
-    auto fed = Destination(kFedTranslator, "T fed");
-    fed->connectedSource = kRoutedSource;
-    QVERIFY(Db().UpdateDstSignalList(DstChunk({free, fed})));
+    QVERIFY(m_fixture.Reset());
+    m_fixture.App().set_sig_dotted(true);
 }
 
 void tst_tcSysViewSigTrans::cleanup()
 {
-    m_db.m_app.m_prefs = nullptr;
-    m_prefs.reset();
-    m_units.reset();
+    m_fixture.Stop();
 }
 
 void tst_tcSysViewSigTrans::translatorTexts()
 {
-    const tcPageContext context = Context();
+    const tcPageContext context = m_fixture.Context();
     tcSigTransModel model(context, nullptr);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    model.AppendRows(Db().GetTransDstRows());
+    model.AppendRows(DbTest::Db().GetTransDstRows());
     QCOMPARE(model.rowCount(), 2);
     QCOMPARE(model.columnCount(), 7);
 
-    // Unit 2 is not in the hub: no unit name. No source: the three source cells are
-    // empty and the row's source key is 0xFFFF.
-    QCOMPARE(Column(model, tcSigTransModel::kColName), QStringList({"T free", "T fed"}));
-    QCOMPARE(Column(model, tcSigTransModel::kColTrell), QStringList({"", "Unit 10"}));
+    const tcTestApp& app = m_fixture.App();
+    QCOMPARE(Column(model, tcSigTransModel::kColName), QStringList({"Trans 1", "Trans 2"}));
     QCOMPARE(Column(model, tcSigTransModel::kColId),
-             QStringList({m_db.m_app.sig_id_text(kFreeTranslator),
-                          m_db.m_app.sig_id_text(kFedTranslator)}));
-    QCOMPARE(Column(model, tcSigTransModel::kColSrcId),
-             QStringList({"", m_db.m_app.sig_id_text(kRoutedSource)}));
-    QCOMPARE(Column(model, tcSigTransModel::kColSrcName), QStringList({"", "Mic 4"}));
-    QCOMPARE(Column(model, tcSigTransModel::kColSrcLocation), QStringList({"", "Studio B"}));
-    QCOMPARE(model.index(0, 0).data(tcSigTransModel::kSrcIdRole).toUInt(), kNoSignal);
-    QCOMPARE(model.index(1, 0).data(tcSigTransModel::kSigIdRole).toUInt(), kFedTranslator);
+             QStringList({app.sig_id_text(tcSysViewFixture::Translator1()),
+                          app.sig_id_text(tcSysViewFixture::Translator2())}));
+    QCOMPARE(Column(model, tcSigTransModel::kColTrell), QStringList({"Bravo", "Charlie"}));
     QCOMPARE(Column(model, tcSigTransModel::kColType),
-             QStringList({QString::fromStdString(SigSetName(kSetFilterEither, kFreeTranslator)),
-                          QString::fromStdString(SigSetName(kSetFilterEither, kFedTranslator))}));
-    QCOMPARE(model.index(1, 2).data(Qt::ForegroundRole).value<QBrush>().color(),
-             QColor(Qt::darkGreen));
+             QStringList({QString::fromStdString(
+                              SigSetName(kSetFilterEither, tcSysViewFixture::Translator1())),
+                          QString::fromStdString(
+                              SigSetName(kSetFilterEither, tcSysViewFixture::Translator2()))}));
+    // Trans 2 has no source: empty cells, and 0xFFFF as its key.
+    QCOMPARE(Column(model, tcSigTransModel::kColSrcId),
+             QStringList({app.sig_id_text(tcSysViewFixture::AlphaSrc1()), ""}));
+    QCOMPARE(Column(model, tcSigTransModel::kColSrcName), QStringList({"Mic, Left", ""}));
+    QCOMPARE(Column(model, tcSigTransModel::kColSrcLocation), QStringList({"Studio", ""}));
+    QCOMPARE(model.index(1, 0).data(tcSigTransModel::kSrcIdRole).toUInt(), kNoSignal);
+    QCOMPARE(model.index(0, 0).data(tcSigTransModel::kSigIdRole).toUInt(),
+             tcSysViewFixture::Translator1());
+    QCOMPARE(model.index(0, 2).data(Qt::ForegroundRole).value<QBrush>().color(),
+             QColor(Qt::darkRed));
     QCOMPARE(model.headerData(tcSigTransModel::kColSrcLocation, Qt::Horizontal).toString(),
              QStringLiteral("Src Location"));
 
+    // A unit that left: its translators keep their row, with no unit name.
+    DbTest::InsertRow(DbTest::kTranslators, DbTest::TranslatorRow(kTranslator10, kSource0));
     model.RemoveAllRows();
     QCOMPARE(model.rowCount(), 0);
+    model.AppendRows(DbTest::Db().GetTransDstRows());
+    QCOMPARE(model.index(2, tcSigTransModel::kColTrell).data().toString(), QString());
+    model.RemoveAllRows();
     model.AppendRows({});
     QCOMPARE(model.rowCount(), 0);
 }
@@ -121,28 +139,108 @@ void tst_tcSysViewSigTrans::numericIdOrder_data()
 {
     QTest::addColumn<int>("column");
     QTest::addColumn<QStringList>("ascending");
-    QTest::newRow("id") << int(tcSigTransModel::kColId) << QStringList({"T free", "T fed"});
+    // As text, "10.6.0.1" would come first.
+    QTest::newRow("id") << int(tcSigTransModel::kColId)
+                        << QStringList({"Trans 1", "Trans 2", "Trans 10"});
+    // As text, the empty cell of Trans 2 would come first.
     QTest::newRow("source id") << int(tcSigTransModel::kColSrcId)
-                               << QStringList({"T fed", "T free"});
+                               << QStringList({"Trans 10", "Trans 2", "Trans 1"});
 }
 
 void tst_tcSysViewSigTrans::numericIdOrder()
 {
     QFETCH(int, column);
     QFETCH(QStringList, ascending);
-    // Dotted ids: "10.6.1.2" comes before "2.6.0.1" as text.
-    m_db.m_app.set_sig_dotted(true);
-    const tcPageContext context = Context();
+    QVariantMap row = DbTest::TranslatorRow(kTranslator10, kSource0);
+    row.insert(QStringLiteral("Name"), QStringLiteral("Trans 10"));
+    QVERIFY(DbTest::InsertRow(DbTest::kTranslators, row));
+    const tcPageContext context = m_fixture.Context();
     tcSigTransModel model(context, nullptr);
     tcSigTransSortFilterProxyModel proxy(nullptr);
     proxy.setSourceModel(&model);
     QAbstractItemModelTester tester(&proxy, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    model.AppendRows(Db().GetTransDstRows());
+    model.AppendRows(DbTest::Db().GetTransDstRows());
     proxy.sort(column, Qt::AscendingOrder);
     QCOMPARE(Column(proxy, tcSigTransModel::kColName), ascending);
     proxy.sort(column, Qt::DescendingOrder);
     std::reverse(ascending.begin(), ascending.end());
     QCOMPARE(Column(proxy, tcSigTransModel::kColName), ascending);
+}
+
+// Empty until shown; a refresh while hidden empties it, and it loads again when shown next.
+void tst_tcSysViewSigTrans::fillsWhenFirstShown()
+{
+    const auto view = MakeView();
+    tcSysViewSigTrans& page = Page(*view);
+    QCOMPARE(view->Tabs().tabText(view->Tabs().indexOf(&page)),
+             QStringLiteral("Latency Resources"));
+    QCOMPARE(page.Table().Key(), QStringLiteral("latency_resources"));
+    QVERIFY(page.LoadsOnDemand());
+    const QAbstractItemModel& shown = *page.Table().model();
+    QCOMPARE(shown.rowCount(), 0);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    QCOMPARE(shown.rowCount(), 0);
+
+    QTest::ignoreMessage(QtDebugMsg,
+                         QRegularExpression("^Refresh Latency Resource View: \\d+ ms$"));
+    view->Tabs().setCurrentWidget(&page);
+    QCOMPARE(shown.rowCount(), 2);
+    // Sorted by id.
+    QCOMPARE(shown.index(0, tcSigTransModel::kColName).data().toString(),
+             QStringLiteral("Trans 1"));
+
+    QVERIFY(
+        DbTest::InsertRow(DbTest::kTranslators, DbTest::TranslatorRow(kTranslator10, kSource0)));
+    view->Tabs().setCurrentIndex(0);
+    view->slot_refresh();
+    QCOMPARE(shown.rowCount(), 0);
+    QTest::ignoreMessage(QtDebugMsg,
+                         QRegularExpression("^Refresh Latency Resource View: \\d+ ms$"));
+    view->Tabs().setCurrentWidget(&page);
+    QCOMPARE(shown.rowCount(), 3);
+}
+
+// The page describes its current row as the translator's destination signal.
+void tst_tcSysViewSigTrans::selectionShowsTheTranslatorDestination()
+{
+    const auto view = MakeView();
+    tcSysViewSigTrans& page = Page(*view);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    QSignalSpy details(&page, &tcSysViewPage::sig_setDetails);
+    view->Tabs().setCurrentWidget(&page);
+    // Shown with no current row.
+    QCOMPARE(details.size(), 1);
+    QCOMPARE(details.takeFirst(), QVariantList({int(tcDetailsHtml::kDestination), -1}));
+
+    page.Table().selectRow(1);
+    QCOMPARE(details.size(), 1);
+    QCOMPARE(details.takeFirst(), QVariantList({int(tcDetailsHtml::kDestination),
+                                                int(tcSysViewFixture::Translator2())}));
+    page.Table().selectRow(0);
+    QCOMPARE(details.takeFirst(), QVariantList({int(tcDetailsHtml::kDestination),
+                                                int(tcSysViewFixture::Translator1())}));
+    const QString pane = view->DetailsPane().toPlainText();
+    QVERIFY2(pane.contains(QStringLiteral("Name: Trans 1")), qPrintable(pane));
+    QVERIFY2(pane.contains(QStringLiteral("Connected to Source:\nID: ") +
+                           m_fixture.App().sig_id_text(tcSysViewFixture::AlphaSrc1())),
+             qPrintable(pane));
+}
+
+void tst_tcSysViewSigTrans::grabForALook()
+{
+    const auto view = MakeView();
+    view->resize(1200, 400);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    view->DetailsButton().click();
+    view->Tabs().setCurrentWidget(&Page(*view));
+    Page(*view).Table().selectRow(0);
+    QApplication::processEvents();
+    const QString dir = QDir::currentPath() + "/grabs";
+    QVERIFY(QDir().mkpath(dir));
+    QVERIFY(view->grab().save(dir + "/system-view-latency-resources.png"));
 }
 
 QTEST_MAIN(tst_tcSysViewSigTrans)
