@@ -128,10 +128,11 @@ std::vector<uint8_t> GpioMeters(int tick)
 // The health records of a unit's datagram: its clock, which starts at Mar 14 2026, 09:30:15 and
 // runs one second per five ticks (the studio's default meter interval is 200 ms), its temperature
 // about 30 degrees and its processor load about 45 %, both drifting with the ticks, each unit in
-// its own phase.
+// its own phase, and its uptime.
 constexpr uint8_t kTemperatureMeterType = 0;
 constexpr uint8_t kClockMeterType = 1;
 constexpr uint8_t kCpuLoadMeterType = 13;
+constexpr uint8_t kUptimeMeterType = 19;
 constexpr int kClockTicksPerSecond = 5;
 constexpr int kClockStartSeconds = (9 * 60 + 30) * 60 + 15;
 
@@ -147,9 +148,14 @@ std::vector<uint8_t> HealthMeters(uint16_t unitId, int tick)
                                       uint8_t(seconds / 60 % 60), uint8_t(seconds % 60)});
     const std::vector<uint8_t> temperature = tenths(300 + 40 * std::sin(0.05 * tick + unitId));
     const std::vector<uint8_t> load = tenths(450 + 200 * std::sin(0.3 * tick + unitId));
+    // The uptime in seconds, least significant byte first, after four bytes of its own.
+    const uint32_t uptime = StudioUptime(unitId, tick);
     for (const std::vector<uint8_t>& record :
          {MeterRecord(kTemperatureMeterType, {0, 0, temperature[0], temperature[1]}),
-          MeterRecord(kCpuLoadMeterType, {1, 0, load[0], load[1]})})
+          MeterRecord(kCpuLoadMeterType, {1, 0, load[0], load[1]}),
+          MeterRecord(kUptimeMeterType,
+                      {0, 0, 0, 0, uint8_t(uptime), uint8_t(uptime >> 8), uint8_t(uptime >> 16),
+                       uint8_t(uptime >> 24), 0, 0, 0, 0})})
         out.insert(out.end(), record.begin(), record.end());
     return out;
 }
@@ -307,6 +313,14 @@ tcIddK7Gui::tcInfoEntry StudioAlarm(int turn)
     alarm.element358 = text.description;
     alarm.element363 = int16_t(500 + turn % 100);
     return alarm;
+}
+
+uint32_t StudioUptime(uint16_t unitId, int tick)
+{
+    constexpr uint32_t kDay = 24 * 60 * 60;
+    constexpr uint32_t kHour = 60 * 60;
+    return unitId * (3 * kDay + 5 * kHour + 7 * 60) +
+           uint32_t(std::max(0, tick) / kClockTicksPerSecond);
 }
 
 std::vector<uint8_t> StudioMeterRecords(uint16_t unitId, int tick)
