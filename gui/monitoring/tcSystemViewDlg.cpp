@@ -26,7 +26,10 @@ tcSystemViewDlg::tcSystemViewDlg(const tcPageContext& context, const tcDetailsHt
     m_ui->splitter->setSizes({kSplitterWidth, 0});
     m_detailsButton->setArrowType(Qt::LeftArrow);
 
+    // The form's placeholder tab.
     m_ui->tabWidget->clear();
+    delete m_ui->tab;
+    m_ui->tab = nullptr;
     for (const tcSysViewTab& tab : SysViewTabs()) {
         tcSysViewPage* page = tab.make != nullptr ? tab.make(context) : nullptr;
         m_pages << page;
