@@ -68,6 +68,11 @@ tcString tcDbSignalPage::GetSignalDetailHtml(uint32_t direction, uint32_t id)
             return {};
         WriteSource(source);
     } else {
+        if (SigIdDeviceType(id) == kSigDevTranslator) {
+            if (!WriteTranslatorDestination(id))
+                return {};
+            return tcString(m_html);
+        }
         tcDstSignal destination;
         if (!m_db.GetSignal(kDbDirDestination, id, destination))
             return {};
@@ -138,6 +143,25 @@ void tcDbSignalPage::WriteDestination(const tcDstSignal& destination)
     WriteLios(destination);
     if (destination.width != 0)
         WriteStreams(kNoSignal, destination.streams);
+}
+
+bool tcDbSignalPage::WriteTranslatorDestination(uint32_t id)
+{
+    // The translators are a few per unit: their whole table is read.
+    const std::vector<tcTransDstRow> rows = m_db.GetTransDstRows();
+    const auto found = std::find_if(rows.begin(), rows.end(),
+                                    [id](const tcTransDstRow& row) { return row.id == id; });
+    if (found == rows.end())
+        return false;
+    m_html += QStringLiteral("<p id=\"head1\">Destination Signal:</p>\n");
+    m_html += QStringLiteral("<p id=\"detail\">ID: ") + PairText(id);
+    m_html += QStringLiteral("<br>Name: ") + HtmlEscaped(found->name);
+    m_html += QStringLiteral("<br>Stream Translator</p>\n");
+    tcDstSignal destination;
+    destination.id = id;
+    destination.connectedSource = found->srcId;
+    WriteConnectedSource(destination);
+    return true;
 }
 
 void tcDbSignalPage::WriteIdentity(uint32_t direction, const tcSignal& signal)

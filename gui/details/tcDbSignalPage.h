@@ -23,8 +23,9 @@ class tcDbSignalPage
 public:
     tcDbSignalPage(tcDbController& db, const tcSquareManager& hub, tcAppGlobalBase& app);
 
-    // Direction 1 describes a source, any other value a destination. Empty when the signal has no
-    // row. Without a listener on the database no signal has notes.
+    // Direction 1 describes a source, any other value a destination; a stream translator's
+    // destination, which has a row of its own kind, shows its id, name and routed source. Empty
+    // when the signal has no row. Without a listener on the database no signal has notes.
     [[nodiscard]] tcString GetSignalDetailHtml(uint32_t direction, uint32_t id);
 
     // The preferred form of the id followed by the other in brackets: "3.0.0.17 (00C00011)" when
@@ -39,6 +40,8 @@ private:
     [[nodiscard]] static QString MeterStreamHtml(const tcSignal& signal, bool source);
     void WriteSource(const tcSrcSignal& source);
     void WriteDestination(const tcDstSignal& destination);
+    // False when the database lists no translator with that id.
+    [[nodiscard]] bool WriteTranslatorDestination(uint32_t id);
     // From the title to the aliases: what both directions show before their own status lines.
     void WriteIdentity(uint32_t direction, const tcSignal& signal);
     void WriteWidth(const tcSignal& signal);

@@ -42,8 +42,13 @@ QVariant tcDeviceModelBase::data(const QModelIndex& index, int role) const
         return address ? QVariant(uint(*address)) : QVariant();
     }
     default:
-        return {};
+        return role > kAddressRole ? RowRoleData(row, role) : QVariant();
     }
+}
+
+QVariant tcDeviceModelBase::RowRoleData(int /*row*/, int /*role*/) const
+{
+    return {};
 }
 
 QVariant tcDeviceModelBase::headerData(int section, Qt::Orientation orientation, int role) const

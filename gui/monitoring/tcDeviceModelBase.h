@@ -47,6 +47,9 @@ protected:
     virtual std::optional<uint32_t> AddressAt(int row) const = 0;
     // Display, decoration or tool-tip value of a cell inside the table; empty for the others.
     virtual QVariant CellData(int row, int column, int role) const = 0;
+    // A value of the row under a user role past kAddressRole (ids and sort keys a table adds);
+    // empty by default.
+    virtual QVariant RowRoleData(int row, int role) const;
 
     // Announces that every cell of `row` changed.
     void RowChanged(int row);

@@ -9,7 +9,8 @@
 #include "gui/monitoring/tcSysViewStreams.h"
 
 // ---- pages of the latency resources and devices
-// (their headers go here)
+#include "gui/monitoring/tcSysViewDevices.h"
+#include "gui/monitoring/tcSysViewSigTrans.h"
 
 const std::array<tcSysViewTab, 8>& SysViewTabs()
 {
@@ -32,8 +33,10 @@ const std::array<tcSysViewTab, 8>& SysViewTabs()
          [](const tcPageContext& c) -> tcSysViewPage* { return new tcSysViewStreams(0, c); }},
 
         // ---- latency resources and devices
-        {QStringLiteral("Latency Resources"), nullptr},
-        {QStringLiteral("Devices"), nullptr},
+        {QStringLiteral("Latency Resources"),
+         [](const tcPageContext& c) -> tcSysViewPage* { return new tcSysViewSigTrans(c); }},
+        {QStringLiteral("Devices"),
+         [](const tcPageContext& c) -> tcSysViewPage* { return new tcSysViewDevices(c); }},
 
         // ---- end of the tabs
     }};

@@ -125,6 +125,41 @@ std::vector<uint8_t> GpioMeters(int tick)
                                         uint8_t(inputs), uint8_t(outputs >> 8), uint8_t(outputs)});
 }
 
+// The health records of a unit's datagram: its clock, which starts at Mar 14 2026, 09:30:15 and
+// runs one second per five ticks (the studio's default meter interval is 200 ms), its temperature
+// about 30 degrees and its processor load about 45 %, both drifting with the ticks, each unit in
+// its own phase, and its uptime.
+constexpr uint8_t kTemperatureMeterType = 0;
+constexpr uint8_t kClockMeterType = 1;
+constexpr uint8_t kCpuLoadMeterType = 13;
+constexpr uint8_t kUptimeMeterType = 19;
+constexpr int kClockTicksPerSecond = 5;
+constexpr int kClockStartSeconds = (9 * 60 + 30) * 60 + 15;
+
+std::vector<uint8_t> HealthMeters(uint16_t unitId, int tick)
+{
+    const int seconds = (kClockStartSeconds + tick / kClockTicksPerSecond) % (24 * 60 * 60);
+    const auto tenths = [](double value) {
+        const auto rounded = uint16_t(std::lround(value));
+        return std::vector<uint8_t>{uint8_t(rounded >> 8), uint8_t(rounded)};
+    };
+    std::vector<uint8_t> out =
+        MeterRecord(kClockMeterType, {0, 26, 3, 14, 0, uint8_t(seconds / 3600),
+                                      uint8_t(seconds / 60 % 60), uint8_t(seconds % 60)});
+    const std::vector<uint8_t> temperature = tenths(300 + 40 * std::sin(0.05 * tick + unitId));
+    const std::vector<uint8_t> load = tenths(450 + 200 * std::sin(0.3 * tick + unitId));
+    // The uptime in seconds, least significant byte first, after four bytes of its own.
+    const uint32_t uptime = StudioUptime(unitId, tick);
+    for (const std::vector<uint8_t>& record :
+         {MeterRecord(kTemperatureMeterType, {0, 0, temperature[0], temperature[1]}),
+          MeterRecord(kCpuLoadMeterType, {1, 0, load[0], load[1]}),
+          MeterRecord(kUptimeMeterType,
+                      {0, 0, 0, 0, uint8_t(uptime), uint8_t(uptime >> 8), uint8_t(uptime >> 16),
+                       uint8_t(uptime >> 24), 0, 0, 0, 0})})
+        out.insert(out.end(), record.begin(), record.end());
+    return out;
+}
+
 // The stage box on Studio B's network: AES67 device 3, with four sources and two destinations.
 tcEmulatedAes67Device StageBox()
 {
@@ -280,6 +315,14 @@ tcIddK7Gui::tcInfoEntry StudioAlarm(int turn)
     return alarm;
 }
 
+uint32_t StudioUptime(uint16_t unitId, int tick)
+{
+    constexpr uint32_t kDay = 24 * 60 * 60;
+    constexpr uint32_t kHour = 60 * 60;
+    return unitId * (3 * kDay + 5 * kHour + 7 * 60) +
+           uint32_t(std::max(0, tick) / kClockTicksPerSecond);
+}
+
 std::vector<uint8_t> StudioMeterRecords(uint16_t unitId, int tick)
 {
     const double phase = 0.15 * tick + 1.1 * unitId;
@@ -292,6 +335,10 @@ std::vector<uint8_t> StudioMeterRecords(uint16_t unitId, int tick)
     // Likewise the GPIO state.
     const std::vector<uint8_t> gpio = GpioMeters(tick);
     datagram.insert(datagram.end() - std::ptrdiff_t(MeterEnd().size()), gpio.begin(), gpio.end());
+    // And the unit's health, which the System View shows.
+    const std::vector<uint8_t> health = HealthMeters(unitId, tick);
+    datagram.insert(datagram.end() - std::ptrdiff_t(MeterEnd().size()), health.begin(),
+                    health.end());
     return datagram;
 }
 

@@ -26,6 +26,11 @@ tcIddK7Gui::tcInfoEntry StudioAlarm(int turn);
 // `announcement` describes, then a configuration of its own.
 std::vector<uint8_t> StudioConfigFile(const tcIddK7Gui::tcTrellAnnounce& announcement);
 
-// The records of one meter datagram of `unitId` at `tick`: the levels rise and fall with the
-// ticks, each unit in its own phase.
+// The uptime in seconds of a unit at meter `tick`: each unit has been running for some days and
+// hours of its own, and runs on one second per five ticks, as its clock does.
+uint32_t StudioUptime(uint16_t unitId, int tick);
+
+// The records of one meter datagram of `unitId` at `tick`: the levels, the unit's temperature and
+// processor load rise and fall with the ticks, each unit in its own phase, and its clock runs
+// from Mar 14 2026, 09:30:15, one second per five ticks, as its uptime does.
 std::vector<uint8_t> StudioMeterRecords(uint16_t unitId, int tick);

@@ -75,7 +75,12 @@ void tcDemoStudio::Announce()
 
 void tcDemoStudio::AnnounceUnit(const tcEmulatedTrellConfig& unit)
 {
-    if (!m_emulator.AnnounceAlarms(unit.unitId, m_alarms[unit.unitId], m_alarmCounter))
+    tcIddK7Gui::tcTrellAnnounce record = m_emulator.Announcement(unit.unitId);
+    record.infoEntries = m_alarms[unit.unitId];
+    record.element360 = m_alarmCounter;
+    // The uptime its meters carry too.
+    record.element32 = StudioUptime(unit.unitId, m_meterTick);
+    if (!m_emulator.SendAnnouncement(record, unit.systemId))
         m_report(QStringLiteral("%1 cannot announce itself").arg(UnitText(unit)));
 }
 

@@ -92,6 +92,7 @@ private slots:
     void destinationWithEverything();
     void baseSourceFeedingDestinations();
     void signalWithoutRow();
+    void translatorDestination();
     void widths_data();
     void widths();
     void aesErrorDetection_data();
@@ -568,6 +569,29 @@ void tst_tcDbSignalPage::meterStreamOfLogicOnlySignal()
              QStringLiteral("<br>Meter Stream*: S:3.5.0.1:1:1,2:0:3.5.0.1"));
     QCOMPARE(tcDbSignalPage::DstMeterStreamHtml(destination).toQString(),
              QStringLiteral("<br>Meter Stream: D:3.0.0.1:1:1,2:0:3.0.0.1"));
+}
+
+// A stream translator's destination is kept in a table of its own: its id, name and routed
+// source; none routed reads "None"; an id the table lacks has no details.
+void tst_tcDbSignalPage::translatorDestination()
+{
+    const uint32_t sourceId = MakeSigId(2, 0, 0, 1);
+    QVERIFY(Db().AddSignal(kDbDirSource, Signal<tcSrcSignal>(sourceId, "Mic<", "Booth&", 2)));
+    const uint32_t fed = MakeSigId(7, kSigDevTranslator, 0, 1);
+    const uint32_t idle = MakeSigId(7, kSigDevTranslator, 0, 2);
+    auto translator = Signal<tcDstSignal>(fed, "T<1", "", 2);
+    translator.connectedSource = sourceId;
+    QVERIFY(Db().AddSignal(kDbDirDestination, translator));
+    QVERIFY(Db().AddSignal(kDbDirDestination, Signal<tcDstSignal>(idle, "T2", "", 2)));
+
+    const QString html = Page(kDbDirDestination, fed);
+    QVERIFY2(html.startsWith(QStringLiteral("<p id=\"head1\">Destination Signal:</p>")),
+             qPrintable(html));
+    QVERIFY(html.contains(QStringLiteral("<br>Name: T&lt;1<br>Stream Translator")));
+    QVERIFY(html.contains(QStringLiteral("Connected to Source:")));
+    QVERIFY(html.contains(QStringLiteral("<br>Name: Mic&lt;<br>Location: Booth&amp;")));
+    QVERIFY(Page(kDbDirDestination, idle).contains(QStringLiteral("None")));
+    QVERIFY(Page(kDbDirDestination, MakeSigId(7, kSigDevTranslator, 0, 3)).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_tcDbSignalPage)

@@ -17,6 +17,7 @@
 #include "tools/k7studio/StudioScript.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
 #include <QtTest>
@@ -57,15 +58,16 @@ void tst_SignalsPagesStudio::pagesListTheUnitsSignals()
         QCOMPARE(rows.index(0, tcSigModel::kColName).data().toString(),
                  QString::fromStdString(first));
 
-        // The studio's datagram: its clock, 30.0 degrees and 45.0 % load.
+        // The studio's datagram: its clock, its temperature and load, which drift with the ticks.
         const auto& status = *Child<QLabel>(page, "labelStatus");
+        const QRegularExpression health(QStringLiteral(
+            R"(^Mar 14 2026, 09:3\d:\d\d - temperature \d\d\.\d deg C - cpu \d\d\.\d%)"));
         int tick = 0;
         QVERIFY(tcWindowTestFixture::WaitFor([&] {
             static_cast<void>(m_emulator->SendMeters(studio.unitId, uint16_t(m_window->system_id()),
                                                      StudioMeterRecords(studio.unitId, tick++)));
             QTest::qWait(20);
-            return status.text().startsWith(
-                "Mar 14 2026, 09:30:15 - temperature 30.0 deg C - cpu 45.0%");
+            return health.match(status.text()).hasMatch();
         }));
         // The bars follow the datagrams' levels, which change with every tick.
         const auto* meter = page.findChild<tcMeterOnlyWidget*>();
