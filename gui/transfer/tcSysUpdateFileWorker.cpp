@@ -20,11 +20,13 @@ bool IsSpareStep(int step)
 
 } // namespace
 
-tcSysUpdateFileWorker::tcSysUpdateFileWorker(int workerIndex, tcSquareManager& hub)
+tcSysUpdateFileWorker::tcSysUpdateFileWorker(int workerIndex, tcSquareManager& hub, bool connectHub)
     : m_workerIndex(workerIndex), m_hub(hub), m_markerDir(std::make_unique<QTemporaryDir>()),
       m_ftpAccount(tcFtpAccount::FromSettings())
 {
     qRegisterMetaType<tcSysUpdateUnit>();
+    if (!connectHub)
+        return;
     // Automatic connections: once the worker lives in its own thread, each record arrives queued,
     // as a copy.
     connect(&hub, &tcSquareManager::sig_square_file_x_ack_class, this,
@@ -68,6 +70,7 @@ void tcSysUpdateFileWorker::slot_startUpdate(int workerIndex, int unitId,
     m_releaseFile = releaseFile;
     m_step = kStepUpdate;
     m_busy = true;
+    m_currentUnit.store(unitId, std::memory_order_release);
     m_address = unit.mainAddress;
     m_link = std::make_unique<tcFileXUnitLink>(m_hub, unitId);
     qDebug("%d Start the update trid=%d file=%s", m_workerIndex, unitId, qPrintable(releaseFile));
@@ -198,6 +201,7 @@ void tcSysUpdateFileWorker::Finish(bool success, const QString& text)
     const int elapsed = Elapsed();
     EndStep();
     m_busy = false;
+    m_currentUnit.store(-1, std::memory_order_release);
     m_step = kStepDone;
     emit sig_update_finished(m_workerIndex, m_unit.unitId, success, text, elapsed);
 }
@@ -297,4 +301,5 @@ void tcSysUpdateFileWorker::slot_stop()
 {
     EndStep();
     m_busy = false;
+    m_currentUnit.store(-1, std::memory_order_release);
 }

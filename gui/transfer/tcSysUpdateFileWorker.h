@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <memory>
 
 class tcFileX;
@@ -23,7 +24,9 @@ class tcSquareManager;
 // Thread: constructed in the GUI thread, then moved to a thread of its own whose event loop runs
 // every slot, the transfer's timers and callbacks (tcSysUpdateWorkerThread does this). Units
 // arrive by a queued slot_startUpdate carrying a snapshot of the unit; the hub's file transfer
-// records arrive queued, as copies, and only those of the current unit reach the transfer. The
+// records arrive queued, as copies, and only those of the current unit reach the transfer (by
+// default the worker connects to the hub itself; tcSysUpdateWorkerThread instead passes on only
+// the records of the worker's current unit, so that each record wakes one worker, not all). The
 // transfer sends through tcSquareManager::SendMsg from this thread; the hub must outlive the
 // worker. The worker never touches a unit proxy.
 class tcSysUpdateFileWorker : public QObject
@@ -42,13 +45,16 @@ public:
     // Watchdog ticks of each transfer: a transfer that hears nothing for this many ticks ends.
     static constexpr int kDefaultTicks = 30;
 
-    tcSysUpdateFileWorker(int workerIndex, tcSquareManager& hub);
+    // With `connectHub` false the owner hands the records to the record slots, queued.
+    tcSysUpdateFileWorker(int workerIndex, tcSquareManager& hub, bool connectHub = true);
     // Drops a running transfer without a message to its unit; the marker file goes with it.
     ~tcSysUpdateFileWorker() override;
     tcSysUpdateFileWorker(const tcSysUpdateFileWorker&) = delete;
     tcSysUpdateFileWorker& operator=(const tcSysUpdateFileWorker&) = delete;
 
     int WorkerIndex() const { return m_workerIndex; }
+    // The unit being updated, -1 between units. Any thread.
+    int CurrentUnitId() const { return m_currentUnit.load(std::memory_order_acquire); }
 
     // Settings for the transfers of the units to come; call before the worker moves to its thread.
     // The tick (default 1000 ms) and the install poll (default 300 ms) of each transfer, and the
@@ -116,4 +122,5 @@ private:
     int m_pollMs = 300;
     int m_ticks = kDefaultTicks;
     tcFtpAccount m_ftpAccount;
+    std::atomic<int> m_currentUnit{-1};
 };

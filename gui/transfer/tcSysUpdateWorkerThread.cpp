@@ -1,14 +1,39 @@
 #include "gui/transfer/tcSysUpdateWorkerThread.h"
 
+#include "gui/comm/tcSquareManager.h"
 #include "gui/transfer/tcSysUpdateFileWorker.h"
 
 #include <QDebug>
 
 tcSysUpdateWorkerThread::tcSysUpdateWorkerThread(int workerIndex, tcSquareManager& hub)
-    : m_thread(std::make_unique<QThread>()), m_worker(new tcSysUpdateFileWorker(workerIndex, hub))
+    : m_thread(std::make_unique<QThread>()), m_gate(std::make_unique<QObject>()),
+      m_worker(new tcSysUpdateFileWorker(workerIndex, hub, false))
 {
     // Names the system thread too, for debuggers and ps.
     m_thread->setObjectName(QStringLiteral("UpdWorker%1").arg(workerIndex));
+    // Every record of every unit would otherwise be copied into every worker's thread; the
+    // worker still checks each one against its unit.
+    tcSysUpdateFileWorker* worker = m_worker;
+    QObject::connect(
+        &hub, &tcSquareManager::sig_square_file_x_ack_class, m_gate.get(),
+        [worker](int unitId, const tcIddK7Gui::tcFileXAck& record) {
+            if (unitId != worker->CurrentUnitId())
+                return;
+            QMetaObject::invokeMethod(
+                worker,
+                [worker, unitId, record] { worker->slot_square_file_x_ack_class(unitId, record); },
+                Qt::QueuedConnection);
+        });
+    QObject::connect(
+        &hub, &tcSquareManager::sig_square_file_x_data_class, m_gate.get(),
+        [worker](int unitId, const tcIddK7Gui::tcFileXData& record) {
+            if (unitId != worker->CurrentUnitId())
+                return;
+            QMetaObject::invokeMethod(
+                worker,
+                [worker, unitId, record] { worker->slot_square_file_x_data_class(unitId, record); },
+                Qt::QueuedConnection);
+        });
 }
 
 tcSysUpdateWorkerThread::~tcSysUpdateWorkerThread()
@@ -31,6 +56,8 @@ void tcSysUpdateWorkerThread::RequestStop()
     if (m_stopRequested)
         return;
     m_stopRequested = true;
+    // No record is passed on from here on, so nothing is queued to a deleted worker.
+    m_gate.reset();
     tcSysUpdateFileWorker* worker = m_worker;
     m_worker = nullptr;
     if (!m_started) {

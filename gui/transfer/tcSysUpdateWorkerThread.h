@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QThread>
 
 #include <memory>
@@ -8,9 +9,11 @@ class tcSquareManager;
 class tcSysUpdateFileWorker;
 
 // One update worker and the thread it runs in, as the update dialog starts them: create, connect
-// the worker's signals and slots through Worker(), Start. Destroying it ends the worker's unit
-// without a message to the unit, deletes the worker in its own thread and waits for the thread
-// within a bounded time. GUI thread only.
+// the worker's signals and slots through Worker(), Start. The hub's file transfer records of the
+// worker's current unit are passed on to it here, in the GUI thread, queued as copies; the records
+// of other units never wake it. Destroying it ends the worker's unit without a message to the
+// unit, deletes the worker in its own thread and waits for the thread within a bounded time. GUI
+// thread only, as is the hub.
 class tcSysUpdateWorkerThread
 {
 public:
@@ -37,6 +40,8 @@ public:
 
 private:
     std::unique_ptr<QThread> m_thread;
+    // The receiver of the hub's records in the GUI thread; gone before the worker is deleted.
+    std::unique_ptr<QObject> m_gate;
     tcSysUpdateFileWorker* m_worker;
     bool m_started = false;
     bool m_stopRequested = false;

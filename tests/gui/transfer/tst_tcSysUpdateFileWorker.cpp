@@ -110,9 +110,12 @@ private slots:
     void markerNameIsOnlyTheRemoteName();
     void ftpUnit_data();
     void ftpUnit();
+    void ftpSpareCpuHasItsOwnAddress();
     void silentUnitTimesOut();
+    void ackOfAnotherUnitChangesNothing_data();
     void ackOfAnotherUnitChangesNothing();
     void goneUnitIsRejected();
+    void unitEndsOnce();
     void progressPercent_data();
     void progressPercent();
     void destroyingWorkersEndsTheirThreads();
@@ -373,6 +376,33 @@ void tst_tcSysUpdateFileWorker::ftpUnit()
              (QStringList{"4 Updating...", "4 Installing..."}));
 }
 
+// The spare CPU's steps go to the address the unit reported for it: here one where nothing
+// listens, so the main CPU's release arrives and the spare's send fails.
+void tst_tcSysUpdateFileWorker::ftpSpareCpuHasItsOwnAddress()
+{
+    QTemporaryDir served;
+    QVERIFY(QDir(served.path()).mkpath(QStringLiteral("%TARBALL%")));
+    tcFtpTestServer server;
+    QVERIFY2(server.Start(served.path()), qPrintable(server.Error()));
+    m_ftpAccount.port = server.Port();
+    m_ftpAccount.connectTimeoutMs = 2000;
+    QVERIFY(StartUnit(4, tcSysUpdateUnit::kFlagFtpRelease));
+    tcIddK7Gui::tcCpuActive cpu;
+    cpu.cpuActive = 1;
+    cpu.backupAddress = kLoopback + 1;
+    QVERIFY(m_fixture.Report(4, kMsgCpuActive, Encoded(cpu)));
+    const QString release = Release(20 * 1024, 45);
+    StartWorkers(1, 500);
+    HandOut(0, 4, release);
+    QVERIFY(WaitForEnds(1));
+
+    QCOMPARE(m_reports.ends.first().text, QStringLiteral("transfer failed"));
+    QCOMPARE(m_reports.messages, (QStringList{"4 Updating...", "4 Updating Spare CPU..."}));
+    QFile arrived(served.filePath(QStringLiteral("%TARBALL%/square_release1.tgz")));
+    QVERIFY(arrived.open(QIODevice::ReadOnly));
+    QCOMPARE(Sha256(arrived.readAll()), Sha256(ReadBytes(release)));
+}
+
 void tst_tcSysUpdateFileWorker::silentUnitTimesOut()
 {
     QVERIFY(StartUnit(9, tcSysUpdateUnit::kFlagInstallInBand));
@@ -398,15 +428,37 @@ void tst_tcSysUpdateFileWorker::silentUnitTimesOut()
     QCOMPARE(Requests(*m_fixture.m_emulator, 9).size(), 1);
 }
 
+void tst_tcSysUpdateFileWorker::ackOfAnotherUnitChangesNothing_data()
+{
+    QTest::addColumn<bool>("inThread");
+    // The thread passes on only the current unit's records; a worker connected to the hub
+    // itself gets them all and drops the others' itself.
+    QTest::newRow("worker in its thread") << true;
+    QTest::newRow("worker connected to the hub") << false;
+}
+
 void tst_tcSysUpdateFileWorker::ackOfAnotherUnitChangesNothing()
 {
+    QFETCH(bool, inThread);
+
     QVERIFY(StartUnit(4, 0));
     QVERIFY(StartUnit(6, 0));
     // Unit 4 holds its answers, so its transfer waits in its first step.
     QVERIFY(m_fixture.m_emulator->SetMode(4, teEmulatedMode::Hold));
     const QString release = Release(4000, 46);
-    StartWorkers(1);
-    HandOut(0, 4, release);
+    std::unique_ptr<tcSysUpdateFileWorker> bare;
+    if (inThread) {
+        StartWorkers(1);
+        HandOut(0, 4, release);
+    } else {
+        bare = std::make_unique<tcSysUpdateFileWorker>(0, *m_fixture.m_hub);
+        bare->SetTimerIntervals(kTickMs, kPollMs);
+        connect(bare.get(), &tcSysUpdateFileWorker::sig_update_finished, this,
+                [this](int index, int unit, bool success, const QString& text, int elapsed) {
+                    m_reports.ends.append(tcEnd{index, unit, success, text, elapsed});
+                });
+        bare->slot_startUpdate(0, 4, release, tcSysUpdateUnit::FromHub(*m_fixture.m_hub, 4));
+    }
     QVERIFY(
         tcHubFixture::WaitFor([this] { return Requests(*m_fixture.m_emulator, 4).size() == 1; }));
     tcIddK7Gui::tcFileXReq request;
@@ -443,6 +495,30 @@ void tst_tcSysUpdateFileWorker::goneUnitIsRejected()
     QVERIFY(!m_reports.ends.first().success);
     QCOMPARE(m_reports.ends.first().text, QStringLiteral("reject"));
     QVERIFY(Requests(*m_fixture.m_emulator, 4).isEmpty());
+}
+
+// Reports of a transfer arrive queued: whatever follows the first end of a unit (another
+// failure of a client that keeps checking, a time-out) reports nothing more.
+void tst_tcSysUpdateFileWorker::unitEndsOnce()
+{
+    QVERIFY(StartUnit(6, 0));
+    QVERIFY(m_fixture.m_emulator->SetMode(6, teEmulatedMode::Hold));
+    tcSysUpdateFileWorker worker(0, *m_fixture.m_hub);
+    connect(&worker, &tcSysUpdateFileWorker::sig_update_finished, this,
+            [this](int index, int unit, bool success, const QString& text, int elapsed) {
+                m_reports.ends.append(tcEnd{index, unit, success, text, elapsed});
+            });
+    worker.slot_startUpdate(0, 6, Release(100, 5), tcSysUpdateUnit::FromHub(*m_fixture.m_hub, 6));
+    QCOMPARE(worker.CurrentUnitId(), 6);
+    for (int i = 0; i < 3; ++i)
+        worker.slot_filex_status(4, QStringLiteral("Device may be out of storage space."));
+    worker.slot_filex_timeout();
+    worker.slot_filex_status(2, QStringLiteral("Okay"));
+    QTest::qWait(50);
+    QCOMPARE(m_reports.ends.size(), 1);
+    QCOMPARE(m_reports.ends.first().text, QStringLiteral("Device may be out of storage space."));
+    QCOMPARE(worker.CurrentUnitId(), -1);
+    QVERIFY(m_fixture.m_emulator->SetMode(6, teEmulatedMode::Normal));
 }
 
 void tst_tcSysUpdateFileWorker::progressPercent_data()
