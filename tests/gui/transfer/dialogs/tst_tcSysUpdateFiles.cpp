@@ -88,6 +88,7 @@ private slots:
     void bars();
     void pendingRows();
     void closedOnlyFromTheSummary();
+    void detailsShownAndHidden();
     void unitsStartInAscendingIdOrder();
     void failureStandsAfterLaterSuccess();
     void cancelListsWaitingUnits();
@@ -241,6 +242,30 @@ void tst_tcSysUpdateFiles::closedOnlyFromTheSummary()
     QTest::keyClick(&dialog, Qt::Key_Escape);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
+}
+
+void tst_tcSysUpdateFiles::detailsShownAndHidden()
+{
+    tcSysUpdateFiles dialog(nullptr, *m_fixture.m_hub, {{4, "a.tgz"}}, 1, "log\n");
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* button = Child<QPushButton>(dialog, "detailsButton");
+    const auto* details = Child<QTextEdit>(dialog, "textEdit_details");
+    const int height = dialog.height();
+    QVERIFY(!details->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(details->isVisible());
+    QVERIFY(Child<QLabel>(dialog, "label_details")->isVisible());
+    QCOMPARE(button->text(), QString("Hide Details"));
+    QVERIFY(dialog.height() > height);
+    const int shownHeight = dialog.height();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(!details->isVisible());
+    QVERIFY(!Child<QLabel>(dialog, "label_details")->isVisible());
+    QCOMPARE(button->text(), QString("Show Details"));
+    // Shorter again, but never below what the rest of the dialog needs.
+    QVERIFY(dialog.height() < shownHeight);
+    QVERIFY(dialog.height() >= dialog.minimumSizeHint().height());
 }
 
 // Units start in ascending id order on workers 0 and 1, and the third goes to the worker that
