@@ -25,12 +25,17 @@ constexpr int kPollMs = 5;
 constexpr int kShortTicks = 5;
 constexpr int kLongTicks = 500;
 
-// The threads of this process now.
-int ThreadCount()
+// The update worker threads of this process now, by the name their system threads carry.
+int WorkerThreads()
 {
-    return QDir(QStringLiteral("/proc/self/task"))
-        .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
-        .size();
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    int count = 0;
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+        if (name.open(QIODevice::ReadOnly) && name.readAll().startsWith("UpdWorker"))
+            ++count;
+    }
+    return count;
 }
 
 // The file transfer requests a unit received.
@@ -423,17 +428,17 @@ void tst_tcSysUpdateFiles::destroyingEndsEveryWorkerThread()
     QVERIFY(m_fixture.m_emulator->SetMode(4, teEmulatedMode::Hold));
     QVERIFY(m_fixture.m_emulator->SetMode(6, teEmulatedMode::Hold));
     auto dialog = Dialog({4, 6, 9}, 2, kLongTicks);
-    const int before = ThreadCount();
     dialog->Start();
     QVERIFY(tcHubFixture::WaitFor([this] {
         return Requests(*m_fixture.m_emulator, 4) > 0 && Requests(*m_fixture.m_emulator, 6) > 0;
     }));
-    QCOMPARE(ThreadCount(), before + 2);
+    QCOMPARE(WorkerThreads(), 2);
     QElapsedTimer clock;
     clock.start();
     dialog.reset();
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
-    QCOMPARE(ThreadCount(), before);
+    // A joined thread leaves the system's list a moment after it signalled its end.
+    QVERIFY(WaitUntil([] { return WorkerThreads() == 0; }, 1000));
     QCOMPARE(Requests(*m_fixture.m_emulator, 9), 0);
 }
 
