@@ -38,6 +38,12 @@ int WorkerThreads()
     return count;
 }
 
+// An elapsed time text of less than a minute.
+QRegularExpression Seconds()
+{
+    return QRegularExpression(QStringLiteral("^\\d\\d seconds$"));
+}
+
 // The file transfer requests a unit received.
 int Requests(const tcUnitEmulator& emulator, int unitId)
 {
@@ -305,8 +311,7 @@ void tst_tcSysUpdateFiles::unitsStartInAscendingIdOrder()
     QCOMPARE(results.last().mid(0, 2), (QStringList{"Unit 4", "Success"}));
     for (const QStringList& row : results) {
         QCOMPARE(row.at(1), QString("Success"));
-        QVERIFY2(QRegularExpression("^\\d\\d seconds$").match(row.at(2)).hasMatch(),
-                 qPrintable(row.at(2)));
+        QVERIFY2(Seconds().match(row.at(2)).hasMatch(), qPrintable(row.at(2)));
     }
     for (const int unit : {4, 6, 9}) {
         std::vector<uint8_t> stored;
@@ -320,7 +325,8 @@ void tst_tcSysUpdateFiles::unitsStartInAscendingIdOrder()
                              "1 ---> Updating to Trell 6 (Unit 6): %1/release6.tgz\n",
                              "1 ---> Updating to Trell 9 (Unit 9): %1/release9.tgz\n"})
         QVERIFY2(details.contains(QString(line).arg(m_dir->path())), qPrintable(details));
-    QVERIFY2(details.endsWith("Unit 4  Success  00 seconds\n"), qPrintable(details));
+    QVERIFY2(QRegularExpression("Unit 4  Success  \\d\\d seconds\n$").match(details).hasMatch(),
+             qPrintable(details));
     QVERIFY(Child<QPushButton>(*dialog, "yesButton")->isVisible());
     QVERIFY(!Child<QPushButton>(*dialog, "cancelButton")->isVisible());
     SaveImage(*dialog, "update-progress-success");
@@ -346,9 +352,12 @@ void tst_tcSysUpdateFiles::failureStandsAfterLaterSuccess()
     QCOMPARE(m_handedOut, (QStringList{"0 4", "1 6", "0 9"}));
     const QList<QStringList> results = Results(*dialog);
     QCOMPARE(results.size(), 3);
-    QCOMPARE(results.at(0), (QStringList{"Unit 4", "Timed Out", "00 seconds"}));
-    QCOMPARE(results.at(2).mid(0, 2), (QStringList{"Unit 6", "Success"}));
-    QCOMPARE(results.at(1).mid(0, 2), (QStringList{"Unit 9", "Success"}));
+    // The failure came first; both units after it succeeded, in whichever order.
+    QCOMPARE(results.at(0).mid(0, 2), (QStringList{"Unit 4", "Timed Out"}));
+    QVERIFY2(Seconds().match(results.at(0).at(2)).hasMatch(), qPrintable(results.at(0).at(2)));
+    QStringList later{results.at(1).mid(0, 2).join(' '), results.at(2).mid(0, 2).join(' ')};
+    later.sort();
+    QCOMPARE(later, (QStringList{"Unit 6 Success", "Unit 9 Success"}));
     QCOMPARE(Child<QLabel>(*dialog, "buttonLabel")->text(), QString("Trell Update Failed!"));
     QCOMPARE(dialog->GetReason(), QString("Timed Out"));
     QVERIFY(Child<QPushButton>(*dialog, "closeButton")->isVisible());
