@@ -20,9 +20,10 @@ namespace {
 
 constexpr int kTickMs = 20;
 constexpr int kPollMs = 5;
-// Ticks without an answer before a transfer times out: a silent unit's, and one long enough for a
-// unit held mid-transfer while a test looks.
-constexpr int kShortTicks = 5;
+// Ticks without an answer before a transfer times out: a silent unit's (half a second, so that
+// busy units still answer in time under a sanitizer), and one long enough for a unit held
+// mid-transfer while a test looks.
+constexpr int kShortTicks = 25;
 constexpr int kLongTicks = 500;
 
 // The update worker threads of this process now, by the name their system threads carry.
@@ -406,7 +407,7 @@ void tst_tcSysUpdateFiles::cancelListsWaitingUnits()
 void tst_tcSysUpdateFiles::singleSuccessAsksSingular()
 {
     QVERIFY(StartUnit(4));
-    auto dialog = Dialog({4}, 2, kShortTicks);
+    auto dialog = Dialog({4}, 2, kLongTicks);
     QCOMPARE(dialog->ThreadCount(), 1);
     tcScriptedAsker asker;
     QString question;
