@@ -50,6 +50,22 @@ protected:
         tcSigGrpTreeWidget* groupTree = nullptr;
         QPushButton* groupSelectAll = nullptr;
         QPushButton* groupClearAll = nullptr;
+
+        // The controls of a form that names them as the signal and stream pages' forms do.
+        template <class Form>
+        static tcFilterForm Of(const Form& ui)
+        {
+            return {ui.label_statusCount,
+                    ui.label_statusSelected,
+                    ui.groupBox_filterTrells,
+                    ui.listWidget_filterTrells,
+                    ui.pushButton_filterTrellsSelectAll,
+                    ui.pushButton_filterTrellsClearAll,
+                    ui.groupBox_filterGrps,
+                    ui.treeWidget_filterGroups,
+                    ui.pushButton_filterGrpSelectAll,
+                    ui.pushButton_filterGrpClearAll};
+        }
     };
 
     // Direction 1 lists sources, 0 destinations; `noun` names the rows in the count and selection

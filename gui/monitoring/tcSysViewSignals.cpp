@@ -33,13 +33,7 @@ tcSysViewSignals::tcSysViewSignals(int direction, const tcPageContext& context, 
     SetupFilteredTable(*m_ui->tableView, *m_model, *m_proxy,
                        direction == kSourceSignals ? QStringLiteral("signals_source")
                                                    : QStringLiteral("signals_destinations"),
-                       tcSigModel::kColId,
-                       {m_ui->label_statusCount, m_ui->label_statusSelected,
-                        m_ui->groupBox_filterTrells, m_ui->listWidget_filterTrells,
-                        m_ui->pushButton_filterTrellsSelectAll,
-                        m_ui->pushButton_filterTrellsClearAll, m_ui->groupBox_filterGrps,
-                        m_ui->treeWidget_filterGroups, m_ui->pushButton_filterGrpSelectAll,
-                        m_ui->pushButton_filterGrpClearAll});
+                       tcSigModel::kColId, tcFilterForm::Of(*m_ui));
     for (const int column : direction == kSourceSignals ? kSourceHidden : kDestinationHidden)
         m_ui->tableView->setColumnHidden(column, true);
 }

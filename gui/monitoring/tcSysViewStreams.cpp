@@ -37,13 +37,7 @@ tcSysViewStreams::tcSysViewStreams(int direction, const tcPageContext& context, 
     SetupFilteredTable(*m_ui->tableView, *m_model, *m_proxy,
                        direction == kSourceStreams ? QStringLiteral("streams_source")
                                                    : QStringLiteral("streams_destinations"),
-                       tcStreamModel::kColSigId,
-                       {m_ui->label_statusCount, m_ui->label_statusSelected,
-                        m_ui->groupBox_filterTrells, m_ui->listWidget_filterTrells,
-                        m_ui->pushButton_filterTrellsSelectAll,
-                        m_ui->pushButton_filterTrellsClearAll, m_ui->groupBox_filterGrps,
-                        m_ui->treeWidget_filterGroups, m_ui->pushButton_filterGrpSelectAll,
-                        m_ui->pushButton_filterGrpClearAll});
+                       tcStreamModel::kColSigId, tcFilterForm::Of(*m_ui));
     for (const int column :
          direction == kSourceStreams ? kSourceStreamHidden : kDestinationStreamHidden)
         m_ui->tableView->setColumnHidden(column, true);

@@ -7,12 +7,11 @@
 struct tcPageContext;
 class tcSysViewPage;
 
-// One tab of the System View: its text and how its page is made. A tab whose page is not built
-// yet has no maker and is left out.
+// One tab of the System View: its text and how its page is made.
 struct tcSysViewTab
 {
     QString text;
-    tcSysViewPage* (*make)(const tcPageContext& context) = nullptr;
+    tcSysViewPage* (*make)(const tcPageContext& context);
 };
 
 // The eight tabs in their order: units, unit status, source and destination signals, source and

@@ -31,10 +31,9 @@ tcSystemViewDlg::tcSystemViewDlg(const tcPageContext& context, const tcDetailsHt
     delete m_ui->tab;
     m_ui->tab = nullptr;
     for (const tcSysViewTab& tab : SysViewTabs()) {
-        tcSysViewPage* page = tab.make != nullptr ? tab.make(context) : nullptr;
+        tcSysViewPage* page = tab.make(context);
         m_pages << page;
-        if (page != nullptr)
-            m_ui->tabWidget->addTab(page, tab.text);
+        m_ui->tabWidget->addTab(page, tab.text);
     }
     m_ui->tabWidget->setCornerWidget(m_detailsButton, Qt::TopRightCorner);
     m_ui->tabWidget->setCurrentIndex(0);
@@ -43,10 +42,8 @@ tcSystemViewDlg::tcSystemViewDlg(const tcPageContext& context, const tcDetailsHt
     connect(m_ui->pushButton_save, &QPushButton::clicked, this, &tcSystemViewDlg::slot_save);
     connect(m_ui->splitter, &QSplitter::splitterMoved, this, &tcSystemViewDlg::slot_splitterMoved);
     connect(m_detailsButton, &QToolButton::clicked, this, &tcSystemViewDlg::slot_detailsBtn);
-    for (tcSysViewPage* page : qAsConst(m_pages)) {
-        if (page != nullptr)
-            connect(page, &tcSysViewPage::sig_setDetails, this, &tcSystemViewDlg::slot_setDetails);
-    }
+    for (tcSysViewPage* page : qAsConst(m_pages))
+        connect(page, &tcSysViewPage::sig_setDetails, this, &tcSystemViewDlg::slot_setDetails);
 }
 
 tcSystemViewDlg::~tcSystemViewDlg() = default;
@@ -70,10 +67,8 @@ void tcSystemViewDlg::slot_refresh()
 {
     QElapsedTimer timer;
     timer.start();
-    for (tcSysViewPage* page : qAsConst(m_pages)) {
-        if (page != nullptr)
-            page->Refresh();
-    }
+    for (tcSysViewPage* page : qAsConst(m_pages))
+        page->Refresh();
     qDebug("Refresh System View: %d ms", int(timer.elapsed()));
 }
 

@@ -4,6 +4,7 @@
 #include "emulator/MeterDatagrams.h"
 #include "gui/details/tcDetailsHtml.h"
 #include "gui/meters/tcMeterMgr.h"
+#include "gui/monitoring/tcSystemViewDlg.h"
 #include "gui/widgets/tcPageContext.h"
 #include "tests/support/HubTestFixture.h"
 #include "tests/support/tcTestPrefs.h"
@@ -109,6 +110,15 @@ public:
     {
         return tcDetailsHtml(*m_hub.m_hub, m_hub.m_view, DbTest::Db(), App(), m_inactive);
     }
+    // The System View over the units, rendering details through a renderer the fixture keeps
+    // until the next view is made.
+    std::unique_ptr<tcSystemViewDlg> MakeView()
+    {
+        m_details = std::make_unique<tcDetailsHtml>(DetailsHtml());
+        return std::make_unique<tcSystemViewDlg>(Context(), m_details.get(),
+                                                 tcDetailsHtml::tcContext{});
+    }
+    const tcDetailsHtml& Details() const { return *m_details; }
     tcSquare& Unit(int id) { return *m_hub.m_hub->GetSquare(id); }
     tcSquareManager& Hub() { return *m_hub.m_hub; }
     tcTestApp& App() { return m_hub.m_db.m_app; }
@@ -257,4 +267,5 @@ private:
     std::unique_ptr<tcTestPrefs> m_prefs;
     std::unique_ptr<tcMeterMgr> m_meters;
     tcDetailsHtml::tcInactiveMap m_inactive;
+    std::unique_ptr<tcDetailsHtml> m_details;
 };

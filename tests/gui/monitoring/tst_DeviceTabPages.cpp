@@ -10,6 +10,7 @@
 #include "gui/monitoring/tcOrqDevModel.h"
 #include "gui/monitoring/tcRQXCardModel.h"
 #include "gui/widgets/tcPrefManager.h"
+#include "tests/support/ModelColumn.h"
 #include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcFindChild.h"
 #include "tests/support/tcLaunchTemplateFolder.h"
@@ -64,14 +65,6 @@ tcIddK7Gui::tcRQXInfo Card(const char* location, uint32_t address, bool online, 
     card.state = state;
     card.hwVersion = "B2";
     return card;
-}
-
-QStringList Column(const QAbstractItemModel& model, int column)
-{
-    QStringList texts;
-    for (int row = 0; row < model.rowCount(); ++row)
-        texts << model.index(row, column).data().toString();
-    return texts;
 }
 
 const QString kOrqIdentity = QStringLiteral(

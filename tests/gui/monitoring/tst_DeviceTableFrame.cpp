@@ -13,6 +13,7 @@
 #include "gui/monitoring/tcStatusDotDelegate.h"
 #include "gui/widgets/DrawHelpers.h"
 #include "gui/widgets/tcPrefManager.h"
+#include "tests/support/ModelColumn.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/tcLaunchTemplateFolder.h"
 #include "tests/support/tcScriptedAsker.h"
@@ -98,14 +99,6 @@ tcTestRow Row(int trellId, uint8_t id, const char* address, const QString& vendo
     row.address = ParseIpv4(address);
     row.vendor = vendor;
     return row;
-}
-
-QStringList Column(const QAbstractItemModel& model, int column)
-{
-    QStringList texts;
-    for (int row = 0; row < model.rowCount(); ++row)
-        texts << model.index(row, column).data().toString();
-    return texts;
 }
 
 } // namespace

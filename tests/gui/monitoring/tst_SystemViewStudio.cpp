@@ -1,6 +1,6 @@
 // The System View from the main window's tool bar over the demo studio: "System DB View" lists
 // the studio's units, their health follows the studio's meter datagrams from one refresh to the
-// next, their signals are counted (and listed on the signal pages, where these are registered),
+// next, their signals are counted and listed on the Sources page,
 // and their devices show; in pictures for a person to look at.
 #include "gui/db/tcDbController.h"
 #include "gui/mainwindow/tcK7AppWidget.h"
@@ -8,7 +8,6 @@
 #include "gui/monitoring/tcDeviceModel.h"
 #include "gui/monitoring/tcSysViewPage.h"
 #include "gui/monitoring/tcSysViewTable.h"
-#include "gui/monitoring/tcSysViewTabs.h"
 #include "gui/monitoring/tcSystemViewDlg.h"
 #include "gui/monitoring/tcTrellModel.h"
 #include "gui/monitoring/tcTrellStatusModel.h"
@@ -158,16 +157,18 @@ void tst_SystemViewStudio::showsTheStudiosUnitsHealthAndSignals()
         }();
         grab(&status, "trell-status-later");
 
-        // The signals, on the pages that list them.
-        if (tcSysViewPage* sources = view.Page(kSourcesTab)) {
-            view.Tabs().setCurrentWidget(sources);
-            QApplication::processEvents();
-            int total = 0;
-            for (const tcEmulatedTrellConfig& unit : units)
-                total += db.GetNumSignals(1, unit.unitId);
-            [&] { QCOMPARE(sources->Table().model()->rowCount(), total); }();
-            grab(sources, "sources");
-        }
+        // The signals, on the page that lists them.
+        tcSysViewPage& sources = *view.Page(kSourcesTab);
+        view.Tabs().setCurrentWidget(&sources);
+        QApplication::processEvents();
+        int total = 0;
+        for (const tcEmulatedTrellConfig& unit : units)
+            total += db.GetNumSignals(1, unit.unitId);
+        [&] {
+            QVERIFY(total > 0);
+            QCOMPARE(sources.Table().model()->rowCount(), total);
+        }();
+        grab(&sources, "sources");
 
         // The devices the studio's units host.
         tcSysViewPage& devices = *view.Page(kDevicesTab);

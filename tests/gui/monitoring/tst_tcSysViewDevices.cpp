@@ -9,6 +9,7 @@
 #include "gui/monitoring/tcSysViewTable.h"
 #include "gui/monitoring/tcSystemViewDlg.h"
 #include "gui/widgets/tcPrefManager.h"
+#include "tests/support/ModelColumn.h"
 #include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcFindChild.h"
 #include "tests/support/tcOffscreenLimitsDropped.h"
@@ -91,14 +92,6 @@ tcIddK7Gui::tcRQXInfo Card(const char* location, uint32_t address, bool online)
     return card;
 }
 
-QStringList Column(const QAbstractItemModel& model, int column, int role = Qt::DisplayRole)
-{
-    QStringList texts;
-    for (int row = 0; row < model.rowCount(); ++row)
-        texts << model.index(row, column).data(role).toString();
-    return texts;
-}
-
 } // namespace
 
 class tst_tcSysViewDevices : public QObject
@@ -126,12 +119,7 @@ private slots:
 
 private:
     // The frame over the fixture's units; `Reset` of the fixture first.
-    std::unique_ptr<tcSystemViewDlg> MakeView()
-    {
-        m_html = std::make_unique<tcDetailsHtml>(m_fixture.DetailsHtml());
-        return std::make_unique<tcSystemViewDlg>(m_fixture.Context(), m_html.get(),
-                                                 tcDetailsHtml::tcContext{});
-    }
+    std::unique_ptr<tcSystemViewDlg> MakeView() { return m_fixture.MakeView(); }
     static tcSysViewDevices& Page(const tcSystemViewDlg& view)
     {
         return *qobject_cast<tcSysViewDevices*>(view.Page(kDevicesTab));
@@ -151,7 +139,6 @@ private:
     std::unique_ptr<tcFakeHubReader> m_units;
     std::unique_ptr<tcTestPrefs> m_prefs;
     tcSysViewFixture m_fixture;
-    std::unique_ptr<tcDetailsHtml> m_html;
     std::unique_ptr<tcOffscreenLimitsDropped> m_limitsDropped;
 };
 

@@ -6,6 +6,7 @@
 #include "gui/monitoring/tcSigTransModel.h"
 #include "gui/monitoring/tcSysViewTable.h"
 #include "gui/monitoring/tcSystemViewDlg.h"
+#include "tests/support/ModelColumn.h"
 #include "tests/support/tcOffscreenLimitsDropped.h"
 #include "tests/support/tcSysViewFixture.h"
 
@@ -30,14 +31,6 @@ constexpr int kLatencyTab = 6;
 const uint32_t kTranslator10 = MakeSigId(10, kSigDevTranslator, 0, 1);
 const uint32_t kSource0 = MakeSigId(0, kSigDevTrell, 0, 4);
 
-QStringList Column(const QAbstractItemModel& model, int column, int role = Qt::DisplayRole)
-{
-    QStringList texts;
-    for (int row = 0; row < model.rowCount(); ++row)
-        texts << model.index(row, column).data(role).toString();
-    return texts;
-}
-
 } // namespace
 
 class tst_tcSysViewSigTrans : public QObject
@@ -58,19 +51,13 @@ private slots:
     void grabForALook();
 
 private:
-    std::unique_ptr<tcSystemViewDlg> MakeView()
-    {
-        m_html = std::make_unique<tcDetailsHtml>(m_fixture.DetailsHtml());
-        return std::make_unique<tcSystemViewDlg>(m_fixture.Context(), m_html.get(),
-                                                 tcDetailsHtml::tcContext{});
-    }
+    std::unique_ptr<tcSystemViewDlg> MakeView() { return m_fixture.MakeView(); }
     static tcSysViewSigTrans& Page(const tcSystemViewDlg& view)
     {
         return *qobject_cast<tcSysViewSigTrans*>(view.Page(kLatencyTab));
     }
 
     tcSysViewFixture m_fixture;
-    std::unique_ptr<tcDetailsHtml> m_html;
     std::unique_ptr<tcOffscreenLimitsDropped> m_limitsDropped;
 };
 

@@ -113,13 +113,10 @@ private slots:
     void grabForALook();
 
 private:
-private:
     // The System View, shown, with the tab in front.
     std::unique_ptr<tcSystemViewDlg> ShowView(int tab = 0)
     {
-        m_html = std::make_unique<tcDetailsHtml>(m_fixture.DetailsHtml());
-        auto view = std::make_unique<tcSystemViewDlg>(m_fixture.Context(), m_html.get(),
-                                                      tcDetailsHtml::tcContext{});
+        auto view = m_fixture.MakeView();
         view->resize(1400, 700);
         view->show();
         if (!QTest::qWaitForWindowExposed(view.get()))
@@ -137,7 +134,6 @@ private:
     }
 
     tcSysViewFixture m_fixture;
-    std::unique_ptr<tcDetailsHtml> m_html;
     std::unique_ptr<tcScriptedAsker> m_asker;
     std::unique_ptr<tcOffscreenLimitsDropped> m_limitsDropped;
 };

@@ -54,12 +54,7 @@ private slots:
     void grabForALook();
 
 private:
-    std::unique_ptr<tcSystemViewDlg> MakeView()
-    {
-        m_html = std::make_unique<tcDetailsHtml>(m_fixture.DetailsHtml());
-        return std::make_unique<tcSystemViewDlg>(m_fixture.Context(), m_html.get(),
-                                                 tcDetailsHtml::tcContext{});
-    }
+    std::unique_ptr<tcSystemViewDlg> MakeView() { return m_fixture.MakeView(); }
     QString CsvPath() const { return m_dir.path() + "/out.csv"; }
     static QString FileText(const QString& path)
     {
@@ -68,7 +63,6 @@ private:
     }
 
     tcSysViewFixture m_fixture;
-    std::unique_ptr<tcDetailsHtml> m_html;
     std::unique_ptr<tcScriptedAsker> m_asker;
     std::unique_ptr<tcOffscreenLimitsDropped> m_limitsDropped;
     QTemporaryDir m_dir;
@@ -99,17 +93,13 @@ void tst_tcSystemViewDlg::tabsAndPagesThatFillAtOnce()
     QCOMPARE(view->windowTitle(), QStringLiteral("System View"));
     QVERIFY(view->windowFlags() & Qt::WindowMaximizeButtonHint);
     QVERIFY(!(view->windowFlags() & Qt::WindowContextHelpButtonHint));
-    // Every tab whose page exists, in the tabs' order, and no placeholder.
-    QStringList expected;
-    for (const tcSysViewTab& tab : SysViewTabs()) {
-        if (tab.make != nullptr)
-            expected << tab.text;
-    }
+    // The eight tabs in their order, and no placeholder.
     QStringList shown;
     for (int tab = 0; tab < view->Tabs().count(); ++tab)
         shown << view->Tabs().tabText(tab);
-    QCOMPARE(shown, expected);
-    QCOMPARE(shown.mid(0, 2), QStringList({"Trells", "Trell Status"}));
+    QCOMPARE(shown,
+             QStringList({"Trells", "Trell Status", "Sources", "Destinations", "Source Streams",
+                          "Destination Streams", "Latency Resources", "Devices"}));
     QCOMPARE(view->Tabs().currentIndex(), 0);
     QCOMPARE(view->Tabs().cornerWidget(Qt::TopRightCorner), &view->DetailsButton());
 
@@ -315,7 +305,7 @@ void tst_tcSystemViewDlg::currentRowRendersIntoTheDetailsPane()
     QCOMPARE(details.size(), 1);
     QCOMPARE(details.first(), QVariantList({2, tcSysViewFixture::kBravo}));
     QTextDocument expected;
-    expected.setHtml(m_html->Html(2, tcSysViewFixture::kBravo, -1, {}));
+    expected.setHtml(m_fixture.Details().Html(2, tcSysViewFixture::kBravo, -1, {}));
     QCOMPARE(view->DetailsPane().toPlainText(), expected.toPlainText());
     QVERIFY(view->DetailsPane().toPlainText().contains("Bravo"));
     QCOMPARE(view->DetailsPane().textCursor().position(), 0);
