@@ -25,6 +25,7 @@
 #include "tests/support/tcTestPrefs.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -244,6 +245,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The pages' fill timings go to the debug output at every fill; the bench prints its own.
+    QLoggingCategory::setFilterRules(QStringLiteral("k7.app.debug=false"));
     QTemporaryDir views;
     tcDbController& db = tcDbController::GetInstance();
     if (!views.isValid() || !db.Initialize(views.path()) || !FillSignals(db) || !FillStreams(db)) {
