@@ -1,6 +1,7 @@
 #include "gui/monitoring/tcDeviceModelBase.h"
 
 #include "common/core/TextHelpers.h"
+#include "gui/widgets/TrellForeground.h"
 #include "gui/widgets/tcPrefManager.h"
 
 #include <QBrush>
@@ -31,12 +32,8 @@ QVariant tcDeviceModelBase::data(const QModelIndex& index, int role) const
     case Qt::TextAlignmentRole:
         return m_centredColumns.contains(index.column()) ? QVariant(int(Qt::AlignCenter))
                                                          : QVariant();
-    case Qt::ForegroundRole: {
-        if (m_prefs == nullptr)
-            return {};
-        const QColor colour = m_prefs->m_trellColors.value(HostTrellAt(row));
-        return colour.isValid() ? QVariant(QBrush(colour)) : QVariant();
-    }
+    case Qt::ForegroundRole:
+        return TrellForeground(m_prefs, HostTrellAt(row));
     case kAddressRole: {
         const std::optional<uint32_t> address = AddressAt(row);
         return address ? QVariant(uint(*address)) : QVariant();

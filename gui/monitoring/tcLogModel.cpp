@@ -1,5 +1,6 @@
 #include "gui/monitoring/tcLogModel.h"
 
+#include "gui/widgets/TrellForeground.h"
 #include "gui/widgets/tcPrefManager.h"
 
 #include <QBrush>
@@ -47,13 +48,8 @@ QVariant tcLogModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return DisplayText(entry, index.column());
-    case Qt::ForegroundRole: {
-        // A brush of an invalid colour would paint black: a line without a unit colour takes the
-        // view's own text colour instead.
-        const QColor color =
-            m_prefs != nullptr ? m_prefs->m_trellColors.value(entry.trid) : QColor();
-        return color.isValid() ? QVariant(QBrush(color)) : QVariant();
-    }
+    case Qt::ForegroundRole:
+        return TrellForeground(m_prefs, entry.trid);
     case kWhoRole:
         return index.column() == kColFrom ? QVariant(entry.who) : QVariant();
     case kTridRole:

@@ -4,6 +4,7 @@
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/tcHubReader.h"
 #include "gui/db/tcDbController.h"
+#include "gui/widgets/TrellForeground.h"
 #include "gui/widgets/tcPageContext.h"
 #include "gui/widgets/tcPrefManager.h"
 
@@ -78,13 +79,8 @@ QVariant tcSigTransModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return DisplayText(row, index.column());
-    case Qt::ForegroundRole: {
-        if (m_prefs == nullptr)
-            return {};
-        const QColor colour =
-            m_prefs->m_trellColors.value(int(SigIdUnit(row.translator.id)), QColor());
-        return colour.isValid() ? QVariant(QBrush(colour)) : QVariant();
-    }
+    case Qt::ForegroundRole:
+        return TrellForeground(m_prefs, int(SigIdUnit(row.translator.id)));
     case kSigIdRole:
         return uint(row.translator.id);
     case kSrcIdRole:

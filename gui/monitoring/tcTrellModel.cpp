@@ -6,6 +6,7 @@
 #include "gui/comm/tcSystemState.h"
 #include "gui/db/DbUnitCounts.h"
 #include "gui/db/tcDbController.h"
+#include "gui/widgets/TrellForeground.h"
 #include "gui/widgets/tcPrefManager.h"
 
 #include <QBrush>
@@ -113,11 +114,8 @@ QVariant tcTrellModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return Display(*unit, index.column());
-    case Qt::ForegroundRole: {
-        const QColor colour =
-            m_context.prefs != nullptr ? m_context.prefs->m_trellColors.value(id) : QColor();
-        return colour.isValid() ? QVariant(QBrush(colour)) : QVariant();
-    }
+    case Qt::ForegroundRole:
+        return TrellForeground(m_context.prefs, id);
     case kIpRole:
         return uint(unit->State().ipAddress);
     case kIdRole:

@@ -3,6 +3,7 @@
 #include "gui/appbase/TrellTypeNames.h"
 #include "gui/comm/tcSquare.h"
 #include "gui/meters/tcMeterMgr.h"
+#include "gui/widgets/TrellForeground.h"
 #include "gui/widgets/tcPrefManager.h"
 
 #include <QBrush>
@@ -130,10 +131,8 @@ QVariant tcTrellStatusModel::data(const QModelIndex& index, int role) const
         default:
             return {};
         }
-    case Qt::ForegroundRole: {
-        const QColor colour = m_prefs != nullptr ? m_prefs->m_trellColors.value(row.id) : QColor();
-        return colour.isValid() ? QVariant(QBrush(colour)) : QVariant();
-    }
+    case Qt::ForegroundRole:
+        return TrellForeground(m_prefs, row.id);
     case kIpRole:
         return uint(row.ip);
     case kIdRole:

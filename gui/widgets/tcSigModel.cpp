@@ -4,6 +4,7 @@
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/db/tcDbController.h"
 #include "gui/signals/SignalWizardRules.h"
+#include "gui/widgets/TrellForeground.h"
 #include "gui/widgets/tcPageContext.h"
 #include "gui/widgets/tcPrefManager.h"
 
@@ -238,10 +239,7 @@ QVariant tcSigModel::Background(int row, int column) const
 
 QVariant tcSigModel::Foreground(const tcSignal& record) const
 {
-    if (m_prefs == nullptr)
-        return {};
-    const QColor color = m_prefs->m_trellColors.value(static_cast<int>(SigIdUnit(record.id)));
-    return color.isValid() ? QVariant(QBrush(color)) : QVariant();
+    return TrellForeground(m_prefs, static_cast<int>(SigIdUnit(record.id)));
 }
 
 bool tcSigModel::setData(const QModelIndex& index, const QVariant& value, int role)

@@ -5,6 +5,7 @@
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/tcHubReader.h"
 #include "gui/comm/tcSystemState.h"
+#include "gui/widgets/TrellForeground.h"
 #include "gui/widgets/tcPageContext.h"
 #include "gui/widgets/tcPrefManager.h"
 
@@ -130,10 +131,7 @@ QVariant tcStreamModel::Foreground(const tcStreamRow& row) const
 {
     if (!m_colorByUnit)
         return QBrush(Qt::black);
-    if (m_prefs == nullptr)
-        return {};
-    const QColor color = m_prefs->m_trellColors.value(static_cast<int>(row.id >> kUnitShift));
-    return color.isValid() ? QVariant(QBrush(color)) : QVariant();
+    return TrellForeground(m_prefs, static_cast<int>(row.id >> kUnitShift));
 }
 
 QVariant tcStreamModel::headerData(int section, Qt::Orientation orientation, int role) const

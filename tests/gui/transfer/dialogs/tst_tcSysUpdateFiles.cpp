@@ -180,6 +180,13 @@ void tst_tcSysUpdateFiles::elapsedText_data()
     QTest::newRow("rounded up to a minute, still seconds") << qint64(59500) << "60 seconds";
     QTest::newRow("minutes") << qint64(61000) << "01:01 minutes";
     QTest::newRow("hours") << qint64(3723000) << "01:02:03 hours";
+    // At the minute and the hour and one below each. The half-second rounds into the seconds
+    // alone and never carries, as the 59 500 ms case above asks, so the last half-second of a
+    // minute reads 60.
+    QTest::newRow("one below a minute") << qint64(59999) << "60 seconds";
+    QTest::newRow("a minute") << qint64(60000) << "01:00 minutes";
+    QTest::newRow("one below an hour") << qint64(3599999) << "59:60 minutes";
+    QTest::newRow("an hour") << qint64(3600000) << "01:00:00 hours";
     QTest::newRow("nothing") << qint64(0) << "00 seconds";
 }
 
