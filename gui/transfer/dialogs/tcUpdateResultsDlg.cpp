@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLayout>
 
 namespace {
 
@@ -53,6 +54,9 @@ void tcUpdateResultsDlg::slot_pushButton_details()
     m_ui->line_details->setVisible(show);
     m_ui->textEdit_details->setVisible(show);
     m_ui->pushButton_copy->setVisible(show);
+    // The layout's size hint is stale until it runs again: without this the dialog would keep the
+    // height of the hidden details box's spacing.
+    layout()->activate();
     adjustSize();
 }
 
