@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class QIODevice;
+
 // One release variant's "criteria.xml": which unit models, silicon revisions, display and FPGA it
 // is for, and the release file that lies beside it. The version manager keeps one and reads every
 // variant's file into it in turn; the tests, ToString and the getters answer for the file read
