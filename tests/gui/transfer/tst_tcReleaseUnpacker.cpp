@@ -61,13 +61,17 @@ with tarfile.open(sys.argv[1], 'w:gz', format=tarfile.GNU_FORMAT) as t:
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// A tool folder: each program either links to the system's, or is the given shell script.
+// A tool folder: each program either links to the system's, or is the given shell script; an
+// entry "-x <name>" then takes the execute permission from that script.
 [[nodiscard]] bool MakeTools(const QString& folder, const tcTools& scripts)
 {
     if (!QDir().mkpath(folder))
         return false;
+    const QString noExec = QStringLiteral("-x ");
     for (auto it = scripts.cbegin(); it != scripts.cend(); ++it) {
         const QString path = folder + QLatin1Char('/') + it.key();
+        if (it.key().startsWith(noExec))
+            continue;
         if (it.value().isEmpty()) {
             if (!QFile::link(kSystemTools + QLatin1Char('/') + it.key(), path))
                 return false;
@@ -75,6 +79,12 @@ with tarfile.open(sys.argv[1], 'w:gz', format=tarfile.GNU_FORMAT) as t:
         }
         if (!WriteFile(path, "#!/bin/sh\n" + it.value() + '\n') ||
             !QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+            return false;
+    }
+    for (const QString& name : scripts.keys()) {
+        if (name.startsWith(noExec) &&
+            !QFile::setPermissions(folder + QLatin1Char('/') + name.mid(noExec.size()),
+                                   QFile::ReadOwner | QFile::WriteOwner))
             return false;
     }
     return true;
@@ -348,7 +358,7 @@ void tst_tcReleaseUnpacker::programFaultsFailTheirStep_data()
     // "good", "truncated" or "text".
     QTest::addColumn<QString>("archive");
     QTest::addColumn<int>("failedStep");
-    // Exact, "@TOOLS@" standing for the tool folder; "*" anything.
+    // "@TOOLS@" stands for the tool folder; a reason ending in "*" is compared up to it.
     QTest::addColumn<QString>("reason");
     QTest::addColumn<QString>("logPart");
 
@@ -378,6 +388,10 @@ void tst_tcReleaseUnpacker::programFaultsFailTheirStep_data()
     QTest::newRow("tar missing") << tcTools{{"gzip", ""}} << "good" << extract
                                  << "@TOOLS@/tar does not exist.\n"
                                  << "@TOOLS@/tar does not exist.\n";
+    QTest::newRow("gzip not executable")
+        << tcTools{{"gzip", "exit 0"}, {"tar", ""}, {"-x gzip", ""}} << "good" << decompress
+        << "@TOOLS@/gzip could not be started: *"
+        << "@TOOLS@/gzip could not be started: ";
 }
 
 void tst_tcReleaseUnpacker::programFaultsFailTheirStep()
@@ -403,7 +417,9 @@ void tst_tcReleaseUnpacker::programFaultsFailTheirStep()
     }
 
     tcReleaseUnpacker unpacker(toolFolder);
-    unpacker.SetTimeoutMs(300);
+    // Short only where a program hangs, so that a busy machine cannot fail the real programs.
+    if (reason.startsWith(QLatin1String("still running")))
+        unpacker.SetTimeoutMs(300);
     unpacker.Prepare(Path("updates"), Path("good.tgz"));
     QString log;
     int step = -1;
@@ -422,7 +438,10 @@ void tst_tcReleaseUnpacker::programFaultsFailTheirStep()
             continue;
         }
         QVERIFY2(run.failed, qPrintable(log));
-        QCOMPARE(run.reason, reason);
+        if (reason.endsWith(QLatin1Char('*')))
+            QVERIFY2(run.reason.startsWith(reason.chopped(1)), qPrintable(run.reason));
+        else
+            QCOMPARE(run.reason, reason);
     }
     QVERIFY2(log.contains(logPart), qPrintable(log));
     QVERIFY(!unpacker.IsRunning());
