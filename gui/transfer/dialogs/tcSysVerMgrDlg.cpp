@@ -1,20 +1,34 @@
 #include "gui/transfer/dialogs/tcSysVerMgrDlg.h"
 
 #include "common/core/tcTrellInfo.h"
+#include "gui/appbase/LogCategories.h"
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/tcHubReader.h"
 #include "gui/comm/tcSquare.h"
+#include "gui/transfer/dialogs/tcSysUpdateFiles.h"
+#include "gui/transfer/dialogs/tcUpdateResultsDlg.h"
+#include "gui/transfer/tcReleaseSearch.h"
+#include "gui/transfer/tcReleaseUnpacker.h"
+#include "gui/transfer/tcTrellCriteriaProps.h"
 #include "gui/widgets/DrawHelpers.h"
 #include "gui/widgets/TrellForeground.h"
+#include "gui/widgets/tcAsker.h"
+#include "gui/widgets/tcPrefManager.h"
 
 #include "ui_tcSysVerMgrDlg.h"
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLayout>
 #include <QTableWidget>
+#include <QTextCursor>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -26,6 +40,9 @@ constexpr int kVerMgrShownRows = 5;
 constexpr int kVerMgrThreadsMax = 100;
 constexpr int kVerMgrThreadsWithoutCount = 2;
 constexpr uint8_t kSpareNotOn = 0;
+constexpr int kVerMgrLongBanner = 65;
+constexpr int kVerMgrBeginBanner = 62;
+const char* const kVerMgrTitle = "Update Trells";
 
 int IdOfRow(const QTableWidget& table, int row)
 {
@@ -75,6 +92,7 @@ tcSysVerMgrDlg::tcSysVerMgrDlg(const tcPageContext& context, QWidget* parent)
       m_toolFolder(context.app.archive_tool_folder())
 {
     m_ui->setupUi(this);
+    m_unpacker = new tcReleaseUnpacker(m_toolFolder, this);
     const int threads = QThread::idealThreadCount();
     m_ui->spinBox_numThreads->setRange(1, kVerMgrThreadsMax);
     m_ui->spinBox_numThreads->setValue(threads > 0 ? threads : kVerMgrThreadsWithoutCount);
@@ -105,6 +123,12 @@ tcSysVerMgrDlg::tcSysVerMgrDlg(const tcPageContext& context, QWidget* parent)
             &tcSysVerMgrDlg::slot_tableWidget_unavail_cpuNotOn_itemClicked);
     connect(m_ui->tableWidget_trellsUnavail, &QTableWidget::itemClicked, this,
             &tcSysVerMgrDlg::slot_tableWidget_unavail_itemClicked);
+    connect(m_ui->pushButton_update, &QPushButton::clicked, this,
+            &tcSysVerMgrDlg::slot_pushButton_update);
+    connect(m_unpacker, &tcReleaseUnpacker::sig_log, this,
+            &tcSysVerMgrDlg::slot_process_printOutput);
+    connect(m_unpacker, &tcReleaseUnpacker::sig_step_done, this,
+            &tcSysVerMgrDlg::slot_process_finished);
     m_ui->textEdit_log->hide();
 }
 
@@ -246,4 +270,302 @@ void tcSysVerMgrDlg::slot_tableWidget_unavail_itemClicked(QTableWidgetItem* item
 {
     static_cast<void>(item);
     ShowCurrentDetails(*m_ui->tableWidget_trellsUnavail);
+}
+
+void tcSysVerMgrDlg::SetStepTimeoutMs(int ms)
+{
+    m_unpacker->SetTimeoutMs(ms);
+}
+
+QString tcSysVerMgrDlg::GetTrellCriteria(const tcSquare* square) const
+{
+    return square != nullptr ? tcTrellCriteriaProps::Of(*square).Describe() : QString();
+}
+
+void tcSysVerMgrDlg::AppendLog(const QString& text)
+{
+    QTextCursor end(m_ui->textEdit_log->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(text);
+}
+
+void tcSysVerMgrDlg::LogStepResult(bool failed, const QString& step, const QString& reason)
+{
+    QString outcome = QStringLiteral("Success!");
+    if (failed) {
+        outcome = QStringLiteral("Failed!");
+        if (!reason.isEmpty())
+            outcome += QStringLiteral(" Reason: %1").arg(reason);
+    }
+    AppendLog(QStringLiteral("--> %1 %2\n").arg(step, outcome));
+}
+
+void tcSysVerMgrDlg::LogBanner(int hyphens, const QString& title)
+{
+    const QString line = QString(hyphens, QLatin1Char('-')) + QLatin1Char('\n');
+    AppendLog(line + title + line);
+}
+
+QString tcSysVerMgrDlg::TrellName(int trellId) const
+{
+    const tcSquare* square = m_context.units.GetSquare(trellId);
+    return square != nullptr ? square->GetName() : QStringLiteral("<unknown>");
+}
+
+void tcSysVerMgrDlg::slot_pushButton_update()
+{
+    // The work folder lies in the preferences' updates folder: without preferences there is none.
+    if (m_installing || m_context.prefs == nullptr)
+        return;
+    tcPrefManager& prefs = *m_context.prefs;
+    const QString file =
+        Asker().File(tcAsker::teFile::Open, this, QStringLiteral("Select file for updating trells"),
+                     prefs.GetTrellUpdatesFolder(), QString());
+    if (file.isEmpty())
+        return;
+    m_rebootList.clear();
+    m_releasePlan.clear();
+    m_planVersions.clear();
+    m_pendingTrells.clear();
+    const QTableWidget& table = *m_ui->tableWidget_trells;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        if (table.item(row, 0)->checkState() != Qt::Checked)
+            continue;
+        m_pendingTrells.append(IdOfRow(table, row));
+        m_rebootList.append(IdOfRow(table, row));
+    }
+    const QString title = QLatin1String(kVerMgrTitle);
+    if (m_pendingTrells.isEmpty()) {
+        static_cast<void>(Asker().Box(tcAsker::teBox::Information, this, title,
+                                      QStringLiteral("Please select trells to update.")));
+        return;
+    }
+    const QString question =
+        m_pendingTrells.size() == 1
+            ? QStringLiteral(
+                  "Are you sure you wish to install this file to %2 selected trell:\n\n%1")
+            : QStringLiteral(
+                  "Are you sure you wish to install this file to %2 selected trells:\n\n%1");
+    if (Asker().Box(tcAsker::teBox::Question, this, title,
+                    question.arg(file).arg(m_pendingTrells.size()),
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
+        m_pendingTrells.clear();
+        m_rebootList.clear();
+        return;
+    }
+    m_installing = true;
+    m_ui->pushButton_update->setEnabled(false);
+    prefs.SetTrellUpdatesFolder(QFileInfo(file).absolutePath());
+    m_ui->textEdit_log->clear();
+    LogBanner(kVerMgrBeginBanner, QStringLiteral("----- Begin Installation Process \n"));
+    // A failed copy is not reported here: it shows as the missing archive when decompressing.
+    static_cast<void>(m_unpacker->Prepare(prefs.GetUpdatesFolder(), file));
+    Decompress();
+}
+
+void tcSysVerMgrDlg::Decompress()
+{
+    m_unpacker->Decompress();
+}
+
+void tcSysVerMgrDlg::Extract()
+{
+    m_unpacker->Extract();
+}
+
+void tcSysVerMgrDlg::slot_process_printOutput(const QString& text)
+{
+    AppendLog(text);
+}
+
+void tcSysVerMgrDlg::slot_process_finished(int step, bool failed, const QString& reason)
+{
+    if (!m_installing)
+        return;
+    LogStepResult(failed, tcReleaseUnpacker::StepName(step), reason);
+    if (failed) {
+        EndInstallation(-1);
+        return;
+    }
+    switch (step) {
+    case tcReleaseUnpacker::kStepDecompress:
+        Extract();
+        break;
+    case tcReleaseUnpacker::kStepExtract:
+        MatchCriteria();
+        break;
+    case tcReleaseUnpacker::kStepCheckReleases:
+        HandOver();
+        break;
+    default:
+        break;
+    }
+}
+
+void tcSysVerMgrDlg::slot_update_msg(const QString& text)
+{
+    AppendLog(text);
+}
+
+void tcSysVerMgrDlg::MatchCriteria()
+{
+    while (!m_pendingTrells.isEmpty()) {
+        const int id = m_pendingTrells.takeFirst();
+        const QString release = FindReleaseFile(id);
+        if (release.isEmpty()) {
+            m_releasePlan.clear();
+            m_planVersions.clear();
+            break;
+        }
+        m_releasePlan.insert(id, release);
+        m_planVersions.insert(id, m_criteria.GetVersion());
+        LogStepResult(false, QStringLiteral("Criteria"), QString());
+    }
+    if (m_releasePlan.isEmpty()) {
+        LogStepResult(true, QStringLiteral("Criteria"), QStringLiteral("no criteria matches"));
+        EndInstallation(-1);
+        return;
+    }
+    Install();
+}
+
+QString tcSysVerMgrDlg::FindReleaseFile(int trellId)
+{
+    const tcSquare* square = m_context.units.GetSquare(trellId);
+    AppendLog(QStringLiteral("\n"));
+    LogBanner(kVerMgrLongBanner, QStringLiteral("----- Criteria search for Trell %1 (%2) \n")
+                                     .arg(trellId)
+                                     .arg(TrellName(trellId)));
+    AppendLog(QStringLiteral("--> Trell Criteria: %1\n").arg(GetTrellCriteria(square)));
+    AppendLog(QStringLiteral("--> Criteria ... %1\n").arg(m_unpacker->WorkFolder()));
+    std::optional<tcTrellCriteriaProps> unit;
+    if (square != nullptr)
+        unit = tcTrellCriteriaProps::Of(*square);
+    const tcReleaseSearch search =
+        tcReleaseSearch::Run(m_criteria, m_unpacker->WorkFolder(), unit ? &*unit : nullptr);
+    AppendLog(search.log);
+    switch (search.outcome) {
+    case tcReleaseSearch::teOutcome::Matched:
+        return search.releaseFile;
+    case tcReleaseSearch::teOutcome::NoMatch:
+        break;
+    case tcReleaseSearch::teOutcome::Corrupt:
+        LogStepResult(true, QStringLiteral("Criteria"), QStringLiteral("criteria data corrupt"));
+        static_cast<void>(
+            Asker().Box(tcAsker::teBox::Warning, this, QStringLiteral("Release file corrupt"),
+                        QStringLiteral("Invalid data detected in release file, update "
+                                       "cancelled! Please check file integrity.")));
+        break;
+    }
+    return QString();
+}
+
+QStringList tcSysVerMgrDlg::PlannedVersions() const
+{
+    QStringList versions;
+    for (const QString& version : m_planVersions) {
+        if (!versions.contains(version))
+            versions.append(version);
+    }
+    return versions;
+}
+
+void tcSysVerMgrDlg::Install()
+{
+    const int count = m_releasePlan.size();
+    const QStringList planned = PlannedVersions();
+    const QString versions = planned.join(QStringLiteral(", "));
+    // Variants of different versions are all named, so that the engineer sees what goes where.
+    const bool several = planned.size() > 1;
+    const QString question =
+        several ? QStringLiteral("Do you wish to install versions %1 to %2 selected trells?")
+                      .arg(versions)
+                      .arg(count)
+                : QStringLiteral("Do you wish to install version %1 to %2 selected trell%3?")
+                      .arg(versions)
+                      .arg(count)
+                      .arg(count == 1 ? QString() : QStringLiteral("s"));
+    if (Asker().Box(tcAsker::teBox::Question, this, QLatin1String(kVerMgrTitle), question,
+                    QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+        const QString abort = QStringLiteral("User aborts installation");
+        AppendLog(abort + QLatin1Char('\n'));
+        LogStepResult(true, QStringLiteral("Installation"), abort);
+        EndInstallation(-1);
+        return;
+    }
+    AppendLog(QStringLiteral("\n"));
+    LogBanner(
+        kVerMgrLongBanner,
+        QStringLiteral("----- Installing version %1 to %2 trells\n").arg(versions).arg(count));
+    for (auto planned = m_releasePlan.cbegin(); planned != m_releasePlan.cend(); ++planned) {
+        if (m_context.units.IsSquareConnected(planned.key()))
+            continue;
+        const QString text = QStringLiteral("Trell %1 (%2) is not connected\n")
+                                 .arg(planned.key())
+                                 .arg(TrellName(planned.key()));
+        AppendLog(text);
+        LogStepResult(true, QStringLiteral("Installation"), text);
+        EndInstallation(-1);
+        return;
+    }
+    // The release files reach the units with no check of their own: what was unpacked is at least
+    // recorded and tested as an archive before it goes.
+    m_unpacker->CheckReleases(m_releasePlan.values());
+}
+
+void tcSysVerMgrDlg::HandOver()
+{
+    if (m_context.hub == nullptr) {
+        LogStepResult(true, QStringLiteral("Installation"), QStringLiteral("no unit hub"));
+        EndInstallation(-1);
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    qCDebug(lcApp) << "Update time start:" << QDeadlineTimer::current().deadline();
+    int endCode = -2;
+    {
+        tcSysUpdateFiles dialog(this, *m_context.hub, m_releasePlan,
+                                m_ui->spinBox_numThreads->value(),
+                                m_ui->textEdit_log->toPlainText());
+        connect(&dialog, &tcSysUpdateFiles::sig_update_msg, this, &tcSysVerMgrDlg::slot_update_msg);
+        const int result = Asker().Exec(dialog);
+        if (result == QDialog::Accepted) {
+            LogStepResult(false, QStringLiteral("Installation"), QString());
+            endCode = dialog.GetRebootAnswer() ? 0 : 1;
+        } else {
+            LogStepResult(true, QStringLiteral("Installation"), dialog.GetReason());
+        }
+        qCDebug(lcApp) << "Update time stop:" << QDeadlineTimer::current().deadline();
+        qCDebug(lcApp).noquote() << "Update time:" << QStringLiteral("%1ms").arg(clock.elapsed());
+        dialog.disconnect();
+    }
+    EndInstallation(endCode);
+}
+
+void tcSysVerMgrDlg::EndInstallation(int endCode)
+{
+    AppendLog(QStringLiteral("\n"));
+    LogBanner(kVerMgrLongBanner, QStringLiteral("----- End Installation Process \n"));
+    if (endCode == -1) {
+        const QString status =
+            QStringLiteral("Trell%1 updated: Failed!  Please refer to details.")
+                .arg(m_releasePlan.size() == 1 ? QString() : QStringLiteral("s"));
+        tcUpdateResultsDlg results(tcUpdateResultsDlg::kReportMode, status,
+                                   m_ui->textEdit_log->toPlainText(), this);
+        static_cast<void>(Asker().Exec(results));
+    } else if (endCode == 0) {
+        // The units restart a while after their update; the window stays live meanwhile.
+        QTimer::singleShot(m_rebootDelayMs, this, [this, reboots = m_rebootList] {
+            for (const int id : reboots)
+                emit sig_send_tcp_reboot(id, 0);
+        });
+    }
+    if (!m_unpacker->RemoveTar())
+        qCWarning(lcApp).noquote() << "Cannot delete" << m_unpacker->TarFile();
+    m_pendingTrells.clear();
+    m_rebootList.clear();
+    SetAllTicked(false);
+    m_installing = false;
+    m_ui->pushButton_update->setEnabled(true);
 }

@@ -1,11 +1,18 @@
 // The Version Manager page: which table lists a unit, rows kept current as units report their
 // configuration, the height of the "not available" tables, a click shown in the Details pane, and
-// a look at the page.
+// a look at the page; the release installation with the system's gzip and tar, to each of its
+// ends before the hand-over on units the hub's face knows, and whole through the update dialog to
+// emulated units, which receive their variant's file and the reboots.
 #include "gui/transfer/dialogs/tcSysVerMgrDlg.h"
 
+#include "common/core/MessageCatalogue.h"
+#include "gui/transfer/dialogs/tcSysUpdateFiles.h"
+#include "gui/transfer/tcSysUpdateUnit.h"
+#include "tests/support/HubTestFixture.h"
 #include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcFindChild.h"
 #include "tests/support/tcOffscreenLimitsDropped.h"
+#include "tests/support/tcScriptedAsker.h"
 #include "tests/support/tcTestApp.h"
 #include "tests/support/tcTestPageContext.h"
 #include "tests/support/tcTestPrefs.h"
@@ -47,6 +54,59 @@ void SaveImage(QWidget& widget, const QString& name)
     QVERIFY(widget.grab().save(QCoreApplication::applicationDirPath() + "/" + name + ".png"));
 }
 
+// Runs a system program to its end in `folder`; its exit code, -1 when it did not run.
+int Run(const QString& program, const QStringList& args, const QString& folder)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(program, args);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return process.exitCode();
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray Sha256(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly)
+               ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex()
+               : QByteArray();
+}
+
+// One variant of a release archive: its folder, its criteria file and its release file, a real
+// gzip-compressed archive of `payload` bytes.
+struct tcVariant
+{
+    QString folder;
+    QByteArray criteria;
+    QString release;
+    int payload;
+};
+
+QByteArray Criteria(const char* version, const char* type)
+{
+    QByteArray text = "<?xml version=\"1.0\"?>\n<UpdateCriteria>\n";
+    if (*version != 0)
+        text += QByteArray("  <Version>") + version + "</Version>\n";
+    text += QByteArray("  <TypeSupport>") + type + "</TypeSupport>\n</UpdateCriteria>\n";
+    return text;
+}
+
+int Reboots(const tcUnitEmulator& emulator, int unitId)
+{
+    int reboots = 0;
+    for (const tcEmulatedFrame& frame : emulator.Received(unitId))
+        reboots += frame.msgId == kMsgReboot ? 1 : 0;
+    return reboots;
+}
+
 } // namespace
 
 class tst_tcSysVerMgrDlg : public QObject
@@ -68,8 +128,19 @@ private slots:
     void clickShowsTheUnit();
     void selectAndClearAll();
     void grabForALook();
+    void installationEnds_data();
+    void installationEnds();
+    void installsEachUnitsVariant();
 
 private:
+    // The release archive "rel.tgz" of the variants in the test's folder; `link` adds a symbolic
+    // link member beside the first variant's files.
+    QString Archive(const QList<tcVariant>& variants, bool link = false);
+    // The page over the fake units, ticked as given, with its installation's pause short.
+    void TickUnits(const QList<int>& ids);
+    QString WorkFolder() const { return m_prefs->Prefs().GetUpdatesFolder() + "/trells"; }
+    QString Log() const { return Child<QTextEdit>(*m_page, "textEdit_log")->toPlainText(); }
+
     QTableWidget& Table(int which) const
     {
         return *Child<QTableWidget>(*m_page, kTableNames[which]);
@@ -93,15 +164,21 @@ private:
     std::unique_ptr<tcTestPrefs> m_prefs;
     std::unique_ptr<tcSysVerMgrDlg> m_page;
     std::unique_ptr<tcOffscreenLimitsDropped> m_limitsDropped;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    // Only the test of whole installations runs a hub.
+    tcHubFixture m_fixture;
 };
 
 void tst_tcSysVerMgrDlg::initTestCase()
 {
     m_limitsDropped = std::make_unique<tcOffscreenLimitsDropped>();
+    QVERIFY(m_fixture.Open());
 }
 
 void tst_tcSysVerMgrDlg::init()
 {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
     for (const int id : QList<int>(m_units.SquareIds()))
         m_units.RemoveUnit(id);
     m_prefs = std::make_unique<tcTestPrefs>();
@@ -112,6 +189,7 @@ void tst_tcSysVerMgrDlg::init()
 void tst_tcSysVerMgrDlg::cleanup()
 {
     m_page.reset();
+    m_fixture.Stop();
     m_app.m_prefs = nullptr;
     m_prefs.reset();
 }
@@ -329,6 +407,274 @@ void tst_tcSysVerMgrDlg::grabForALook()
     QCOMPARE(m_page->windowTitle(), QString("System Version Mgr"));
     QVERIFY(!Child<QTextEdit>(*m_page, "textEdit_log")->isVisible());
     SaveImage(*m_page, "version-manager-page");
+}
+
+QString tst_tcSysVerMgrDlg::Archive(const QList<tcVariant>& variants, bool link)
+{
+    const QString staging = m_dir->filePath("staging");
+    QStringList folders;
+    for (const tcVariant& variant : variants) {
+        const QString folder = staging + "/" + variant.folder;
+        if (!WriteFile(folder + "/criteria.xml", variant.criteria) ||
+            !WriteFile(folder + "/payload.bin", QByteArray(variant.payload, 'p')) ||
+            Run("tar", {"czf", variant.release, "payload.bin"}, folder) != 0 ||
+            !QFile::remove(folder + "/payload.bin"))
+            return QString();
+        folders << variant.folder;
+    }
+    if (link && !QFile::link(m_dir->filePath("outside"), staging + "/" + folders.first() + "/link"))
+        return QString();
+    const QString archive = m_dir->filePath("rel.tgz");
+    return Run("tar", QStringList{"czf", archive} + folders, staging) == 0 ? archive : QString();
+}
+
+void tst_tcSysVerMgrDlg::TickUnits(const QList<int>& ids)
+{
+    m_page->SetRebootDelayMs(10);
+    m_page->RefreshTrells();
+    QTableWidget& table = Table(kTrells);
+    for (int row = 0; row < table.rowCount(); ++row) {
+        if (ids.contains(Ids(table).at(row)))
+            table.item(row, 0)->setCheckState(Qt::Checked);
+    }
+}
+
+// Every end before the hand-over: the boxes asked, the log's lines, and the results dialog after
+// a failure. Whatever the end, the rows come back unticked, the ".tar" is gone and the update
+// dialog never opened. Units 4 and 6 are of the type the variant names, unit 3 is not; "%FILE%"
+// stands for the chosen archive.
+void tst_tcSysVerMgrDlg::installationEnds_data()
+{
+    QTest::addColumn<QString>("archive");
+    QTest::addColumn<QList<int>>("ticked");
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("status");
+    const int yes = QMessageBox::Yes;
+    const int no = QMessageBox::No;
+    const int ok = QMessageBox::Ok;
+    const QString one = "Are you sure you wish to install this file to 1 selected trell:\n\n%FILE%";
+    const QString two =
+        "Are you sure you wish to install this file to 2 selected trells:\n\n%FILE%";
+    const QString failedOne = "Trell updated: Failed!  Please refer to details.";
+    const QString failedMany = "Trells updated: Failed!  Please refer to details.";
+
+    QTest::newRow("nothing ticked")
+        << "good" << QList<int>{} << QList<int>{} << QStringList{"Please select trells to update."}
+        << QStringList{} << QString();
+    QTest::newRow("first question answered No") << "good" << QList<int>{4} << QList<int>{no}
+                                                << QStringList{one} << QStringList{} << QString();
+    // The version of a criteria file that names none, and the singular for one unit, though the
+    // log keeps the plural.
+    QTest::newRow("second question answered No")
+        << "good" << QList<int>{4} << QList<int>{yes, no}
+        << QStringList{one, "Do you wish to install version 1.7.15 to 1 selected trell?"}
+        << QStringList{"--> Decompressing ... ",
+                       "--> Decompression Success!\n",
+                       "--> Extraction Success!\n",
+                       "----- Criteria search for Trell 4 (Unit 4) \n",
+                       "Analyzing Criteria ... match!\n--> Criteria Success!\n",
+                       "User aborts installation\n--> Installation Failed! Reason: User aborts "
+                       "installation\n"}
+        << failedOne;
+    QTest::newRow("a ticked unit not connected")
+        << "good" << QList<int>{4, 6} << QList<int>{yes, yes}
+        << QStringList{two, "Do you wish to install version 1.7.15 to 2 selected trells?"}
+        << QStringList{"----- Installing version 1.7.15 to 2 trells\n",
+                       "Trell 6 (Unit 6) is not connected\n--> Installation Failed! Reason: Trell "
+                       "6 (Unit 6) is not connected\n"}
+        << failedMany;
+    QTest::newRow("corrupt criteria")
+        << "corrupt" << QList<int>{4} << QList<int>{yes, ok}
+        << QStringList{one, "Invalid data detected in release file, update cancelled! Please "
+                            "check file integrity."}
+        << QStringList{"parse error\n--> Criteria Failed! Reason: criteria data corrupt\n--> "
+                       "Criteria Failed! Reason: no criteria matches\n"}
+        << failedMany;
+    // The first unit fits no variant: the second is never searched.
+    QTest::newRow("a unit fits no variant")
+        << "good" << QList<int>{3, 4} << QList<int>{yes} << QStringList{two}
+        << QStringList{"Analyzing Criteria ... does not match: type \n--> Criteria Failed! "
+                       "Reason: no criteria matches\n"}
+        << failedMany;
+    QTest::newRow("archive with a link member")
+        << "link" << QList<int>{4} << QList<int>{yes} << QStringList{one}
+        << QStringList{"--> Decompression Success!\n",
+                       "--> Extraction Failed! Reason: Archive member "}
+        << failedMany;
+    QTest::newRow("truncated archive")
+        << "truncated" << QList<int>{4} << QList<int>{yes} << QStringList{one}
+        << QStringList{"--> Decompression Failed! Reason: Exit Code = 1\n"} << failedMany;
+}
+
+void tst_tcSysVerMgrDlg::installationEnds()
+{
+    QFETCH(QString, archive);
+    QFETCH(QList<int>, ticked);
+    QFETCH(QList<int>, answers);
+    QFETCH(QStringList, boxes);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, status);
+    AddUnit(3, 14);
+    AddUnit(4, 5);
+    m_units.AddUnit(TestAnnouncement(6, 5), 0).State().swVersionText = "3.7.0 Rev2";
+    const tcVariant variant{"v1",
+                            archive == "corrupt" ? QByteArray("<UpdateCriteria><Version>")
+                                                 : Criteria("", "Trell A16"),
+                            "square_release1.tgz", 3000};
+    QString file = Archive({variant}, archive == "link");
+    QVERIFY(!file.isEmpty());
+    if (archive == "truncated")
+        QVERIFY(QFile::resize(file, QFileInfo(file).size() / 2));
+
+    tcScriptedAsker asker;
+    asker.m_files = QStringList{file};
+    for (const int answer : answers)
+        asker.m_boxAnswers << QMessageBox::StandardButton(answer);
+    QString shownStatus;
+    asker.m_dialogs["tcUpdateResultsDlg"] = [&shownStatus](QDialog& results) {
+        shownStatus = Child<QLabel>(results, "label_status")->text();
+        if (QTest::currentDataTag() == QByteArray("corrupt criteria")) {
+            QTest::mouseClick(Child<QPushButton>(results, "pushButton_details"), Qt::LeftButton);
+            results.resize(results.width(), 560);
+            SaveImage(results, "version-manager-results");
+        }
+        return int(QDialog::Rejected);
+    };
+    TickUnits(ticked);
+    QSignalSpy reboots(m_page.get(), &tcSysVerMgrDlg::sig_send_tcp_reboot);
+    QTest::mouseClick(Child<QPushButton>(*m_page, "pushButton_update"), Qt::LeftButton);
+    QVERIFY(tcHubFixture::WaitFor([this] { return !m_page->IsInstalling(); }));
+
+    QCOMPARE(asker.m_fileCaptions, QStringList{"Select file for updating trells"});
+    QCOMPARE(asker.BoxTexts(), boxes.replaceInStrings("%FILE%", file));
+    const QString log = Log();
+    for (const QString& line : lines)
+        QVERIFY2(log.contains(line), qPrintable(line + "\n--- not in ---\n" + log));
+    if (lines.isEmpty())
+        QCOMPARE(log, QString());
+    else
+        QVERIFY2(log.endsWith("----- End Installation Process \n" + QString(65, '-') + "\n"),
+                 qPrintable(log));
+    QCOMPARE(shownStatus, status);
+    QVERIFY(!asker.m_dialogsRun.contains("tcSysUpdateFiles"));
+    QVERIFY(!log.contains("Criteria search for Trell 4") || !ticked.contains(3));
+    // Every installation that began ends with the rows unticked; before it began they stay as
+    // the engineer left them.
+    const QTableWidget& table = Table(kTrells);
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const bool kept = lines.isEmpty() && ticked.contains(Ids(table).at(row));
+        QCOMPARE(table.item(row, 0)->checkState(), kept ? Qt::Checked : Qt::Unchecked);
+    }
+    QVERIFY(QDir(WorkFolder()).entryList({"*.tar"}, QDir::Files).isEmpty());
+    // A refused archive is never unpacked: nothing of it lands in the work folder or beside it.
+    QVERIFY(!QFileInfo::exists(WorkFolder() + "/v1/link") || archive != "link");
+    QVERIFY(!QFileInfo::exists(m_dir->filePath("outside")));
+    QTest::qWait(20);
+    QCOMPARE(reboots.count(), 0);
+    QVERIFY(Child<QPushButton>(*m_page, "pushButton_update")->isEnabled());
+}
+
+// Three emulated units of two types take a release of two variants through the update dialog with
+// two workers: each receives its variant's file, and Yes reboots all three after the pause.
+void tst_tcSysVerMgrDlg::installsEachUnitsVariant()
+{
+    m_fixture.Reset();
+    for (const int unit : {4, 6, 9}) {
+        tcEmulatedTrellConfig config;
+        config.unitId = uint16_t(unit);
+        config.name = "Unit " + std::to_string(unit);
+        config.unitType = unit == 9 ? 5 : 14;
+        config.versionText = "3.7.0 Rev2";
+        config.sourceCount = 0;
+        config.destinationCount = 0;
+        config.featureFlags2 = tcSysUpdateUnit::kFlagInstallInBand;
+        QVERIFY(m_fixture.StartUnit(config));
+    }
+    tcSquareManager& hub = *m_fixture.m_hub;
+    tcPageContext context = TestPageContext(hub, m_app);
+    context.hub = &hub;
+    context.senders = &hub.Senders();
+    m_page = std::make_unique<tcSysVerMgrDlg>(context);
+    connect(m_page.get(), &tcSysVerMgrDlg::sig_send_tcp_reboot, &hub.Senders(),
+            &tcCommandSenders::slot_send_tcp_reboot);
+    const QString file =
+        Archive({{"v1", Criteria("2.1.0", "Trell Router 128"), "square_release1.tgz", 20000},
+                 {"v2", Criteria("2.2.0", "Trell A16"), "square_release2.tgz", 30000}});
+    QVERIFY(!file.isEmpty());
+    const QByteArray routerSha = Sha256(m_dir->filePath("staging/v1/square_release1.tgz"));
+    const QByteArray a16Sha = Sha256(m_dir->filePath("staging/v2/square_release2.tgz"));
+    QVERIFY(routerSha != a16Sha);
+
+    tcScriptedAsker asker;
+    asker.m_files = QStringList{file};
+    asker.m_boxAnswers = {QMessageBox::Yes, QMessageBox::Yes};
+    QString rebootQuestion;
+    int threads = 0;
+    asker.m_dialogs["tcSysUpdateFiles"] = [&rebootQuestion, &threads](QDialog& shown) {
+        auto& update = static_cast<tcSysUpdateFiles&>(shown);
+        threads = update.ThreadCount();
+        update.SetTransferTimings(20, 5, 500);
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, &update, [&update, &rebootQuestion] {
+            if (!update.SummaryShown() || !rebootQuestion.isEmpty())
+                return;
+            rebootQuestion = Child<QLabel>(update, "buttonLabel")->text();
+            QTest::mouseClick(Child<QPushButton>(update, "yesButton"), Qt::LeftButton);
+        });
+        answer.start(10);
+        return update.exec();
+    };
+    m_page->SetRebootDelayMs(400);
+    m_page->RefreshTrells();
+    Child<QSpinBox>(*m_page, "spinBox_numThreads")->setValue(2);
+    QTest::mouseClick(Child<QPushButton>(*m_page, "pushButton_selectAll"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(*m_page, "pushButton_update"), Qt::LeftButton);
+    QVERIFY(m_page->IsInstalling());
+    QVERIFY(!Child<QPushButton>(*m_page, "pushButton_update")->isEnabled());
+    QVERIFY(tcHubFixture::WaitFor([this] { return !m_page->IsInstalling(); }));
+    for (const int unit : {4, 6, 9})
+        QCOMPARE(Reboots(*m_fixture.m_emulator, unit), 0);
+
+    QCOMPARE(
+        asker.BoxTexts(),
+        (QStringList{"Are you sure you wish to install this file to 3 selected trells:\n\n" + file,
+                     "Do you wish to install versions 2.1.0, 2.2.0 to 3 selected trells?"}));
+    QCOMPARE(threads, 2);
+    QCOMPARE(rebootQuestion,
+             QString("Trell Update Success!\n\nDo you wish to reboot 3 trells now?"));
+    const QString log = Log();
+    const QString work = QFileInfo(WorkFolder()).absoluteFilePath();
+    const QStringList lines{
+        "--> Decompression Success!\n",
+        "--> Extraction Success!\n",
+        "--> Trell Criteria: Rev=\"3.7.0 Rev2\" FPGA=\"!G3\" Disp=\"NONE\" Type=\"Trell A16\"\n",
+        "----- Installing version 2.1.0, 2.2.0 to 3 trells\n",
+        "SHA-256 " + routerSha + "  " + work + "/v1/square_release1.tgz\n",
+        "SHA-256 " + a16Sha + "  " + work + "/v2/square_release2.tgz\n",
+        "--> Release Check Success!\n",
+        "--> Installation Success!\n"};
+    for (const QString& line : lines)
+        QVERIFY2(log.contains(line), qPrintable(line + "\n--- not in ---\n" + log));
+    QCOMPARE(log.count("Analyzing Criteria ... match!\n--> Criteria Success!\n"), 3);
+    QCOMPARE(asker.m_dialogsRun, QStringList{"tcSysUpdateFiles"});
+    for (const int unit : {4, 6, 9}) {
+        std::vector<uint8_t> stored;
+        QVERIFY(m_fixture.m_emulator->File(unit, "%TARBALL%", "square_release1.tgz", stored));
+        const QByteArray bytes(reinterpret_cast<const char*>(stored.data()), int(stored.size()));
+        QCOMPARE(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex(),
+                 unit == 9 ? a16Sha : routerSha);
+    }
+    // The ".tar" is gone, the unpacked variants stay until the next installation.
+    QVERIFY(QDir(work).entryList({"*.tar"}, QDir::Files).isEmpty());
+    QVERIFY(QFileInfo::exists(work + "/v2/criteria.xml"));
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(Table(kTrells).item(row, 0)->checkState(), Qt::Unchecked);
+    QVERIFY(tcHubFixture::WaitFor([this] {
+        return Reboots(*m_fixture.m_emulator, 4) == 1 && Reboots(*m_fixture.m_emulator, 6) == 1 &&
+               Reboots(*m_fixture.m_emulator, 9) == 1;
+    }));
 }
 
 QTEST_MAIN(tst_tcSysVerMgrDlg)
