@@ -10,6 +10,8 @@
 
 #include <QtTest>
 
+Q_DECLARE_METATYPE(tcTrellCriteriaProps)
+
 namespace {
 
 constexpr uint32_t kLed = tcTrellCriteriaProps::kLedDisplay;
@@ -405,8 +407,6 @@ void tst_tcUpdateCriteria::search()
     if (search.outcome == tcReleaseSearch::teOutcome::Matched)
         QVERIFY(!criteria.GetVersion().isEmpty());
 }
-
-Q_DECLARE_METATYPE(tcTrellCriteriaProps)
 
 QTEST_GUILESS_MAIN(tst_tcUpdateCriteria)
 #include "tst_tcUpdateCriteria.moc"
