@@ -131,8 +131,13 @@ private slots:
     void installationEnds_data();
     void installationEnds();
     void installsEachUnitsVariant();
+    void updateDialogEnds_data();
+    void updateDialogEnds();
 
 private:
+    // The page over the fixture's hub, its reboots sent to the units, with emulated units of
+    // those types that install in-band and report "3.7.0 Rev2".
+    [[nodiscard]] bool StartUnits(const QMap<int, uint32_t>& types);
     // The release archive "rel.tgz" of the variants in the test's folder; `link` adds a symbolic
     // link member beside the first variant's files.
     QString Archive(const QList<tcVariant>& variants, bool link = false);
@@ -528,6 +533,7 @@ void tst_tcSysVerMgrDlg::installationEnds()
     if (archive == "truncated")
         QVERIFY(QFile::resize(file, QFileInfo(file).size() / 2));
 
+    const QString startFolder = m_prefs->Prefs().GetTrellUpdatesFolder();
     tcScriptedAsker asker;
     asker.m_files = QStringList{file};
     for (const int answer : answers)
@@ -548,6 +554,11 @@ void tst_tcSysVerMgrDlg::installationEnds()
     QVERIFY(tcHubFixture::WaitFor([this] { return !m_page->IsInstalling(); }));
 
     QCOMPARE(asker.m_fileCaptions, QStringList{"Select file for updating trells"});
+    QCOMPARE(asker.m_fileFolders, QStringList{startFolder});
+    QCOMPARE(asker.m_fileFilters, QStringList{QString()});
+    // The next installation starts where this one's archive lay, once it began.
+    QCOMPARE(m_prefs->Prefs().GetTrellUpdatesFolder(),
+             lines.isEmpty() ? startFolder : m_dir->path());
     QCOMPARE(asker.BoxTexts(), boxes.replaceInStrings("%FILE%", file));
     const QString log = Log();
     for (const QString& line : lines)
@@ -578,19 +589,20 @@ void tst_tcSysVerMgrDlg::installationEnds()
 
 // Three emulated units of two types take a release of two variants through the update dialog with
 // two workers: each receives its variant's file, and Yes reboots all three after the pause.
-void tst_tcSysVerMgrDlg::installsEachUnitsVariant()
+bool tst_tcSysVerMgrDlg::StartUnits(const QMap<int, uint32_t>& types)
 {
     m_fixture.Reset();
-    for (const int unit : {4, 6, 9}) {
+    for (auto unit = types.cbegin(); unit != types.cend(); ++unit) {
         tcEmulatedTrellConfig config;
-        config.unitId = uint16_t(unit);
-        config.name = "Unit " + std::to_string(unit);
-        config.unitType = unit == 9 ? 5 : 14;
+        config.unitId = uint16_t(unit.key());
+        config.name = "Unit " + std::to_string(unit.key());
+        config.unitType = unit.value();
         config.versionText = "3.7.0 Rev2";
         config.sourceCount = 0;
         config.destinationCount = 0;
         config.featureFlags2 = tcSysUpdateUnit::kFlagInstallInBand;
-        QVERIFY(m_fixture.StartUnit(config));
+        if (!m_fixture.StartUnit(config))
+            return false;
     }
     tcSquareManager& hub = *m_fixture.m_hub;
     tcPageContext context = TestPageContext(hub, m_app);
@@ -599,6 +611,12 @@ void tst_tcSysVerMgrDlg::installsEachUnitsVariant()
     m_page = std::make_unique<tcSysVerMgrDlg>(context);
     connect(m_page.get(), &tcSysVerMgrDlg::sig_send_tcp_reboot, &hub.Senders(),
             &tcCommandSenders::slot_send_tcp_reboot);
+    return true;
+}
+
+void tst_tcSysVerMgrDlg::installsEachUnitsVariant()
+{
+    QVERIFY(StartUnits({{4, 14}, {6, 14}, {9, 5}}));
     const QString file =
         Archive({{"v1", Criteria("2.1.0", "Trell Router 128"), "square_release1.tgz", 20000},
                  {"v2", Criteria("2.2.0", "Trell A16"), "square_release2.tgz", 30000}});
@@ -675,6 +693,41 @@ void tst_tcSysVerMgrDlg::installsEachUnitsVariant()
         return Reboots(*m_fixture.m_emulator, 4) == 1 && Reboots(*m_fixture.m_emulator, 6) == 1 &&
                Reboots(*m_fixture.m_emulator, 9) == 1;
     }));
+}
+
+// The update dialog closed with No (accepted, no reboot) or with Close (rejected, which shows no
+// results dialog of its own): the installation ends there and no unit is rebooted.
+void tst_tcSysVerMgrDlg::updateDialogEnds_data()
+{
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("No") << int(QDialog::Accepted) << "--> Installation Success!\n";
+    QTest::newRow("Close") << int(QDialog::Rejected) << "--> Installation Failed!\n";
+}
+
+void tst_tcSysVerMgrDlg::updateDialogEnds()
+{
+    QFETCH(int, result);
+    QFETCH(QString, line);
+    QVERIFY(StartUnits({{4, 5}}));
+    const QString file = Archive({{"v1", Criteria("", "Trell A16"), "square_release1.tgz", 100}});
+    QVERIFY(!file.isEmpty());
+    tcScriptedAsker asker;
+    asker.m_files = QStringList{file};
+    asker.m_boxAnswers = {QMessageBox::Yes, QMessageBox::Yes};
+    asker.m_dialogs["tcSysUpdateFiles"] = [result](QDialog&) { return result; };
+    m_page->SetRebootDelayMs(10);
+    m_page->RefreshTrells();
+    Table(kTrells).item(0, 0)->setCheckState(Qt::Checked);
+    QTest::mouseClick(Child<QPushButton>(*m_page, "pushButton_update"), Qt::LeftButton);
+    QVERIFY(tcHubFixture::WaitFor([this] { return !m_page->IsInstalling(); }));
+    const QString log = Log();
+    QVERIFY2(log.contains(line + "\n" + QString(65, '-') + "\n----- End Installation Process \n"),
+             qPrintable(log));
+    QCOMPARE(asker.m_dialogsRun, QStringList{"tcSysUpdateFiles"});
+    QCOMPARE(Table(kTrells).item(0, 0)->checkState(), Qt::Unchecked);
+    QTest::qWait(100);
+    QCOMPARE(Reboots(*m_fixture.m_emulator, 4), 0);
 }
 
 QTEST_MAIN(tst_tcSysVerMgrDlg)
