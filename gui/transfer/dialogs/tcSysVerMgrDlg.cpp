@@ -220,9 +220,13 @@ void tcSysVerMgrDlg::slot_square_configured(int trellId)
         const QStringList texts = RowTexts(*square);
         for (int column = 0; column < kVerMgrColumns; ++column)
             SetCell(table, row, column, texts.at(column));
+        table.resizeColumnsToContents();
         return;
     }
     AddTrellRow(table, *square);
+    // While the page is shown the units' reports come only here, never through a refresh: the
+    // names would stay cut to the width of an empty table.
+    table.resizeColumnsToContents();
 }
 
 void tcSysVerMgrDlg::SetAllTicked(bool ticked)

@@ -323,10 +323,14 @@ void tst_tcSysVerMgrDlg::configuredUpdatesInPlace()
     m_page->RefreshTrells();
     Table(kTrells).item(0, 0)->setCheckState(Qt::Checked);
     m_units.Square(3)->State().swVersionText = "3.8.1 Rev3";
-    m_units.Square(3)->SetName("Renamed");
+    m_units.Square(3)->SetName("Renamed to a much longer name");
     m_page->slot_square_configured(3);
+    // The name is not cut to the column's old width.
+    QVERIFY(Table(kTrells).columnWidth(0) >
+            Table(kTrells).fontMetrics().horizontalAdvance("Renamed to a much longer name"));
     QCOMPARE(Ids(Table(kTrells)), (QList<int>{3, 4}));
-    QCOMPARE(RowTexts(Table(kTrells), 0), (QStringList{"Renamed", "3.8.1 Rev3", "FPGA 2.1"}));
+    QCOMPARE(RowTexts(Table(kTrells), 0),
+             (QStringList{"Renamed to a much longer name", "3.8.1 Rev3", "FPGA 2.1"}));
     QCOMPARE(Table(kTrells).item(0, 1)->toolTip(), QString("3.8.1 Rev3"));
     QCOMPARE(Table(kTrells).item(0, 0)->checkState(), Qt::Checked);
 
