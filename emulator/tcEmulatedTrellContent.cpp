@@ -173,8 +173,11 @@ tcEmulatedTrellContent::tcEmulatedTrellContent(const tcEmulatedTrellConfig& conf
 
     tcIddK7Gui::tcVersion version;
     // The system page counts units whose version text says so as emulated.
-    version.swVersion = std::to_string(config.swMajor) + "." + std::to_string(config.swMinor) +
-                        "." + std::to_string(config.swBuild) + " EMULATED";
+    version.swVersion = !config.versionText.empty()
+                            ? config.versionText
+                            : std::to_string(config.swMajor) + "." +
+                                  std::to_string(config.swMinor) + "." +
+                                  std::to_string(config.swBuild) + " EMULATED";
     version.hwVersion = "1.0";
     m_greeting.push_back(EmulatedFrameOf(kMsgVersion, version));
 

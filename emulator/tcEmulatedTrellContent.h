@@ -61,6 +61,10 @@ struct tcEmulatedTrellConfig
     uint16_t swMajor = 3;
     uint16_t swMinor = 7;
     uint16_t swBuild = 0;
+    // The software version text of the unit's greeting; empty gives "<major>.<minor>.<build>
+    // EMULATED", which the program treats as an emulated unit. Units that must be told apart by
+    // their silicon revision name it here (say "3.7.0 Rev3").
+    std::string versionText;
     uint32_t featureFlags = 0;
     uint32_t featureFlags2 = 0;
     uint16_t sourceCount = 96;

@@ -225,6 +225,12 @@ tcAppGlobalBase::tcUnitFtpLogin tcAppGlobal::unit_ftp_login() const
             m_stores.read_setting(kSettingUnitFtpPassword, QString()).toString()};
 }
 
+QString tcAppGlobal::archive_tool_folder() const
+{
+    const QString folder = m_stores.read_setting(kSettingArchiveToolFolder, QString()).toString();
+    return folder.isEmpty() ? tcAppGlobalBase::archive_tool_folder() : folder;
+}
+
 tcLaunchCredentials tcAppGlobal::launch_credentials() const
 {
     const tcLaunchCredentials builtIn;

@@ -132,6 +132,8 @@ public:
     tcNicPair user_registry_nic() const { return m_userRegistryNic; }
     uint16_t logger_udp_port() const override { return m_loggerUdpPort; }
     tcUnitFtpLogin unit_ftp_login() const override;
+    // The setting "ArchiveToolFolder" of the global store; "/usr/bin" without it.
+    QString archive_tool_folder() const override;
     tcLaunchCredentials launch_credentials() const override;
     uint32_t logger_max_files_sys() const override { return m_loggerMaxFilesSys; }
     uint32_t logger_max_filesize_sys() const override { return m_loggerMaxFilesizeSys; }

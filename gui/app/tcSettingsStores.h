@@ -10,16 +10,17 @@
 
 // The application settings by id; the key of each may carry a group before its first dot.
 enum teAppSetting : int {
-    kSettingNicAddress = 0,      // "NIC_Address", global
-    kSettingNicMac = 1,          // "NIC_MAC_Addr", global
-    kSettingLinkLocalRoute = 2,  // "LinkLocalRoute", global, reserved
-    kSettingCrcmsd = 3,          // "Crcmsd", registry
-    kSettingSigDotted = 4,       // "SigDotted", global
-    kSettingSampleRate = 5,      // "SampleRate", global
-    kSettingUnitFtpUser = 6,     // "UnitFTP.User", global
-    kSettingUnitFtpPassword = 7, // "UnitFTP.Password", global
-    kSettingLaunchPass = 8,      // "Launch.PassText", global
-    kSettingLaunchKey = 9,       // "Launch.KeyText", global
+    kSettingNicAddress = 0,         // "NIC_Address", global
+    kSettingNicMac = 1,             // "NIC_MAC_Addr", global
+    kSettingLinkLocalRoute = 2,     // "LinkLocalRoute", global, reserved
+    kSettingCrcmsd = 3,             // "Crcmsd", registry
+    kSettingSigDotted = 4,          // "SigDotted", global
+    kSettingSampleRate = 5,         // "SampleRate", global
+    kSettingUnitFtpUser = 6,        // "UnitFTP.User", global
+    kSettingUnitFtpPassword = 7,    // "UnitFTP.Password", global
+    kSettingLaunchPass = 8,         // "Launch.PassText", global
+    kSettingLaunchKey = 9,          // "Launch.KeyText", global
+    kSettingArchiveToolFolder = 10, // "ArchiveToolFolder", global
 };
 
 // The settings stores of the program: "global.ini", shared by every user of the machine, and the

@@ -109,6 +109,8 @@ public:
         QString password;
     };
     virtual tcUnitFtpLogin unit_ftp_login() const { return {}; }
+    // The folder of the system's archive programs ("gzip", "tar") that unpack release archives.
+    virtual QString archive_tool_folder() const { return QStringLiteral("/usr/bin"); }
     // The two texts appended to the command line of another maker's program; the built-in ones
     // until the settings name others.
     virtual tcLaunchCredentials launch_credentials() const { return {}; }

@@ -27,6 +27,7 @@
 #include "gui/settings/tcSysMetersDlg.h"
 #include "gui/settings/tcSysNetInfoDlg.h"
 #include "gui/settings/tcSysPrefsDlg.h"
+#include "gui/transfer/dialogs/tcSysVerMgrDlg.h"
 #include "gui/widgets/tcK7Page.h"
 #include "gui/widgets/tcK7TabDialog.h"
 #include "gui/widgets/tcPageContext.h"
@@ -104,7 +105,7 @@ constexpr tcPageRow kFactory[] = {
     {"Building System Config Window...", Sets::kSystemSet, Sets::kSystemConfigPage,
      "Config Manager", "tcSysConfigDlg", MakePage<tcSysConfigDlg>},
     {"Building System Version Window...", Sets::kSystemSet, Sets::kVersionManagerPage,
-     "Version Manager", "tcSysVerMgrDlg"},
+     "Version Manager", "tcSysVerMgrDlg", MakePage<tcSysVerMgrDlg>},
     {"Building System Connections Window...", Sets::kSystemSet, Sets::kAssocConnectionsPage,
      "Associated Connections", "tcSysConnectionsDlg", MakeAssocConnections},
     {"Building System Log Window...", Sets::kSystemSet, Sets::kLogPage, "Log", "tcSysLogDlg",

@@ -29,6 +29,7 @@
 #include "gui/settings/tcSysMetersDlg.h"
 #include "gui/settings/tcSysNetInfoDlg.h"
 #include "gui/settings/tcSysPrefsDlg.h"
+#include "gui/transfer/dialogs/tcSysVerMgrDlg.h"
 
 #include <QTabWidget>
 
@@ -80,6 +81,9 @@ tcSystemSetWiring::tcSystemSetWiring(tcK7AppWidget& window, tcK7TabSets& tabs,
     if (auto* page =
             qobject_cast<tcSysMetersDlg*>(tabs.system_page(tcK7TabSets::kSystemMetersPage)))
         wire_system_meters(*page);
+    if (auto* page =
+            qobject_cast<tcSysVerMgrDlg*>(tabs.system_page(tcK7TabSets::kVersionManagerPage)))
+        wire_version_manager(*page);
     // The page exists only with advanced controls on at start; without it the entry does nothing.
     if (auto* page = qobject_cast<tcSysLocatorDlg*>(tabs.system_page(tcK7TabSets::kLocatorPage)))
         connect(&window.tree_menu(), &tcTreeContextMenu::sig_locator_refresh, page,
@@ -234,6 +238,16 @@ void tcSystemSetWiring::wire_system_meters(tcSysMetersDlg& page)
     };
     connect(m_context.hub, &tcSquareManager::sig_square_configured, &page, listsArrived);
     connect(m_context.hub, &tcSquareManager::sig_square_recv_signals, &page, listsArrived);
+}
+
+void tcSystemSetWiring::wire_version_manager(tcSysVerMgrDlg& page)
+{
+    connect(m_context.hub, &tcSquareManager::sig_square_configured, &page,
+            &tcSysVerMgrDlg::slot_square_configured);
+    connect(&page, &tcSysVerMgrDlg::sig_send_tcp_reboot, m_context.senders,
+            &tcCommandSenders::slot_send_tcp_reboot);
+    connect(&page, &tcSysVerMgrDlg::sig_show_details, &m_window,
+            [this](int kind, quint32 id) { m_window.update_details(kind, int(id), -1); });
 }
 
 void tcSystemSetWiring::wire_system_log(tcSysLogDlg& page,

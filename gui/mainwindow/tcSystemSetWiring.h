@@ -29,6 +29,7 @@ class tcSysConnections;
 class tcSysMetersDlg;
 class tcSysNetInfoDlg;
 class tcSysPrefsDlg;
+class tcSysVerMgrDlg;
 class tcXPDlg;
 class tcXpEditors;
 class tcXpMonitor;
@@ -99,6 +100,7 @@ private:
     void wire_lio_properties(tcSysLIOPropDlg& page);
     void wire_preferences(tcSysPrefsDlg& page);
     void wire_system_meters(tcSysMetersDlg& page);
+    void wire_version_manager(tcSysVerMgrDlg& page);
     void wire_system_log(tcSysLogDlg& page, std::function<tcCommAnnounce*()> announce);
     // The dialogs that mark failed routes: the Crosspoint page and the floating crosspoint, each
     // while it exists.

@@ -93,6 +93,8 @@ public:
     QString GetViewsFolder() const { return m_viewsFolder; }
     QString GetXpSaveDir() const { return m_connectionsFolder; }
     QString GetTrellUpdatesFolder() const { return m_trellUpdatesFolder; }
+    // The folder the release installation starts in; Save writes it as "FolderTrellUpdates".
+    void SetTrellUpdatesFolder(const QString& path) { m_trellUpdatesFolder = path; }
     QString GetDatabaseFolder() const { return m_databaseFolder; }
     QString GetUpdatesFolder() const { return m_updatesFolder; }
     QString GetUserInfoFolder() const { return m_userInfoFolder; }

@@ -39,6 +39,7 @@ private slots:
     void settingNames();
     void settingsFindTheirStores();
     void unitFtpLoginComesFromTheSettings();
+    void archiveToolFolderComesFromTheSettings();
     void firstStartLeavesTheCardUnset();
     void registryAddressWhenGlobalIsEmpty();
     void globalAddressWinsOverRegistry();
@@ -204,6 +205,18 @@ void tst_tcAppGlobal::unitFtpLoginComesFromTheSettings()
     QCOMPARE(account.user, QStringLiteral("engineer"));
     QCOMPARE(account.password, QStringLiteral("s3cret"));
     QCOMPARE(account.port, tcFtpAccount().port);
+}
+
+// The release archives are unpacked by the system's programs: where they lie is a setting.
+void tst_tcAppGlobal::archiveToolFolderComesFromTheSettings()
+{
+    {
+        const auto app = Start();
+        QCOMPARE(app->archive_tool_folder(), QStringLiteral("/usr/bin"));
+    }
+    Write(GlobalIni(), "ArchiveToolFolder", "/opt/tools");
+    const auto app = Start();
+    QCOMPARE(app->archive_tool_folder(), QStringLiteral("/opt/tools"));
 }
 
 void tst_tcAppGlobal::firstStartLeavesTheCardUnset()

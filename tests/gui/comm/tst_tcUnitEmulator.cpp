@@ -189,9 +189,13 @@ private slots:
         QTest::addColumn<int>("destinations");
         QTest::addColumn<int>("minSourceChunks");
         QTest::addColumn<int>("minDestinationChunks");
-        QTest::newRow("defaults") << 0 << 96 << 78 << 1 << 1;
-        QTest::newRow("ten per chunk") << 10 << 96 << 78 << 10 << 8;
-        QTest::newRow("longer than a body, none") << 0 << 600 << 0 << 2 << 1;
+        QTest::addColumn<QString>("versionText");
+        QTest::addColumn<QString>("greetedVersion");
+        QTest::newRow("defaults") << 0 << 96 << 78 << 1 << 1 << QString() << "3.7.12 EMULATED";
+        QTest::newRow("ten per chunk, own version") << 10 << 96 << 78 << 10 << 8 << "4.1.2 Rev3"
+                                                    << "4.1.2 Rev3";
+        QTest::newRow("longer than a body, none")
+            << 0 << 600 << 0 << 2 << 1 << QString() << "3.7.12 EMULATED";
     }
     void greeting()
     {
@@ -200,8 +204,11 @@ private slots:
         QFETCH(int, destinations);
         QFETCH(int, minSourceChunks);
         QFETCH(int, minDestinationChunks);
+        QFETCH(QString, versionText);
+        QFETCH(QString, greetedVersion);
         tcEmulatedTrellConfig config = UnitFive();
         config.unitId = 7;
+        config.versionText = versionText.toStdString();
         config.signalsPerChunk = static_cast<size_t>(perChunk);
         config.sourceCount = static_cast<uint16_t>(sources);
         config.destinationCount = static_cast<uint16_t>(destinations);
@@ -224,7 +231,7 @@ private slots:
 
         tcIddK7Gui::tcVersion version;
         version.Decode(frames[0].body.data(), frames[0].body.size());
-        QCOMPARE(version.swVersion, std::string("3.7.12 EMULATED"));
+        QCOMPARE(QString::fromStdString(version.swVersion), greetedVersion);
         tcIddK7Gui::tcNetInfo net;
         net.Decode(frames[1].body.data(), frames[1].body.size());
         QCOMPARE(net.name, std::string("Studio 5"));

@@ -11,6 +11,7 @@
 #include "gui/mainwindow/tcK7AppWidget.h"
 #include "gui/mainwindow/tcK7TabSets.h"
 #include "gui/signals/tcSigInfoCsv.h"
+#include "gui/transfer/dialogs/tcSysVerMgrDlg.h"
 #include "gui/widgets/tcK7TabDialog.h"
 #include "gui/widgets/tcSigTreeWidget.h"
 #include "tests/support/tcFindChild.h"
@@ -18,6 +19,7 @@
 
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -49,6 +51,7 @@ private slots:
     void aes67VisibilityReachesTheUnitAndBack();
     void configPageCrosspointRestoreRoutes();
     void configPageImportRenamesOnTheUnit();
+    void versionManagerFollowsTheUnits();
 
 private:
     // Starts the unit and waits for its four destinations in the database.
@@ -179,6 +182,36 @@ void tst_tcSystemSetWiring::configPageImportRenamesOnTheUnit()
         for (const tcDstSignal& signal : m_emulator->Destinations(kUnit)) {
             if (signal.id == Sig(1))
                 return signal.GetName() == std::string("Renamed");
+        }
+        return false;
+    }));
+}
+
+// While the Version Manager page is shown the hub refreshes it no more: a unit's configuration
+// adds its row. A click on the row shows the unit in the Details pane; the page's reboot reaches
+// the unit.
+void tst_tcSystemSetWiring::versionManagerFollowsTheUnits()
+{
+    Sets& sets = m_window->tab_sets();
+    sets.stacked()->setCurrentIndex(Sets::kSystemSet);
+    sets.set_widget(Sets::kSystemSet)->setCurrentIndex(Sets::kVersionManagerPage);
+    auto* page = qobject_cast<tcSysVerMgrDlg*>(sets.system_page(Sets::kVersionManagerPage));
+    QVERIFY(page != nullptr);
+    auto& table = *Child<QTableWidget>(*page, "tableWidget_trells");
+    QCOMPARE(table.rowCount(), 0);
+    QVERIFY(StartStudioA());
+    QTRY_COMPARE(table.rowCount(), 1);
+    QCOMPARE(table.item(0, 0)->text(), QStringLiteral("Studio A"));
+
+    table.setCurrentCell(0, 1);
+    emit table.itemClicked(table.item(0, 1));
+    QCOMPARE(m_window->details_item().kind, 2);
+    QCOMPARE(m_window->details_item().id, kUnit);
+    emit page->sig_send_tcp_reboot(kUnit, 0);
+    QVERIFY(tcWindowTestFixture::WaitFor([&] {
+        for (const tcEmulatedFrame& frame : m_emulator->Received(kUnit)) {
+            if (frame.msgId == kMsgReboot)
+                return true;
         }
         return false;
     }));

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "gui/transfer/tcUpdateCriteria.h"
+#include "gui/widgets/tcK7Page.h"
+#include "gui/widgets/tcK7TabDialog.h"
+#include "gui/widgets/tcPageContext.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QTableWidget;
+class QTableWidgetItem;
+class tcReleaseUnpacker;
+class tcSquare;
+
+namespace Ui {
+class tcSysVerMgrDlgClass;
+}
+
+// The Version Manager page of the System tab set: the known units in three tables (those that can
+// be updated, dual-processor units whose spare processor is not on, and the types that never take
+// a release), kept current as units report their configuration; a clicked unit shows in the
+// Details pane. The engineer ticks units and runs a release installation from "Update...".
+//
+// The installation copies the chosen release archive into the work folder, unpacks it with the
+// system's gzip and tar, finds for every ticked unit the variant whose criteria fit it, checks the
+// planned release files and hands the plan to the update dialog; it ends with the reboots when the
+// engineer asks for them, or with the results dialog after a failure before the hand-over. Each
+// step appends to the installation log, held in the page's hidden log box. The archive programs
+// run as separate processes and each step goes on when its program's end is signalled, so the
+// window stays live meanwhile; "Update..." is disabled until the installation ended.
+//
+// Units are read through the context's face of the hub; the installation hands its plan to the
+// update dialog over the context's hub. Every box and dialog goes through the asker. Built once by
+// the page factory; GUI thread only.
+class tcSysVerMgrDlg : public tcK7TabDialog, public tcK7Page
+{
+    Q_OBJECT
+
+public:
+    explicit tcSysVerMgrDlg(const tcPageContext& context, QWidget* parent = nullptr);
+    ~tcSysVerMgrDlg() override;
+
+    // tcK7Page: the window reloads the page each time it becomes the shown one.
+    void Reload() override { RefreshTrells(); }
+
+    // Refills the three tables from the hub's units; every row comes unticked.
+    void RefreshTrells();
+    // Appends a row for the unit to `table`; only the updatable units' table has check boxes.
+    void AddTrellRow(QTableWidget& table, const tcSquare& square);
+
+    // Where the system's gzip and tar are taken from; the application's setting by default.
+    QString ToolFolder() const { return m_toolFolder; }
+    // Tests shorten the archive programs' time limit (30 s) and the pause before the reboots
+    // (5000 ms).
+    void SetStepTimeoutMs(int ms);
+    void SetRebootDelayMs(int ms) { m_rebootDelayMs = ms; }
+    // True from the first confirmation until the installation ended.
+    bool IsInstalling() const { return m_installing; }
+
+    // The unit's properties as the release criteria see them; empty for null.
+    QString GetTrellCriteria(const tcSquare* square) const;
+
+signals:
+    // Reboots a unit; the page always asks for both processors (0).
+    void sig_send_tcp_reboot(int trellId, int which);
+    // A unit's row was clicked: the window shows it in the Details pane (kind 2, a unit).
+    void sig_show_details(int kind, quint32 id);
+
+public slots:
+    // A unit reported its configuration: its row in the table it now belongs to is updated in
+    // place, or added. Group boxes keep their size and visibility until the next refresh.
+    void slot_square_configured(int trellId);
+    void slot_pushButtonSelectAll();
+    void slot_pushButtonClearAll();
+    void slot_tableWidget_trells_itemClicked(QTableWidgetItem* item);
+    void slot_tableWidget_unavail_cpuNotOn_itemClicked(QTableWidgetItem* item);
+    void slot_tableWidget_unavail_itemClicked(QTableWidgetItem* item);
+    // Runs the installation: the archive, the ticked units and the two confirmations.
+    void slot_pushButton_update();
+    // Text of the unpacker for the log: the programs' output and error output, their exit lines
+    // and the steps' own lines.
+    void slot_process_printOutput(const QString& text);
+    // An unpacking step ended: its result goes to the log, then the next step or the end.
+    void slot_process_finished(int step, bool failed, const QString& reason);
+    // A line of the update dialog.
+    void slot_update_msg(const QString& text);
+
+private:
+    // The table that lists the unit now.
+    QTableWidget& TableOf(const tcSquare& square) const;
+    // Shows the unit of the table's current row in the Details pane.
+    void ShowCurrentDetails(const QTableWidget& table);
+    void SetAllTicked(bool ticked);
+    // A "not available" table shows at most five rows without scrolling; an empty one hides its
+    // group box.
+    void FitUnavailable(QTableWidget& table);
+
+    void AppendLog(const QString& text);
+    // "--> <step> Success!" or "--> <step> Failed!" with " Reason: <reason>" when there is one.
+    void LogStepResult(bool failed, const QString& step, const QString& reason);
+    // A line of hyphens, the title and another line, each ending the line.
+    void LogBanner(int hyphens, const QString& title);
+    void Decompress();
+    void Extract();
+    void MatchCriteria();
+    // The release file of the variant that fits the unit; empty when none does or the release is
+    // corrupt (which the operator is told).
+    QString FindReleaseFile(int trellId);
+    void Install();
+    // After the planned release files passed their check: the update dialog.
+    void HandOver();
+    // -1 failed before or at the hand-over, 0 updated with reboot, 1 updated, -2 update failed.
+    void EndInstallation(int endCode);
+    QString TrellName(int trellId) const;
+    // The distinct versions of the plan's variants, in unit id order.
+    QStringList PlannedVersions() const;
+
+    std::unique_ptr<Ui::tcSysVerMgrDlgClass> m_ui;
+    const tcPageContext m_context;
+    // Owns the archive programs' processes, the work folder and the archive copy.
+    tcReleaseUnpacker* m_unpacker = nullptr;
+    QString m_toolFolder;
+    tcUpdateCriteria m_criteria;
+    QList<int> m_pendingTrells;
+    QList<int> m_rebootList;
+    QMap<int, QString> m_releasePlan;
+    // The version of each planned unit's variant.
+    QMap<int, QString> m_planVersions;
+    int m_rebootDelayMs = 5000;
+    bool m_installing = false;
+};

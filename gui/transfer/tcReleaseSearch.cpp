@@ -1,0 +1,49 @@
+#include "gui/transfer/tcReleaseSearch.h"
+
+#include "gui/transfer/tcTrellCriteriaProps.h"
+#include "gui/transfer/tcUpdateCriteria.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+tcReleaseSearch tcReleaseSearch::Run(tcUpdateCriteria& criteria, const QString& workFolder,
+                                     const tcTrellCriteriaProps* unit)
+{
+    tcReleaseSearch search;
+    const QDir::SortFlags order = QDir::Name | QDir::IgnoreCase;
+    // Links are never followed: an unpacked release is looked at only inside the work folder.
+    const QFileInfoList variants =
+        QDir(workFolder)
+            .entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                           order);
+    for (const QFileInfo& variant : variants) {
+        const QFileInfoList files =
+            QDir(variant.absoluteFilePath())
+                .entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, order);
+        for (const QFileInfo& file : files) {
+            const QString path = file.absoluteFilePath();
+            if (!path.endsWith(QLatin1String("criteria.xml"), Qt::CaseSensitive))
+                continue;
+            search.log += QStringLiteral("Reading Criteria: %1\n").arg(path);
+            const int result = criteria.ReadCriteria(path);
+            if (result != tcUpdateCriteria::kValid) {
+                search.log += result == tcUpdateCriteria::kNoReleaseFile
+                                  ? QStringLiteral("no .tgz or .rbn or .zip file\n")
+                                  : QStringLiteral("parse error\n");
+                search.outcome = teOutcome::Corrupt;
+                return search;
+            }
+            search.log += QStringLiteral("valid criteria: %1\n").arg(criteria.ToString());
+            if (!unit)
+                continue;
+            const tcCriteriaMatch match = MatchTrellCriteria(criteria, *unit);
+            search.log += match.logLine;
+            if (match.matches) {
+                search.outcome = teOutcome::Matched;
+                search.releaseFile = criteria.GetReleaseFile();
+                return search;
+            }
+        }
+    }
+    return search;
+}

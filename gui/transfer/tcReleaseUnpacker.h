@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QTextDecoder;
+class QTimer;
+
+// The external-program steps of a release installation: the work folder and the archive copy,
+// decompressing the copy with gzip, unpacking it with tar, checking the planned release files
+// before they are handed to the update workers, and removing the unpacked ".tar" at the end.
+//
+// The archive comes from outside, so before tar unpacks anything its members are listed and the
+// archive is refused when one has an absolute path, a ".." component, or is anything but a plain
+// file or folder (links, devices, fifos); tar then runs with the work folder as the process's
+// working folder and without taking owners or permissions from the archive.
+//
+// GUI thread. Each step starts a program and returns at once; the outcome arrives later as one
+// sig_step_done, always queued, never from inside the call that started the step. The programs'
+// output, their exit lines and the step's own lines arrive as sig_log texts meant to be appended
+// to the installation log unchanged. A program exiting with a non-zero code fails its step with
+// the code as reason; a crash fails it without a reason; a program still running after the
+// timeout is killed and its step fails. One step at a time.
+class tcReleaseUnpacker : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum teStep : int {
+        kStepDecompress = 0,
+        kStepExtract = 1,
+        kStepCheckReleases = 2
+    };
+    static constexpr int kDefaultTimeoutMs = 30000;
+
+    // `toolFolder` holds the programs "gzip" and "tar".
+    explicit tcReleaseUnpacker(const QString& toolFolder, QObject* parent = nullptr);
+    // Kills a program still running; no signal follows.
+    ~tcReleaseUnpacker() override;
+    tcReleaseUnpacker(const tcReleaseUnpacker&) = delete;
+    tcReleaseUnpacker& operator=(const tcReleaseUnpacker&) = delete;
+
+    // The installation log's name of a step: "Decompression", "Extraction", "Installation".
+    static QString StepName(int step);
+
+    void SetToolFolder(const QString& toolFolder) { m_toolFolder = toolFolder; }
+    QString ToolFolder() const { return m_toolFolder; }
+    // How long a program may run before it is killed (tests shorten it).
+    void SetTimeoutMs(int ms) { m_timeoutMs = ms; }
+
+    // Removes "<updatesFolder>/trells" with everything in it, creates it again and copies
+    // `archive` into it as "<seconds since 1970 UTC>.tgz". False when the folder could not be
+    // made or the copy failed; a failed copy also shows as a missing archive in Decompress.
+    bool Prepare(const QString& updatesFolder, const QString& archive);
+    QString WorkFolder() const { return m_workFolder; }
+    // Absolute path of the archive copy, empty before Prepare.
+    QString ArchiveCopy() const { return m_archiveCopy; }
+    // Absolute path of the copy's ".tar", which Decompress leaves and Extract unpacks.
+    QString TarFile() const;
+
+    // gzip -d of the archive copy.
+    void Decompress();
+    // Lists the ".tar" and refuses it as above, else unpacks it into the work folder.
+    void Extract();
+    // Writes each release file's SHA-256 to the log and tests every one whose name ends "tgz"
+    // with gzip -t; a missing or unreadable file fails the step. Duplicates are checked once.
+    void CheckReleases(const QStringList& releaseFiles);
+
+    // Deletes the ".tar"; false when it was there and could not be deleted.
+    bool RemoveTar();
+
+    bool IsRunning() const { return m_process != nullptr; }
+
+signals:
+    // Text for the installation log, to be appended unchanged.
+    void sig_log(const QString& text);
+    // The step ended; `reason` empty on success and after a crash.
+    void sig_step_done(int step, bool failed, const QString& reason);
+
+private:
+    enum class teRun {
+        kPlain,   // output logged, exit code decides
+        kList,    // output parsed for refused members, not logged
+        kGzipTest // one file of the release check
+    };
+
+    void StartProgram(teRun run, const QString& program, const QStringList& args,
+                      const QString& workingFolder);
+    void FinishStep(bool failed, const QString& reason);
+    void StopProgram();
+    void CheckNextRelease();
+    void TakeListing(const QByteArray& bytes, bool atEnd);
+    void slot_output();
+    void slot_error_output();
+    void slot_finished(int exitCode, QProcess::ExitStatus status);
+    void slot_process_error(QProcess::ProcessError error);
+    void slot_timeout();
+
+    QString m_toolFolder;
+    int m_timeoutMs = kDefaultTimeoutMs;
+    QString m_workFolder;
+    QString m_archiveCopy;
+
+    int m_step = kStepDecompress;
+    teRun m_run = teRun::kPlain;
+    QProcess* m_process = nullptr;
+    QTimer* m_timer = nullptr;
+    std::unique_ptr<QTextDecoder> m_outDecoder;
+    std::unique_ptr<QTextDecoder> m_errDecoder;
+    bool m_timedOut = false;
+    // The listing's last incomplete line, and the first refused member's reason.
+    QByteArray m_listTail;
+    QString m_refusal;
+    // Release files still to test with gzip -t.
+    QStringList m_pendingTests;
+};

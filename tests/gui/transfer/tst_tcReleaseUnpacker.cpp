@@ -1,0 +1,533 @@
+// The release unpacking steps with the system's gzip and tar over archives built in a temporary
+// folder: a good archive unpacked in the work folder, hostile members refused before anything is
+// written, programs that fail, crash, hang or are missing, and the check of the release files.
+#include "gui/transfer/tcReleaseUnpacker.h"
+#include "tests/support/WaitUntil.h"
+
+#include <QDirIterator>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kSystemTools = QStringLiteral("/usr/bin");
+
+// Program name -> its shell script, or empty for a link to the system's program.
+using tcTools = QMap<QString, QByteArray>;
+
+// Writes a tar.gz with Python's tarfile, which writes any member a hostile archive could hold.
+// Each spec is "kind:name[:target]": f file, d folder, l symlink, h hard link, p fifo, c device;
+// a file's text is its name, and "f:name::uid" gives the member that owner.
+[[nodiscard]] QString WriteArchive(const QString& path, const QStringList& members)
+{
+    static const char* const kScript = R"(
+import io, sys, tarfile
+with tarfile.open(sys.argv[1], 'w:gz', format=tarfile.GNU_FORMAT) as t:
+    for spec in sys.argv[2:]:
+        kind, name, *rest = spec.split(':')
+        info = tarfile.TarInfo(name)
+        info.mode = 0o755 if kind == 'd' else 0o644
+        data = b''
+        if kind == 'f':
+            data = name.encode()
+            info.size = len(data)
+            if len(rest) == 2:
+                info.uid = int(rest[1])
+        else:
+            info.type = {'d': tarfile.DIRTYPE, 'l': tarfile.SYMTYPE, 'h': tarfile.LNKTYPE,
+                         'p': tarfile.FIFOTYPE, 'c': tarfile.CHRTYPE}[kind]
+            if rest:
+                info.linkname = rest[0]
+        t.addfile(info, io.BytesIO(data))
+)";
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 QStringList{QStringLiteral("-c"), kScript, path} + members);
+    if (!python.waitForFinished(20000) || python.exitStatus() != QProcess::NormalExit ||
+        python.exitCode() != 0)
+        return QStringLiteral("python3 failed: ") + python.readAllStandardError();
+    return QString();
+}
+
+[[nodiscard]] bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A tool folder: each program either links to the system's, or is the given shell script; an
+// entry "-x <name>" then takes the execute permission from that script.
+[[nodiscard]] bool MakeTools(const QString& folder, const tcTools& scripts)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    const QString noExec = QStringLiteral("-x ");
+    for (auto it = scripts.cbegin(); it != scripts.cend(); ++it) {
+        const QString path = folder + QLatin1Char('/') + it.key();
+        if (it.key().startsWith(noExec))
+            continue;
+        if (it.value().isEmpty()) {
+            if (!QFile::link(kSystemTools + QLatin1Char('/') + it.key(), path))
+                return false;
+            continue;
+        }
+        if (!WriteFile(path, "#!/bin/sh\n" + it.value() + '\n') ||
+            !QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+            return false;
+    }
+    for (const QString& name : scripts.keys()) {
+        if (name.startsWith(noExec) &&
+            !QFile::setPermissions(folder + QLatin1Char('/') + name.mid(noExec.size()),
+                                   QFile::ReadOwner | QFile::WriteOwner))
+            return false;
+    }
+    return true;
+}
+
+// Every file and folder below `folder`, relative, sorted; links listed, not followed.
+QStringList Tree(const QString& folder)
+{
+    QStringList names;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        names << QDir(folder).relativeFilePath(it.next());
+    names.sort();
+    return names;
+}
+
+QByteArray Sha256Sum(const QString& path)
+{
+    QProcess sum;
+    sum.start(QStringLiteral("sha256sum"), {path});
+    sum.waitForFinished(10000);
+    return sum.readAllStandardOutput().split(' ').value(0);
+}
+
+// Runs one step and collects what it wrote to the log.
+struct tcStepRun
+{
+    explicit tcStepRun(tcReleaseUnpacker& unpacker)
+        : done(&unpacker, &tcReleaseUnpacker::sig_step_done)
+    {
+        // The spy as context: the connection ends with this run.
+        QObject::connect(&unpacker, &tcReleaseUnpacker::sig_log, &done,
+                         [this](const QString& text) { log += text; });
+    }
+    // Waits for the step's end; false when it never came or came twice.
+    [[nodiscard]] bool Wait(int ms = 20000)
+    {
+        if (!WaitUntil([this] { return !done.isEmpty(); }, ms))
+            return false;
+        QTest::qWait(20);
+        if (done.size() != 1)
+            return false;
+        const QList<QVariant> args = done.takeFirst();
+        step = args.at(0).toInt();
+        failed = args.at(1).toBool();
+        reason = args.at(2).toString();
+        return true;
+    }
+    QSignalSpy done;
+    QString log;
+    int step = -1;
+    bool failed = false;
+    QString reason;
+};
+
+} // namespace
+
+class tst_tcReleaseUnpacker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup() { QDir::setCurrent(QDir::tempPath()); }
+    void unpacksGoodArchive();
+    void prepareReplacesWorkFolder();
+    void extractChecksMembers_data();
+    void extractChecksMembers();
+    void programFaultsFailTheirStep_data();
+    void programFaultsFailTheirStep();
+    void checkReleases_data();
+    void checkReleases();
+    void destroyingStopsTheProgram();
+
+private:
+    QString Path(const QString& name) const { return m_dir->filePath(name); }
+    // Prepare and Decompress of `archive`; false when the step failed.
+    [[nodiscard]] bool Decompressed(tcReleaseUnpacker& unpacker, const QString& archive);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void tst_tcReleaseUnpacker::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    // Whatever a step unpacked into the test's own current folder would show here.
+    QVERIFY(QDir().mkpath(Path("cwd")));
+    QVERIFY(QDir().mkpath(Path("outside")));
+    QVERIFY(QDir().mkpath(Path("updates")));
+    QVERIFY(QDir::setCurrent(Path("cwd")));
+}
+
+bool tst_tcReleaseUnpacker::Decompressed(tcReleaseUnpacker& unpacker, const QString& archive)
+{
+    unpacker.Prepare(Path("updates"), archive);
+    tcStepRun run(unpacker);
+    unpacker.Decompress();
+    return run.Wait() && !run.failed;
+}
+
+void tst_tcReleaseUnpacker::unpacksGoodArchive()
+{
+    QVERIFY(WriteFile(Path("src/v1/criteria.xml"), "<UpdateCriteria/>"));
+    QVERIFY(WriteFile(Path("src/v1/square_release1.tgz"), "release one"));
+    QVERIFY(WriteFile(Path("src/v2/criteria.xml"), "<UpdateCriteria/>"));
+    QVERIFY(WriteFile(Path("src/v2/other.rbn"), "release two"));
+    QCOMPARE(QProcess::execute(QStringLiteral("tar"),
+                               {QStringLiteral("czf"), Path("rel.tgz"), QStringLiteral("-C"),
+                                Path("src"), QStringLiteral("v1"), QStringLiteral("v2")}),
+             0);
+
+    tcReleaseUnpacker unpacker(kSystemTools);
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    QVERIFY(unpacker.Prepare(Path("updates"), Path("rel.tgz")));
+    const qint64 after = QDateTime::currentSecsSinceEpoch();
+    const QString work = QFileInfo(Path("updates/trells")).absoluteFilePath();
+    QCOMPARE(unpacker.WorkFolder(), work);
+    const QString copyName = QFileInfo(unpacker.ArchiveCopy()).fileName();
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d+\\.tgz$")).match(copyName).hasMatch(),
+             qPrintable(copyName));
+    QVERIFY(copyName.chopped(4).toLongLong() >= before &&
+            copyName.chopped(4).toLongLong() <= after);
+    QCOMPARE(unpacker.TarFile(), work + QLatin1Char('/') + copyName.chopped(4) + ".tar");
+
+    tcStepRun decompress(unpacker);
+    unpacker.Decompress();
+    // The outcome never arrives inside the call that started the step.
+    QCOMPARE(decompress.done.size(), 0);
+    QVERIFY(decompress.Wait());
+    QCOMPARE(decompress.step, int(tcReleaseUnpacker::kStepDecompress));
+    QVERIFY2(!decompress.failed, qPrintable(decompress.log));
+    QCOMPARE(decompress.log,
+             QStringLiteral("--> Decompressing ... %1\n").arg(unpacker.ArchiveCopy()) +
+                 "Process exit status is normal. Exit Code = 0\n");
+    QVERIFY(QFileInfo::exists(unpacker.TarFile()));
+    QVERIFY(!QFileInfo::exists(unpacker.ArchiveCopy()));
+
+    tcStepRun extract(unpacker);
+    unpacker.Extract();
+    QVERIFY(extract.Wait());
+    QCOMPARE(extract.step, int(tcReleaseUnpacker::kStepExtract));
+    QVERIFY2(!extract.failed, qPrintable(extract.reason + extract.log));
+    QVERIFY(extract.reason.isEmpty());
+    QVERIFY2(extract.log.startsWith(
+                 QStringLiteral("--> Extracting ... %1/%2.tar\n").arg(work, copyName.chopped(4))),
+             qPrintable(extract.log));
+    // tar's verbose output reaches the log; listing and unpacking each end with an exit line.
+    QVERIFY(extract.log.contains("v1/square_release1.tgz\n"));
+    QCOMPARE(extract.log.count("Process exit status is normal. Exit Code = 0\n"), 2);
+    QCOMPARE(Tree(work),
+             (QStringList{copyName.chopped(4) + ".tar", "v1", "v1/criteria.xml",
+                          "v1/square_release1.tgz", "v2", "v2/criteria.xml", "v2/other.rbn"}));
+    QCOMPARE(Tree(Path("cwd")), QStringList());
+    QCOMPARE(QDir::currentPath(), QFileInfo(Path("cwd")).canonicalFilePath());
+
+    QVERIFY(unpacker.RemoveTar());
+    QVERIFY(!QFileInfo::exists(unpacker.TarFile()));
+    QVERIFY(QFileInfo::exists(work + "/v2/other.rbn"));
+    QVERIFY(unpacker.RemoveTar());
+}
+
+void tst_tcReleaseUnpacker::prepareReplacesWorkFolder()
+{
+    QVERIFY(WriteFile(Path("rel.tgz"), "archive"));
+    QVERIFY(WriteFile(Path("updates/trells/old/stale.txt"), "stale"));
+    tcReleaseUnpacker unpacker(kSystemTools);
+    QVERIFY(unpacker.Prepare(Path("updates"), Path("rel.tgz")));
+    QCOMPARE(Tree(unpacker.WorkFolder()),
+             QStringList{QFileInfo(unpacker.ArchiveCopy()).fileName()});
+
+    // A work folder that is a link to another folder: the link goes, the other folder is kept.
+    QVERIFY(WriteFile(Path("outside/keep.txt"), "keep"));
+    QVERIFY(QDir(unpacker.WorkFolder()).removeRecursively());
+    QVERIFY(QFile::link(Path("outside"), unpacker.WorkFolder()));
+    QVERIFY(unpacker.Prepare(Path("updates"), Path("rel.tgz")));
+    QVERIFY(!QFileInfo(unpacker.WorkFolder()).isSymLink());
+    QCOMPARE(Tree(Path("outside")), QStringList{"keep.txt"});
+
+    // A chosen file that is gone: the copy fails and the next step names the missing copy.
+    QVERIFY(!unpacker.Prepare(Path("updates"), Path("gone.tgz")));
+    tcStepRun run(unpacker);
+    unpacker.Decompress();
+    QVERIFY(run.Wait());
+    QVERIFY(run.failed);
+    QCOMPARE(run.reason, QStringLiteral("%1 does not exist.\n").arg(unpacker.ArchiveCopy()));
+}
+
+void tst_tcReleaseUnpacker::extractChecksMembers_data()
+{
+    QTest::addColumn<QStringList>("members");
+    // Empty: the archive is unpacked; else the start of the refusal.
+    QTest::addColumn<QString>("refusal");
+
+    const QString outside = QStringLiteral("@OUT@");
+    QTest::newRow("names that only look odd")
+        << QStringList{"d:v1",      "f:v1/a b.txt",   "f:v1/..hidden",
+                       "f:v1/x..y", "f:v1/new\nline", "f:v1/owned::4321"}
+        << QString();
+    QTest::newRow("parent folder") << QStringList{"f:v1/ok.txt", "f:../evil"}
+                                   << "Archive member \"../evil\" refused: \"..\" in its path";
+    QTest::newRow("parent folder inside a path")
+        << QStringList{"f:v1/ok.txt", "f:v1/../../evil"}
+        << "Archive member \"v1/../../evil\" refused: \"..\" in its path";
+    QTest::newRow("absolute path")
+        << QStringList{"f:v1/ok.txt", "f:" + outside + "/evil"}
+        << "Archive member \"" + outside + "/evil\" refused: absolute path";
+    QTest::newRow("symlink out, then a file through it")
+        << QStringList{"f:v1/ok.txt", "l:v1/link:" + outside, "f:v1/link/evil"}
+        << "Archive member \"v1/link -> " + outside + "\" refused: not a plain file or folder";
+    QTest::newRow("hard link") << QStringList{"f:v1/ok.txt", "h:v1/hard:" + outside + "/target"}
+                               << "Archive member \"v1/hard link to " + outside +
+                                      "/target\" refused: not a plain file or folder";
+    QTest::newRow("fifo") << QStringList{"f:v1/ok.txt", "p:v1/pipe"}
+                          << "Archive member \"v1/pipe\" refused: not a plain file or folder";
+    QTest::newRow("device") << QStringList{"f:v1/ok.txt", "c:v1/dev"}
+                            << "Archive member \"v1/dev\" refused: not a plain file or folder";
+}
+
+void tst_tcReleaseUnpacker::extractChecksMembers()
+{
+    QFETCH(QStringList, members);
+    QFETCH(QString, refusal);
+    const QString outside = QFileInfo(Path("outside")).absoluteFilePath();
+    members.replaceInStrings(QStringLiteral("@OUT@"), outside);
+    refusal.replace(QStringLiteral("@OUT@"), outside);
+    QVERIFY(WriteFile(Path("outside/target"), "target"));
+    const QString archive = WriteArchive(Path("rel.tgz"), members);
+    QVERIFY2(archive.isEmpty(), qPrintable(archive));
+
+    tcReleaseUnpacker unpacker(kSystemTools);
+    QVERIFY(Decompressed(unpacker, Path("rel.tgz")));
+    const QString tarName = QFileInfo(unpacker.TarFile()).fileName();
+    tcStepRun run(unpacker);
+    unpacker.Extract();
+    QVERIFY(run.Wait());
+    QCOMPARE(run.step, int(tcReleaseUnpacker::kStepExtract));
+    if (refusal.isEmpty()) {
+        QVERIFY2(!run.failed, qPrintable(run.reason + run.log));
+        QCOMPARE(Tree(unpacker.WorkFolder()),
+                 (QStringList{tarName, "v1", "v1/..hidden", "v1/a b.txt", "v1/new\nline",
+                              "v1/owned", "v1/x..y"}));
+        QFile odd(unpacker.WorkFolder() + "/v1/new\nline");
+        QVERIFY(odd.open(QIODevice::ReadOnly));
+        QCOMPARE(odd.readAll(), QByteArray("v1/new\nline"));
+        // Owners are not taken from the archive, even when we may set them.
+        struct stat owned
+        {};
+        QCOMPARE(::stat(QFile::encodeName(unpacker.WorkFolder() + "/v1/owned").constData(), &owned),
+                 0);
+        QCOMPARE(owned.st_uid, ::getuid());
+    } else {
+        QVERIFY(run.failed);
+        QVERIFY2(run.reason.startsWith(refusal), qPrintable(run.reason));
+        // Refused whole: not even the harmless member before the bad one was unpacked.
+        QCOMPARE(Tree(unpacker.WorkFolder()), QStringList{tarName});
+        QVERIFY(!run.log.contains("v1/ok.txt"));
+    }
+    QCOMPARE(Tree(Path("outside")), QStringList{"target"});
+    QCOMPARE(Tree(Path("cwd")), QStringList());
+    // "../evil" and "v1/../../evil" would have landed beside the work folder.
+    for (const QString& name : Tree(Path("updates")))
+        QVERIFY2(name.startsWith("trells"), qPrintable(name));
+    QCOMPARE(Tree(m_dir->path()).filter("evil"), QStringList());
+}
+
+void tst_tcReleaseUnpacker::programFaultsFailTheirStep_data()
+{
+    QTest::addColumn<tcTools>("tools");
+    // "good", "truncated" or "text".
+    QTest::addColumn<QString>("archive");
+    QTest::addColumn<int>("failedStep");
+    // "@TOOLS@" stands for the tool folder; a reason ending in "*" is compared up to it.
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("logPart");
+
+    const tcTools system{{"gzip", ""}, {"tar", ""}};
+    // A tar that lists as the system's does and fails or crashes when asked to unpack.
+    const QByteArray listThen = "case \"$1\" in -t*) exec /usr/bin/tar \"$@\";; esac\n";
+    const int decompress = tcReleaseUnpacker::kStepDecompress;
+    const int extract = tcReleaseUnpacker::kStepExtract;
+
+    QTest::newRow("truncated archive") << system << "truncated" << decompress << "Exit Code = 1"
+                                       << "Process exit status is normal. Exit Code = 1\n";
+    QTest::newRow("not gzip data") << system << "text" << decompress << "Exit Code = 1"
+                                   << "not in gzip format";
+    QTest::newRow("tar exits 3") << tcTools{{"gzip", ""},
+                                            {"tar", listThen + "echo broken >&2; exit 3"}}
+                                 << "good" << extract << "Exit Code = 3"
+                                 << "broken\nProcess exit status is normal. Exit Code = 3\n";
+    QTest::newRow("tar crashes") << tcTools{{"gzip", ""}, {"tar", listThen + "kill -SEGV $$"}}
+                                 << "good" << extract << ""
+                                 << "Process exit status is crash!";
+    QTest::newRow("gzip hangs") << tcTools{{"gzip", "exec sleep 30"}, {"tar", ""}} << "good"
+                                << decompress << "still running after 300 ms, stopped"
+                                << "Process exit status is crash!";
+    QTest::newRow("gzip missing") << tcTools{{"tar", ""}} << "good" << decompress
+                                  << "@TOOLS@/gzip does not exist.\n"
+                                  << "@TOOLS@/gzip does not exist.\n";
+    QTest::newRow("tar missing") << tcTools{{"gzip", ""}} << "good" << extract
+                                 << "@TOOLS@/tar does not exist.\n"
+                                 << "@TOOLS@/tar does not exist.\n";
+    QTest::newRow("gzip not executable")
+        << tcTools{{"gzip", "exit 0"}, {"tar", ""}, {"-x gzip", ""}} << "good" << decompress
+        << "@TOOLS@/gzip could not be started: *"
+        << "@TOOLS@/gzip could not be started: ";
+}
+
+void tst_tcReleaseUnpacker::programFaultsFailTheirStep()
+{
+    QFETCH(tcTools, tools);
+    QFETCH(QString, archive);
+    QFETCH(int, failedStep);
+    QFETCH(QString, reason);
+    QFETCH(QString, logPart);
+    const QString toolFolder = Path("tools");
+    QVERIFY(MakeTools(toolFolder, tools));
+    reason.replace(QStringLiteral("@TOOLS@"), toolFolder);
+    logPart.replace(QStringLiteral("@TOOLS@"), toolFolder);
+
+    const QString good = WriteArchive(Path("good.tgz"), {"d:v1", "f:v1/criteria.xml"});
+    QVERIFY2(good.isEmpty(), qPrintable(good));
+    if (archive == "truncated") {
+        QFile file(Path("good.tgz"));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.resize(file.size() / 2));
+    } else if (archive == "text") {
+        QVERIFY(WriteFile(Path("good.tgz"), "plain text, not an archive\n"));
+    }
+
+    tcReleaseUnpacker unpacker(toolFolder);
+    // Short only where a program hangs, so that a busy machine cannot fail the real programs.
+    if (reason.startsWith(QLatin1String("still running")))
+        unpacker.SetTimeoutMs(300);
+    unpacker.Prepare(Path("updates"), Path("good.tgz"));
+    QString log;
+    int step = -1;
+    for (; step < failedStep;) {
+        ++step;
+        tcStepRun run(unpacker);
+        if (step == tcReleaseUnpacker::kStepDecompress)
+            unpacker.Decompress();
+        else
+            unpacker.Extract();
+        QVERIFY(run.Wait());
+        log += run.log;
+        QCOMPARE(run.step, step);
+        if (step < failedStep) {
+            QVERIFY2(!run.failed, qPrintable(run.reason + log));
+            continue;
+        }
+        QVERIFY2(run.failed, qPrintable(log));
+        if (reason.endsWith(QLatin1Char('*')))
+            QVERIFY2(run.reason.startsWith(reason.chopped(1)), qPrintable(run.reason));
+        else
+            QCOMPARE(run.reason, reason);
+    }
+    QVERIFY2(log.contains(logPart), qPrintable(log));
+    QVERIFY(!unpacker.IsRunning());
+    // Nothing of a failed step's archive was unpacked.
+    QCOMPARE(Tree(unpacker.WorkFolder()).filter("v1"), QStringList());
+}
+
+void tst_tcReleaseUnpacker::checkReleases_data()
+{
+    QTest::addColumn<QStringList>("files");
+    // Empty when the check passes.
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QStringList>("tested");
+
+    QTest::newRow("good tgz and rbn, one listed twice")
+        << QStringList{"v1/square_release1.tgz", "v2/other.rbn", "v1/square_release1.tgz"}
+        << QString() << QStringList{"v1/square_release1.tgz"};
+    QTest::newRow("corrupt tgz after a good one")
+        << QStringList{"v1/square_release1.tgz", "v3/cut.tgz"} << "Exit Code = 1"
+        << QStringList{"v1/square_release1.tgz", "v3/cut.tgz"};
+    QTest::newRow("file gone") << QStringList{"v2/other.rbn", "v9/gone.tgz"}
+                               << "@W@/v9/gone.tgz does not exist.\n"
+                               << QStringList{};
+}
+
+void tst_tcReleaseUnpacker::checkReleases()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, reason);
+    QFETCH(QStringList, tested);
+    const QString work = Path("w");
+    QVERIFY(WriteFile(work + "/v1/src.txt", QByteArray(100000, 'r')));
+    QCOMPARE(QProcess::execute("gzip", {work + "/v1/src.txt"}), 0);
+    QVERIFY(QFile::rename(work + "/v1/src.txt.gz", work + "/v1/square_release1.tgz"));
+    QVERIFY(WriteFile(work + "/v2/other.rbn", "not gzip, not tested"));
+    QFile full(work + "/v1/square_release1.tgz");
+    QVERIFY(full.open(QIODevice::ReadOnly));
+    QVERIFY(WriteFile(work + "/v3/cut.tgz", full.read(full.size() / 2)));
+    for (QString& file : files)
+        file = work + QLatin1Char('/') + file;
+    reason.replace(QStringLiteral("@W@"), work);
+
+    tcReleaseUnpacker unpacker(kSystemTools);
+    tcStepRun run(unpacker);
+    unpacker.CheckReleases(files);
+    QVERIFY(run.Wait());
+    QCOMPARE(run.step, int(tcReleaseUnpacker::kStepCheckReleases));
+    QCOMPARE(run.failed, !reason.isEmpty());
+    QCOMPARE(run.reason, reason);
+    QVERIFY(run.log.startsWith("--> Checking release files ...\n"));
+    for (const QString& file : qAsConst(files)) {
+        if (!QFileInfo::exists(file))
+            continue;
+        // One hash line per distinct file, agreeing with the system's sha256sum.
+        QCOMPARE(run.log.count(QStringLiteral("  %1\n").arg(file)), 1);
+        QVERIFY2(
+            run.log.contains(
+                QStringLiteral("SHA-256 %1  %2\n").arg(QString::fromLatin1(Sha256Sum(file)), file)),
+            qPrintable(run.log));
+    }
+    QCOMPARE(run.log.count("--> Testing ... "), tested.size());
+    for (const QString& file : qAsConst(tested))
+        QVERIFY(run.log.contains(QStringLiteral("--> Testing ... %1/%2\n").arg(work, file)));
+}
+
+void tst_tcReleaseUnpacker::destroyingStopsTheProgram()
+{
+    const QString tools = Path("tools");
+    QVERIFY(MakeTools(
+        tools, {{"gzip", "echo $$ > \"" + QFile::encodeName(Path("pid")) + "\"\nexec sleep 30"}}));
+    QVERIFY(WriteFile(Path("rel.tgz"), "x"));
+    auto unpacker = std::make_unique<tcReleaseUnpacker>(tools);
+    unpacker->Prepare(Path("updates"), Path("rel.tgz"));
+    QSignalSpy done(unpacker.get(), &tcReleaseUnpacker::sig_step_done);
+    unpacker->Decompress();
+    QVERIFY(WaitUntil([&] { return QFileInfo(Path("pid")).size() > 0; }, 10000));
+    QFile pidFile(Path("pid"));
+    QVERIFY(pidFile.open(QIODevice::ReadOnly));
+    const QString proc = QStringLiteral("/proc/%1").arg(pidFile.readAll().trimmed().toInt());
+    QVERIFY(QFileInfo::exists(proc));
+    QVERIFY(unpacker->IsRunning());
+    unpacker.reset();
+    QVERIFY(!QFileInfo::exists(proc));
+    QTest::qWait(50);
+    QCOMPARE(done.size(), 0);
+}
+
+QTEST_GUILESS_MAIN(tst_tcReleaseUnpacker)
+#include "tst_tcReleaseUnpacker.moc"
