@@ -111,12 +111,8 @@ QString tcReleaseUnpacker::TarFile() const
 
 void tcReleaseUnpacker::Decompress()
 {
-    if (IsRunning()) {
-        m_step = kStepDecompress;
-        FinishStep(true, QStringLiteral("another step is still running"));
+    if (!BeginStep(kStepDecompress))
         return;
-    }
-    m_step = kStepDecompress;
     emit sig_log(QStringLiteral("--> Decompressing ... %1\n").arg(m_archiveCopy));
     const QString program = m_toolFolder + QStringLiteral("/gzip");
     QString errors;
@@ -126,22 +122,15 @@ void tcReleaseUnpacker::Decompress()
     if (m_archiveCopy.isEmpty() || !QFileInfo::exists(m_archiveCopy)) {
         errors += UnpackerMissing(m_archiveCopy);
     }
-    if (!errors.isEmpty()) {
-        emit sig_log(errors);
-        FinishStep(true, errors);
+    if (FailWith(errors))
         return;
-    }
     StartProgram(teRun::kPlain, program, {QStringLiteral("-d"), m_archiveCopy}, QString());
 }
 
 void tcReleaseUnpacker::Extract()
 {
-    if (IsRunning()) {
-        m_step = kStepExtract;
-        FinishStep(true, QStringLiteral("another step is still running"));
+    if (!BeginStep(kStepExtract))
         return;
-    }
-    m_step = kStepExtract;
     const QString name = QFileInfo(TarFile()).fileName();
     emit sig_log(QStringLiteral("--> Extracting ... %1/%2\n").arg(m_workFolder, name));
     const QString program = m_toolFolder + QStringLiteral("/tar");
@@ -152,11 +141,8 @@ void tcReleaseUnpacker::Extract()
     if (name.isEmpty() || !QFileInfo::exists(TarFile())) {
         errors += UnpackerMissing(name);
     }
-    if (!errors.isEmpty()) {
-        emit sig_log(errors);
-        FinishStep(true, errors);
+    if (FailWith(errors))
         return;
-    }
     m_listTail.clear();
     m_refusal.clear();
     StartProgram(teRun::kList, program,
@@ -167,12 +153,8 @@ void tcReleaseUnpacker::Extract()
 
 void tcReleaseUnpacker::CheckReleases(const QStringList& releaseFiles)
 {
-    if (IsRunning()) {
-        m_step = kStepCheckReleases;
-        FinishStep(true, QStringLiteral("another step is still running"));
+    if (!BeginStep(kStepCheckReleases))
         return;
-    }
-    m_step = kStepCheckReleases;
     m_pendingTests.clear();
     emit sig_log(QStringLiteral("--> Checking release files ...\n"));
     QStringList files = releaseFiles;
@@ -199,10 +181,8 @@ void tcReleaseUnpacker::CheckReleases(const QStringList& releaseFiles)
     if (!m_pendingTests.isEmpty() && !QFileInfo::exists(program)) {
         errors += UnpackerMissing(program);
     }
-    if (!errors.isEmpty()) {
+    if (FailWith(errors)) {
         m_pendingTests.clear();
-        emit sig_log(errors);
-        FinishStep(true, errors);
         return;
     }
     CheckNextRelease();
@@ -259,6 +239,29 @@ void tcReleaseUnpacker::StartProgram(teRun run, const QString& program, const QS
     process->start(QIODevice::ReadWrite);
     // No program here reads its input; one that tried must not wait for it.
     process->closeWriteChannel();
+}
+
+bool tcReleaseUnpacker::BeginStep(int step)
+{
+    if (!IsRunning()) {
+        m_step = step;
+        return true;
+    }
+    // The running step keeps its number, so that its own end is reported as itself.
+    const int running = m_step;
+    m_step = step;
+    FinishStep(true, QStringLiteral("another step is still running"));
+    m_step = running;
+    return false;
+}
+
+bool tcReleaseUnpacker::FailWith(const QString& errors)
+{
+    if (errors.isEmpty())
+        return false;
+    emit sig_log(errors);
+    FinishStep(true, errors);
+    return true;
 }
 
 void tcReleaseUnpacker::FinishStep(bool failed, const QString& reason)

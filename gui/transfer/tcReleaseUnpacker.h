@@ -91,6 +91,10 @@ private:
 
     void StartProgram(teRun run, const QString& program, const QStringList& args,
                       const QString& workingFolder);
+    // Makes `step` the current one; false, with the step failed, while another still runs.
+    bool BeginStep(int step);
+    // With errors (the "does not exist" lines), logs them and fails the step with them as reason.
+    bool FailWith(const QString& errors);
     void FinishStep(bool failed, const QString& reason);
     void StopProgram();
     void CheckNextRelease();

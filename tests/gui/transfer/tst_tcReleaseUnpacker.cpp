@@ -523,6 +523,12 @@ void tst_tcReleaseUnpacker::destroyingStopsTheProgram()
     const QString proc = QStringLiteral("/proc/%1").arg(pidFile.readAll().trimmed().toInt());
     QVERIFY(QFileInfo::exists(proc));
     QVERIFY(unpacker->IsRunning());
+    // A step asked for meanwhile is refused as itself; the running one goes on.
+    unpacker->Extract();
+    QVERIFY(WaitUntil([&] { return !done.isEmpty(); }, 2000));
+    QCOMPARE(done.takeFirst(), (QList<QVariant>{tcReleaseUnpacker::kStepExtract, true,
+                                                "another step is still running"}));
+    QVERIFY(unpacker->IsRunning());
     unpacker.reset();
     QVERIFY(!QFileInfo::exists(proc));
     QTest::qWait(50);
