@@ -21,15 +21,15 @@ const QString kSystemTools = QStringLiteral("/usr/bin");
 using tcTools = QMap<QString, QByteArray>;
 
 // Writes a tar.gz with Python's tarfile, which writes any member a hostile archive could hold.
-// Each spec is "kind:name[:target]": f file, d folder, l symlink, h hard link, p fifo, c device;
-// a file's text is its name, and "f:name::uid" gives the member that owner.
+// Each member reads "kind:name[:target]": f file, d folder, l symlink, h hard link, p fifo, c
+// device; a file's text is its name, and "f:name::uid" gives the member that owner.
 [[nodiscard]] QString WriteArchive(const QString& path, const QStringList& members)
 {
     static const char* const kScript = R"(
 import io, sys, tarfile
 with tarfile.open(sys.argv[1], 'w:gz', format=tarfile.GNU_FORMAT) as t:
-    for spec in sys.argv[2:]:
-        kind, name, *rest = spec.split(':')
+    for member in sys.argv[2:]:
+        kind, name, *rest = member.split(':')
         info = tarfile.TarInfo(name)
         info.mode = 0o755 if kind == 'd' else 0o644
         data = b''
