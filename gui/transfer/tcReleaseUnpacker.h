@@ -45,11 +45,9 @@ public:
     tcReleaseUnpacker(const tcReleaseUnpacker&) = delete;
     tcReleaseUnpacker& operator=(const tcReleaseUnpacker&) = delete;
 
-    // The installation log's name of a step: "Decompression", "Extraction", "Installation".
+    // The installation log's name of a step: "Decompression", "Extraction", "Release Check".
     static QString StepName(int step);
 
-    void SetToolFolder(const QString& toolFolder) { m_toolFolder = toolFolder; }
-    QString ToolFolder() const { return m_toolFolder; }
     // How long a program may run before it is killed (tests shorten it).
     void SetTimeoutMs(int ms) { m_timeoutMs = ms; }
 
@@ -105,7 +103,7 @@ private:
     void slot_process_error(QProcess::ProcessError error);
     void slot_timeout();
 
-    QString m_toolFolder;
+    const QString m_toolFolder;
     int m_timeoutMs = kDefaultTimeoutMs;
     QString m_workFolder;
     QString m_archiveCopy;

@@ -53,8 +53,6 @@ public:
     // Appends a row for the unit to `table`; only the updatable units' table has check boxes.
     void AddTrellRow(QTableWidget& table, const tcSquare& square);
 
-    // Where the system's gzip and tar are taken from; the application's setting by default.
-    QString ToolFolder() const { return m_toolFolder; }
     // Tests shorten the archive programs' time limit (30 s) and the pause before the reboots
     // (5000 ms).
     void SetStepTimeoutMs(int ms);
@@ -122,9 +120,9 @@ private:
 
     std::unique_ptr<Ui::tcSysVerMgrDlgClass> m_ui;
     const tcPageContext m_context;
-    // Owns the archive programs' processes, the work folder and the archive copy.
+    // Owns the archive programs' processes, the work folder and the archive copy; it runs the
+    // programs from the tool folder of the application's setting.
     tcReleaseUnpacker* m_unpacker = nullptr;
-    QString m_toolFolder;
     tcUpdateCriteria m_criteria;
     QList<int> m_pendingTrells;
     QList<int> m_rebootList;

@@ -412,7 +412,14 @@ void tst_tcSysVerMgrDlg::grabForALook()
     m_page->RefreshTrells();
     Table(kTrells).item(1, 0)->setCheckState(Qt::Checked);
     QTest::qWait(50);
-    QCOMPARE(Child<QSpinBox>(*m_page, "spinBox_numThreads")->maximum(), 100);
+    // The thread count holds 1 and 100 and goes no further either way.
+    auto* threads = Child<QSpinBox>(*m_page, "spinBox_numThreads");
+    const int shown = threads->value();
+    for (const auto& [asked, kept] : {std::pair{1, 1}, {0, 1}, {100, 100}, {101, 100}}) {
+        threads->setValue(asked);
+        QCOMPARE(threads->value(), kept);
+    }
+    threads->setValue(shown);
     QCOMPARE(m_page->windowTitle(), QString("System Version Mgr"));
     QVERIFY(!Child<QTextEdit>(*m_page, "textEdit_log")->isVisible());
     SaveImage(*m_page, "version-manager-page");
