@@ -1,7 +1,7 @@
 // A release variant's criteria file as an outside archive brings it: any bytes are read without a
-// crash, the result is one of the reader's codes, a valid file keeps the defaults it promises,
-// and no entity ever pulls in another file (a secret one lies beside the criteria, named by the
-// seeds).
+// crash, the result is one of the reader's codes, a valid file keeps the defaults it promises and
+// no text over the element limit, and no entity ever pulls in another file (a secret one lies
+// beside the criteria, named by the seeds).
 #include "fuzz/QuietLog.h"
 #include "gui/transfer/tcUpdateCriteria.h"
 
@@ -28,6 +28,14 @@ const QString& Folder()
         return dir.path();
     }();
     return path;
+}
+
+bool AnyLongerThan(const QStringList& texts, int limit)
+{
+    for (const QString& text : texts)
+        if (text.size() > limit)
+            return true;
+    return false;
 }
 
 bool HoldsSecret(const QStringList& texts)
@@ -58,13 +66,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         return 0;
     }
-    if (result != tcUpdateCriteria::kValid)
+    if (result != tcUpdateCriteria::kValid || !criteria.GetReason().isEmpty())
         std::abort();
     if (criteria.GetReleaseFile() != Folder() + QStringLiteral("/rel.tgz") ||
         criteria.SupportedTypes().isEmpty() || criteria.SiliconRevisions().value(0) != "Rev2")
         std::abort();
-    if (HoldsSecret({criteria.ToString()}) || HoldsSecret(criteria.SupportedTypes()) ||
-        HoldsSecret(criteria.SiliconRevisions()))
+    const QStringList texts =
+        criteria.SupportedTypes() + criteria.SiliconRevisions() +
+        QStringList{criteria.GetVersion(), criteria.GetDisplay(), criteria.GetFpga()};
+    if (AnyLongerThan(texts, tcUpdateCriteria::kMaxElementChars) || HoldsSecret(texts) ||
+        HoldsSecret({criteria.ToString()}))
         std::abort();
     // Every unit version text holding a revision entry passes; the EMULATED exception holds.
     if (!criteria.MatchesRevision(QStringLiteral("x EMULATED")) ||

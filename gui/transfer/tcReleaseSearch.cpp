@@ -30,6 +30,8 @@ tcReleaseSearch tcReleaseSearch::Run(tcUpdateCriteria& criteria, const QString& 
                 search.log += result == tcUpdateCriteria::kNoReleaseFile
                                   ? QStringLiteral("no .tgz or .rbn or .zip file\n")
                                   : QStringLiteral("parse error\n");
+                if (!criteria.GetReason().isEmpty())
+                    search.log += criteria.GetReason() + QLatin1Char('\n');
                 search.outcome = teOutcome::Corrupt;
                 return search;
             }

@@ -23,7 +23,8 @@ struct tcReleaseSearch
     QString releaseFile;
     // What the search adds to the installation log, in order: per criteria file
     // "Reading Criteria: <path>\n", then "valid criteria: <ToString>\n" and the unit's
-    // "Analyzing Criteria ..." line, or "parse error\n" / "no .tgz or .rbn or .zip file\n".
+    // "Analyzing Criteria ..." line, or "parse error\n" / "no .tgz or .rbn or .zip file\n"; a file
+    // refused as too large adds the reason's line behind "parse error\n".
     QString log;
 
     // `unit` null (no proxy with that id): no criteria file matches, and no "Analyzing" line is

@@ -32,6 +32,7 @@ void tcUpdateCriteria::Clear()
     m_display.clear();
     m_fpga.clear();
     m_releaseFile.clear();
+    m_reason.clear();
 }
 
 int tcUpdateCriteria::ReadCriteria(const QString& path)
@@ -45,7 +46,17 @@ int tcUpdateCriteria::ReadCriteria(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return kUnreadable;
-    if (!ReadFields(file))
+    // A large file is refused by its size, unread; a device or a growing file need not keep to
+    // the size it reports, so one byte past the limit is read, and never more.
+    const qint64 size = file.size();
+    const QByteArray document = size > kMaxFileBytes ? QByteArray() : file.read(kMaxFileBytes + 1);
+    if (size > kMaxFileBytes || document.size() > kMaxFileBytes) {
+        // One multi-argument fill: a path holding "%2" stays as it is.
+        m_reason = QStringLiteral("Criteria file %1 is larger than %2 bytes")
+                       .arg(path, QString::number(kMaxFileBytes));
+        return kUnreadable;
+    }
+    if (!ReadFields(document, path))
         return kUnreadable;
 
     if (m_supportedTypes.isEmpty())
@@ -55,9 +66,9 @@ int tcUpdateCriteria::ReadCriteria(const QString& path)
     return m_releaseFile.isEmpty() ? kNoReleaseFile : kValid;
 }
 
-bool tcUpdateCriteria::ReadFields(QIODevice& file)
+bool tcUpdateCriteria::ReadFields(const QByteArray& document, const QString& path)
 {
-    QXmlStreamReader reader(&file);
+    QXmlStreamReader reader(document);
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::DTD:
@@ -68,17 +79,31 @@ bool tcUpdateCriteria::ReadFields(QIODevice& file)
                 return false;
             break;
         case QXmlStreamReader::StartElement: {
+            // A recognised element either replaces one field or adds to one list.
             const QStringRef name = reader.name();
-            if (name == QLatin1String("Version"))
-                m_version = reader.readElementText();
-            else if (name == QLatin1String("DisplaySupport"))
-                m_display = reader.readElementText();
-            else if (name == QLatin1String("FPGA"))
-                m_fpga = reader.readElementText();
-            else if (name == QLatin1String("TypeSupport"))
-                m_supportedTypes << reader.readElementText();
-            else if (name == QLatin1String("SilRev"))
-                m_silRevs << reader.readElementText();
+            QString* const field = name == QLatin1String("Version")          ? &m_version
+                                   : name == QLatin1String("DisplaySupport") ? &m_display
+                                   : name == QLatin1String("FPGA")           ? &m_fpga
+                                                                             : nullptr;
+            QStringList* const list = name == QLatin1String("TypeSupport") ? &m_supportedTypes
+                                      : name == QLatin1String("SilRev")    ? &m_silRevs
+                                                                           : nullptr;
+            if (field == nullptr && list == nullptr)
+                break;
+            const QString element = name.toString(); // `name` goes stale as the reader moves on
+            const QString text = reader.readElementText();
+            if (reader.hasError())
+                return false;
+            if (text.size() > kMaxElementChars) {
+                m_reason =
+                    QStringLiteral("Criteria file %1: element %2 holds more than %3 characters")
+                        .arg(path, element, QString::number(kMaxElementChars));
+                return false;
+            }
+            if (field != nullptr)
+                *field = text;
+            else
+                list->append(text);
             break;
         }
         default:

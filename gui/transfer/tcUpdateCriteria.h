@@ -4,13 +4,13 @@
 #include <QString>
 #include <QStringList>
 
-class QIODevice;
-
 // One release variant's "criteria.xml": which unit models, silicon revisions, display and FPGA it
 // is for, and the release file that lies beside it. The version manager keeps one and reads every
 // variant's file into it in turn; the tests, ToString and the getters answer for the file read
 // last. The file comes from an outside archive: it is read as a stream and never makes the reader
-// open another file (a document that declares entities is refused). GUI thread.
+// open another file (a document that declares entities is refused). It holds a few short elements,
+// so a file or a recognised element's text above the limits below is refused before its text is
+// kept: no more than kMaxFileBytes + 1 bytes are ever read, whatever the path names. GUI thread.
 class tcUpdateCriteria : public QObject
 {
     Q_OBJECT
@@ -20,6 +20,9 @@ public:
     static constexpr int kValid = 0;
     static constexpr int kUnreadable = 1; // cannot be opened, not well-formed, or refused
     static constexpr int kNoReleaseFile = 3;
+    // Larger files and texts are refused as unreadable, with a reason.
+    static constexpr int kMaxFileBytes = 64 * 1024;
+    static constexpr int kMaxElementChars = 256; // UTF-16 units of a recognised element's text
 
     tcUpdateCriteria();
 
@@ -43,6 +46,9 @@ public:
     QString GetVersion() const { return m_version; }
     // Absolute; empty when none was found.
     QString GetReleaseFile() const { return m_releaseFile; }
+    // Why the last read refused the file as too large, naming the file and the limit, without a
+    // line end; empty after any other result.
+    QString GetReason() const { return m_reason; }
 
     const QStringList& SupportedTypes() const { return m_supportedTypes; }
     const QStringList& SiliconRevisions() const { return m_silRevs; }
@@ -50,9 +56,9 @@ public:
     QString GetFpga() const { return m_fpga; }
 
 private:
-    // False when the document is not well-formed, a recognised element holds a child element,
-    // or the document declares entities.
-    bool ReadFields(QIODevice& file);
+    // False when the document is not well-formed, a recognised element holds a child element or
+    // a text over the limit (m_reason says which), or the document declares entities.
+    bool ReadFields(const QByteArray& document, const QString& path);
     QString FindReleaseFile(const QString& folder) const;
 
     QStringList m_supportedTypes;
@@ -61,4 +67,5 @@ private:
     QString m_display;
     QString m_fpga;
     QString m_releaseFile;
+    QString m_reason;
 };

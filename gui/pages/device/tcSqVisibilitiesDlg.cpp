@@ -195,7 +195,7 @@ void tcSqVisibilitiesDlg::on_mpApply_clicked()
         return;
     if (selected.size() > 1 &&
         Asker().Box(tcAsker::teBox::Information, this, tr("Multiple Controllers Selected"),
-                    tr("Apply Vilibilites to all %1 selected controllers?").arg(selected.size()),
+                    tr("Apply Visibilities to all %1 selected controllers?").arg(selected.size()),
                     QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) != QMessageBox::Ok)
         return;
     const std::vector<tcIddK7Gui::tcVisibility> records = records_to_apply(selected);

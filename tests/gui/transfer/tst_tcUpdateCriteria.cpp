@@ -1,6 +1,7 @@
 // Release criteria files read from a temporary folder and matched against unit properties: the
 // defaults, the case rules of each test, the release file beside the criteria, the log texts, the
-// refusal of documents that declare entities, and the search over an unpacked release's variants.
+// refusal of documents that declare entities, the size limits of the file and of an element's
+// text, and the search over an unpacked release's variants.
 #include "gui/transfer/tcReleaseSearch.h"
 #include "gui/transfer/tcTrellCriteriaProps.h"
 #include "gui/transfer/tcUpdateCriteria.h"
@@ -70,6 +71,9 @@ private slots:
     void propsOfUnit();
     void unreadable_data();
     void unreadable();
+    void limits_data();
+    void limits();
+    void deviceReadOnlyToTheLimit();
     void entitiesNeverReadOtherFiles_data();
     void entitiesNeverReadOtherFiles();
     void search_data();
@@ -267,6 +271,90 @@ void tst_tcUpdateCriteria::unreadable()
     QCOMPARE(criteria.GetReleaseFile(), QString());
 }
 
+void tst_tcUpdateCriteria::limits_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("kept");   // valid files: a text ToString holds
+    QTest::addColumn<QString>("reason"); // refused files; %P: the criteria file's path
+
+    const int maxBytes = tcUpdateCriteria::kMaxFileBytes;
+    const int maxChars = tcUpdateCriteria::kMaxElementChars;
+    // A whole file of `size` bytes whose bulk is the text of an element nobody reads.
+    const auto ofSize = [](int size) {
+        const QByteArray head = "<UpdateCriteria><Notes>";
+        const QByteArray tail = "</Notes></UpdateCriteria>";
+        return head + QByteArray(size - head.size() - tail.size(), 'n') + tail;
+    };
+    const auto element = [](const char* name, const QString& text) {
+        return QStringLiteral("<UpdateCriteria><%1>%2</%1></UpdateCriteria>")
+            .arg(QLatin1String(name), text)
+            .toUtf8();
+    };
+
+    QTest::newRow("file at the limit") << ofSize(maxBytes) << 0 << kDefaults << QString();
+    QTest::newRow("file one past the limit")
+        << ofSize(maxBytes + 1) << 1 << QString() << "Criteria file %P is larger than 65536 bytes";
+    for (const char* name : {"Version", "TypeSupport", "SilRev", "DisplaySupport", "FPGA"}) {
+        const QString atLimit(maxChars, QLatin1Char('x'));
+        QTest::addRow("%s at the limit", name)
+            << element(name, atLimit) << 0 << atLimit << QString();
+        QTest::addRow("%s one past the limit", name)
+            << element(name, atLimit + QLatin1Char('x')) << 1 << QString()
+            << QStringLiteral("Criteria file %P: element %1 holds more than 256 characters")
+                   .arg(QLatin1String(name));
+    }
+    // Characters, not bytes: each is two bytes in UTF-8 or five as a reference.
+    QTest::newRow("characters of several bytes at the limit")
+        << element("Version", QString(maxChars, QChar(0xe9))) << 0 << QString(maxChars, QChar(0xe9))
+        << QString();
+    QTest::newRow("references at the limit")
+        << element("Version", QStringLiteral("&amp;").repeated(maxChars)) << 0
+        << QString(maxChars, QLatin1Char('&')) << QString();
+    QTest::newRow("an element nobody reads may be longer")
+        << element("Notes", QString(maxChars * 4, QLatin1Char('n'))) << 0 << kDefaults << QString();
+}
+
+// The tests and the log see a refused file as unreadable: its release file stays empty.
+void tst_tcUpdateCriteria::limits()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, result);
+    QFETCH(QString, kept);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(WriteFile(dir.filePath(QStringLiteral("rel.tgz")), "x"));
+    const QString path = dir.filePath(QStringLiteral("criteria.xml"));
+    QVERIFY(WriteFile(path, bytes));
+
+    tcUpdateCriteria criteria;
+    QCOMPARE(criteria.ReadCriteria(path), result);
+    QCOMPARE(criteria.GetReason(), reason.replace(QLatin1String("%P"), path));
+    if (result == tcUpdateCriteria::kValid)
+        QVERIFY2(criteria.ToString().contains(kept), qPrintable(criteria.ToString()));
+    else
+        QCOMPARE(criteria.GetReleaseFile(), QString());
+}
+
+// A device that never ends is read no further than the limit allows, and the next file read into
+// the same object carries no reason of its own.
+void tst_tcUpdateCriteria::deviceReadOnlyToTheLimit()
+{
+    tcUpdateCriteria criteria;
+    QCOMPARE(criteria.ReadCriteria(QStringLiteral("/dev/zero")),
+             int(tcUpdateCriteria::kUnreadable));
+    QCOMPARE(criteria.GetReason(),
+             QStringLiteral("Criteria file /dev/zero is larger than 65536 bytes"));
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(WriteVariant(dir.path(), Root(""), {"rel.tgz"}));
+    QCOMPARE(criteria.ReadCriteria(dir.filePath(QStringLiteral("criteria.xml"))),
+             int(tcUpdateCriteria::kValid));
+    QCOMPARE(criteria.GetReason(), QString());
+}
+
 void tst_tcUpdateCriteria::entitiesNeverReadOtherFiles_data()
 {
     QTest::addColumn<QString>("xml"); // @URL: the secret file's URL, @PATH: its path
@@ -371,6 +459,16 @@ void tst_tcUpdateCriteria::search_data()
         << tcVariants{variant("v1", forD8, {"readme.txt"}), variant("v2", forA8, {"a8.tgz"})}
         << true << corrupt << ""
         << "Reading Criteria: %W/v1/criteria.xml\nno .tgz or .rbn or .zip file\n";
+    // The reason follows the result's line.
+    QTest::newRow("an over-long element stops the search")
+        << tcVariants{variant("v1",
+                              "<UpdateCriteria><Version>" + QString(257, 'x') +
+                                  "</Version></UpdateCriteria>",
+                              {"d8.tgz"}),
+                      variant("v2", forA8, {"a8.tgz"})}
+        << true << corrupt << ""
+        << "Reading Criteria: %W/v1/criteria.xml\nparse error\nCriteria file "
+           "%W/v1/criteria.xml: element Version holds more than 256 characters\n";
     QTest::newRow("no unit: read, never matched")
         << tcVariants{variant("v1", forA8, {"a8.tgz"})} << false << noMatch << ""
         << "Reading Criteria: %W/v1/criteria.xml\n" + validA8;

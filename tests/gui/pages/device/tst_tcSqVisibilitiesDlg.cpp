@@ -362,7 +362,7 @@ void tst_tcSqVisibilitiesDlg::applyToSeveralControllers()
 
     QCOMPARE(m_asker->m_boxes.size(), 1);
     QCOMPARE(m_asker->LastBox().title, QString("Multiple Controllers Selected"));
-    QCOMPARE(m_asker->LastBox().text, QString("Apply Vilibilites to all 3 selected controllers?"));
+    QCOMPARE(m_asker->LastBox().text, QString("Apply Visibilities to all 3 selected controllers?"));
     if (answer == QMessageBox::Cancel) {
         QVERIFY(m_sent.empty());
         QCOMPARE(Hex(Stored(kCtrl2, 1)), Hex({MakeSigId(12, 0, 0, 2)}));

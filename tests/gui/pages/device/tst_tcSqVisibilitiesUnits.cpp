@@ -198,7 +198,7 @@ void tst_tcSqVisibilitiesUnits::applyToThreeControllers()
     m_fixture.m_asker->m_boxAnswers = {answer};
     Click("mpApply");
     QCOMPARE(m_fixture.m_asker->BoxTexts(),
-             QStringList{"Apply Vilibilites to all 3 selected controllers?"});
+             QStringList{"Apply Visibilities to all 3 selected controllers?"});
 
     if (answer == QMessageBox::Cancel) {
         QVERIFY(Flush());

@@ -8,6 +8,7 @@
 #include "common/core/MessageCatalogue.h"
 #include "gui/transfer/dialogs/tcSysUpdateFiles.h"
 #include "gui/transfer/tcSysUpdateUnit.h"
+#include "gui/transfer/tcUpdateCriteria.h"
 #include "tests/support/HubTestFixture.h"
 #include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcFindChild.h"
@@ -508,6 +509,15 @@ void tst_tcSysVerMgrDlg::installationEnds_data()
         << QStringList{"parse error\n--> Criteria Failed! Reason: criteria data corrupt\n--> "
                        "Criteria Failed! Reason: no criteria matches\n"}
         << failedMany;
+    // One element larger than a criteria file may be: refused unread, the reason in the log.
+    QTest::newRow("oversized criteria")
+        << "oversized" << QList<int>{4} << QList<int>{yes, ok}
+        << QStringList{one, "Invalid data detected in release file, update cancelled! Please "
+                            "check file integrity."}
+        << QStringList{"parse error\nCriteria file ",
+                       "/v1/criteria.xml is larger than 65536 bytes\n--> Criteria Failed! "
+                       "Reason: criteria data corrupt\n"}
+        << failedMany;
     // The first unit fits no variant: the second is never searched.
     QTest::newRow("a unit fits no variant")
         << "good" << QList<int>{3, 4} << QList<int>{yes} << QStringList{two}
@@ -535,10 +545,13 @@ void tst_tcSysVerMgrDlg::installationEnds()
     AddUnit(3, 14);
     AddUnit(4, 5);
     m_units.AddUnit(TestAnnouncement(6, 5), 0).State().swVersionText = "3.7.0 Rev2";
-    const tcVariant variant{"v1",
-                            archive == "corrupt" ? QByteArray("<UpdateCriteria><Version>")
-                                                 : Criteria("", "Trell A16"),
-                            "square_release1.tgz", 3000};
+    QByteArray criteria = Criteria("", "Trell A16");
+    if (archive == "corrupt")
+        criteria = "<UpdateCriteria><Version>";
+    else if (archive == "oversized")
+        criteria = "<UpdateCriteria><Version>" + QByteArray(tcUpdateCriteria::kMaxFileBytes, 'x') +
+                   "</Version></UpdateCriteria>";
+    const tcVariant variant{"v1", criteria, "square_release1.tgz", 3000};
     QString file = Archive({variant}, archive == "link");
     QVERIFY(!file.isEmpty());
     if (archive == "truncated")
