@@ -1,6 +1,7 @@
 #include "gui/transfer/tcReleaseUnpacker.h"
 
-#include <QCryptographicHash>
+#include "gui/transfer/tcReleaseHasher.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,11 @@
 #include <QTextCodec>
 #include <QTextDecoder>
 #include <QTimer>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,20 +33,28 @@ std::unique_ptr<QTextDecoder> Utf8Decoder()
     return std::unique_ptr<QTextDecoder>(QTextCodec::codecForName("UTF-8")->makeDecoder());
 }
 
+QString UnpackerTimedOut(int ms)
+{
+    return QStringLiteral("still running after %1 ms, stopped").arg(ms);
+}
+
 // Why a member of tar's verbose listing (C locale, numeric owners, names escaped, "-P" so names
 // stand as stored) must not be unpacked; empty when it may. The line is read strictly: its date
 // and time must stand where expected, so that an odd line can never shift a dangerous name into
-// a harmless-looking one.
-QString UnpackerRefusal(const QString& line)
+// a harmless-looking one. The size column is a file's whole size, holes of a sparse member
+// included, which is what unpacking and hashing it cost.
+QString UnpackerRefusal(const QString& line, qint64 maxMemberBytes)
 {
     static const QRegularExpression form(
-        QStringLiteral(R"(^(\S)\S*\s+\S+\s+\S+\s+-?\d+-\d\d-\d\d \d\d:\d\d(?::\d\d)? (.*)$)"));
+        QStringLiteral(R"(^(\S)\S*\s+\S+\s+(\S+)\s+-?\d+-\d\d-\d\d \d\d:\d\d(?::\d\d)? (.*)$)"));
     const QRegularExpressionMatch m = form.match(line);
-    if (!m.hasMatch() || m.captured(2).isEmpty()) {
+    if (!m.hasMatch() || m.captured(3).isEmpty()) {
         return QStringLiteral("Archive listing line \"%1\" not understood").arg(line.left(200));
     }
     const QString type = m.captured(1);
-    const QString name = m.captured(2);
+    const QString name = m.captured(3);
+    bool sized = false;
+    const qint64 size = m.captured(2).toLongLong(&sized);
     QString why;
     if (type != QLatin1String("-") && type != QLatin1String("d")) {
         why = QStringLiteral("not a plain file or folder");
@@ -48,24 +62,104 @@ QString UnpackerRefusal(const QString& line)
         why = QStringLiteral("absolute path");
     } else if (name.split(QLatin1Char('/')).contains(QStringLiteral(".."))) {
         why = QStringLiteral("\"..\" in its path");
+    } else if (!sized || size < 0) {
+        // Also a size too large for 64 bits.
+        why = QStringLiteral("size \"%1\" not understood").arg(m.captured(2).left(40));
+    } else if (size > maxMemberBytes) {
+        why = QStringLiteral("%1 bytes, more than the limit of %2 bytes")
+                  .arg(size)
+                  .arg(maxMemberBytes);
     } else {
         return QString();
     }
     return QStringLiteral("Archive member \"%1\" refused: %2").arg(name.left(200), why);
 }
 
+// Gives `folder` and every folder below it u+rwx and every file below it u+rw, so that the owner
+// can read the unpacked release and remove it, whatever modes the archive gave. Links are never
+// followed: a link's own mode means nothing and its target lies elsewhere. Walked with a list
+// rather than by recursion, since an archive decides how deep its folders go. False when a mode
+// could not be set; the walk goes on with the rest.
+bool UnpackerMakeOwnerWritable(const QString& folder)
+{
+    bool ok = true;
+    QStringList pending{folder};
+    while (!pending.isEmpty()) {
+        const QString path = pending.takeLast();
+        const QByteArray name = QFile::encodeName(path);
+        struct stat info
+        {};
+        if (::lstat(name.constData(), &info) != 0) {
+            ok = false;
+            continue;
+        }
+        const bool isFolder = S_ISDIR(info.st_mode);
+        if (!isFolder && !S_ISREG(info.st_mode))
+            continue;
+        const mode_t mode = info.st_mode & 07777;
+        const mode_t wanted = mode | (isFolder ? S_IRWXU : (S_IRUSR | S_IWUSR));
+        if (wanted != mode && ::chmod(name.constData(), wanted) != 0) {
+            ok = false;
+            continue;
+        }
+        if (!isFolder)
+            continue;
+        const QStringList entries = QDir(path).entryList(QDir::AllEntries | QDir::Hidden |
+                                                         QDir::System | QDir::NoDotAndDotDot);
+        for (const QString& entry : entries)
+            pending.append(path + QLatin1Char('/') + entry);
+    }
+    return ok;
+}
+
+// A program that cannot make any file larger than `maxFileBytes` (RLIMIT_FSIZE): the write that
+// would pass it ends the program with SIGXFSZ, so the file never grows past the limit, however
+// fast the program writes.
+class tcFileSizeCappedProcess : public QProcess
+{
+public:
+    tcFileSizeCappedProcess(qint64 maxFileBytes, QObject* parent)
+        : QProcess(parent), m_maxFileBytes(rlim_t(qMax<qint64>(0, maxFileBytes)))
+    {}
+
+protected:
+    // In the child, between fork and exec: only async-signal-safe calls.
+    void setupChildProcess() override
+    {
+        rlimit limit{};
+        if (::getrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(127);
+        if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > m_maxFileBytes)
+            limit.rlim_cur = m_maxFileBytes;
+        // Without the limit the program must not run at all.
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(127);
+    }
+
+private:
+    const rlim_t m_maxFileBytes;
+};
+
 } // namespace
 
 tcReleaseUnpacker::tcReleaseUnpacker(const QString& toolFolder, QObject* parent)
-    : QObject(parent), m_toolFolder(toolFolder), m_timer(new QTimer(this))
+    : QObject(parent), m_toolFolder(toolFolder), m_timer(new QTimer(this)),
+      m_hasher(new tcReleaseHasher(this))
 {
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &tcReleaseUnpacker::slot_timeout);
+    connect(m_hasher, &tcReleaseHasher::sig_hashed, this, &tcReleaseUnpacker::slot_hashed);
 }
 
 tcReleaseUnpacker::~tcReleaseUnpacker()
 {
     StopProgram();
+    m_hasher->Stop();
+}
+
+bool tcReleaseUnpacker::IsRunning() const
+{
+    return m_process != nullptr || m_hasher->IsRunning();
 }
 
 QString tcReleaseUnpacker::StepName(int step)
@@ -82,22 +176,35 @@ QString tcReleaseUnpacker::StepName(int step)
     }
 }
 
-bool tcReleaseUnpacker::Prepare(const QString& updatesFolder, const QString& archive)
+bool tcReleaseUnpacker::Prepare(const QString& updatesFolder, const QString& archive,
+                                QString& failure)
 {
     m_workFolder = QFileInfo(QStringLiteral("%1/trells").arg(updatesFolder)).absoluteFilePath();
     m_archiveCopy = QStringLiteral("%1/%2.tgz")
                         .arg(m_workFolder)
                         .arg(QDateTime::currentDateTimeUtc().toSecsSinceEpoch());
-    bool ok = true;
+    failure.clear();
+    bool emptied = true;
     const QFileInfo old(m_workFolder);
     if (old.isSymLink() || (old.exists() && !old.isDir())) {
         // Only the link goes: emptying it would empty the folder it points at.
-        ok = QFile::remove(m_workFolder);
+        emptied = QFile::remove(m_workFolder);
     } else if (old.exists()) {
-        ok = QDir(m_workFolder).removeRecursively();
+        // What an earlier archive left without the owner's write or search permission could not
+        // be removed otherwise; a mode that cannot be set shows as a folder not emptied.
+        static_cast<void>(UnpackerMakeOwnerWritable(m_workFolder));
+        emptied = QDir(m_workFolder).removeRecursively();
     }
-    ok = QDir().mkdir(m_workFolder) && ok;
-    return QFile::copy(archive, m_archiveCopy) && ok;
+    if (!emptied) {
+        failure = QStringLiteral("work folder %1 could not be removed").arg(m_workFolder);
+        return false;
+    }
+    if (!QDir().mkdir(m_workFolder)) {
+        failure = QStringLiteral("work folder %1 could not be made").arg(m_workFolder);
+        return false;
+    }
+    static_cast<void>(QFile::copy(archive, m_archiveCopy));
+    return true;
 }
 
 QString tcReleaseUnpacker::TarFile() const
@@ -124,7 +231,7 @@ void tcReleaseUnpacker::Decompress()
     }
     if (FailWith(errors))
         return;
-    StartProgram(teRun::kPlain, program, {QStringLiteral("-d"), m_archiveCopy}, QString());
+    StartProgram(teRun::kDecompress, program, {QStringLiteral("-d"), m_archiveCopy}, QString());
 }
 
 void tcReleaseUnpacker::Extract()
@@ -159,22 +266,23 @@ void tcReleaseUnpacker::CheckReleases(const QStringList& releaseFiles)
     emit sig_log(QStringLiteral("--> Checking release files ...\n"));
     QStringList files = releaseFiles;
     files.removeDuplicates();
+    m_timer->start(m_timeoutMs);
+    m_hasher->Start(files);
+}
+
+void tcReleaseUnpacker::slot_hashed()
+{
+    m_timer->stop();
     QString errors;
-    for (const QString& path : qAsConst(files)) {
-        QFile file(path);
-        if (!file.exists()) {
-            errors += UnpackerMissing(path);
-            continue;
-        }
-        QCryptographicHash hash(QCryptographicHash::Sha256);
-        if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file)) {
-            errors += QStringLiteral("%1 cannot be read.\n").arg(path);
+    for (const tcReleaseHasher::tsResult& result : m_hasher->Results()) {
+        if (!result.error.isEmpty()) {
+            errors += result.error;
             continue;
         }
         emit sig_log(QStringLiteral("SHA-256 %1  %2\n")
-                         .arg(QString::fromLatin1(hash.result().toHex()), path));
-        if (path.endsWith(QLatin1String("tgz"))) {
-            m_pendingTests.append(path);
+                         .arg(QString::fromLatin1(result.sha256), result.path));
+        if (result.path.endsWith(QLatin1String("tgz"))) {
+            m_pendingTests.append(result.path);
         }
     }
     const QString program = m_toolFolder + QStringLiteral("/gzip");
@@ -216,7 +324,8 @@ void tcReleaseUnpacker::StartProgram(teRun run, const QString& program, const QS
     m_timedOut = false;
     m_outDecoder = Utf8Decoder();
     m_errDecoder = Utf8Decoder();
-    auto* process = new QProcess(this);
+    QProcess* process = run == teRun::kDecompress ? new tcFileSizeCappedProcess(m_maxTarBytes, this)
+                                                  : new QProcess(this);
     process->setProgram(program);
     process->setArguments(args);
     if (!workingFolder.isEmpty()) {
@@ -306,8 +415,8 @@ void tcReleaseUnpacker::TakeListing(const QByteArray& bytes, bool atEnd)
         if (end < 0) {
             break;
         }
-        const QString refusal =
-            UnpackerRefusal(QString::fromUtf8(m_listTail.constData() + start, end - start));
+        const QString refusal = UnpackerRefusal(
+            QString::fromUtf8(m_listTail.constData() + start, end - start), m_maxMemberBytes);
         start = end + 1;
         if (!refusal.isEmpty()) {
             m_refusal = refusal;
@@ -372,9 +481,18 @@ void tcReleaseUnpacker::slot_finished(int exitCode, QProcess::ExitStatus status)
     m_process = nullptr;
     disconnect(process, nullptr, this, nullptr);
     process->deleteLater();
+    // Whatever tar's end, what it unpacked so far can be read and removed.
+    const bool writable = run != teRun::kUnpack || UnpackerMakeOwnerWritable(m_workFolder);
 
     if (m_timedOut) {
-        FinishStep(true, QStringLiteral("still running after %1 ms, stopped").arg(m_timeoutMs));
+        FinishStep(true, UnpackerTimedOut(m_timeoutMs));
+        return;
+    }
+    if (run == teRun::kDecompress && status == QProcess::CrashExit && exitCode == SIGXFSZ) {
+        // gzip removes its output when so stopped; whatever it left goes as well.
+        static_cast<void>(QFile::remove(TarFile()));
+        FinishStep(true, QStringLiteral("decompressed archive larger than the limit of %1 bytes")
+                             .arg(m_maxTarBytes));
         return;
     }
     if (run == teRun::kList) {
@@ -395,7 +513,7 @@ void tcReleaseUnpacker::slot_finished(int exitCode, QProcess::ExitStatus status)
     }
     switch (run) {
     case teRun::kList:
-        StartProgram(teRun::kPlain, m_toolFolder + QStringLiteral("/tar"),
+        StartProgram(teRun::kUnpack, m_toolFolder + QStringLiteral("/tar"),
                      {QStringLiteral("-xvf"), QFileInfo(TarFile()).fileName(),
                       QStringLiteral("--no-same-owner"), QStringLiteral("--no-same-permissions")},
                      m_workFolder);
@@ -403,8 +521,11 @@ void tcReleaseUnpacker::slot_finished(int exitCode, QProcess::ExitStatus status)
     case teRun::kGzipTest:
         CheckNextRelease();
         break;
-    case teRun::kPlain:
-        FinishStep(false, QString());
+    case teRun::kDecompress:
+    case teRun::kUnpack:
+        FinishStep(!writable, writable
+                                  ? QString()
+                                  : QStringLiteral("unpacked files could not be made writable"));
         break;
     }
 }
@@ -425,6 +546,11 @@ void tcReleaseUnpacker::slot_process_error(QProcess::ProcessError error)
 
 void tcReleaseUnpacker::slot_timeout()
 {
+    if (m_hasher->IsRunning()) {
+        m_hasher->Stop();
+        FinishStep(true, UnpackerTimedOut(m_timeoutMs));
+        return;
+    }
     if (m_process) {
         m_timedOut = true;
         m_process->kill();

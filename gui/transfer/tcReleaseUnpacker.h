@@ -10,22 +10,26 @@
 
 class QTextDecoder;
 class QTimer;
+class tcReleaseHasher;
 
 // The external-program steps of a release installation: the work folder and the archive copy,
 // decompressing the copy with gzip, unpacking it with tar, checking the planned release files
 // before they are handed to the update workers, and removing the unpacked ".tar" at the end.
 //
 // The archive comes from outside, so before tar unpacks anything its members are listed and the
-// archive is refused when one has an absolute path, a ".." component, or is anything but a plain
-// file or folder (links, devices, fifos); tar then runs with the work folder as the process's
-// working folder and without taking owners or permissions from the archive.
+// archive is refused when one has an absolute path, a ".." component, is anything but a plain
+// file or folder (links, devices, fifos), or is larger than the member limit; tar then runs with
+// the work folder as the process's working folder and without taking owners or permissions from
+// the archive, and what it unpacked is made readable and removable by its owner. gzip cannot write
+// more than the ".tar" limit: a small archive that decompresses to gigabytes fails its step.
 //
 // GUI thread. Each step starts a program and returns at once; the outcome arrives later as one
 // sig_step_done, always queued, never from inside the call that started the step. The programs'
 // output, their exit lines and the step's own lines arrive as sig_log texts meant to be appended
 // to the installation log unchanged. A program exiting with a non-zero code fails its step with
 // the code as reason; a crash fails it without a reason; a program still running after the
-// timeout is killed and its step fails. One step at a time.
+// timeout is killed and its step fails. The release files are hashed on a thread of their own,
+// within the same timeout. One step at a time.
 class tcReleaseUnpacker : public QObject
 {
     Q_OBJECT
@@ -37,6 +41,10 @@ public:
         kStepCheckReleases = 2
     };
     static constexpr int kDefaultTimeoutMs = 30000;
+    // A release file is a few tens of megabytes; a member larger than this is refused.
+    static constexpr qint64 kDefaultMaxMemberBytes = 256LL * 1024 * 1024;
+    // The decompressed ".tar": room for a release of a few variants at the member limit.
+    static constexpr qint64 kDefaultMaxTarBytes = 1024LL * 1024 * 1024;
 
     // `toolFolder` holds the programs "gzip" and "tar".
     explicit tcReleaseUnpacker(const QString& toolFolder, QObject* parent = nullptr);
@@ -48,31 +56,39 @@ public:
     // The installation log's name of a step: "Decompression", "Extraction", "Release Check".
     static QString StepName(int step);
 
-    // How long a program may run before it is killed (tests shorten it).
+    // How long a program, or the hashing of the release files, may run before it is stopped
+    // (tests shorten it).
     void SetTimeoutMs(int ms) { m_timeoutMs = ms; }
+    // The largest archive member and the largest ".tar", in bytes (tests lower them).
+    void SetMaxMemberBytes(qint64 bytes) { m_maxMemberBytes = bytes; }
+    void SetMaxTarBytes(qint64 bytes) { m_maxTarBytes = bytes; }
 
-    // Removes "<updatesFolder>/trells" with everything in it, creates it again and copies
-    // `archive` into it as "<seconds since 1970 UTC>.tgz". False when the folder could not be
-    // made or the copy failed; a failed copy also shows as a missing archive in Decompress.
-    bool Prepare(const QString& updatesFolder, const QString& archive);
+    // Removes "<updatesFolder>/trells" with everything in it, whatever modes an earlier archive
+    // left there, creates it again and copies `archive` into it as "<seconds since 1970
+    // UTC>.tgz". False, with `failure` saying which, when the work folder could not be removed or
+    // made: nothing may then be unpacked, since the search would find the old variants too. A
+    // failed copy is not reported here: it shows as a missing archive in Decompress.
+    [[nodiscard]] bool Prepare(const QString& updatesFolder, const QString& archive,
+                               QString& failure);
     QString WorkFolder() const { return m_workFolder; }
     // Absolute path of the archive copy, empty before Prepare.
     QString ArchiveCopy() const { return m_archiveCopy; }
     // Absolute path of the copy's ".tar", which Decompress leaves and Extract unpacks.
     QString TarFile() const;
 
-    // gzip -d of the archive copy.
+    // gzip -d of the archive copy; past the ".tar" limit gzip is stopped and the ".tar" removed.
     void Decompress();
     // Lists the ".tar" and refuses it as above, else unpacks it into the work folder.
     void Extract();
     // Writes each release file's SHA-256 to the log and tests every one whose name ends "tgz"
     // with gzip -t; a missing or unreadable file fails the step. Duplicates are checked once.
+    // The hashing runs off the GUI thread; still running after the timeout, it fails the step.
     void CheckReleases(const QStringList& releaseFiles);
 
     // Deletes the ".tar"; false when it was there and could not be deleted.
     bool RemoveTar();
 
-    bool IsRunning() const { return m_process != nullptr; }
+    bool IsRunning() const;
 
 signals:
     // Text for the installation log, to be appended unchanged.
@@ -82,9 +98,10 @@ signals:
 
 private:
     enum class teRun {
-        kPlain,   // output logged, exit code decides
-        kList,    // output parsed for refused members, not logged
-        kGzipTest // one file of the release check
+        kDecompress, // output logged, exit code decides; the ".tar" limit holds
+        kList,       // output parsed for refused members, not logged
+        kUnpack,     // output logged, exit code decides; at any end modes made owner-writable
+        kGzipTest    // one file of the release check
     };
 
     void StartProgram(teRun run, const QString& program, const QStringList& args,
@@ -96,6 +113,7 @@ private:
     void FinishStep(bool failed, const QString& reason);
     void StopProgram();
     void CheckNextRelease();
+    void slot_hashed();
     void TakeListing(const QByteArray& bytes, bool atEnd);
     void slot_output();
     void slot_error_output();
@@ -105,13 +123,16 @@ private:
 
     const QString m_toolFolder;
     int m_timeoutMs = kDefaultTimeoutMs;
+    qint64 m_maxMemberBytes = kDefaultMaxMemberBytes;
+    qint64 m_maxTarBytes = kDefaultMaxTarBytes;
     QString m_workFolder;
     QString m_archiveCopy;
 
     int m_step = kStepDecompress;
-    teRun m_run = teRun::kPlain;
+    teRun m_run = teRun::kDecompress;
     QProcess* m_process = nullptr;
     QTimer* m_timer = nullptr;
+    tcReleaseHasher* m_hasher = nullptr;
     std::unique_ptr<QTextDecoder> m_outDecoder;
     std::unique_ptr<QTextDecoder> m_errDecoder;
     bool m_timedOut = false;

@@ -492,6 +492,9 @@ public:
         DbTest::Db().Close();
     }
 
+    // The temporary folder of the views database.
+    QString ViewsFolder() const { return m_viewsFolder.path(); }
+
     tcTestApp m_app;
     tcXpRecorder m_listener;
 

@@ -17,6 +17,8 @@ public:
     {}
 
     tcPrefManager& Prefs() { return m_prefs; }
+    // The temporary folder that holds the settings file and the data folder.
+    QString Folder() const { return m_dir.path(); }
     // What the preferences wrote.
     QSettings& Store() { return m_store; }
     // The preferences as the next start reads them from what these wrote.

@@ -362,7 +362,19 @@ void tcSysVerMgrDlg::slot_pushButton_update()
     m_ui->textEdit_log->clear();
     LogBanner(kVerMgrBeginBanner, QStringLiteral("----- Begin Installation Process \n"));
     // A failed copy is not reported here: it shows as the missing archive when decompressing.
-    static_cast<void>(m_unpacker->Prepare(prefs.GetUpdatesFolder(), file));
+    // A work folder that still holds an earlier archive's variants stops the installation, since
+    // the search could pick one of them.
+    QString failure;
+    if (!m_unpacker->Prepare(prefs.GetUpdatesFolder(), file, failure)) {
+        LogStepResult(true, QStringLiteral("Preparation"), failure);
+        static_cast<void>(Asker().Box(
+            tcAsker::teBox::Warning, this, title,
+            QStringLiteral("The work folder could not be prepared, update cancelled! Please "
+                           "check the permissions of %1.")
+                .arg(m_unpacker->WorkFolder())));
+        EndInstallation(-1);
+        return;
+    }
     Decompress();
 }
 

@@ -1,7 +1,10 @@
 // The release unpacking steps with the system's gzip and tar over archives built in a temporary
 // folder: a good archive unpacked in the work folder, hostile members refused before anything is
-// written, programs that fail, crash, hang or are missing, and the check of the release files.
+// written, members and ".tar" files at and past their size limits, programs that fail, crash,
+// hang or are missing, the check of the release files, and read-only leftovers of an earlier
+// archive met as an ordinary user.
 #include "gui/transfer/tcReleaseUnpacker.h"
+#include "tests/support/BecomeOrdinaryUser.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QDirIterator>
@@ -21,8 +24,9 @@ const QString kSystemTools = QStringLiteral("/usr/bin");
 using tcTools = QMap<QString, QByteArray>;
 
 // Writes a tar.gz with Python's tarfile, which writes any member a hostile archive could hold.
-// Each member reads "kind:name[:target]": f file, d folder, l symlink, h hard link, p fifo, c
-// device; a file's text is its name, and "f:name::uid" gives the member that owner.
+// Each member reads "kind:name[:target[:uid[:mode]]]": f file, d folder, l symlink, h hard link,
+// p fifo, c device; a file's text is its name; "f:name::uid" gives the member that owner and
+// "d:name:::0555" that mode (octal).
 [[nodiscard]] QString WriteArchive(const QString& path, const QStringList& members)
 {
     static const char* const kScript = R"(
@@ -30,19 +34,19 @@ import io, sys, tarfile
 with tarfile.open(sys.argv[1], 'w:gz', format=tarfile.GNU_FORMAT) as t:
     for member in sys.argv[2:]:
         kind, name, *rest = member.split(':')
+        target, uid, mode = (rest + ['', '', ''])[:3]
         info = tarfile.TarInfo(name)
-        info.mode = 0o755 if kind == 'd' else 0o644
+        info.mode = int(mode, 8) if mode else 0o755 if kind == 'd' else 0o644
         data = b''
         if kind == 'f':
             data = name.encode()
             info.size = len(data)
-            if len(rest) == 2:
-                info.uid = int(rest[1])
+            if uid:
+                info.uid = int(uid)
         else:
             info.type = {'d': tarfile.DIRTYPE, 'l': tarfile.SYMTYPE, 'h': tarfile.LNKTYPE,
                          'p': tarfile.FIFOTYPE, 'c': tarfile.CHRTYPE}[kind]
-            if rest:
-                info.linkname = rest[0]
+            info.linkname = target
         t.addfile(info, io.BytesIO(data))
 )";
     QProcess python;
@@ -88,6 +92,27 @@ with tarfile.open(sys.argv[1], 'w:gz', format=tarfile.GNU_FORMAT) as t:
             return false;
     }
     return true;
+}
+
+// A file of `bytes` that holds no data: reading it gives zeros.
+[[nodiscard]] bool WriteHoles(const QString& path, qint64 bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.resize(bytes);
+}
+
+// The mode bits of a file or folder, its link's own when it is a link.
+mode_t Mode(const QString& path)
+{
+    struct stat info
+    {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+[[nodiscard]] bool SetMode(const QString& path, mode_t mode)
+{
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
 }
 
 // Every file and folder below `folder`, relative, sorted; links listed, not followed.
@@ -156,14 +181,25 @@ private slots:
     void extractChecksMembers();
     void programFaultsFailTheirStep_data();
     void programFaultsFailTheirStep();
+    void memberSizeLimit_data();
+    void memberSizeLimit();
+    void tarSizeLimit_data();
+    void tarSizeLimit();
     void checkReleases_data();
     void checkReleases();
+    void checkReleasesStopsAtTimeout();
     void destroyingStopsTheProgram();
+    // Last: the program goes on as an ordinary user.
+    void readOnlyLeftoversAsAnOrdinaryUser();
 
 private:
     QString Path(const QString& name) const { return m_dir->filePath(name); }
+    // Prepare of `archive`, which must leave the work folder ready.
+    [[nodiscard]] bool Prepared(tcReleaseUnpacker& unpacker, const QString& archive);
     // Prepare and Decompress of `archive`; false when the step failed.
     [[nodiscard]] bool Decompressed(tcReleaseUnpacker& unpacker, const QString& archive);
+    // Prepare, Decompress and Extract of `archive`; false when a step failed.
+    [[nodiscard]] bool Unpacked(tcReleaseUnpacker& unpacker, const QString& archive);
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -179,11 +215,27 @@ void tst_tcReleaseUnpacker::init()
     QVERIFY(QDir::setCurrent(Path("cwd")));
 }
 
+bool tst_tcReleaseUnpacker::Prepared(tcReleaseUnpacker& unpacker, const QString& archive)
+{
+    QString failure;
+    return unpacker.Prepare(Path("updates"), archive, failure) && failure.isEmpty();
+}
+
 bool tst_tcReleaseUnpacker::Decompressed(tcReleaseUnpacker& unpacker, const QString& archive)
 {
-    unpacker.Prepare(Path("updates"), archive);
+    if (!Prepared(unpacker, archive))
+        return false;
     tcStepRun run(unpacker);
     unpacker.Decompress();
+    return run.Wait() && !run.failed;
+}
+
+bool tst_tcReleaseUnpacker::Unpacked(tcReleaseUnpacker& unpacker, const QString& archive)
+{
+    if (!Decompressed(unpacker, archive))
+        return false;
+    tcStepRun run(unpacker);
+    unpacker.Extract();
     return run.Wait() && !run.failed;
 }
 
@@ -200,7 +252,7 @@ void tst_tcReleaseUnpacker::unpacksGoodArchive()
 
     tcReleaseUnpacker unpacker(kSystemTools);
     const qint64 before = QDateTime::currentSecsSinceEpoch();
-    QVERIFY(unpacker.Prepare(Path("updates"), Path("rel.tgz")));
+    QVERIFY(Prepared(unpacker, Path("rel.tgz")));
     const qint64 after = QDateTime::currentSecsSinceEpoch();
     const QString work = QFileInfo(Path("updates/trells")).absoluteFilePath();
     QCOMPARE(unpacker.WorkFolder(), work);
@@ -253,7 +305,7 @@ void tst_tcReleaseUnpacker::prepareReplacesWorkFolder()
     QVERIFY(WriteFile(Path("rel.tgz"), "archive"));
     QVERIFY(WriteFile(Path("updates/trells/old/stale.txt"), "stale"));
     tcReleaseUnpacker unpacker(kSystemTools);
-    QVERIFY(unpacker.Prepare(Path("updates"), Path("rel.tgz")));
+    QVERIFY(Prepared(unpacker, Path("rel.tgz")));
     QCOMPARE(Tree(unpacker.WorkFolder()),
              QStringList{QFileInfo(unpacker.ArchiveCopy()).fileName()});
 
@@ -261,12 +313,13 @@ void tst_tcReleaseUnpacker::prepareReplacesWorkFolder()
     QVERIFY(WriteFile(Path("outside/keep.txt"), "keep"));
     QVERIFY(QDir(unpacker.WorkFolder()).removeRecursively());
     QVERIFY(QFile::link(Path("outside"), unpacker.WorkFolder()));
-    QVERIFY(unpacker.Prepare(Path("updates"), Path("rel.tgz")));
+    QVERIFY(Prepared(unpacker, Path("rel.tgz")));
     QVERIFY(!QFileInfo(unpacker.WorkFolder()).isSymLink());
     QCOMPARE(Tree(Path("outside")), QStringList{"keep.txt"});
 
-    // A chosen file that is gone: the copy fails and the next step names the missing copy.
-    QVERIFY(!unpacker.Prepare(Path("updates"), Path("gone.tgz")));
+    // A chosen file that is gone: the work folder is ready, and the next step names the missing
+    // copy.
+    QVERIFY(Prepared(unpacker, Path("gone.tgz")));
     tcStepRun run(unpacker);
     unpacker.Decompress();
     QVERIFY(run.Wait());
@@ -352,6 +405,103 @@ void tst_tcReleaseUnpacker::extractChecksMembers()
     QCOMPARE(Tree(m_dir->path()).filter("evil"), QStringList());
 }
 
+// A member's size is read from the listing before anything is unpacked: at the limit it is
+// unpacked, one byte past it the archive is refused whole. The member is sparse, so the archive
+// stays a few hundred bytes whatever size the member has.
+void tst_tcReleaseUnpacker::memberSizeLimit_data()
+{
+    QTest::addColumn<qint64>("size");
+    // 0: the default limit.
+    QTest::addColumn<qint64>("limit");
+    const qint64 max = tcReleaseUnpacker::kDefaultMaxMemberBytes;
+    QTest::newRow("at the limit") << max << qint64(0);
+    QTest::newRow("one byte past the limit") << max + 1 << qint64(0);
+    QTest::newRow("one byte past a lowered limit") << qint64(1001) << qint64(1000);
+}
+
+void tst_tcReleaseUnpacker::memberSizeLimit()
+{
+    QFETCH(qint64, size);
+    QFETCH(qint64, limit);
+    QVERIFY(WriteFile(Path("src/v1/criteria.xml"), "<UpdateCriteria/>"));
+    QVERIFY(WriteHoles(Path("src/v1/big.rbn"), size));
+    QCOMPARE(QProcess::execute(QStringLiteral("tar"),
+                               {QStringLiteral("--sparse"), QStringLiteral("-czf"), Path("rel.tgz"),
+                                QStringLiteral("-C"), Path("src"), QStringLiteral("v1")}),
+             0);
+    QVERIFY(QFileInfo(Path("rel.tgz")).size() < 4096);
+
+    tcReleaseUnpacker unpacker(kSystemTools);
+    if (limit > 0)
+        unpacker.SetMaxMemberBytes(limit);
+    else
+        limit = tcReleaseUnpacker::kDefaultMaxMemberBytes;
+    QVERIFY(Decompressed(unpacker, Path("rel.tgz")));
+    tcStepRun run(unpacker);
+    unpacker.Extract();
+    QVERIFY(run.Wait());
+    QCOMPARE(run.step, int(tcReleaseUnpacker::kStepExtract));
+    const QString work = unpacker.WorkFolder();
+    if (size <= limit) {
+        QVERIFY2(!run.failed, qPrintable(run.reason + run.log));
+        QCOMPARE(QFileInfo(work + "/v1/big.rbn").size(), size);
+        return;
+    }
+    QVERIFY(run.failed);
+    QCOMPARE(run.reason,
+             QStringLiteral(
+                 "Archive member \"v1/big.rbn\" refused: %1 bytes, more than the limit of %2 bytes")
+                 .arg(size)
+                 .arg(limit));
+    QCOMPARE(Tree(work), QStringList{QFileInfo(unpacker.TarFile()).fileName()});
+}
+
+// gzip cannot make the ".tar" larger than its limit: an archive of a few kilobytes that
+// decompresses to megabytes of zeros is stopped at the limit, its step fails naming the limit and
+// nothing of the ".tar" is left; a ".tar" of exactly the limit passes.
+void tst_tcReleaseUnpacker::tarSizeLimit_data()
+{
+    QTest::addColumn<qint64>("pastLimit");
+    QTest::newRow("at the limit") << qint64(0);
+    QTest::newRow("one byte past the limit") << qint64(1);
+}
+
+void tst_tcReleaseUnpacker::tarSizeLimit()
+{
+    QFETCH(qint64, pastLimit);
+    QVERIFY(WriteFile(Path("src/v1/criteria.xml"), "<UpdateCriteria/>"));
+    QVERIFY(WriteHoles(Path("src/v1/zeros.rbn"), 4 * 1024 * 1024));
+    // Without "--sparse" tar stores every zero.
+    QCOMPARE(QProcess::execute(QStringLiteral("tar"),
+                               {QStringLiteral("-cf"), Path("bomb.tar"), QStringLiteral("-C"),
+                                Path("src"), QStringLiteral("v1")}),
+             0);
+    const qint64 tarBytes = QFileInfo(Path("bomb.tar")).size();
+    QCOMPARE(QProcess::execute(QStringLiteral("gzip"), {Path("bomb.tar")}), 0);
+    QVERIFY(QFileInfo(Path("bomb.tar.gz")).size() * 100 < tarBytes);
+
+    tcReleaseUnpacker unpacker(kSystemTools);
+    const qint64 limit = tarBytes - pastLimit;
+    unpacker.SetMaxTarBytes(limit);
+    QVERIFY(Prepared(unpacker, Path("bomb.tar.gz")));
+    const QString copyName = QFileInfo(unpacker.ArchiveCopy()).fileName();
+    tcStepRun run(unpacker);
+    unpacker.Decompress();
+    QVERIFY(run.Wait());
+    QCOMPARE(run.step, int(tcReleaseUnpacker::kStepDecompress));
+    if (pastLimit == 0) {
+        QVERIFY2(!run.failed, qPrintable(run.reason + run.log));
+        QCOMPARE(QFileInfo(unpacker.TarFile()).size(), tarBytes);
+        return;
+    }
+    QVERIFY(run.failed);
+    QCOMPARE(run.reason,
+             QStringLiteral("decompressed archive larger than the limit of %1 bytes").arg(limit));
+    // gzip was stopped, not left to write the rest.
+    QVERIFY2(run.log.contains("Process exit status is crash!"), qPrintable(run.log));
+    QCOMPARE(Tree(unpacker.WorkFolder()), QStringList{copyName});
+}
+
 void tst_tcReleaseUnpacker::programFaultsFailTheirStep_data()
 {
     QTest::addColumn<tcTools>("tools");
@@ -420,7 +570,7 @@ void tst_tcReleaseUnpacker::programFaultsFailTheirStep()
     // Short only where a program hangs, so that a busy machine cannot fail the real programs.
     if (reason.startsWith(QLatin1String("still running")))
         unpacker.SetTimeoutMs(300);
-    unpacker.Prepare(Path("updates"), Path("good.tgz"));
+    QVERIFY(Prepared(unpacker, Path("good.tgz")));
     QString log;
     int step = -1;
     for (; step < failedStep;) {
@@ -507,6 +657,34 @@ void tst_tcReleaseUnpacker::checkReleases()
         QVERIFY(run.log.contains(QStringLiteral("--> Testing ... %1/%2\n").arg(work, file)));
 }
 
+// The release files are hashed off the window's thread and within the programs' timeout: a file
+// that takes longer to read (16 GiB of holes) fails the step when the time is up, the call having
+// returned at once, and nothing is left running; the next check runs as usual.
+void tst_tcReleaseUnpacker::checkReleasesStopsAtTimeout()
+{
+    const QString huge = Path("w/v1/huge.rbn");
+    QVERIFY(WriteHoles(huge, 16LL * 1024 * 1024 * 1024));
+    const QString small = Path("w/v2/small.rbn");
+    QVERIFY(WriteFile(small, "small"));
+    tcReleaseUnpacker unpacker(kSystemTools);
+    unpacker.SetTimeoutMs(100);
+    tcStepRun run(unpacker);
+    unpacker.CheckReleases({small, huge});
+    QVERIFY(unpacker.IsRunning());
+    QVERIFY(run.Wait());
+    QCOMPARE(run.step, int(tcReleaseUnpacker::kStepCheckReleases));
+    QVERIFY(run.failed);
+    QCOMPARE(run.reason, QString("still running after 100 ms, stopped"));
+    QCOMPARE(run.log, QString("--> Checking release files ...\n"));
+    QVERIFY(!unpacker.IsRunning());
+
+    tcStepRun again(unpacker);
+    unpacker.CheckReleases({small});
+    QVERIFY(again.Wait());
+    QVERIFY2(!again.failed, qPrintable(again.reason));
+    QVERIFY2(again.log.endsWith(QStringLiteral("  %1\n").arg(small)), qPrintable(again.log));
+}
+
 void tst_tcReleaseUnpacker::destroyingStopsTheProgram()
 {
     const QString tools = Path("tools");
@@ -514,7 +692,7 @@ void tst_tcReleaseUnpacker::destroyingStopsTheProgram()
         tools, {{"gzip", "echo $$ > \"" + QFile::encodeName(Path("pid")) + "\"\nexec sleep 30"}}));
     QVERIFY(WriteFile(Path("rel.tgz"), "x"));
     auto unpacker = std::make_unique<tcReleaseUnpacker>(tools);
-    unpacker->Prepare(Path("updates"), Path("rel.tgz"));
+    QVERIFY(Prepared(*unpacker, Path("rel.tgz")));
     QSignalSpy done(unpacker.get(), &tcReleaseUnpacker::sig_step_done);
     unpacker->Decompress();
     QVERIFY(WaitUntil([&] { return QFileInfo(Path("pid")).size() > 0; }, 10000));
@@ -533,6 +711,71 @@ void tst_tcReleaseUnpacker::destroyingStopsTheProgram()
     QVERIFY(!QFileInfo::exists(proc));
     QTest::qWait(50);
     QCOMPARE(done.size(), 0);
+}
+
+// As an ordinary user: an archive's read-only and unreadable folders and files come out of tar
+// owner-writable, so that the next installation empties the work folder; leftovers made read-only
+// otherwise are made so before they are removed, never through a link; a work folder that still
+// cannot be removed or made is reported, and nothing is copied into it.
+void tst_tcReleaseUnpacker::readOnlyLeftoversAsAnOrdinaryUser()
+{
+    if (!BecomeOrdinaryUser({m_dir->path()}))
+        QSKIP("cannot run as an ordinary user here");
+    const QString archive = WriteArchive(
+        Path("hostile.tgz"), {"d:0aaa:::0555", "f:0aaa/criteria.xml:::0444", "d:0aaa/sealed:::0000",
+                              "f:0aaa/sealed/rel.tgz:::0000", "d:0bbb:::0500", "f:0bbb/x:::0400"});
+    QVERIFY2(archive.isEmpty(), qPrintable(archive));
+    tcReleaseUnpacker unpacker(kSystemTools);
+    QVERIFY(Unpacked(unpacker, Path("hostile.tgz")));
+    const QString work = unpacker.WorkFolder();
+    QStringList unpacked{QFileInfo(unpacker.TarFile()).fileName(),
+                         "0aaa",
+                         "0aaa/criteria.xml",
+                         "0aaa/sealed",
+                         "0aaa/sealed/rel.tgz",
+                         "0bbb",
+                         "0bbb/x"};
+    unpacked.sort();
+    QCOMPARE(Tree(work), unpacked);
+    for (const QString& name : Tree(work)) {
+        const QString path = work + QLatin1Char('/') + name;
+        const mode_t owner = QFileInfo(path).isDir() ? S_IRWXU : S_IRUSR | S_IWUSR;
+        QVERIFY2((Mode(path) & owner) == owner, qPrintable(name));
+    }
+    // The group's and others' bits stay as the archive gave them.
+    QCOMPARE(Mode(work + "/0aaa"), mode_t(0755));
+    QCOMPARE(Mode(work + "/0aaa/sealed/rel.tgz"), mode_t(0600));
+
+    QVERIFY(WriteFile(Path("next.tgz"), "next"));
+    QVERIFY(Prepared(unpacker, Path("next.tgz")));
+    const QStringList onlyTheCopy{QFileInfo(unpacker.ArchiveCopy()).fileName()};
+    QCOMPARE(Tree(work), onlyTheCopy);
+
+    // Leftovers of another kind, beside a link to a folder that is not ours to change.
+    QVERIFY(WriteFile(work + "/old/sealed/stale.txt", "stale"));
+    QVERIFY(SetMode(work + "/old/sealed/stale.txt", 0400));
+    QVERIFY(SetMode(work + "/old/sealed", 0));
+    QVERIFY(SetMode(work + "/old", 0500));
+    QVERIFY(WriteFile(Path("outside/keep.txt"), "keep"));
+    QVERIFY(SetMode(Path("outside"), 0500));
+    QVERIFY(QFile::link(Path("outside"), work + "/link"));
+    QVERIFY(Prepared(unpacker, Path("next.tgz")));
+    QCOMPARE(Tree(work), onlyTheCopy);
+    QCOMPARE(Mode(Path("outside")), mode_t(0500));
+    QCOMPARE(Tree(Path("outside")), QStringList{"keep.txt"});
+    QVERIFY(SetMode(Path("outside"), 0755));
+
+    QString failure;
+    QVERIFY(SetMode(Path("updates"), 0555));
+    QVERIFY(!unpacker.Prepare(Path("updates"), Path("next.tgz"), failure));
+    QCOMPARE(failure, QStringLiteral("work folder %1 could not be removed").arg(work));
+    QVERIFY(SetMode(Path("updates"), 0755));
+    QVERIFY(QDir(work).removeRecursively());
+    QVERIFY(SetMode(Path("updates"), 0555));
+    QVERIFY(!unpacker.Prepare(Path("updates"), Path("next.tgz"), failure));
+    QCOMPARE(failure, QStringLiteral("work folder %1 could not be made").arg(work));
+    QVERIFY(SetMode(Path("updates"), 0755));
+    QCOMPARE(Tree(Path("updates")), QStringList());
 }
 
 QTEST_GUILESS_MAIN(tst_tcReleaseUnpacker)

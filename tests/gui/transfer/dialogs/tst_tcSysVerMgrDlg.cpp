@@ -2,13 +2,16 @@
 // configuration, the height of the "not available" tables, a click shown in the Details pane, and
 // a look at the page; the release installation with the system's gzip and tar, to each of its
 // ends before the hand-over on units the hub's face knows, and whole through the update dialog to
-// emulated units, which receive their variant's file and the reboots.
+// emulated units, which receive their variant's file and the reboots; and a genuine archive
+// installed on the same page right after each kind of hostile one.
 #include "gui/transfer/dialogs/tcSysVerMgrDlg.h"
 
 #include "common/core/MessageCatalogue.h"
 #include "gui/transfer/dialogs/tcSysUpdateFiles.h"
+#include "gui/transfer/tcReleaseUnpacker.h"
 #include "gui/transfer/tcSysUpdateUnit.h"
 #include "gui/transfer/tcUpdateCriteria.h"
+#include "tests/support/BecomeOrdinaryUser.h"
 #include "tests/support/HubTestFixture.h"
 #include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcFindChild.h"
@@ -100,6 +103,45 @@ QByteArray Criteria(const char* version, const char* type)
     return text;
 }
 
+// What a hostile archive holds beside its first variant's files.
+enum class teHostile {
+    None,
+    LinkMember,      // a symbolic link to a folder outside
+    ReadOnlyFolder,  // the variant's folder without write permission (0555)
+    OversizedMember, // a sparse file one byte past the member limit
+    Bomb             // 8 MiB of zeros, some kilobytes compressed
+};
+
+// Runs the update dialog to its summary and answers its reboot question with Yes; `question`
+// gets the question and `threads` the dialog's number of workers.
+tcScriptedAsker::tfDialogHandler UpdateAnsweredYes(QString& question, int& threads)
+{
+    return [&question, &threads](QDialog& shown) {
+        auto& update = static_cast<tcSysUpdateFiles&>(shown);
+        threads = update.ThreadCount();
+        update.SetTransferTimings(20, 5, 500);
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, &update, [&update, &question] {
+            if (!update.SummaryShown() || !question.isEmpty())
+                return;
+            question = Child<QLabel>(update, "buttonLabel")->text();
+            QTest::mouseClick(Child<QPushButton>(update, "yesButton"), Qt::LeftButton);
+        });
+        answer.start(10);
+        return update.exec();
+    };
+}
+
+// The bytes of the release file that the unit received, hashed; empty when it received none.
+QByteArray ReceivedSha256(const tcUnitEmulator& emulator, int unitId)
+{
+    std::vector<uint8_t> stored;
+    if (!emulator.File(unitId, "%TARBALL%", "square_release1.tgz", stored))
+        return QByteArray();
+    const QByteArray bytes(reinterpret_cast<const char*>(stored.data()), int(stored.size()));
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
 int Reboots(const tcUnitEmulator& emulator, int unitId)
 {
     int reboots = 0;
@@ -134,14 +176,17 @@ private slots:
     void installsEachUnitsVariant();
     void updateDialogEnds_data();
     void updateDialogEnds();
+    // Last: the program goes on as an ordinary user.
+    void installsGenuineAfterHostile_data();
+    void installsGenuineAfterHostile();
 
 private:
     // The page over the fixture's hub, its reboots sent to the units, with emulated units of
     // those types that install in-band and report "3.7.0 Rev2".
     [[nodiscard]] bool StartUnits(const QMap<int, uint32_t>& types);
-    // The release archive "rel.tgz" of the variants in the test's folder; `link` adds a symbolic
-    // link member beside the first variant's files.
-    QString Archive(const QList<tcVariant>& variants, bool link = false);
+    // The release archive "rel.tgz" of the variants in the test's folder, with what `hostile`
+    // adds to the first variant.
+    QString Archive(const QList<tcVariant>& variants, teHostile hostile = teHostile::None);
     // The page over the fake units, ticked as given, with its installation's pause short.
     void TickUnits(const QList<int>& ids);
     QString WorkFolder() const { return m_prefs->Prefs().GetUpdatesFolder() + "/trells"; }
@@ -426,7 +471,7 @@ void tst_tcSysVerMgrDlg::grabForALook()
     SaveImage(*m_page, "version-manager-page");
 }
 
-QString tst_tcSysVerMgrDlg::Archive(const QList<tcVariant>& variants, bool link)
+QString tst_tcSysVerMgrDlg::Archive(const QList<tcVariant>& variants, teHostile hostile)
 {
     const QString staging = m_dir->filePath("staging");
     QStringList folders;
@@ -439,10 +484,36 @@ QString tst_tcSysVerMgrDlg::Archive(const QList<tcVariant>& variants, bool link)
             return QString();
         folders << variant.folder;
     }
-    if (link && !QFile::link(m_dir->filePath("outside"), staging + "/" + folders.first() + "/link"))
-        return QString();
     const QString archive = m_dir->filePath("rel.tgz");
-    return Run("tar", QStringList{"czf", archive} + folders, staging) == 0 ? archive : QString();
+    const QString first = staging + "/" + folders.first();
+    const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    QStringList options{"-czf", archive};
+    QFile extra(first + "/extra.bin");
+    bool made = true;
+    switch (hostile) {
+    case teHostile::None:
+        break;
+    case teHostile::LinkMember:
+        made = QFile::link(m_dir->filePath("outside"), first + "/link");
+        break;
+    case teHostile::ReadOnlyFolder:
+        made = QFile::setPermissions(first, open & ~QFile::Permissions(QFile::WriteOwner));
+        break;
+    case teHostile::OversizedMember:
+        // Holes only: the archive stays small.
+        made = extra.open(QIODevice::WriteOnly) &&
+               extra.resize(tcReleaseUnpacker::kDefaultMaxMemberBytes + 1);
+        options.prepend("--sparse");
+        break;
+    case teHostile::Bomb:
+        // Without "--sparse" tar stores every zero.
+        made = extra.open(QIODevice::WriteOnly) && extra.resize(8 * 1024 * 1024);
+        break;
+    }
+    made = made && Run("tar", options + folders, staging) == 0;
+    // The staging folder must stay removable.
+    made = QFile::setPermissions(first, open) && made;
+    return made ? archive : QString();
 }
 
 void tst_tcSysVerMgrDlg::TickUnits(const QList<int>& ids)
@@ -552,7 +623,7 @@ void tst_tcSysVerMgrDlg::installationEnds()
         criteria = "<UpdateCriteria><Version>" + QByteArray(tcUpdateCriteria::kMaxFileBytes, 'x') +
                    "</Version></UpdateCriteria>";
     const tcVariant variant{"v1", criteria, "square_release1.tgz", 3000};
-    QString file = Archive({variant}, archive == "link");
+    QString file = Archive({variant}, archive == "link" ? teHostile::LinkMember : teHostile::None);
     QVERIFY(!file.isEmpty());
     if (archive == "truncated")
         QVERIFY(QFile::resize(file, QFileInfo(file).size() / 2));
@@ -654,20 +725,7 @@ void tst_tcSysVerMgrDlg::installsEachUnitsVariant()
     asker.m_boxAnswers = {QMessageBox::Yes, QMessageBox::Yes};
     QString rebootQuestion;
     int threads = 0;
-    asker.m_dialogs["tcSysUpdateFiles"] = [&rebootQuestion, &threads](QDialog& shown) {
-        auto& update = static_cast<tcSysUpdateFiles&>(shown);
-        threads = update.ThreadCount();
-        update.SetTransferTimings(20, 5, 500);
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, &update, [&update, &rebootQuestion] {
-            if (!update.SummaryShown() || !rebootQuestion.isEmpty())
-                return;
-            rebootQuestion = Child<QLabel>(update, "buttonLabel")->text();
-            QTest::mouseClick(Child<QPushButton>(update, "yesButton"), Qt::LeftButton);
-        });
-        answer.start(10);
-        return update.exec();
-    };
+    asker.m_dialogs["tcSysUpdateFiles"] = UpdateAnsweredYes(rebootQuestion, threads);
     m_page->SetRebootDelayMs(400);
     m_page->RefreshTrells();
     Child<QSpinBox>(*m_page, "spinBox_numThreads")->setValue(2);
@@ -701,13 +759,8 @@ void tst_tcSysVerMgrDlg::installsEachUnitsVariant()
         QVERIFY2(log.contains(line), qPrintable(line + "\n--- not in ---\n" + log));
     QCOMPARE(log.count("Analyzing Criteria ... match!\n--> Criteria Success!\n"), 3);
     QCOMPARE(asker.m_dialogsRun, QStringList{"tcSysUpdateFiles"});
-    for (const int unit : {4, 6, 9}) {
-        std::vector<uint8_t> stored;
-        QVERIFY(m_fixture.m_emulator->File(unit, "%TARBALL%", "square_release1.tgz", stored));
-        const QByteArray bytes(reinterpret_cast<const char*>(stored.data()), int(stored.size()));
-        QCOMPARE(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex(),
-                 unit == 9 ? a16Sha : routerSha);
-    }
+    for (const int unit : {4, 6, 9})
+        QCOMPARE(ReceivedSha256(*m_fixture.m_emulator, unit), unit == 9 ? a16Sha : routerSha);
     // The ".tar" is gone, the unpacked variants stay until the next installation.
     QVERIFY(QDir(work).entryList({"*.tar"}, QDir::Files).isEmpty());
     QVERIFY(QFileInfo::exists(work + "/v2/criteria.xml"));
@@ -752,6 +805,109 @@ void tst_tcSysVerMgrDlg::updateDialogEnds()
     QCOMPARE(Table(kTrells).item(0, 0)->checkState(), Qt::Unchecked);
     QTest::qWait(100);
     QCOMPARE(Reboots(*m_fixture.m_emulator, 4), 0);
+}
+
+// A hostile archive, then a genuine one on the same page with no restart: the hostile one ends
+// as a failed installation with nothing sent, and the genuine release is the one planned and sent.
+// The planted variant fits the unit and sorts before the genuine one: left in the work folder it
+// would be matched first. As an ordinary user, to whom a folder without write permission is one;
+// hence last. "%W" stands for the work folder.
+void tst_tcSysVerMgrDlg::installsGenuineAfterHostile_data()
+{
+    QTest::addColumn<int>("hostile");
+    // The updates folder without write permission during the first installation.
+    QTest::addColumn<bool>("lockedUpdates");
+    QTest::addColumn<QList<int>>("answers");
+    // The boxes after the first question, and what the first installation's log holds.
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QStringList>("lines");
+    const int yes = QMessageBox::Yes;
+    QTest::newRow("read-only variant folder")
+        << int(teHostile::ReadOnlyFolder) << false << QList<int>{yes, QMessageBox::No}
+        << QStringList{"Do you wish to install version 6.6.6 to 1 selected trell?"}
+        << QStringList{"--> Installation Failed! Reason: User aborts installation\n"};
+    QTest::newRow("member past the size limit")
+        << int(teHostile::OversizedMember) << false << QList<int>{yes} << QStringList{}
+        << QStringList{"--> Extraction Failed! Reason: Archive member \"0aaa/extra.bin\" refused: "
+                       "268435457 bytes, more than the limit of 268435456 bytes\n"};
+    QTest::newRow("gzip bomb") << int(teHostile::Bomb) << false << QList<int>{yes} << QStringList{}
+                               << QStringList{"--> Decompression Failed! Reason: decompressed "
+                                              "archive larger than the limit of 1048576 bytes\n"};
+    QTest::newRow("work folder cannot be made")
+        << int(teHostile::None) << true << QList<int>{yes}
+        << QStringList{"The work folder could not be prepared, update cancelled! Please check "
+                       "the permissions of %W."}
+        << QStringList{"--> Preparation Failed! Reason: work folder %W could not be made\n"};
+}
+
+void tst_tcSysVerMgrDlg::installsGenuineAfterHostile()
+{
+    QFETCH(int, hostile);
+    QFETCH(bool, lockedUpdates);
+    QFETCH(QList<int>, answers);
+    QFETCH(QStringList, boxes);
+    QFETCH(QStringList, lines);
+    if (!BecomeOrdinaryUser({m_dir->path(), m_prefs->Folder(), m_fixture.m_db.ViewsFolder()}))
+        QSKIP("cannot run as an ordinary user here");
+    QVERIFY(StartUnits({{4, 5}}));
+    m_page->SetRebootDelayMs(10);
+    const QString work = QFileInfo(WorkFolder()).absoluteFilePath();
+    boxes.replaceInStrings("%W", work);
+    lines.replaceInStrings("%W", work);
+    const QString ask = "Are you sure you wish to install this file to 1 selected trell:\n\n";
+    const tcVariant genuine{"v1", Criteria("2.1.0", "Trell A16"), "square_release1.tgz", 20000};
+    const auto tickAndUpdate = [this] {
+        m_page->RefreshTrells();
+        Table(kTrells).item(0, 0)->setCheckState(Qt::Checked);
+        QTest::mouseClick(Child<QPushButton>(*m_page, "pushButton_update"), Qt::LeftButton);
+        return tcHubFixture::WaitFor([this] { return !m_page->IsInstalling(); });
+    };
+
+    QString file =
+        Archive({{"0aaa", Criteria("6.6.6", "Trell A16"), "rel.tgz", 100}}, teHostile(hostile));
+    QVERIFY(!file.isEmpty());
+    // Low enough for the bomb, high enough for the genuine archive's ".tar".
+    m_page->findChild<tcReleaseUnpacker*>()->SetMaxTarBytes(1024 * 1024);
+    const QString updates = m_prefs->Prefs().GetUpdatesFolder();
+    const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    if (lockedUpdates)
+        QVERIFY(QFile::setPermissions(updates, QFile::ReadOwner | QFile::ExeOwner));
+    {
+        tcScriptedAsker asker;
+        asker.m_files = QStringList{file};
+        for (const int answer : answers)
+            asker.m_boxAnswers << QMessageBox::StandardButton(answer);
+        asker.m_dialogs["tcUpdateResultsDlg"] = [](QDialog&) { return int(QDialog::Rejected); };
+        QVERIFY(tickAndUpdate());
+        QVERIFY(QFile::setPermissions(updates, open));
+        QCOMPARE(asker.BoxTexts(), QStringList{ask + file} + boxes);
+        const QString log = Log();
+        for (const QString& line : lines)
+            QVERIFY2(log.contains(line), qPrintable(line + "\n--- not in ---\n" + log));
+        QCOMPARE(asker.m_dialogsRun, QStringList{"tcUpdateResultsDlg"});
+        QCOMPARE(ReceivedSha256(*m_fixture.m_emulator, 4), QByteArray());
+    }
+
+    file = Archive({genuine});
+    QVERIFY(!file.isEmpty());
+    const QByteArray sha = Sha256(m_dir->filePath("staging/v1/square_release1.tgz"));
+    tcScriptedAsker asker;
+    asker.m_files = QStringList{file};
+    asker.m_boxAnswers = {QMessageBox::Yes, QMessageBox::Yes};
+    QString rebootQuestion;
+    int threads = 0;
+    asker.m_dialogs["tcSysUpdateFiles"] = UpdateAnsweredYes(rebootQuestion, threads);
+    QVERIFY(tickAndUpdate());
+    QCOMPARE(
+        asker.BoxTexts(),
+        (QStringList{ask + file, "Do you wish to install version 2.1.0 to 1 selected trell?"}));
+    const QString log = Log();
+    QVERIFY2(log.contains("SHA-256 " + sha + "  " + work + "/v1/square_release1.tgz\n"),
+             qPrintable(log));
+    QVERIFY2(log.contains("--> Installation Success!\n"), qPrintable(log));
+    QVERIFY2(!log.contains("0aaa"), qPrintable(log));
+    QCOMPARE(asker.m_dialogsRun, QStringList{"tcSysUpdateFiles"});
+    QCOMPARE(ReceivedSha256(*m_fixture.m_emulator, 4), sha);
 }
 
 QTEST_MAIN(tst_tcSysVerMgrDlg)

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+
+class QThread;
+
+// The SHA-256 of each release file, read on a thread of its own, so that the window stays live
+// while files of up to the release member limit are read. One run at a time; the owner lives on
+// the GUI thread and hears the end there as sig_hashed, after which Results holds one entry per
+// file in the given order. Stop ends the run after the block being read (1 MiB) and waits for the
+// thread; no signal follows. Destroying it stops it.
+class tcReleaseHasher : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct tsResult
+    {
+        QString path;
+        // Lower-case hex; empty when the file could not be read.
+        QByteArray sha256;
+        // "<path> does not exist.\n" or "<path> cannot be read.\n"; empty when hashed.
+        QString error;
+    };
+
+    explicit tcReleaseHasher(QObject* parent = nullptr);
+    ~tcReleaseHasher() override;
+    tcReleaseHasher(const tcReleaseHasher&) = delete;
+    tcReleaseHasher& operator=(const tcReleaseHasher&) = delete;
+
+    // Ignored while a run is going on.
+    void Start(const QStringList& files);
+    void Stop();
+    bool IsRunning() const { return m_thread != nullptr; }
+    // The last finished run's results; read after sig_hashed.
+    const QList<tsResult>& Results() const { return m_results; }
+
+signals:
+    void sig_hashed();
+
+private:
+    void Finished();
+
+    QThread* m_thread = nullptr;
+    // Counts the runs started and stopped, so that a stopped run's end is not taken for another.
+    int m_run = 0;
+    std::atomic<bool> m_stop{false};
+    // Written by the thread before it ends, read after its end.
+    QList<tsResult> m_results;
+};
