@@ -24,9 +24,39 @@ size_t ReadFile(char* buffer, size_t size, size_t count, void* file)
     return std::fread(buffer, size, count, static_cast<FILE*>(file));
 }
 
-size_t WriteFile(char* buffer, size_t size, size_t count, void* file)
+// Where a fetch writes, and how much it may.
+struct tcFetchSink
 {
-    return std::fwrite(buffer, size, count, static_cast<FILE*>(file));
+    FILE* file = nullptr;
+    qint64 written = 0;
+    // -1: no limit.
+    qint64 limit = -1;
+    bool tooLarge = false;
+};
+
+// libcurl does not hold a transfer to CURLOPT_MAXFILESIZE_LARGE while it runs, nor when the server
+// does not announce the size: the limit is kept here, before a byte past it is written.
+size_t WriteFetched(char* buffer, size_t size, size_t count, void* data)
+{
+    auto* sink = static_cast<tcFetchSink*>(data);
+    const size_t bytes = size * count;
+    if (sink->limit >= 0 && qint64(bytes) > sink->limit - sink->written) {
+        sink->tooLarge = true;
+        // Fewer bytes taken than given: libcurl ends the transfer with CURLE_WRITE_ERROR.
+        return 0;
+    }
+    const size_t written = std::fwrite(buffer, 1, bytes, sink->file);
+    sink->written += qint64(written);
+    return written;
+}
+
+// libcurl's result, written to the debug output when it is a failure.
+CURLcode Perform(CURL* handle, const char* what)
+{
+    const CURLcode result = curl_easy_perform(handle);
+    if (result != CURLE_OK)
+        qDebug("TrellFTP: %s: %s", what, curl_easy_strerror(result));
+    return result;
 }
 
 struct tcFileCloser
@@ -54,16 +84,16 @@ void tcFtpWorker::CloseConnection()
 void tcFtpWorker::RunStep(int id, const tcFtpStep& step)
 {
     m_abort.store(false);
-    bool ok = true;
+    teEnd end = kEndDone;
     switch (step.step) {
     case 0:
-        ok = Connect(step);
+        end = Connect(step) ? kEndDone : kEndFailed;
         break;
     case 1:
-        ok = Login(step);
+        end = Login(step) ? kEndDone : kEndFailed;
         break;
     case 2:
-        ok = Operate(step);
+        end = Operate(step);
         break;
     case 3:
         // Cleaning up the handle says goodbye to the server.
@@ -72,7 +102,7 @@ void tcFtpWorker::RunStep(int id, const tcFtpStep& step)
     default:
         break;
     }
-    emit sig_step_finished(id, !ok);
+    emit sig_step_finished(id, end);
 }
 
 void tcFtpWorker::Prepare(CURL* handle, const tcFtpStep& step, const QString& path)
@@ -91,15 +121,6 @@ void tcFtpWorker::Prepare(CURL* handle, const tcFtpStep& step, const QString& pa
     curl_easy_setopt(handle, CURLOPT_XFERINFODATA, this);
 }
 
-bool tcFtpWorker::Perform(CURL* handle, const char* what)
-{
-    const CURLcode result = curl_easy_perform(handle);
-    if (result == CURLE_OK)
-        return true;
-    qDebug("TrellFTP: %s: %s", what, curl_easy_strerror(result));
-    return false;
-}
-
 // A connection of its own that only proves the unit answers and takes the account; it is closed
 // at once, so the steps after it start from a clean connection.
 bool tcFtpWorker::Connect(const tcFtpStep& step)
@@ -110,7 +131,7 @@ bool tcFtpWorker::Connect(const tcFtpStep& step)
         return false;
     Prepare(probe, step, QString());
     curl_easy_setopt(probe, CURLOPT_CONNECT_ONLY, 1L);
-    const bool ok = Perform(probe, "connect");
+    const bool ok = Perform(probe, "connect") == CURLE_OK;
     curl_easy_cleanup(probe);
     return ok;
 }
@@ -123,15 +144,15 @@ bool tcFtpWorker::Login(const tcFtpStep& step)
         return false;
     Prepare(m_handle, step, QString());
     curl_easy_setopt(m_handle, CURLOPT_NOBODY, 1L);
-    return Perform(m_handle, "login");
+    return Perform(m_handle, "login") == CURLE_OK;
 }
 
-bool tcFtpWorker::Operate(const tcFtpStep& step)
+tcFtpWorker::teEnd tcFtpWorker::Operate(const tcFtpStep& step)
 {
     if (m_handle == nullptr)
         m_handle = curl_easy_init();
     if (m_handle == nullptr)
-        return false;
+        return kEndFailed;
     m_lastDone = -1;
     m_lastTotal = -1;
     const QByteArray local = QFile::encodeName(step.local);
@@ -141,16 +162,16 @@ bool tcFtpWorker::Operate(const tcFtpStep& step)
         const QByteArray command = "DELE " + step.remote.toUtf8();
         curl_slist* commands = curl_slist_append(nullptr, command.constData());
         curl_easy_setopt(m_handle, CURLOPT_QUOTE, commands);
-        const bool ok = Perform(m_handle, "remove");
+        const bool ok = Perform(m_handle, "remove") == CURLE_OK;
         curl_easy_setopt(m_handle, CURLOPT_QUOTE, nullptr);
         curl_slist_free_all(commands);
-        return ok;
+        return ok ? kEndDone : kEndFailed;
     }
     // Every attempt reads the source from its start, or writes the destination from its start.
     const tcFilePtr file(std::fopen(local.constData(), step.kind == 0 ? "rb" : "wb"));
     if (!file) {
         qDebug("TrellFTP: cannot open %s", local.constData());
-        return false;
+        return kEndFailed;
     }
     Prepare(m_handle, step, step.remote);
     if (step.kind == 0) {
@@ -159,12 +180,24 @@ bool tcFtpWorker::Operate(const tcFtpStep& step)
         curl_easy_setopt(m_handle, CURLOPT_READDATA, file.get());
         curl_easy_setopt(m_handle, CURLOPT_INFILESIZE_LARGE,
                          static_cast<curl_off_t>(QFile(step.local).size()));
-        return Perform(m_handle, "put");
+        return Perform(m_handle, "put") == CURLE_OK ? kEndDone : kEndFailed;
     }
-    curl_easy_setopt(m_handle, CURLOPT_WRITEFUNCTION, &WriteFile);
-    curl_easy_setopt(m_handle, CURLOPT_WRITEDATA, file.get());
-    const bool ok = Perform(m_handle, "get");
-    return std::fflush(file.get()) == 0 && ok;
+    tcFetchSink sink;
+    sink.file = file.get();
+    sink.limit = step.maxBytes;
+    // A size the server announces ends the fetch before a byte moves.
+    if (step.maxBytes >= 0)
+        curl_easy_setopt(m_handle, CURLOPT_MAXFILESIZE_LARGE,
+                         static_cast<curl_off_t>(step.maxBytes));
+    curl_easy_setopt(m_handle, CURLOPT_WRITEFUNCTION, &WriteFetched);
+    curl_easy_setopt(m_handle, CURLOPT_WRITEDATA, &sink);
+    const CURLcode result = Perform(m_handle, "get");
+    if (result == CURLE_FILESIZE_EXCEEDED || sink.tooLarge) {
+        qDebug("TrellFTP: get: %s is larger than %lld bytes", qPrintable(step.remote),
+               static_cast<long long>(step.maxBytes));
+        return kEndTooLarge;
+    }
+    return std::fflush(file.get()) == 0 && result == CURLE_OK ? kEndDone : kEndFailed;
 }
 
 // Called by libcurl in this thread; a non-zero return ends the transfer as aborted.

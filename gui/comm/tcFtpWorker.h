@@ -25,6 +25,8 @@ struct tcFtpStep
     int connectTimeoutMs = 10000;
     // A step that moves no byte for this long fails.
     int stallSeconds = 30;
+    // The most bytes a fetch takes; one that would pass them ends as kEndTooLarge. -1: no limit.
+    qint64 maxBytes = -1;
 };
 Q_DECLARE_METATYPE(tcFtpStep)
 
@@ -37,6 +39,14 @@ class tcFtpWorker : public QObject
     Q_OBJECT
 
 public:
+    // How a step ended, as sig_step_finished tells it.
+    enum teEnd : int {
+        kEndDone = 0,
+        kEndFailed = 1,
+        // A fetch that passed its byte limit, whether the server announced the size or sent it.
+        kEndTooLarge = 2
+    };
+
     tcFtpWorker();
     ~tcFtpWorker() override;
 
@@ -48,15 +58,15 @@ public slots:
     void CloseConnection();
 
 signals:
-    void sig_step_finished(int id, bool error);
+    // `end` is a teEnd.
+    void sig_step_finished(int id, int end);
     void sig_progress(qint64 done, qint64 total);
 
 private:
     [[nodiscard]] bool Connect(const tcFtpStep& step);
     [[nodiscard]] bool Login(const tcFtpStep& step);
-    [[nodiscard]] bool Operate(const tcFtpStep& step);
+    [[nodiscard]] teEnd Operate(const tcFtpStep& step);
     void Prepare(CURL* handle, const tcFtpStep& step, const QString& path);
-    [[nodiscard]] bool Perform(CURL* handle, const char* what);
     static int OnProgress(void* self, long long dlTotal, long long dlNow, long long ulTotal,
                           long long ulNow);
 

@@ -340,7 +340,8 @@ signals:
     void sig_write_to_log(int level, int trellId, QString text);
     void sig_trell_has_become_orphaned(int trellId);
     void ftpDataTransferProgress(qint64 done, qint64 total);
-    void ftpCommandError(int command);
+    // The FTP client's reason (tcTrellFtp::kErrorTransfer, kErrorTooLarge) comes along.
+    void ftpCommandError(int command, int reason);
     void ftpCommandComplete(int command);
 
 public slots:

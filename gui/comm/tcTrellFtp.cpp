@@ -82,12 +82,12 @@ bool tcTrellFtp::SendPutFile(const QString& remote, const QString& local)
     return true;
 }
 
-bool tcTrellFtp::SendGetFile(const QString& local, const QString& remote)
+bool tcTrellFtp::SendGetFile(const QString& local, const QString& remote, qint64 maxBytes)
 {
     QFile file(local);
     if (!file.open(QIODevice::ReadWrite | QIODevice::Truncate))
         return false;
-    Queue(tcCommand{remote, kKindGet, kStepConnect, 0, local, nullptr});
+    Queue(tcCommand{remote, kKindGet, kStepConnect, 0, local, nullptr, maxBytes});
     return true;
 }
 
@@ -160,18 +160,25 @@ void tcTrellFtp::StartStep()
     step.local = command.local;
     step.connectTimeoutMs = m_account.connectTimeoutMs;
     step.stallSeconds = m_account.stallSeconds;
+    step.maxBytes = command.maxBytes;
     const int id = ++m_stepId;
     QMetaObject::invokeMethod(
         m_worker, [worker = m_worker, id, step] { worker->RunStep(id, step); },
         Qt::QueuedConnection);
 }
 
-void tcTrellFtp::onCommandFinished(int id, bool error)
+void tcTrellFtp::onCommandFinished(int id, int end)
 {
     if (m_queue.isEmpty() || id != m_stepId)
         return;
     tcCommand& command = m_queue.first();
-    if (error) {
+    if (end == tcFtpWorker::kEndTooLarge) {
+        qDebug("TrellFTP: Command %s FAILED (larger than %lld bytes, not retried).",
+               KindName(command.kind), static_cast<long long>(command.maxBytes));
+        command.step = kStepFailed;
+        command.error = kErrorTooLarge;
+        QMetaObject::invokeMethod(m_worker, &tcFtpWorker::CloseConnection, Qt::QueuedConnection);
+    } else if (end != tcFtpWorker::kEndDone) {
         qDebug("TrellFTP: %s FAILED (retry %d of %d).", KindName(command.kind), command.retries,
                kMaxRetries);
         if (command.retries < kMaxRetries) {
@@ -191,6 +198,7 @@ void tcTrellFtp::onCommandFinished(int id, bool error)
         return;
     }
     const int code = CodeOf(command.kind);
+    const int error = command.error;
     const bool done = command.step == kStepDone;
     if (done)
         qDebug("Finished command %s", KindName(command.kind));
@@ -201,7 +209,7 @@ void tcTrellFtp::onCommandFinished(int id, bool error)
     if (done)
         emit ftpCommandComplete(code);
     else
-        emit ftpCommandError(code);
+        emit ftpCommandError(code, error);
 }
 
 int tcTrellFtp::CodeOf(int kind)

@@ -27,9 +27,10 @@ struct tcFtpAccount
 
 // The FTP client of one unit: a queue of whole-file commands (send, fetch, delete), each of which
 // connects, logs in, does its operation and disconnects, repeating a failed step until the
-// command has used its retries. The protocol runs in a worker thread of its own, started with
-// the first command; the object itself, its signals and the queue belong to the thread that owns
-// it (the GUI thread for a unit proxy's client). Every unit proxy owns one.
+// command has used its retries. A fetch has a byte limit; one that passes it fails at once, since
+// the file stays as large at the next try. The protocol runs in a worker thread of its own, started
+// with the first command; the object itself, its signals and the queue belong to the thread that
+// owns it (the GUI thread for a unit proxy's client). Every unit proxy owns one.
 class tcTrellFtp : public QObject
 {
     Q_OBJECT
@@ -40,6 +41,10 @@ public:
     static constexpr int kCodePut = 9;
     static constexpr int kCodeRemove = 10;
     static constexpr int kMaxRetries = 5;
+    // Why a command failed, as ftpCommandError tells it: its last try failed on the way (network,
+    // server, local file), or a fetch passed its byte limit.
+    static constexpr int kErrorTransfer = 0;
+    static constexpr int kErrorTooLarge = 1;
 
     explicit tcTrellFtp(QObject* parent = nullptr);
     // Aborts the running step and waits for the worker thread to end.
@@ -53,8 +58,9 @@ public:
     // does not open.
     [[nodiscard]] bool SendPutFile(const QString& remote, const QString& local);
     // Queues fetching `remote` into the local file, which is truncated; false, with nothing
-    // queued, when it does not open.
-    [[nodiscard]] bool SendGetFile(const QString& local, const QString& remote);
+    // queued, when it does not open. A file of more than `maxBytes` is not taken: the command
+    // fails with kErrorTooLarge, and the local file holds no more than `maxBytes` of it.
+    [[nodiscard]] bool SendGetFile(const QString& local, const QString& remote, qint64 maxBytes);
     void SendDeleteFile(const QString& remote);
     // Sends the text (local 8-bit code page) from a temporary file of its own; false, with nothing
     // queued, when that file cannot be written.
@@ -72,10 +78,12 @@ public:
 signals:
     void ftpCommandComplete(int command);
     void ftpDataTransferProgress(qint64 done, qint64 total);
-    void ftpCommandError(int command);
+    // `reason` is kErrorTransfer or kErrorTooLarge.
+    void ftpCommandError(int command, int reason);
 
 private slots:
-    void onCommandFinished(int id, bool error);
+    // `end` is a tcFtpWorker::teEnd.
+    void onCommandFinished(int id, int end);
 
 private:
     struct tcCommand
@@ -87,6 +95,9 @@ private:
         QString local;
         // The file of SendPutText, removed with the command.
         std::shared_ptr<QTemporaryFile> text;
+        // A fetch's byte limit; -1 for the others.
+        qint64 maxBytes = -1;
+        int error = kErrorTransfer;
     };
 
     void Queue(tcCommand command);

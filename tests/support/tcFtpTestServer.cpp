@@ -14,11 +14,15 @@ from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 logging.getLogger("pyftpdlib").addHandler(logging.NullHandler())
-root, rate, rights = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+root, rate, rights, size = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
 authorizer = DummyAuthorizer()
 authorizer.add_user("square", "fenwik3", root, perm=rights)
 class Handler(FTPHandler):
     pass
+if size == "0":
+    def refuse_size(self, path):
+        self.respond("502 Command not implemented.")
+    Handler.ftp_SIZE = refuse_size
 Handler.authorizer = authorizer
 if rate > 0:
     class Throttled(ThrottledDTPHandler):
@@ -45,7 +49,8 @@ bool tcFtpTestServer::Start(const QString& root, int bytesPerSecond, const char*
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QString::fromLatin1(kPython),
                     {QStringLiteral("-c"), QString::fromLatin1(kScript), root,
-                     QString::number(bytesPerSecond), QString::fromLatin1(rights)});
+                     QString::number(bytesPerSecond), QString::fromLatin1(rights),
+                     m_sizeAnswered ? QStringLiteral("1") : QStringLiteral("0")});
     if (!m_process.waitForStarted(kStartMs)) {
         m_error = QStringLiteral("%1 does not start: %2").arg(kPython, m_process.errorString());
         return false;

@@ -25,6 +25,9 @@ public:
     // reason in Error, when it does not come up.
     [[nodiscard]] bool Start(const QString& root, int bytesPerSecond = 0,
                              const char* rights = kAllRights);
+    // Before Start: false makes the server refuse SIZE, so a client learns a file's size only
+    // by fetching it (the server's reply to RETR names no size either).
+    void SetSizeAnswered(bool answered) { m_sizeAnswered = answered; }
     void Kill();
 
     quint16 Port() const { return m_port; }
@@ -34,5 +37,6 @@ public:
 private:
     QProcess m_process;
     quint16 m_port = 0;
+    bool m_sizeAnswered = true;
     QString m_error;
 };

@@ -196,6 +196,7 @@ void tcSqAudioPlayerDlg::Refresh()
 void tcSqAudioPlayerDlg::ResetForTrell(int trellId)
 {
     m_playlist.clear();
+    m_listedBeforeFetch.reset();
     m_changed = false;
     m_playlistUpload = false;
     m_refreshing = false;
@@ -348,13 +349,19 @@ void tcSqAudioPlayerDlg::onRefreshPlaylist()
     m_ui->pushButton_apply->setEnabled(false);
     m_ui->listWidget_playlist->clear();
     m_ui->listWidget_playlist->addItem(tr("Please wait, playlist updating..."));
+    // A refresh while an earlier fetch is still awaited keeps what was shown before that one.
+    if (!m_listedBeforeFetch)
+        m_listedBeforeFetch = m_playlist;
     m_playlist.clear();
     const tcSquare* unit = Unit();
     if (unit == nullptr)
         return;
     const QString local = LocalPlaylistPath();
-    if (!QDir().mkpath(QFileInfo(local).path()) || !unit->Ftp().SendGetFile(local, PlaylistPath()))
+    if (!QDir().mkpath(QFileInfo(local).path()) ||
+        !unit->Ftp().SendGetFile(local, PlaylistPath(), kClipPlaylistMaxBytes)) {
         qDebug("No playlist on trell");
+        PutBackListed();
+    }
     SendControl(Control::kRefresh, 0);
 }
 
@@ -365,13 +372,55 @@ void tcSqAudioPlayerDlg::onResponseTimeout()
 
 void tcSqAudioPlayerDlg::ReadFetchedPlaylist()
 {
-    QFile file(LocalPlaylistPath());
-    if (!file.open(QIODevice::ReadOnly)) {
+    QStringList entries;
+    teClipPlaylistLimit over = teClipPlaylistLimit::kNone;
+    if (!ReadClipPlaylistFile(LocalPlaylistPath(), entries, over)) {
         qDebug("No playlist on trell");
+        PutBackListed();
         return;
     }
-    m_playlist = ReadClipPlaylist(file.readAll());
+    if (over != teClipPlaylistLimit::kNone) {
+        PutBackListed();
+        ShowOverLong(over);
+        return;
+    }
+    m_listedBeforeFetch.reset();
+    m_playlist = entries;
     rebuildPlaylist();
+}
+
+void tcSqAudioPlayerDlg::PutBackListed()
+{
+    if (!m_listedBeforeFetch)
+        return;
+    m_playlist = *m_listedBeforeFetch;
+    m_listedBeforeFetch.reset();
+    rebuildPlaylist();
+}
+
+void tcSqAudioPlayerDlg::ShowOverLong(teClipPlaylistLimit limit)
+{
+    static_cast<void>(Asker().Box(tcAsker::teBox::Warning, this, tr("Audio Player"),
+                                  tr("The playlist on the Trell is over-long and was not loaded: "
+                                     "%1.\n\nThe list shown before is kept.")
+                                      .arg(LimitText(limit))));
+}
+
+QString tcSqAudioPlayerDlg::LimitText(teClipPlaylistLimit limit)
+{
+    switch (limit) {
+    case teClipPlaylistLimit::kBytes:
+        return tr("a playlist file holds at most %1 MiB (%2 bytes)")
+            .arg(kClipPlaylistMaxBytes / kMiB)
+            .arg(kClipPlaylistMaxBytes);
+    case teClipPlaylistLimit::kLine:
+        return tr("a playlist line holds at most %1 bytes").arg(kClipPlaylistMaxLine);
+    case teClipPlaylistLimit::kEntries:
+        return tr("a playlist holds at most %1 entries").arg(kClipPlaylistMaxEntries);
+    case teClipPlaylistLimit::kNone:
+        break;
+    }
+    return QString();
 }
 
 void tcSqAudioPlayerDlg::onFtpCommandComplete(int command)
@@ -416,8 +465,14 @@ void tcSqAudioPlayerDlg::onFtpCommandComplete(int command)
     }
 }
 
-void tcSqAudioPlayerDlg::onFtpCommandError(int command)
+void tcSqAudioPlayerDlg::onFtpCommandError(int command, int reason)
 {
+    if (command == tcTrellFtp::kCodeGet) {
+        PutBackListed();
+        if (reason == tcTrellFtp::kErrorTooLarge)
+            ShowOverLong(teClipPlaylistLimit::kBytes);
+        return;
+    }
     if (command == tcTrellFtp::kCodePut)
         static_cast<void>(Asker().Box(tcAsker::teBox::Warning, this, tr("Audio Player"),
                                       tr("File transfer failed!")));
@@ -472,6 +527,13 @@ void tcSqAudioPlayerDlg::onDuplicateSong()
     if (list.selectedItems().isEmpty() || row < 0 || row >= m_playlist.size())
         return;
     const QString name = list.currentItem()->text();
+    const teClipPlaylistLimit over = ClipPlaylistLimitAdding(m_playlist, name);
+    if (over != teClipPlaylistLimit::kNone) {
+        static_cast<void>(
+            Asker().Box(tcAsker::teBox::Critical, this, tr("Unable to Duplicate"),
+                        tr("The playlist cannot take another entry: %1.").arg(LimitText(over))));
+        return;
+    }
     m_changed = true;
     m_playlist.insert(row, name);
     m_ui->pushButton_apply->setEnabled(true);
@@ -539,7 +601,10 @@ void tcSqAudioPlayerDlg::PlaySelected()
         SendControl(Control::kPlayTrack, 0);
         return;
     }
-    if (row >= m_playlist.size() || !IsPlainClipName(m_playlist.at(row))) {
+    // Past the most entries the track number would wrap to none or to another entry.
+    static_assert(kClipPlaylistMaxEntries <= UINT16_MAX, "a track number is 16 bits");
+    if (row >= m_playlist.size() || row >= kClipPlaylistMaxEntries ||
+        !IsPlainClipName(m_playlist.at(row))) {
         m_ui->pushButton_play->setChecked(true);
         return;
     }
@@ -646,6 +711,17 @@ bool tcSqAudioPlayerDlg::UploadNext()
             m_pendingUploads.removeFirst();
             continue;
         }
+        const QString name = QFileInfo(path).fileName();
+        const teClipPlaylistLimit over = ClipPlaylistLimitAdding(m_playlist, name);
+        if (over != teClipPlaylistLimit::kNone) {
+            // The files after it would find the playlist as full: the queue ends here.
+            static_cast<void>(
+                Asker().Box(tcAsker::teBox::Critical, this, kLoadError,
+                            tr("The playlist cannot take another entry: %1.\n\nFile: %2")
+                                .arg(LimitText(over), path)));
+            m_pendingUploads.clear();
+            return false;
+        }
         if (m_free >= size) {
             UpdateCapacity(m_capacity, static_cast<uint32_t>(m_free - size));
         } else if (m_capacity != 0) {
@@ -661,7 +737,6 @@ bool tcSqAudioPlayerDlg::UploadNext()
             sendPlaylist();
             return false;
         }
-        const QString name = QFileInfo(path).fileName();
         if (unit == nullptr ||
             !unit->Ftp().SendPutFile(QStringLiteral("%1/%2").arg(MediaFolder(), name), path)) {
             m_pendingUploads.removeFirst();

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class tcSqAudioPlayerDlgClass;
@@ -17,6 +18,7 @@ class tcSqAudioPlayerDlgClass;
 class QListWidgetItem;
 class QProgressDialog;
 class tcSquare;
+enum class teClipPlaylistLimit;
 
 // The Audio Player page of the Trell tab set: the current unit's clip player, its state, track,
 // track count and card space from the unit's player status; play, stop, next and refresh commands
@@ -26,7 +28,10 @@ class tcSquare;
 //
 // The page keeps the shown unit by id and looks its proxy up at each use, so a unit the hub drops
 // leaves no dangling pointer. Playlist lines come from the unit: only plain base names are ever
-// deleted or played, other lines are shown and kept. GUI thread only.
+// deleted or played, other lines are shown and kept. A playlist past the limits of ClipPlaylist.h
+// is refused whole and the operator told which limit; the list shown before a fetch comes back
+// when the fetch fails or is refused, and no edit or upload makes a list past those limits, so
+// every entry has a track number. GUI thread only.
 class tcSqAudioPlayerDlg : public tcK7TabDialog, public tcK7Page
 {
     Q_OBJECT
@@ -78,7 +83,8 @@ public slots:
     void sendPlaylist();
     void rebuildPlaylist();
     void onFtpCommandComplete(int command);
-    void onFtpCommandError(int command);
+    // `reason` is tcTrellFtp::kErrorTransfer or kErrorTooLarge.
+    void onFtpCommandError(int command, int reason);
     void onFtpDataTransferProgress(qint64 done, qint64 total);
     void onDialogCancel();
     void onResponseTimeout();
@@ -112,6 +118,11 @@ private:
     // Empty when the file may go to the card; else the text of the refusal.
     QString CheckUpload(const QString& path, quint64& size) const;
     void ReadFetchedPlaylist();
+    // The fetch awaited has brought nothing: the list shown before it comes back.
+    void PutBackListed();
+    void ShowOverLong(teClipPlaylistLimit limit);
+    // The limit as the operator reads it after a colon.
+    static QString LimitText(teClipPlaylistLimit limit);
     QString LocalPlaylistPath() const;
 
     std::unique_ptr<Ui::tcSqAudioPlayerDlgClass> m_ui;
@@ -120,6 +131,8 @@ private:
     int m_unitId = -1;
     int m_shownTrellId = 0;
     QStringList m_playlist;
+    // The entries shown when a fetch started, until it brings the list that replaces them.
+    std::optional<QStringList> m_listedBeforeFetch;
     QStringList m_pendingUploads;
     bool m_changed = false;
     bool m_playlistUpload = false;

@@ -726,7 +726,7 @@ void tst_tcSquare::ftpSignalsAreForwarded()
     QSignalSpy error(&square, &tcSquare::ftpCommandError);
     emit square.Ftp().ftpCommandComplete(9);
     emit square.Ftp().ftpDataTransferProgress(1024, 4096);
-    emit square.Ftp().ftpCommandError(8);
+    emit square.Ftp().ftpCommandError(8, tcTrellFtp::kErrorTooLarge);
     QCOMPARE(complete.size(), 1);
     QCOMPARE(complete.front().front().toInt(), 9);
     QCOMPARE(progress.size(), 1);
@@ -734,6 +734,7 @@ void tst_tcSquare::ftpSignalsAreForwarded()
     QCOMPARE(progress.front().at(1).toLongLong(), 4096);
     QCOMPARE(error.size(), 1);
     QCOMPARE(error.front().front().toInt(), 8);
+    QCOMPARE(error.front().at(1).toInt(), tcTrellFtp::kErrorTooLarge);
 }
 
 void tst_tcSquare::timersIdleUntilFirstReset()

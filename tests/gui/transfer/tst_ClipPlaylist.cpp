@@ -1,8 +1,33 @@
-// The clip player's playlist file: reading the unit's bytes, writing them back, and which
-// entries are plain names the page may delete or play.
+// The clip player's playlist file: reading the unit's bytes, writing them back, its limits, and
+// which entries are plain names the page may delete or play.
 #include "gui/transfer/ClipPlaylist.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(teClipPlaylistLimit)
+
+namespace {
+
+// `count` lines of `width` bytes, each ended by a line feed and naming a clip of its own; a width
+// below the name's own gives the name.
+QByteArray Lines(int count, int width)
+{
+    QByteArray bytes;
+    bytes.reserve(count * (width + 1));
+    for (int i = 1; i <= count; ++i)
+        bytes += (QByteArray::number(i) + ".wav").rightJustified(width, 'x') + '\n';
+    return bytes;
+}
+
+QStringList Entries(const QByteArray& bytes)
+{
+    QStringList entries;
+    return ReadClipPlaylist(bytes, entries) == teClipPlaylistLimit::kNone ? entries
+                                                                          : QStringList{"(over)"};
+}
+
+} // namespace
 
 class tst_ClipPlaylist : public QObject
 {
@@ -13,6 +38,12 @@ private slots:
     void read();
     void write_data();
     void write();
+    void limits_data();
+    void limits();
+    void fileReadIsBounded_data();
+    void fileReadIsBounded();
+    void adding_data();
+    void adding();
     void plainName_data();
     void plainName();
 };
@@ -47,10 +78,11 @@ void tst_ClipPlaylist::read()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, entries);
-    const QStringList read = ReadClipPlaylist(bytes);
+    QStringList read;
+    QCOMPARE(ReadClipPlaylist(bytes, read), teClipPlaylistLimit::kNone);
     QCOMPARE(read, entries);
     // What was read is written so that it reads back the same.
-    QCOMPARE(ReadClipPlaylist(WriteClipPlaylist(read)), read);
+    QCOMPARE(Entries(WriteClipPlaylist(read)), read);
 }
 
 void tst_ClipPlaylist::write_data()
@@ -73,6 +105,112 @@ void tst_ClipPlaylist::write()
     QCOMPARE(WriteClipPlaylist(entries), bytes);
 }
 
+void tst_ClipPlaylist::limits_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<teClipPlaylistLimit>("over");
+    QTest::addColumn<int>("count");
+
+    using L = teClipPlaylistLimit;
+    // 16384 lines of 255 bytes and their line feeds: 4 MiB exactly.
+    const QByteArray mostBytes = Lines(16384, 255);
+    QTest::newRow("file of 4 MiB") << mostBytes << L::kNone << 16384;
+    QTest::newRow("file of 4 MiB + 1") << mostBytes + "x" << L::kBytes << 0;
+    QTest::newRow("4 MiB + 1 of line ends")
+        << QByteArray(kClipPlaylistMaxBytes + 1, '\n') << L::kBytes << 0;
+    QTest::newRow("4 MiB of line ends") << QByteArray(kClipPlaylistMaxBytes, '\n') << L::kNone << 0;
+    QTest::newRow("line of 255 bytes") << "a.wav\n" + QByteArray(255, 'y') << L::kNone << 2;
+    QTest::newRow("line of 256 bytes") << "a.wav\n" + QByteArray(256, 'y') << L::kLine << 0;
+    QTest::newRow("line of 256 bytes first") << QByteArray(256, 'y') + "\na.wav" << L::kLine << 0;
+    // The line end is not part of the name.
+    QTest::newRow("255 bytes and CR CR LF")
+        << QByteArray(255, 'y') + "\r\r\na.wav" << L::kNone << 2;
+    QTest::newRow("65,535 entries") << Lines(65535, 0) << L::kNone << 65535;
+    QTest::newRow("65,535 entries and empty lines") << Lines(65535, 0) + "\n\r\n\n"
+                                                    << L::kNone << 65535;
+    QTest::newRow("65,536 entries") << Lines(65536, 0) << L::kEntries << 0;
+}
+
+// Refused whole past each limit, taken whole at it.
+void tst_ClipPlaylist::limits()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(teClipPlaylistLimit, over);
+    QFETCH(int, count);
+    QStringList entries{"left over"};
+    QCOMPARE(ReadClipPlaylist(bytes, entries), over);
+    QCOMPARE(entries.size(), count);
+    if (count > 0) {
+        QCOMPARE(Entries(WriteClipPlaylist(entries)), entries);
+        QVERIFY(WriteClipPlaylist(entries).size() <= kClipPlaylistMaxBytes);
+    }
+}
+
+void tst_ClipPlaylist::fileReadIsBounded_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<teClipPlaylistLimit>("over");
+
+    QTest::newRow("4 MiB") << qint64(kClipPlaylistMaxBytes) << teClipPlaylistLimit::kNone;
+    QTest::newRow("4 MiB + 1") << qint64(kClipPlaylistMaxBytes) + 1 << teClipPlaylistLimit::kBytes;
+    // Sparse: a whole read would take more than a byte array holds.
+    QTest::newRow("8 GiB") << (qint64(8) << 30) << teClipPlaylistLimit::kBytes;
+}
+
+// The local copy is read no further than the limit tells.
+void tst_ClipPlaylist::fileReadIsBounded()
+{
+    QFETCH(qint64, size);
+    QFETCH(teClipPlaylistLimit, over);
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("playlist.lst")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    // 16384 lines of 255 bytes and their line feeds: 4 MiB exactly; the rest zero bytes.
+    const QByteArray mostBytes = Lines(16384, 255);
+    QCOMPARE(file.write(mostBytes), qint64(kClipPlaylistMaxBytes));
+    QVERIFY(file.resize(size));
+    file.close();
+    QStringList entries;
+    teClipPlaylistLimit read = teClipPlaylistLimit::kEntries;
+    QVERIFY(ReadClipPlaylistFile(file.fileName(), entries, read));
+    QCOMPARE(read, over);
+    QCOMPARE(entries.size(), over == teClipPlaylistLimit::kNone ? 16384 : 0);
+
+    QVERIFY(!ReadClipPlaylistFile(folder.filePath(QStringLiteral("missing.lst")), entries, read));
+    QVERIFY(entries.isEmpty());
+}
+
+void tst_ClipPlaylist::adding_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<teClipPlaylistLimit>("over");
+
+    using L = teClipPlaylistLimit;
+    QTest::newRow("first entry") << QStringList() << "a.wav" << L::kNone;
+    QTest::newRow("name of 255 bytes") << QStringList{"a.wav"} << QString(255, 'y') << L::kNone;
+    QTest::newRow("name of 256 bytes") << QStringList{"a.wav"} << QString(256, 'y') << L::kLine;
+    const QStringList most = Entries(Lines(65535, 0));
+    QTest::newRow("65,535th entry") << QStringList(most.mid(1)) << "a.wav" << L::kNone;
+    QTest::newRow("65,536th entry") << most << "a.wav" << L::kEntries;
+    // 16383 entries of 255 bytes and one of 254, each with its line feed: 4 MiB less 1 byte.
+    QStringList full = Entries(Lines(16383, 255));
+    full << QString(254, 'z');
+    QTest::newRow("to 4 MiB") << full << "a" << L::kNone;
+    QTest::newRow("to 4 MiB + 1") << full << "ab" << L::kBytes;
+}
+
+// What the page may add is what a read takes back.
+void tst_ClipPlaylist::adding()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QString, name);
+    QFETCH(teClipPlaylistLimit, over);
+    QCOMPARE(ClipPlaylistLimitAdding(entries, name), over);
+    QStringList read;
+    QCOMPARE(ReadClipPlaylist(WriteClipPlaylist(entries + QStringList{name}), read), over);
+}
+
 void tst_ClipPlaylist::plainName_data()
 {
     QTest::addColumn<QString>("name");
@@ -85,6 +223,8 @@ void tst_ClipPlaylist::plainName_data()
     QTest::newRow("U+00A0") << QString(QChar(0xA0)) << true;
     QTest::newRow("U+00FF") << QString(QChar(0xFF)) << true;
     QTest::newRow("~") << QStringLiteral("~") << true;
+    QTest::newRow("255 characters") << QString(255, QChar(0xE9)) << true;
+    QTest::newRow("256 characters") << QString(256, 'a') << false;
     QTest::newRow("empty") << QString() << false;
     QTest::newRow(".") << QStringLiteral(".") << false;
     QTest::newRow("..") << QStringLiteral("..") << false;

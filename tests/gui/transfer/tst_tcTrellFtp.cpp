@@ -62,6 +62,8 @@ private slots:
     void failedAttemptsUpToTheRetries();
     void refusedConnectGivesTheCommandCode_data();
     void refusedConnectGivesTheCommandCode();
+    void fetchPastItsLimitFailsAtOnce_data();
+    void fetchPastItsLimitFailsAtOnce();
     void putFtpSendsTheFile();
     void putFtpWithoutLocalFileFails();
     void putFtpStalledTimesOut();
@@ -70,7 +72,7 @@ private slots:
 
 private:
     // Starts the server over the served folder; the account that reaches it.
-    [[nodiscard]] bool StartServer(int bytesPerSecond = 0);
+    [[nodiscard]] bool StartServer(int bytesPerSecond = 0, bool sizeAnswered = true);
     QString Served(const QString& name) const { return m_served->filePath(name); }
 
     std::unique_ptr<QTemporaryDir> m_served;
@@ -91,9 +93,10 @@ void tst_tcTrellFtp::cleanup()
     m_server.reset();
 }
 
-bool tst_tcTrellFtp::StartServer(int bytesPerSecond)
+bool tst_tcTrellFtp::StartServer(int bytesPerSecond, bool sizeAnswered)
 {
     m_server = std::make_unique<tcFtpTestServer>();
+    m_server->SetSizeAnswered(sizeAnswered);
     if (!m_server->Start(m_served->path(), bytesPerSecond)) {
         qWarning("%s", qPrintable(m_server->Error()));
         return false;
@@ -118,7 +121,7 @@ void tst_tcTrellFtp::putGetDeleteRunInOrder()
     QSignalSpy error(&ftp, &tcTrellFtp::ftpCommandError);
     QSignalSpy progress(&ftp, &tcTrellFtp::ftpDataTransferProgress);
     QVERIFY(ftp.SendPutFile(QStringLiteral("big file.bin"), source));
-    QVERIFY(ftp.SendGetFile(fetched, QStringLiteral("big file.bin")));
+    QVERIFY(ftp.SendGetFile(fetched, QStringLiteral("big file.bin"), content.size()));
     ftp.SendDeleteFile(QStringLiteral("big file.bin"));
     QCOMPARE(ftp.PendingCount(), 3);
 
@@ -224,7 +227,7 @@ void tst_tcTrellFtp::failedAttemptsUpToTheRetries()
             ftp.abort();
         }
     });
-    QVERIFY(ftp.SendGetFile(fetched, QStringLiteral("big.bin")));
+    QVERIFY(ftp.SendGetFile(fetched, QStringLiteral("big.bin"), content.size()));
     QTRY_COMPARE_WITH_TIMEOUT(complete.count() + error.count(), 1, kWaitMs);
     countFailures();
     QCOMPARE(failed, failures);
@@ -265,14 +268,70 @@ void tst_tcTrellFtp::refusedConnectGivesTheCommandCode()
     if (kind == 0)
         QVERIFY(ftp.SendPutFile(QStringLiteral("remote.bin"), local));
     else if (kind == 1)
-        QVERIFY(ftp.SendGetFile(local, QStringLiteral("remote.bin")));
+        QVERIFY(ftp.SendGetFile(local, QStringLiteral("remote.bin"), 3));
     else
         ftp.SendDeleteFile(QStringLiteral("remote.bin"));
     QTRY_COMPARE_WITH_TIMEOUT(error.count(), 1, kWaitMs);
     QCOMPARE(Codes(error), QList<int>{code});
+    QCOMPARE(error[0].at(1).toInt(), tcTrellFtp::kErrorTransfer);
     QVERIFY(complete.isEmpty());
     // The first attempt and five retries, each of the connect step.
     QCOMPARE(capture.Take().filter(QStringLiteral("FAILED (retry")).size(), 6);
+}
+
+void tst_tcTrellFtp::fetchPastItsLimitFailsAtOnce_data()
+{
+    QTest::addColumn<bool>("sizeAnswered");
+    QTest::addColumn<int>("size");
+    // What libcurl says of a fetch it ended; empty when the fetch completes.
+    QTest::addColumn<QString>("ended");
+
+    // Several of libcurl's 16 KiB writes.
+    constexpr int kLimit = 64 * 1024;
+    const QString announced = QStringLiteral("Maximum file size exceeded");
+    const QString written = QStringLiteral("Failed writing received data to disk/application");
+    QTest::newRow("size announced, at the limit") << true << kLimit << QString();
+    QTest::newRow("size announced, one past") << true << kLimit + 1 << announced;
+    QTest::newRow("size not announced, at the limit") << false << kLimit << QString();
+    QTest::newRow("size not announced, one past") << false << kLimit + 1 << written;
+}
+
+// A fetch past its byte limit fails at once, told apart from a transfer that failed, and takes
+// no more than the limit; at the limit it completes.
+void tst_tcTrellFtp::fetchPastItsLimitFailsAtOnce()
+{
+    QFETCH(bool, sizeAnswered);
+    QFETCH(int, size);
+    QFETCH(QString, ended);
+    constexpr qint64 kLimit = 64 * 1024;
+    QVERIFY(StartServer(0, sizeAnswered));
+    const QByteArray content = RandomBytes(size);
+    QVERIFY(WriteFile(Served(QStringLiteral("playlist.lst")), content));
+    const QString fetched = m_local->filePath(QStringLiteral("fetched.lst"));
+
+    tcDebugCapture capture;
+    tcTrellFtp ftp;
+    ftp.setIpAddr(QStringLiteral("127.0.0.1"));
+    ftp.setAccount(m_account);
+    QSignalSpy complete(&ftp, &tcTrellFtp::ftpCommandComplete);
+    QSignalSpy error(&ftp, &tcTrellFtp::ftpCommandError);
+    QVERIFY(ftp.SendGetFile(fetched, QStringLiteral("playlist.lst"), kLimit));
+    QTRY_COMPARE_WITH_TIMEOUT(complete.count() + error.count(), 1, kWaitMs);
+    const QStringList lines = capture.Take();
+    QCOMPARE(lines.filter(QStringLiteral("FAILED (retry")), QStringList());
+    if (ended.isEmpty()) {
+        QCOMPARE(Codes(complete), QList<int>{tcTrellFtp::kCodeGet});
+        QCOMPARE(Sha256(ReadFile(fetched)), Sha256(content));
+        return;
+    }
+    QCOMPARE(error.count(), 1);
+    QCOMPARE(error[0], (QList<QVariant>{tcTrellFtp::kCodeGet, tcTrellFtp::kErrorTooLarge}));
+    QVERIFY2(lines.contains(QStringLiteral("TrellFTP: get: ") + ended),
+             qPrintable(lines.join('\n')));
+    QVERIFY(lines.contains(QStringLiteral(
+        "TrellFTP: Command File Get FAILED (larger than 65536 bytes, not retried).")));
+    QVERIFY(QFileInfo(fetched).size() <= kLimit);
+    QCOMPARE(ftp.PendingCount(), 0);
 }
 
 void tst_tcTrellFtp::putFtpSendsTheFile()

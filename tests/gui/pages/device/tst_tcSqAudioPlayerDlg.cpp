@@ -7,6 +7,7 @@
 #include "gui/widgets/tcVMixBtn.h"
 #include "tests/support/DbTestFixture.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/support/tcDebugCapture.h"
 #include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcFindChild.h"
 #include "tests/support/tcFtpTestServer.h"
@@ -63,6 +64,16 @@ QString WriteWave(const QString& path, int rate, int bytesPerSample, int channel
                                QString::number(channels), QString::number(frames)});
 }
 
+// `count` lines of `width` bytes, each ended by a line feed and naming a clip of its own.
+QByteArray Lines(int count, int width)
+{
+    QByteArray bytes;
+    bytes.reserve(count * (width + 1));
+    for (int i = 1; i <= count; ++i)
+        bytes += (QByteArray::number(i) + ".wav").rightJustified(width, 'x') + '\n';
+    return bytes;
+}
+
 QByteArray Sha256(const QString& path)
 {
     QFile file(path);
@@ -96,6 +107,9 @@ private slots:
     void capacityTexts();
     void fetchDuplicateAndApply();
     void refreshTwiceFetchesOnce();
+    void overLongPlaylistIsRefused_data();
+    void overLongPlaylistIsRefused();
+    void mostEntriesPlayToTheLastAndTakeNoMore();
     void removeDeletesOnceAndRewrites();
     void unsafeLineIsNeitherDeletedNorPlayed();
     void playingNameCannotBeRemoved();
@@ -408,6 +422,101 @@ void tst_tcSqAudioPlayerDlg::refreshTwiceFetchesOnce()
     W<QPushButton>("pushButton_refresh").click();
     QVERIFY(WaitUntil([this] { return Rows() == QStringList{"a.wav"}; }, kWaitMs));
     QCOMPARE(m_commands, QStringList{"4:0"});
+}
+
+void tst_tcSqAudioPlayerDlg::overLongPlaylistIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("playlist");
+    QTest::addColumn<int>("rows");
+    // The limit the operator is told of; empty when none is.
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<int>("failedTries");
+
+    // 16384 lines of 255 bytes and their line feeds: 4 MiB exactly.
+    const QByteArray mostBytes = Lines(16384, 255);
+    QTest::newRow("file of 4 MiB") << mostBytes << 16384 << QString() << 0;
+    QTest::newRow("file of 4 MiB + 1")
+        << mostBytes + "x" << 2 << "a playlist file holds at most 4 MiB (4194304 bytes)" << 0;
+    QTest::newRow("line of 256 bytes")
+        << "a.wav\n" + QByteArray(256, 'y') << 2 << "a playlist line holds at most 255 bytes" << 0;
+    QTest::newRow("65,536 entries")
+        << Lines(65536, 9) << 2 << "a playlist holds at most 65535 entries" << 0;
+    // A fetch that fails on the way is no over-long playlist, and is tried again.
+    QTest::newRow("no playlist on the unit") << QByteArray() << 2 << QString() << 6;
+}
+
+// A playlist past a limit is refused whole: the operator is told which limit, the list shown
+// before stays, and the client gives the fetch up without retrying it. A fetch that fails on the
+// way puts the list back too, after its retries, with no word of a limit.
+void tst_tcSqAudioPlayerDlg::overLongPlaylistIsRefused()
+{
+    QFETCH(QByteArray, playlist);
+    QFETCH(int, rows);
+    QFETCH(QString, limit);
+    QFETCH(int, failedTries);
+    ReadyWithPlaylist("a.wav\nb.wav");
+    if (playlist.isNull())
+        QVERIFY(QFile::remove(Served(QStringLiteral("playlist.lst"))));
+    else
+        Serve(QStringLiteral("playlist.lst"), playlist);
+
+    tcDebugCapture capture;
+    W<QPushButton>("pushButton_refresh").click();
+    QVERIFY(WaitIdle());
+    QVERIFY(WaitUntil([this] { return !Rows().contains("Please wait, playlist updating..."); },
+                      kWaitMs));
+    QCOMPARE(capture.Take().filter(QStringLiteral("FAILED (retry")).size(), failedTries);
+    QCOMPARE(Rows().size(), rows);
+    if (rows == 2)
+        QCOMPARE(Rows(), (QStringList{"a.wav", "b.wav"}));
+    if (limit.isEmpty()) {
+        QVERIFY(m_asker->m_boxes.isEmpty());
+        return;
+    }
+    QCOMPARE(m_asker->m_boxes.size(), 1);
+    QCOMPARE(m_asker->LastBox().title, QStringLiteral("Audio Player"));
+    QCOMPARE(m_asker->LastBox().text,
+             QStringLiteral("The playlist on the Trell is over-long and was not loaded: %1.\n\n"
+                            "The list shown before is kept.")
+                 .arg(limit));
+    QCOMPARE(W<QLabel>("label_numSongs").text(), QStringLiteral("2 Tracks Loaded"));
+}
+
+// The most entries a track number carries: the last plays as track 65535, and neither a
+// duplicate nor an upload may add the entry after it.
+void tst_tcSqAudioPlayerDlg::mostEntriesPlayToTheLastAndTakeNoMore()
+{
+    ReadyWithPlaylist(Lines(65535, 9));
+    QCOMPARE(Rows().size(), 65535);
+    QCOMPARE(Rows().last(), QStringLiteral("65535.wav"));
+    m_commands.clear();
+    QListWidget& list = W<QListWidget>("listWidget_playlist");
+    list.setCurrentRow(65534);
+    W<tcVMixBtn>("pushButton_play").click();
+    QCOMPARE(m_commands, QStringList{"1:65535"});
+
+    W<QPushButton>("pushButton_duplicate").click();
+    QCOMPARE(m_asker->m_boxes.size(), 1);
+    QCOMPARE(m_asker->LastBox().title, QStringLiteral("Unable to Duplicate"));
+    QCOMPARE(m_asker->LastBox().text,
+             QStringLiteral("The playlist cannot take another entry: a playlist holds at most "
+                            "65535 entries."));
+    QCOMPARE(Rows().size(), 65535);
+    QVERIFY(!W<QPushButton>("pushButton_apply").isEnabled());
+
+    const QString clip = m_local.filePath("extra.wav");
+    QCOMPARE(WriteWave(clip, 48000, 2, 1, 100), QString());
+    m_asker->m_fileLists.append({clip});
+    W<QPushButton>("pushButton_add").click();
+    QCOMPARE(m_asker->m_boxes.size(), 2);
+    QCOMPARE(m_asker->LastBox().title, QStringLiteral("Audio file load error"));
+    QCOMPARE(m_asker->LastBox().text,
+             QStringLiteral("The playlist cannot take another entry: a playlist holds at most "
+                            "65535 entries.\n\nFile: %1")
+                 .arg(clip));
+    QVERIFY(WaitIdle());
+    QVERIFY(!QFile::exists(Served(QStringLiteral("extra.wav"))));
+    QCOMPARE(Rows().size(), 65535);
 }
 
 void tst_tcSqAudioPlayerDlg::removeDeletesOnceAndRewrites()
