@@ -74,6 +74,56 @@ __attribute__((format(printf, 2, 0))) void AppendFormatV(std::string& out, const
         out.append(block);
 }
 
+constexpr char kCsvMark = '\'';
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Digits from `pos` on; true when there was at least one.
+bool SkipDigits(std::string_view text, size_t& pos)
+{
+    const size_t from = pos;
+    while (pos < text.size() && IsDigit(text[pos]))
+        ++pos;
+    return pos > from;
+}
+
+// A sign, then digits with at most one point and at least one digit, then an optional exponent,
+// and nothing else: what every spreadsheet reads as a number rather than a formula.
+bool IsSignedNumber(std::string_view text)
+{
+    if (text.empty() || (text.front() != '+' && text.front() != '-'))
+        return false;
+    size_t pos = 1;
+    bool digits = SkipDigits(text, pos);
+    if (pos < text.size() && text[pos] == '.') {
+        ++pos;
+        digits = SkipDigits(text, pos) || digits;
+    }
+    if (!digits)
+        return false;
+    if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
+        ++pos;
+        if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
+            ++pos;
+        if (!SkipDigits(text, pos))
+            return false;
+    }
+    return pos == text.size();
+}
+
+bool CsvCellNeedsMark(std::string_view text)
+{
+    if (text.empty())
+        return false;
+    if (text.front() == kCsvMark)
+        return true;
+    return std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos &&
+           !IsSignedNumber(text);
+}
+
 } // namespace
 
 uint32_t ParseIpv4(const char* text)
@@ -323,7 +373,13 @@ std::string CsvField(const std::string& text, teCsvQuote quote)
 
 std::string CsvInertCell(const std::string& text)
 {
-    if (!text.empty() && std::string_view("=+-@").find(text.front()) != std::string_view::npos)
-        return "'" + text;
-    return text;
+    return CsvCellNeedsMark(text) ? kCsvMark + text : text;
+}
+
+std::string CsvInertCellText(const std::string& cell)
+{
+    if (!cell.empty() && cell.front() == kCsvMark &&
+        CsvCellNeedsMark(std::string_view(cell).substr(1)))
+        return cell.substr(1);
+    return cell;
 }

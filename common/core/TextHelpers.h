@@ -88,6 +88,17 @@ enum class teCsvQuote {
     kAlways
 };
 std::string CsvField(const std::string& text, teCsvQuote quote = teCsvQuote::kWhenNeeded);
-// A spreadsheet takes a cell starting with "=", "+", "-" or "@" for a formula: such text from
-// outside gets a leading "'" so that it opens as the text it is. Any other text stays as it is.
+
+// The one rule for the cells of every CSV file the program writes, applied to a cell's text before
+// it is quoted. A spreadsheet runs a cell whose first character is "=", "+", "-", "@", a tab or a
+// carriage return as a formula; such a cell gets a leading "'" so that it opens as the text it is,
+// unless it is a number: a sign, digits with at most one ".", at least one digit, and an optional
+// exponent ("e" or "E", an optional sign, digits), nothing else ("-6.0", "+3", "-.5", "-1e3").
+// A cell that starts with "'" gets one more, so taking one "'" off a marked cell always gives the
+// text back. The rule only ever puts that one "'" in front; nothing else of the text changes.
 std::string CsvInertCell(const std::string& text);
+// The text a cell read back stands for: the leading "'" comes off only where CsvInertCell would
+// have put it, so CsvInertCellText(CsvInertCell(t)) == t for every t, and a cell of a file written
+// without the mark ("'note") reads as it stands unless a formula sign or another "'" follows its
+// "'".
+std::string CsvInertCellText(const std::string& cell);

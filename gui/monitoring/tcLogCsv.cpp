@@ -1,5 +1,6 @@
 #include "gui/monitoring/tcLogCsv.h"
 
+#include "common/core/TextHelpers.h"
 #include "gui/monitoring/tcLogModel.h"
 
 #include <QAbstractItemModel>
@@ -13,10 +14,11 @@ QString Quoted(QString value)
     return QLatin1Char('"') + value + QLatin1Char('"');
 }
 
-QString Field(const QString& value, int column, tcLogCsv::teTarget target)
+QString Field(const QString& shown, int column, tcLogCsv::teTarget target)
 {
     if (target == tcLogCsv::teTarget::Clipboard)
-        return value;
+        return shown;
+    const QString value = QString::fromStdString(CsvInertCell(shown.toStdString()));
     const bool special = value.contains(QLatin1Char(',')) || value.contains(QLatin1Char('"')) ||
                          value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'));
     return column == tcLogModel::kColMessage || special ? Quoted(value) : value;

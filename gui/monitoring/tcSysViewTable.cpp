@@ -1,5 +1,6 @@
 #include "gui/monitoring/tcSysViewTable.h"
 
+#include "common/core/TextHelpers.h"
 #include "gui/widgets/tcAsker.h"
 
 #include <QApplication>
@@ -37,7 +38,7 @@ QString tcSysViewTable::HeaderLine() const
     return line + QLatin1Char('\n');
 }
 
-QString tcSysViewTable::RowLine(int row) const
+QString tcSysViewTable::RowLine(int row, teTarget target) const
 {
     QString line;
     const QAbstractItemModel* shown = model();
@@ -46,6 +47,8 @@ QString tcSysViewTable::RowLine(int row) const
             if (isColumnHidden(column))
                 continue;
             QString text = shown->index(row, column).data(Qt::DisplayRole).toString();
+            if (target == teTarget::File)
+                text = QString::fromStdString(CsvInertCell(text.toStdString()));
             if (text.contains(QLatin1Char(',')))
                 text = QLatin1Char('"') + text + QLatin1Char('"');
             line += text + QLatin1Char(',');
@@ -54,43 +57,43 @@ QString tcSysViewTable::RowLine(int row) const
     return line + QLatin1Char('\n');
 }
 
-QString tcSysViewTable::AllText() const
+QString tcSysViewTable::AllText(teTarget target) const
 {
     QString text = HeaderLine();
     const int rows = model() != nullptr ? model()->rowCount() : 0;
     for (int row = 0; row < rows; ++row)
-        text += RowLine(row);
+        text += RowLine(row, target);
     return text;
 }
 
-QString tcSysViewTable::SelectedText() const
+QString tcSysViewTable::SelectedText(teTarget target) const
 {
     QString text = HeaderLine();
     if (selectionModel() == nullptr)
         return text;
     for (const QModelIndex& index : selectionModel()->selectedRows(0))
-        text += RowLine(index.row());
+        text += RowLine(index.row(), target);
     return text;
 }
 
 void tcSysViewTable::SaveAll()
 {
-    SaveText(AllText());
+    SaveText(AllText(teTarget::File));
 }
 
 void tcSysViewTable::SaveSelected()
 {
-    SaveText(SelectedText());
+    SaveText(SelectedText(teTarget::File));
 }
 
 void tcSysViewTable::CopyAll() const
 {
-    QApplication::clipboard()->setText(AllText());
+    QApplication::clipboard()->setText(AllText(teTarget::Clipboard));
 }
 
 void tcSysViewTable::CopySelected() const
 {
-    QApplication::clipboard()->setText(SelectedText());
+    QApplication::clipboard()->setText(SelectedText(teTarget::Clipboard));
 }
 
 void tcSysViewTable::SaveText(const QString& text)

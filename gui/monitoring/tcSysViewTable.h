@@ -11,12 +11,19 @@ class QPoint;
 //
 // CSV as the program has always written it: the header line is texts joined by commas; in a row
 // line every field, the last one too, is followed by a comma, and a field holding a comma is put
-// in double quotes (quotes inside are left as they are). Lines end with a line feed.
+// in double quotes (quotes inside are left as they are). Lines end with a line feed. In a file
+// every cell of a row is made inert for spreadsheets first (CsvInertCell); copies keep the values
+// as they are.
 class tcSysViewTable : public QTableView
 {
     Q_OBJECT
 
 public:
+    enum class teTarget {
+        Clipboard,
+        File
+    };
+
     explicit tcSysViewTable(QWidget* parent = nullptr);
 
     // The key names the proposed file ("sysinfo_<key>"); the data folder is where it is proposed.
@@ -28,10 +35,10 @@ public:
 
     QString HeaderLine() const;
     // `row` is a row of the view's model.
-    QString RowLine(int row) const;
-    QString AllText() const;
+    QString RowLine(int row, teTarget target) const;
+    QString AllText(teTarget target) const;
     // The header, then the selected rows in the order the selection model gives them.
-    QString SelectedText() const;
+    QString SelectedText(teTarget target) const;
 
     // Asks for a file through the asker and writes the text there; a cancelled question or a file
     // that does not open writes nothing and says nothing.

@@ -88,6 +88,18 @@ private:
     int m_pos = 0;
 };
 
+// A name or location cell. CsvQuote drops bytes that are not printable, so the mark is decided on
+// the text it keeps, and goes inside its quotes.
+std::string InertQuoted(const tcString& text)
+{
+    std::string field = CsvQuote(text.c_str()).c_str();
+    const bool quoted = !field.empty() && field.front() == '"';
+    const std::string kept = quoted ? CsvUnquote(field.c_str()).c_str() : field;
+    const std::string cell = CsvInertCell(kept);
+    field.insert(quoted ? 1 : 0, cell, 0, cell.size() - kept.size());
+    return field;
+}
+
 } // namespace
 
 void tcSigInfoCsv::Add(const tcSigInfoCsvRec& record)
@@ -109,11 +121,12 @@ QByteArray tcSigInfoCsv::ToBytes() const
         out += record.type == tcSigInfoCsvRec::kSrc ? "SRC," : "DST,";
         out += SigIdToDotted(record.id).c_str();
         out += ',';
-        out += CsvQuote(record.name.c_str()).c_str();
+        out += QByteArray::fromStdString(InertQuoted(record.name));
         out += ',';
-        out += CsvQuote(record.location.c_str()).c_str();
+        out += QByteArray::fromStdString(InertQuoted(record.location));
         out += ',';
-        out += QByteArray::fromStdString(CsvField(record.userInfo.c_str(), teCsvQuote::kAlways));
+        out += QByteArray::fromStdString(
+            CsvField(CsvInertCell(record.userInfo.c_str()), teCsvQuote::kAlways));
         out += '\n';
     }
     return out;
@@ -158,13 +171,14 @@ void tcSigInfoCsv::FromBytes(const QByteArray& bytes)
         record.id = ParseSigIdText(fields[1].c_str());
         if (record.id == 0)
             continue;
-        record.name = CopyBounded(fields[2].c_str());
-        record.location = CopyBounded(fields[3].c_str());
+        // The mark comes off before a name is cut to what a signal holds.
+        record.name = CopyBounded(CsvInertCellText(fields[2]).c_str());
+        record.location = CopyBounded(CsvInertCellText(fields[3]).c_str());
         // A hand-made file may leave commas of the user information unquoted.
         std::string userInfo = fields[4];
         for (size_t i = kMinFields; i < fields.size(); ++i)
             userInfo += "," + fields[i];
-        record.userInfo = userInfo;
+        record.userInfo = CsvInertCellText(userInfo);
         Add(record);
     }
 }

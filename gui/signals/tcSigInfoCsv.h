@@ -27,8 +27,9 @@ struct tcSigInfoCsvRec
 // the records were added, read from and written to a CSV file of the operator's choosing.
 //
 // The file is written as "Type,SignalID,Name,Location,User Info" with the user information always
-// quoted; it is read as RFC 4180 text (commas, quotes and line breaks inside quoted fields, lines
-// of any length, CRLF line ends), so every file it writes reads back.
+// quoted, every name, location and user information made inert for spreadsheets (CsvInertCell);
+// it is read as RFC 4180 text (commas, quotes and line breaks inside quoted fields, lines of any
+// length, CRLF line ends) with the mark taken off again, so every file it writes reads back.
 class tcSigInfoCsv
 {
 public:

@@ -30,9 +30,9 @@ public:
     void Fill();
 
     // Writes the rows in the model's order to the file: a header line first, or, with `append`,
-    // the rows alone at the end of the file. Every field holding a comma, quote or line break is
-    // quoted with inner quotes doubled, and a field that a spreadsheet would take for a formula
-    // starts with "'". False when the file cannot be written; the text is UTF-8 with LF line ends.
+    // the rows alone at the end of the file. Every field is made inert for spreadsheets
+    // (CsvInertCell), then, when it holds a comma, quote or line break, quoted with inner quotes
+    // doubled. False when the file cannot be written; the text is UTF-8 with LF line ends.
     [[nodiscard]] bool SaveCsv(const QString& fileName, bool append, int trellId,
                                const QString& trellName) const;
 

@@ -43,6 +43,10 @@ private slots:
     void copyBounded();
     void csvField_data();
     void csvField();
+    void csvInertCell_data();
+    void csvInertCell();
+    void csvInertCellText_data();
+    void csvInertCellText();
 };
 
 void tst_TextHelpers::parseIpv4_data()
@@ -512,36 +516,21 @@ void tst_TextHelpers::csvField_data()
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<bool>("always");
     QTest::addColumn<QByteArray>("field");
-    QTest::addColumn<QByteArray>("inert");
 
-    QTest::newRow("plain") << QByteArray("Mic 1") << false << QByteArray("Mic 1")
-                           << QByteArray("Mic 1");
-    QTest::newRow("plain, always quoted")
-        << QByteArray("Mic 1") << true << QByteArray("\"Mic 1\"") << QByteArray("Mic 1");
-    QTest::newRow("empty") << QByteArray() << false << QByteArray() << QByteArray();
-    QTest::newRow("empty, always quoted")
-        << QByteArray() << true << QByteArray("\"\"") << QByteArray();
-    QTest::newRow("comma") << QByteArray("a,b") << false << QByteArray("\"a,b\"")
-                           << QByteArray("a,b");
-    QTest::newRow("quotes doubled") << QByteArray("say \"hi\"") << false
-                                    << QByteArray("\"say \"\"hi\"\"\"") << QByteArray("say \"hi\"");
-    QTest::newRow("line feed") << QByteArray("a\nb") << false << QByteArray("\"a\nb\"")
-                               << QByteArray("a\nb");
-    QTest::newRow("carriage return")
-        << QByteArray("a\rb") << false << QByteArray("\"a\rb\"") << QByteArray("a\rb");
+    QTest::newRow("plain") << QByteArray("Mic 1") << false << QByteArray("Mic 1");
+    QTest::newRow("plain, always quoted") << QByteArray("Mic 1") << true << QByteArray("\"Mic 1\"");
+    QTest::newRow("empty") << QByteArray() << false << QByteArray();
+    QTest::newRow("empty, always quoted") << QByteArray() << true << QByteArray("\"\"");
+    QTest::newRow("comma") << QByteArray("a,b") << false << QByteArray("\"a,b\"");
+    QTest::newRow("quotes doubled")
+        << QByteArray("say \"hi\"") << false << QByteArray("\"say \"\"hi\"\"\"");
+    QTest::newRow("line feed") << QByteArray("a\nb") << false << QByteArray("\"a\nb\"");
+    QTest::newRow("carriage return") << QByteArray("a\rb") << false << QByteArray("\"a\rb\"");
     // Blanks and UTF-8 stay as they are and need no quotes.
-    QTest::newRow("blanks and UTF-8") << QByteArray(" caf\xc3\xa9 ") << false
-                                      << QByteArray(" caf\xc3\xa9 ") << QByteArray(" caf\xc3\xa9 ");
-    QTest::newRow("formula =") << QByteArray("=1+1") << false << QByteArray("=1+1")
-                               << QByteArray("'=1+1");
-    QTest::newRow("formula +") << QByteArray("+1") << false << QByteArray("+1")
-                               << QByteArray("'+1");
-    QTest::newRow("formula -") << QByteArray("-1") << false << QByteArray("-1")
-                               << QByteArray("'-1");
-    QTest::newRow("formula @") << QByteArray("@A1") << false << QByteArray("@A1")
-                               << QByteArray("'@A1");
-    QTest::newRow("sign inside") << QByteArray("a=b-c") << false << QByteArray("a=b-c")
-                                 << QByteArray("a=b-c");
+    QTest::newRow("blanks and UTF-8")
+        << QByteArray(" caf\xc3\xa9 ") << false << QByteArray(" caf\xc3\xa9 ");
+    // The mark is a cell's first character, inside the quotes a cell gets as any text does.
+    QTest::newRow("marked cell") << QByteArray("'=a,b") << false << QByteArray("\"'=a,b\"");
 }
 
 void tst_TextHelpers::csvField()
@@ -549,13 +538,65 @@ void tst_TextHelpers::csvField()
     QFETCH(QByteArray, text);
     QFETCH(bool, always);
     QFETCH(QByteArray, field);
-    QFETCH(QByteArray, inert);
 
-    const std::string plain = text.toStdString();
-    QCOMPARE(QByteArray::fromStdString(
-                 CsvField(plain, always ? teCsvQuote::kAlways : teCsvQuote::kWhenNeeded)),
+    QCOMPARE(QByteArray::fromStdString(CsvField(
+                 text.toStdString(), always ? teCsvQuote::kAlways : teCsvQuote::kWhenNeeded)),
              field);
-    QCOMPARE(QByteArray::fromStdString(CsvInertCell(plain)), inert);
+}
+
+void tst_TextHelpers::csvInertCell_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("cell");
+
+    // Numbers with a sign stay numbers, in every form a spreadsheet reads as one.
+    for (const char* number :
+         {"-6.0", "+3", "-1e3", "-1.5E-03", "+2e+4", "-.5", "+5.", "-0", "-12345678901234567890"})
+        QTest::newRow(number) << QByteArray(number) << QByteArray(number);
+    // Text a spreadsheet would run as a formula gets the mark; so does a sign with no number, or a
+    // number with anything else in the cell.
+    for (const char* formula :
+         {"=1+1", "+cmd", "-x",      "@SUM(A1)", "\t=1",  "\r=1", "\t5", "-",
+          "+",    "-.",   "-e3",     "-1e",      "-1e+",  "--1",  "+-1", "-1.2.3",
+          "- 1",  "-1 ",  "-6.0 dB", "-1%",      "-0x1F", "-inf", "=5",  "@"})
+        QTest::newRow(formula) << QByteArray(formula) << QByteArray("'") + formula;
+    // A cell that starts with the mark gets one more, so taking one off always gives the text.
+    for (const char* marked : {"'", "'note", "''=x", "'-6.0"})
+        QTest::newRow(marked) << QByteArray(marked) << QByteArray("'") + marked;
+    // Anything else stays as it is: a sign inside, a blank or a line feed before it.
+    for (const char* text : {"", "Mic 1", "a=b-c", "6-0", " =1+1", "\n=1+1", "caf\xc3\xa9"})
+        QTest::newRow(text) << QByteArray(text) << QByteArray(text);
+}
+
+void tst_TextHelpers::csvInertCell()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, cell);
+
+    const std::string written = CsvInertCell(text.toStdString());
+    QCOMPARE(QByteArray::fromStdString(written), cell);
+    QCOMPARE(QByteArray::fromStdString(CsvInertCellText(written)), text);
+}
+
+// Cells of files written before every cell got the mark, or made by hand: a leading "'" is taken
+// off only where the mark would have been put, so an old "'note" stays "'note".
+void tst_TextHelpers::csvInertCellText_data()
+{
+    QTest::addColumn<QByteArray>("cell");
+    QTest::addColumn<QByteArray>("text");
+
+    for (const char* kept : {"'note", "'-6.0", "' =1", "'", "", "plain", "-x", "=1+1"})
+        QTest::newRow(kept) << QByteArray(kept) << QByteArray(kept);
+    for (const char* marked : {"'=x", "'-x", "''x", "'\t"})
+        QTest::newRow(marked) << QByteArray(marked) << QByteArray(marked + 1);
+}
+
+void tst_TextHelpers::csvInertCellText()
+{
+    QFETCH(QByteArray, cell);
+    QFETCH(QByteArray, text);
+
+    QCOMPARE(QByteArray::fromStdString(CsvInertCellText(cell.toStdString())), text);
 }
 
 QTEST_GUILESS_MAIN(tst_TextHelpers)

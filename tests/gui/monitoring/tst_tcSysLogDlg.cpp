@@ -4,6 +4,7 @@
 // filter settings across a restart.
 #include "gui/monitoring/tcSysLogDlg.h"
 
+#include "gui/comm/tcSquare.h"
 #include "gui/monitoring/tcLogModel.h"
 #include "gui/monitoring/tcSysLogZipDlg.h"
 #include "gui/monitoring/tcTridSortFilterProxyModel.h"
@@ -21,9 +22,11 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDialog>
+#include <QFile>
 #include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -64,6 +67,7 @@ private slots:
     void zipWindowOnceAndClosedWithThePage();
     void saveAllReadsBackAsSixFields();
     void selectedCopiesSkipHiddenColumns();
+    void savedCellsAreInert();
     void cancelledSaveWritesNothing();
     void markLineFitsTheDatagram_data();
     void markLineFitsTheDatagram();
@@ -510,6 +514,38 @@ void tst_tcSysLogDlg::selectedCopiesSkipHiddenColumns()
     m_page->slot_select_all();
     m_page->slot_copy_selected_to_clipboard();
     QCOMPARE(QApplication::clipboard()->text().count(QLatin1Char('\n')), 3);
+}
+
+// A saved cell that a spreadsheet would run as a formula opens as text: the mark goes inside the
+// Message quotes; numbers stay numbers, and copies keep every value as it is.
+void tst_tcSysLogDlg::savedCellsAreInert()
+{
+    tcSquare& unit = *m_units.Square(5);
+    const QString name = unit.GetName();
+    const auto restoreName = qScopeGuard([&] { unit.SetName(name); });
+    unit.SetName(QStringLiteral("@Desk"));
+    m_page->AddLogEntry(1, 5, QStringLiteral("=HYPERLINK(\"http://x\",\"y\")"));
+    m_page->AddLogEntry(2, 0, QStringLiteral("-6.0"));
+    m_page->AddLogEntry(2, 0, QStringLiteral("'quoted"));
+    m_page->slot_update_timer();
+    const QString path = m_dir.filePath(QStringLiteral("inert.log"));
+    m_asker->m_files << path;
+    m_page->slot_save_to_file();
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.size(), 5);
+    QVERIFY2(lines.at(1).endsWith(",Logger,5,'@Desk,\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""),
+             lines.at(1).constData());
+    QVERIFY2(lines.at(2).endsWith(",GUI,,,\"-6.0\""), lines.at(2).constData());
+    QVERIFY2(lines.at(3).endsWith(",GUI,,,\"''quoted\""), lines.at(3).constData());
+
+    m_page->onCopyToClipboard();
+    const QStringList copied = QApplication::clipboard()->text().split(QLatin1Char('\n'));
+    QVERIFY(
+        copied.at(1).endsWith(QStringLiteral(",Logger,5,@Desk,=HYPERLINK(\"http://x\",\"y\")")));
+    QVERIFY(copied.at(3).endsWith(QStringLiteral(",GUI,,,'quoted")));
 }
 
 void tst_tcSysLogDlg::cancelledSaveWritesNothing()

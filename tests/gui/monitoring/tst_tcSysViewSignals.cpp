@@ -1,8 +1,8 @@
 // The System View's signal and stream pages in the frame over the three-unit fixture: filled only
 // when first shown and emptied by a refresh while hidden, the columns each direction shows, the
 // unit and group filters with their count line, the streams' numeric address order, the selection
-// line, the details of the current row, the CSV of a filtered page, and the pages with their
-// filters at work for a person to look at.
+// line, the details of the current row, the CSV of a filtered page and the mark in a saved one, and
+// the pages with their filters at work for a person to look at.
 #include "gui/monitoring/tcSysViewSignals.h"
 #include "gui/monitoring/tcSysViewStreams.h"
 
@@ -12,19 +12,23 @@
 #include "gui/widgets/tcSigGrpTreeWidget.h"
 #include "gui/widgets/tcSigModel.h"
 #include "gui/widgets/tcStreamModel.h"
+#include "tests/support/DbTestFixture.h"
 #include "tests/support/tcFindChild.h"
 #include "tests/support/tcOffscreenLimitsDropped.h"
 #include "tests/support/tcScriptedAsker.h"
 #include "tests/support/tcSysViewFixture.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QtTest>
 
@@ -37,6 +41,7 @@ constexpr int kSourcesTab = 2;
 constexpr int kDestinationsTab = 3;
 constexpr int kSourceStreamsTab = 4;
 constexpr int kDestinationStreamsTab = 5;
+constexpr auto kFile = tcSysViewTable::teTarget::File;
 
 QStringList ShownHeaders(const QTableView& view)
 {
@@ -110,6 +115,7 @@ private slots:
     void selectionAndDetails_data();
     void selectionAndDetails();
     void csvLeavesFilteredRowsOut();
+    void savedCellsAreInert();
     void grabForALook();
 
 private:
@@ -398,15 +404,45 @@ void tst_tcSysViewSignals::csvLeavesFilteredRowsOut()
     QVERIFY(view);
     tcSysViewSigFilterPage& page = Page(*view, kSourcesTab);
     // A signal name holds at most 8 characters: "Mic, Left" is kept as "Mic, Lef".
-    QVERIFY(page.Table().AllText().contains(QStringLiteral(",\"Mic, Lef\",")));
+    QVERIFY(page.Table().AllText(kFile).contains(QStringLiteral(",\"Mic, Lef\",")));
     Child<QGroupBox>(page, "groupBox_filterTrells")->setChecked(true);
     UnitItem(page, tcSysViewFixture::kAlpha)->setCheckState(Qt::Unchecked);
 
-    const QStringList lines = page.Table().AllText().split('\n');
+    const QStringList lines = page.Table().AllText(kFile).split('\n');
     QCOMPARE(lines.size(), 3);
     QVERIFY(lines.at(0).startsWith(QStringLiteral("Id,Group,Subgroup,Name,")));
     QVERIFY2(lines.at(1).contains(QStringLiteral(",AES In,")), qPrintable(lines.at(1)));
     QVERIFY(lines.at(2).isEmpty());
+}
+
+// A saved name that a spreadsheet would run as a formula gets the mark, a number stays a number;
+// copies keep every value as it is.
+void tst_tcSysViewSignals::savedCellsAreInert()
+{
+    QVERIFY(DbTest::InsertRow(
+        DbTest::kSources,
+        DbTest::SignalRow(MakeSigId(tcSysViewFixture::kCharlie, 0, 0, 9),
+                          {{QStringLiteral("Name"), QStringLiteral("-foo")},
+                           {QStringLiteral("Location"), QStringLiteral("-6.0")}})));
+    const auto view = ShowView(kSourcesTab);
+    QVERIFY(view);
+    tcSysViewTable& table = Page(*view, kSourcesTab).Table();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sources.csv"));
+    m_asker->m_files << path;
+    m_asker->m_menuChoices << "Save All...";
+    table.slot_context_menu(QPoint(5, 5));
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    QVERIFY2(saved.contains(",'-foo,-6.0,"), saved.constData());
+    QCOMPARE(saved.count("'"), 1);
+
+    m_asker->m_menuChoices << "Copy All";
+    table.slot_context_menu(QPoint(5, 5));
+    QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral(",-foo,-6.0,")));
+    QVERIFY(!QApplication::clipboard()->text().contains(QLatin1Char('\'')));
 }
 
 // The four pages in the frame, then Sources and Source Streams with filters at work.

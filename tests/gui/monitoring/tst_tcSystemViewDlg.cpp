@@ -30,6 +30,13 @@
 
 #include <memory>
 
+namespace {
+
+constexpr auto kFile = tcSysViewTable::teTarget::File;
+constexpr auto kCopy = tcSysViewTable::teTarget::Clipboard;
+
+} // namespace
+
 class tst_tcSystemViewDlg : public QObject
 {
     Q_OBJECT
@@ -179,7 +186,7 @@ void tst_tcSystemViewDlg::hiddenColumnsAndFilteredRowsAreLeftOut()
     const auto view = MakeView();
     auto& trells = static_cast<tcSysViewTrells&>(*view->Page(0));
     tcSysViewTable& table = trells.Table();
-    const QString all = table.AllText();
+    const QString all = table.AllText(kFile);
     QVERIFY(all.startsWith("Status,Id,Name,Type,IP Address,Subnet,Gateway,MAC Address,"));
     trells.findChild<QCheckBox*>("checkBox_network")->setChecked(false);
     auto* proxy = qobject_cast<QSortFilterProxyModel*>(table.model());
@@ -187,7 +194,7 @@ void tst_tcSystemViewDlg::hiddenColumnsAndFilteredRowsAreLeftOut()
     proxy->setFilterKeyColumn(tcTrellModel::kColName);
     proxy->setFilterFixedString(QStringLiteral("Bravo"));
 
-    const QStringList lines = table.AllText().split('\n');
+    const QStringList lines = table.AllText(kFile).split('\n');
     QCOMPARE(lines.size(), 3);
     QVERIFY(lines.at(0).startsWith("Status,Id,Name,Type,Route Master,"));
     QCOMPARE(lines.at(0).count(','), tcTrellModel::kColumnCount - 4 - 1);
@@ -205,8 +212,8 @@ void tst_tcSystemViewDlg::quotesAndTruthValues()
     m_fixture.Unit(tcSysViewFixture::kCharlie).SetConnectionState(0);
     const auto view = MakeView();
     const tcSysViewTable& table = view->Page(1)->Table();
-    QVERIFY(table.RowLine(1).startsWith("true,4,Say \"hi\","));
-    QVERIFY(table.RowLine(2).startsWith("false,5,\"A \"b\", c\","));
+    QVERIFY(table.RowLine(1, kFile).startsWith("true,4,Say \"hi\","));
+    QVERIFY(table.RowLine(2, kFile).startsWith("false,5,\"A \"b\", c\","));
     QVERIFY(!view->findChild<QWidget*>("tab"));
 }
 
@@ -268,22 +275,22 @@ void tst_tcSystemViewDlg::contextMenuCopiesToTheClipboard()
     QCOMPARE(m_asker->m_menus.first(),
              QStringList({"Select All", "", "Save All...", "Save Selected...", "", "Copy All",
                           "Copy Selected"}));
-    QCOMPARE(QApplication::clipboard()->text(), table.AllText());
+    QCOMPARE(QApplication::clipboard()->text(), table.AllText(kCopy));
     QCOMPARE(QApplication::clipboard()->text().count('\n'), 4);
 
     table.selectRow(1);
     m_asker->m_menuChoices << "Copy Selected";
     table.slot_context_menu(QPoint(5, 5));
-    QCOMPARE(QApplication::clipboard()->text(), table.HeaderLine() + table.RowLine(1));
-    QVERIFY(table.RowLine(1).startsWith("true,4,Bravo,"));
+    QCOMPARE(QApplication::clipboard()->text(), table.HeaderLine() + table.RowLine(1, kCopy));
+    QVERIFY(table.RowLine(1, kCopy).startsWith("true,4,Bravo,"));
     // A row selected while the first column is hidden is still a selected row.
     table.setColumnHidden(0, true);
     table.clearSelection();
     table.selectRow(2);
     m_asker->m_menuChoices << "Copy Selected";
     table.slot_context_menu(QPoint(5, 5));
-    QVERIFY(table.RowLine(2).startsWith("5,Charlie,"));
-    QCOMPARE(QApplication::clipboard()->text(), table.HeaderLine() + table.RowLine(2));
+    QVERIFY(table.RowLine(2, kCopy).startsWith("5,Charlie,"));
+    QCOMPARE(QApplication::clipboard()->text(), table.HeaderLine() + table.RowLine(2, kCopy));
     table.setColumnHidden(0, false);
 
     m_asker->m_menuChoices << "Select All";

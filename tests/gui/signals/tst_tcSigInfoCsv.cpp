@@ -43,6 +43,7 @@ class tst_tcSigInfoCsv : public QObject
 
 private slots:
     void exportReadsBackAndPythonReadsIt();
+    void inertCellsReadBack();
     void reading_data();
     void reading();
     void failuresAreReported();
@@ -96,6 +97,31 @@ void tst_tcSigInfoCsv::exportReadsBackAndPythonReadsIt()
     QCOMPARE(fromPython, Texts(csv));
 }
 
+// Cells a spreadsheet would run as a formula, and cells that start with the mark, are written with
+// one more "'" in front, inside the quotes a cell gets anyway; numbers stay as they are. Reading
+// takes the mark off again, so every text comes back as it was.
+void tst_tcSigInfoCsv::inertCellsReadBack()
+{
+    tcSigInfoCsv csv;
+    csv.Add(Rec(tcSigInfoCsvRec::kSrc, MakeSigId(3, 0, 0, 1), "-foo", "-6.0", "=1+1"));
+    csv.Add(Rec(tcSigInfoCsvRec::kSrc, MakeSigId(3, 0, 0, 2), "'q", "=a,b", "'note"));
+    csv.Add(Rec(tcSigInfoCsvRec::kDst, MakeSigId(3, 0, 0, 1), "@-7chars", " =x", "-1e3"));
+    // Bytes that are not printable are dropped from a name, so the first one kept decides.
+    csv.Add(Rec(tcSigInfoCsvRec::kDst, MakeSigId(3, 0, 0, 2), "\x01=x", "\t+x", "\t=x\n-y"));
+    const QByteArray bytes = csv.ToBytes();
+    QCOMPARE(bytes.split('\n').mid(1),
+             (QList<QByteArray>{"SRC,3.0.0.1,'-foo,-6.0,\"'=1+1\"",
+                                "SRC,3.0.0.2,''q,\"'=a,b\",\"''note\"",
+                                "DST,3.0.0.1,'@-7chars,\" =x\",\"-1e3\"",
+                                "DST,3.0.0.2,'=x,\"'+x\",\"'\t=x", "-y\"", ""}));
+
+    tcSigInfoCsv reread;
+    reread.FromBytes(bytes);
+    QStringList expected = Texts(csv);
+    expected[3] = "DST 3.0.0.2 =x|+x|\t=x\n-y";
+    QCOMPARE(Texts(reread), expected);
+}
+
 void tst_tcSigInfoCsv::reading_data()
 {
     QTest::addColumn<QByteArray>("file");
@@ -122,6 +148,11 @@ void tst_tcSigInfoCsv::reading_data()
     QTest::newRow("unquoted commas of the user information rejoined")
         << header + "DST,3.0.0.1,n,l, a, b ,c \n"
         << QStringList{"DST 3.0.0.1 n|l|a,b,c"};
+    // A file written before the mark, or by hand: a leading "'" is taken off only where the mark
+    // would have been written, before a formula sign or another "'".
+    QTest::newRow("a leading apostrophe of an older file")
+        << header + "SRC,3.0.0.1,'q,'-6.0,\"'note\"\nSRC,3.0.0.2,'=x,''y,\"'=1+1\"\n"
+        << QStringList{"SRC 3.0.0.1 'q|'-6.0|'note", "SRC 3.0.0.2 =x|'y|=1+1"};
     const QByteArray longText(5000, 'x');
     QTest::newRow("a line of any length") << header + "SRC,3.0.0.17,n,l,\"" + longText + "\"\n"
                                           << QStringList{"SRC 3.0.0.17 n|l|" + QString(longText)};

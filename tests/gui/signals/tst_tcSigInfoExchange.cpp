@@ -5,6 +5,8 @@
 #include "gui/signals/tcSigUserInfo.h"
 #include "tests/support/DbTestFixture.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -70,6 +72,7 @@ private slots:
     void exportOrderAndUserInfo();
     void importOneRecord_data();
     void importOneRecord();
+    void fileReadsBackThroughTheImport();
     void writeKeepsTheRestOfTheSignal();
     void notFoundAreCountedAndListedDotted();
     void refusedWriteIsNotSent();
@@ -207,6 +210,40 @@ void tst_tcSigInfoExchange::importOneRecord()
     QCOMPARE(result.sourcesRestored, type == kSrc ? 1 : 0);
     QCOMPARE(result.destinationsRestored, type == kDst ? 1 : 0);
     QCOMPARE(result.sourcesNotFound + result.destinationsNotFound, 0);
+}
+
+// Names, locations and user information that start with a formula sign or with "'" leave through
+// the file marked and come back through the import as they were: nothing is written or sent.
+void tst_tcSigInfoExchange::fileReadsBackThroughTheImport()
+{
+    const uint32_t desk = MakeSigId(4, kSigDevTrell, 0, 9);
+    QVERIFY(AddSignal<tcDstSignal>(kDst, desk, "=cmd", "-6.0"));
+    QVERIFY(AddSignal<tcSrcSignal>(kSrc, desk, "-foo", "'loc"));
+    m_info->SetDstInfo(desk, "=HYPERLINK(\"x\")");
+    m_info->SetSrcInfo(desk, "'note\n-more");
+    m_info->SetDstInfo(kSpeaker, "-1e3");
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("signals.csv")));
+    QCOMPARE(tcSigInfoExchange(DbTest::Db(), m_info.get()).BuildExport().Save(path), 0);
+    QFile file(QFile::decodeName(path));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    QVERIFY2(written.contains("DST,4.0.0.9,'=cmd,-6.0,\"'=HYPERLINK(\"\"x\"\")\"\n"),
+             written.constData());
+    QVERIFY(written.contains("DST,5.0.0.1,Speaker1,Hall,\"-1e3\"\n"));
+    QVERIFY(written.contains("SRC,4.0.0.9,'-foo,''loc,\"''note\n-more\"\n"));
+
+    tcSigInfoCsv reread;
+    QCOMPARE(reread.Load(path), 0);
+    const tcSigInfoImportResult result = Import(reread.Records());
+    QCOMPARE(result.sourcesRestored, 2);
+    QCOMPARE(result.destinationsRestored, 2);
+    QVERIFY(m_sent.isEmpty());
+    QCOMPARE(InDb(kDst, desk), QStringLiteral("=cmd/-6.0"));
+    QCOMPARE(InDb(kSrc, desk), QStringLiteral("-foo/'loc"));
+    QCOMPARE(m_info->GetDstInfo(desk).toQString(), QStringLiteral("=HYPERLINK(\"x\")"));
+    QCOMPARE(m_info->GetSrcInfo(desk).toQString(), QStringLiteral("'note<br>-more"));
+    QCOMPARE(m_info->GetDstInfo(kSpeaker).toQString(), QStringLiteral("-1e3"));
 }
 
 // A renamed signal is written whole: its circuit, width and connection stay.

@@ -408,6 +408,9 @@ void tst_tcWireInfoTableView::saveCsv()
     tcSquare& unit = AddUnitWithSignals();
     unit.State().srcWireInfo[{0, 0}] = "a,b";
     unit.State().srcWireInfo[{0, 2}] = "say \"hi\"\nthere";
+    unit.State().srcWireInfo[{0, 3}] = "'patched";
+    // A gain is a number and stays one; text a spreadsheet would run gets the mark.
+    unit.State().dstWireInfo[{0, 0}] = "-6.0";
     unit.State().dstWireInfo[{0, 1}] = "=SUM(A1)";
     const tcPageContext context = Context();
     tcWireInfoTableView sources;
@@ -428,8 +431,8 @@ void tst_tcWireInfoTableView::saveCsv()
         "5,\"Studio, A\",Src,0,1,,Mic Input 2,01400001,Mono,\"First, Second\"\n"
         "5,\"Studio, A\",Src,0,0,\"a,b\",Mic Input 1,,,<free>\n"
         "5,\"Studio, A\",Src,0,2,\"say \"\"hi\"\"\nthere\",Mic Input 3,,,<free>\n"
-        "5,\"Studio, A\",Src,0,3,,Mic Input 4,,,<free>\n"
-        "5,'-Studio,Dst,0,0,,Output 1 LT,,,<free>\n"
+        "5,\"Studio, A\",Src,0,3,''patched,Mic Input 4,,,<free>\n"
+        "5,'-Studio,Dst,0,0,-6.0,Output 1 LT,,,<free>\n"
         "5,'-Studio,Dst,0,1,'=SUM(A1),Output 1 RT,,,<free>\n";
     QCOMPARE(ReadAll(path), expected);
 
