@@ -280,23 +280,21 @@ void tcSqAudioPlayerDlg::onPlayerStatusUpdated(int trellId)
 void tcSqAudioPlayerDlg::UpdateCapacity(uint32_t capacity, uint32_t freeSpace)
 {
     m_ui->capacityBar->setEnabled(capacity != 0);
+    if (capacity == 0)
+        freeSpace = 0;
+    const bool changed = capacity != m_capacity || freeSpace != m_free;
+    m_capacity = capacity;
+    m_free = freeSpace;
+    EnableAddRemove();
     if (capacity == 0) {
-        m_capacity = 0;
-        m_free = 0;
         m_ui->label_Capacity->setText(tr("Please wait, capacity not yet available..."));
         m_ui->capacityBar->setValue(0);
-        m_ui->pushButton_add->setEnabled(false);
-        m_ui->pushButton_remove->setEnabled(false);
         m_ui->label_initializeWarn->setText(tr("Please wait for Add/Remove"));
         return;
     }
-    m_ui->pushButton_add->setEnabled(m_pendingUploads.isEmpty());
-    m_ui->pushButton_remove->setEnabled(true);
     m_ui->label_initializeWarn->clear();
-    if (capacity == m_capacity && freeSpace == m_free)
+    if (!changed)
         return;
-    m_capacity = capacity;
-    m_free = freeSpace;
     // In MiB: a progress bar counts in int, which a card of 2 GiB or more would overflow.
     const quint64 used = capacity >= freeSpace ? capacity - freeSpace : 0;
     m_ui->capacityBar->setMaximum(static_cast<int>(capacity / kMiB));
@@ -353,6 +351,7 @@ void tcSqAudioPlayerDlg::onRefreshPlaylist()
     if (!m_listedBeforeFetch)
         m_listedBeforeFetch = m_playlist;
     m_playlist.clear();
+    EnableAddRemove();
     const tcSquare* unit = Unit();
     if (unit == nullptr)
         return;
@@ -387,6 +386,7 @@ void tcSqAudioPlayerDlg::ReadFetchedPlaylist()
     m_listedBeforeFetch.reset();
     m_playlist = entries;
     rebuildPlaylist();
+    EnableAddRemove();
 }
 
 void tcSqAudioPlayerDlg::PutBackListed()
@@ -396,6 +396,16 @@ void tcSqAudioPlayerDlg::PutBackListed()
     m_playlist = *m_listedBeforeFetch;
     m_listedBeforeFetch.reset();
     rebuildPlaylist();
+    EnableAddRemove();
+}
+
+void tcSqAudioPlayerDlg::EnableAddRemove()
+{
+    // While a fetch is awaited the list holds no entries: a remove would write that empty list to
+    // the unit, and uploads a list of their own clips only.
+    const bool listed = m_capacity != 0 && !m_listedBeforeFetch;
+    m_ui->pushButton_add->setEnabled(listed && m_pendingUploads.isEmpty());
+    m_ui->pushButton_remove->setEnabled(listed);
 }
 
 void tcSqAudioPlayerDlg::ShowOverLong(teClipPlaylistLimit limit)
@@ -545,7 +555,7 @@ void tcSqAudioPlayerDlg::onRemoveSong()
 {
     QListWidget& list = *m_ui->listWidget_playlist;
     const QList<QListWidgetItem*> selected = list.selectedItems();
-    if (selected.isEmpty())
+    if (selected.isEmpty() || m_listedBeforeFetch)
         return;
     const QString name = selected.first()->text();
     const tcSquare* unit = Unit();
@@ -683,6 +693,8 @@ void tcSqAudioPlayerDlg::SendGain()
 
 void tcSqAudioPlayerDlg::onAddSong()
 {
+    if (m_listedBeforeFetch)
+        return;
     const QStringList chosen =
         Asker().Files(this, tr("Upload WAV file(s)"), QString(), tr("WAV Files (*.wav)"));
     m_pendingUploads += chosen;

@@ -102,6 +102,8 @@ private:
     bool IsPlaying() const;
     void ResetForTrell(int trellId);
     void UpdateCapacity(uint32_t capacity, uint32_t freeSpace);
+    // Add and Remove, while the card's space is known and no playlist fetch is awaited.
+    void EnableAddRemove();
     void ShowStatusText(const QString& text, const char* colour);
     void ShowGain(int level);
     void SendGain();

@@ -111,6 +111,7 @@ private slots:
     void overLongPlaylistIsRefused();
     void mostEntriesPlayToTheLastAndTakeNoMore();
     void removeDeletesOnceAndRewrites();
+    void editsWaitForTheFetch();
     void unsafeLineIsNeitherDeletedNorPlayed();
     void playingNameCannotBeRemoved();
     void playCommands();
@@ -534,6 +535,33 @@ void tst_tcSqAudioPlayerDlg::removeDeletesOnceAndRewrites()
     for (const QList<QVariant>& call : completed)
         removes += call.at(0).toInt() == tcTrellFtp::kCodeRemove ? 1 : 0;
     QCOMPARE(removes, 1);
+}
+
+// While a fetch is awaited the list shows only its placeholder and holds no entry: neither a
+// remove nor an upload may then decide what the unit's playlist becomes.
+void tst_tcSqAudioPlayerDlg::editsWaitForTheFetch()
+{
+    ReadyWithPlaylist("a.wav\nb.wav");
+    const QString clip = m_local.filePath("c.wav");
+    QCOMPARE(WriteWave(clip, 48000, 2, 2, 100), QString());
+    W<QPushButton>("pushButton_refresh").click();
+    QCOMPARE(Rows(), QStringList{"Please wait, playlist updating..."});
+    QVERIFY(!W<QPushButton>("pushButton_remove").isEnabled());
+    QVERIFY(!W<QPushButton>("pushButton_add").isEnabled());
+
+    W<QListWidget>("listWidget_playlist").setCurrentRow(0);
+    m_page->onRemoveSong();
+    m_asker->m_fileLists.append({clip});
+    m_page->onAddSong();
+    QVERIFY(m_asker->m_fileCaptions.isEmpty());
+    QCOMPARE(m_units.Square(kUnit)->Ftp().PendingCount(), 1);
+
+    QVERIFY(WaitUntil([this] { return Rows() == QStringList({"a.wav", "b.wav"}); }, kWaitMs));
+    QVERIFY(WaitIdle());
+    QCOMPARE(ServedBytes(QStringLiteral("playlist.lst")), QByteArray("a.wav\nb.wav"));
+    QVERIFY(!QFile::exists(Served(QStringLiteral("c.wav"))));
+    QVERIFY(W<QPushButton>("pushButton_remove").isEnabled());
+    QVERIFY(W<QPushButton>("pushButton_add").isEnabled());
 }
 
 void tst_tcSqAudioPlayerDlg::unsafeLineIsNeitherDeletedNorPlayed()
