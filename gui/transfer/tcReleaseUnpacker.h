@@ -73,6 +73,9 @@ public:
     bool RemoveTar();
 
     bool IsRunning() const { return m_process != nullptr; }
+    // Kills and reaps the running program; its step then fails with the reason "stopped", queued
+    // as every end. Nothing happens while no program runs.
+    void Stop();
 
 signals:
     // Text for the installation log, to be appended unchanged.

@@ -9,6 +9,7 @@
 #include "gui/transfer/dialogs/tcSysUpdateFiles.h"
 #include "gui/transfer/tcSysUpdateUnit.h"
 #include "tests/support/HubTestFixture.h"
+#include "tests/support/ReleaseArchive.h"
 #include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcFindChild.h"
 #include "tests/support/tcOffscreenLimitsDropped.h"
@@ -54,49 +55,12 @@ void SaveImage(QWidget& widget, const QString& name)
     QVERIFY(widget.grab().save(QCoreApplication::applicationDirPath() + "/" + name + ".png"));
 }
 
-// Runs a system program to its end in `folder`; its exit code, -1 when it did not run.
-int Run(const QString& program, const QStringList& args, const QString& folder)
-{
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.start(program, args);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-        return -1;
-    return process.exitCode();
-}
-
-bool WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 QByteArray Sha256(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly)
                ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex()
                : QByteArray();
-}
-
-// One variant of a release archive: its folder, its criteria file and its release file, a real
-// gzip-compressed archive of `payload` bytes.
-struct tcVariant
-{
-    QString folder;
-    QByteArray criteria;
-    QString release;
-    int payload;
-};
-
-QByteArray Criteria(const char* version, const char* type)
-{
-    QByteArray text = "<?xml version=\"1.0\"?>\n<UpdateCriteria>\n";
-    if (*version != 0)
-        text += QByteArray("  <Version>") + version + "</Version>\n";
-    text += QByteArray("  <TypeSupport>") + type + "</TypeSupport>\n</UpdateCriteria>\n";
-    return text;
 }
 
 int Reboots(const tcUnitEmulator& emulator, int unitId)
@@ -140,7 +104,7 @@ private:
     [[nodiscard]] bool StartUnits(const QMap<int, uint32_t>& types);
     // The release archive "rel.tgz" of the variants in the test's folder; `link` adds a symbolic
     // link member beside the first variant's files.
-    QString Archive(const QList<tcVariant>& variants, bool link = false);
+    QString Archive(const QList<tcReleaseVariant>& variants, bool link = false);
     // The page over the fake units, ticked as given, with its installation's pause short.
     void TickUnits(const QList<int>& ids);
     QString WorkFolder() const { return m_prefs->Prefs().GetUpdatesFolder() + "/trells"; }
@@ -425,23 +389,10 @@ void tst_tcSysVerMgrDlg::grabForALook()
     SaveImage(*m_page, "version-manager-page");
 }
 
-QString tst_tcSysVerMgrDlg::Archive(const QList<tcVariant>& variants, bool link)
+QString tst_tcSysVerMgrDlg::Archive(const QList<tcReleaseVariant>& variants, bool link)
 {
-    const QString staging = m_dir->filePath("staging");
-    QStringList folders;
-    for (const tcVariant& variant : variants) {
-        const QString folder = staging + "/" + variant.folder;
-        if (!WriteFile(folder + "/criteria.xml", variant.criteria) ||
-            !WriteFile(folder + "/payload.bin", QByteArray(variant.payload, 'p')) ||
-            Run("tar", {"czf", variant.release, "payload.bin"}, folder) != 0 ||
-            !QFile::remove(folder + "/payload.bin"))
-            return QString();
-        folders << variant.folder;
-    }
-    if (link && !QFile::link(m_dir->filePath("outside"), staging + "/" + folders.first() + "/link"))
-        return QString();
-    const QString archive = m_dir->filePath("rel.tgz");
-    return Run("tar", QStringList{"czf", archive} + folders, staging) == 0 ? archive : QString();
+    return MakeReleaseArchive(m_dir->path(), variants,
+                              link ? m_dir->filePath("outside") : QString());
 }
 
 void tst_tcSysVerMgrDlg::TickUnits(const QList<int>& ids)
@@ -535,10 +486,10 @@ void tst_tcSysVerMgrDlg::installationEnds()
     AddUnit(3, 14);
     AddUnit(4, 5);
     m_units.AddUnit(TestAnnouncement(6, 5), 0).State().swVersionText = "3.7.0 Rev2";
-    const tcVariant variant{"v1",
-                            archive == "corrupt" ? QByteArray("<UpdateCriteria><Version>")
-                                                 : Criteria("", "Trell A16"),
-                            "square_release1.tgz", 3000};
+    const tcReleaseVariant variant{"v1",
+                                   archive == "corrupt" ? QByteArray("<UpdateCriteria><Version>")
+                                                        : ReleaseCriteria("", "Trell A16"),
+                                   "square_release1.tgz", 3000};
     QString file = Archive({variant}, archive == "link");
     QVERIFY(!file.isEmpty());
     if (archive == "truncated")
@@ -629,8 +580,8 @@ void tst_tcSysVerMgrDlg::installsEachUnitsVariant()
 {
     QVERIFY(StartUnits({{4, 14}, {6, 14}, {9, 5}}));
     const QString file =
-        Archive({{"v1", Criteria("2.1.0", "Trell Router 128"), "square_release1.tgz", 20000},
-                 {"v2", Criteria("2.2.0", "Trell A16"), "square_release2.tgz", 30000}});
+        Archive({{"v1", ReleaseCriteria("2.1.0", "Trell Router 128"), "square_release1.tgz", 20000},
+                 {"v2", ReleaseCriteria("2.2.0", "Trell A16"), "square_release2.tgz", 30000}});
     QVERIFY(!file.isEmpty());
     const QByteArray routerSha = Sha256(m_dir->filePath("staging/v1/square_release1.tgz"));
     const QByteArray a16Sha = Sha256(m_dir->filePath("staging/v2/square_release2.tgz"));
@@ -721,7 +672,8 @@ void tst_tcSysVerMgrDlg::updateDialogEnds()
     QFETCH(int, result);
     QFETCH(QString, line);
     QVERIFY(StartUnits({{4, 5}}));
-    const QString file = Archive({{"v1", Criteria("", "Trell A16"), "square_release1.tgz", 100}});
+    const QString file =
+        Archive({{"v1", ReleaseCriteria("", "Trell A16"), "square_release1.tgz", 100}});
     QVERIFY(!file.isEmpty());
     tcScriptedAsker asker;
     asker.m_files = QStringList{file};
