@@ -702,6 +702,11 @@ void tcK7AppWidget::aes67_device_removed(int trellId, int deviceId)
 void tcK7AppWidget::closeEvent(QCloseEvent* event)
 {
     qDebug("CloseEvent");
+    // A page that holds the close closes the window again once it let go.
+    if (!m_closing && m_systemSet->holds_close()) {
+        event->ignore();
+        return;
+    }
     if (!m_closing)
         CloseAppWidget();
     event->accept();

@@ -387,7 +387,8 @@ void tcK7TabSets::close_pages()
         closeAndDelete(system(page), true);
     for (int page : {kSystemConfigPage, kAssocConnectionsPage})
         closeAndDelete(system(page), false);
-    for (int page : {kAes67VisibilityPage, kSystemMetersPage, kPreferencesPage, kLogPage})
+    for (int page : {kAes67VisibilityPage, kSystemMetersPage, kPreferencesPage, kLogPage,
+                     kLioPropertiesPage, kVersionManagerPage})
         closeAndDelete(system(page), true);
     for (int page :
          {kSurfacesPage, kAes67DevicesPage, kPeripheralDevicesPage, kOrqDevicesPage, kRqxCardsPage})

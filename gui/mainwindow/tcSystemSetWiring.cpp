@@ -248,6 +248,15 @@ void tcSystemSetWiring::wire_version_manager(tcSysVerMgrDlg& page)
             &tcCommandSenders::slot_send_tcp_reboot);
     connect(&page, &tcSysVerMgrDlg::sig_show_details, &m_window,
             [this](int kind, quint32 id) { m_window.update_details(kind, int(id), -1); });
+    // The window's close deletes the page: never inside the page's own call.
+    connect(&page, &tcSysVerMgrDlg::sig_stopped, &m_window, &QWidget::close, Qt::QueuedConnection);
+}
+
+bool tcSystemSetWiring::holds_close() const
+{
+    auto* page =
+        qobject_cast<tcSysVerMgrDlg*>(m_tabs.system_page(tcK7TabSets::kVersionManagerPage));
+    return page != nullptr && page->HoldClose();
 }
 
 void tcSystemSetWiring::wire_system_log(tcSysLogDlg& page,

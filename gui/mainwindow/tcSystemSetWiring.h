@@ -88,6 +88,9 @@ public:
 
     // What the system database's listener hands each notification to.
     tcDbXpDialog* xp_dialog(tcDbListener::teXpDialog which) const;
+    // The window is about to close: true when it must not yet, as the Version Manager page holds
+    // it (see tcSysVerMgrDlg::HoldClose); the window then closes again once the page stopped.
+    [[nodiscard]] bool holds_close() const;
     // The close sequence: the database notifies the crosspoints no more, and the floating one goes
     // now, before the pages it copies.
     void close_crosspoints();

@@ -382,6 +382,16 @@ void tcReleaseUnpacker::FinishStep(bool failed, const QString& reason)
         Qt::QueuedConnection);
 }
 
+void tcReleaseUnpacker::Stop()
+{
+    if (!IsRunning())
+        return;
+    StopProgram();
+    m_hasher->Stop();
+    m_pendingTests.clear();
+    FinishStep(true, QStringLiteral("stopped"));
+}
+
 void tcReleaseUnpacker::StopProgram()
 {
     m_timer->stop();

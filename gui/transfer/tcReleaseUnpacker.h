@@ -89,6 +89,9 @@ public:
     bool RemoveTar();
 
     bool IsRunning() const;
+    // Kills and reaps the running program, or stops the hashing; the step then fails with the
+    // reason "stopped", queued as every end. Nothing happens while no step runs.
+    void Stop();
 
 signals:
     // Text for the installation log, to be appended unchanged.

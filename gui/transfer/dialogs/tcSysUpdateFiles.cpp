@@ -252,6 +252,8 @@ void tcSysUpdateFiles::ShowSummary(bool success, bool userAbort)
     if (m_summaryShown)
         return;
     m_summaryShown = true;
+    // From here on it tells the verdict shown.
+    m_failed = !success;
     m_ui->progressBar_total->hide();
     m_ui->label_msgTrells->hide();
     m_ui->label_progress->hide();
@@ -290,6 +292,18 @@ void tcSysUpdateFiles::ShowSummary(bool success, bool userAbort)
     }
     emit sig_update_msg(lines);
     adjustSize();
+}
+
+void tcSysUpdateFiles::Abort()
+{
+    m_waiting.clear();
+    StopWorkers();
+    ShowSummary(false, true);
+    if (!m_failed) {
+        slot_noButton();
+        return;
+    }
+    QDialog::reject();
 }
 
 void tcSysUpdateFiles::slot_yesButton()

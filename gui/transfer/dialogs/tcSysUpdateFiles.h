@@ -60,6 +60,12 @@ public:
     // Shows the verdict: the reboot question on success, else the failure with every unit that
     // never finished listed as "User Abort" (when the user aborted) or with the reason.
     void ShowSummary(bool success, bool userAbort);
+    // Ends the dialog at once, as when the window goes: every worker stops, its unit's transfer
+    // dropped without a report and without a message to the unit, and no unit is handed out any
+    // more. Before the verdict the units not finished are listed as "User Abort" and the dialog is
+    // rejected; after the reboot question it is accepted as with No, so that nothing is rebooted;
+    // after a failure it is rejected.
+    void Abort();
 
     // "%1 seconds", "%1:%2 minutes" or "%1:%2:%3 hours", rounded to the nearest second.
     static QString ElapsedText(qint64 ms);

@@ -133,6 +133,17 @@ tcSysVerMgrDlg::tcSysVerMgrDlg(const tcPageContext& context, QWidget* parent)
 
 tcSysVerMgrDlg::~tcSysVerMgrDlg() = default;
 
+tcSysVerMgrDlg::tcCallScope::tcCallScope(tcSysVerMgrDlg& page) : m_page(page)
+{
+    ++m_page.m_calls;
+}
+
+tcSysVerMgrDlg::tcCallScope::~tcCallScope()
+{
+    --m_page.m_calls;
+    m_page.ReportStopped();
+}
+
 QTableWidget& tcSysVerMgrDlg::TableOf(const tcSquare& square) const
 {
     if (square.HasBackupCpu() && square.GetBackupCpuState() == kSpareNotOn)
@@ -315,16 +326,52 @@ QString tcSysVerMgrDlg::TrellName(int trellId) const
     return square != nullptr ? square->GetName() : QStringLiteral("<unknown>");
 }
 
+bool tcSysVerMgrDlg::HoldClose()
+{
+    if (!IsBusy())
+        return false;
+    if (m_stopping)
+        return true;
+    if (m_installing) {
+        if (Asker().Box(tcAsker::teBox::Question, this, QLatin1String(kVerMgrTitle),
+                        QStringLiteral("A release installation is running.\n\nStop it and close?"),
+                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+            return true;
+        // It may have ended while the operator was asked.
+        if (!IsBusy())
+            return false;
+    }
+    StopInstallation();
+    return true;
+}
+
+void tcSysVerMgrDlg::StopInstallation()
+{
+    m_stopping = true;
+    if (m_updateDialog != nullptr)
+        m_updateDialog->Abort();
+    m_unpacker->Stop();
+}
+
+void tcSysVerMgrDlg::ReportStopped()
+{
+    if (!m_stopping || IsBusy())
+        return;
+    m_stopping = false;
+    emit sig_stopped();
+}
+
 void tcSysVerMgrDlg::slot_pushButton_update()
 {
     // The work folder lies in the preferences' updates folder: without preferences there is none.
     if (m_installing || m_context.prefs == nullptr)
         return;
+    const tcCallScope call(*this);
     tcPrefManager& prefs = *m_context.prefs;
     const QString file =
         Asker().File(tcAsker::teFile::Open, this, QStringLiteral("Select file for updating trells"),
                      prefs.GetTrellUpdatesFolder(), QString());
-    if (file.isEmpty())
+    if (file.isEmpty() || m_stopping)
         return;
     m_rebootList.clear();
     m_releasePlan.clear();
@@ -351,7 +398,8 @@ void tcSysVerMgrDlg::slot_pushButton_update()
                   "Are you sure you wish to install this file to %2 selected trells:\n\n%1");
     if (Asker().Box(tcAsker::teBox::Question, this, title,
                     question.arg(file).arg(m_pendingTrells.size()),
-                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes ||
+        m_stopping) {
         m_pendingTrells.clear();
         m_rebootList.clear();
         return;
@@ -397,8 +445,10 @@ void tcSysVerMgrDlg::slot_process_finished(int step, bool failed, const QString&
 {
     if (!m_installing)
         return;
+    const tcCallScope call(*this);
     LogStepResult(failed, tcReleaseUnpacker::StepName(step), reason);
-    if (failed) {
+    // A stop asked for while the step ran ends the installation here, whatever its outcome.
+    if (failed || m_stopping) {
         EndInstallation(-1);
         return;
     }
@@ -501,7 +551,8 @@ void tcSysVerMgrDlg::Install()
                       .arg(count)
                       .arg(count == 1 ? QString() : QStringLiteral("s"));
     if (Asker().Box(tcAsker::teBox::Question, this, QLatin1String(kVerMgrTitle), question,
-                    QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+                    QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes ||
+        m_stopping) {
         const QString abort = QStringLiteral("User aborts installation");
         AppendLog(abort + QLatin1Char('\n'));
         LogStepResult(true, QStringLiteral("Installation"), abort);
@@ -544,7 +595,9 @@ void tcSysVerMgrDlg::HandOver()
                                 m_ui->spinBox_numThreads->value(),
                                 m_ui->textEdit_log->toPlainText());
         connect(&dialog, &tcSysUpdateFiles::sig_update_msg, this, &tcSysVerMgrDlg::slot_update_msg);
+        m_updateDialog = &dialog;
         const int result = Asker().Exec(dialog);
+        m_updateDialog = nullptr;
         if (result == QDialog::Accepted) {
             LogStepResult(false, QStringLiteral("Installation"), QString());
             endCode = dialog.GetRebootAnswer() ? 0 : 1;
@@ -562,14 +615,15 @@ void tcSysVerMgrDlg::EndInstallation(int endCode)
 {
     AppendLog(QStringLiteral("\n"));
     LogBanner(kVerMgrLongBanner, QStringLiteral("----- End Installation Process \n"));
-    if (endCode == -1) {
+    // Stopped as the window goes: no box, and no unit is rebooted.
+    if (endCode == -1 && !m_stopping) {
         const QString status =
             QStringLiteral("Trell%1 updated: Failed!  Please refer to details.")
                 .arg(m_releasePlan.size() == 1 ? QString() : QStringLiteral("s"));
         tcUpdateResultsDlg results(tcUpdateResultsDlg::kReportMode, status,
                                    m_ui->textEdit_log->toPlainText(), this);
         static_cast<void>(Asker().Exec(results));
-    } else if (endCode == 0) {
+    } else if (endCode == 0 && !m_stopping) {
         // The units restart a while after their update; the window stays live meanwhile.
         QTimer::singleShot(m_rebootDelayMs, this, [this, reboots = m_rebootList] {
             for (const int id : reboots)

@@ -16,6 +16,7 @@ class QTableWidget;
 class QTableWidgetItem;
 class tcReleaseUnpacker;
 class tcSquare;
+class tcSysUpdateFiles;
 
 namespace Ui {
 class tcSysVerMgrDlgClass;
@@ -32,7 +33,8 @@ class tcSysVerMgrDlgClass;
 // engineer asks for them, or with the results dialog after a failure before the hand-over. Each
 // step appends to the installation log, held in the page's hidden log box. The archive programs
 // run as separate processes and each step goes on when its program's end is signalled, so the
-// window stays live meanwhile; "Update..." is disabled until the installation ended.
+// window stays live meanwhile; "Update..." is disabled until the installation ended. The window's
+// close waits for a running installation: see HoldClose.
 //
 // Units are read through the context's face of the hub; the installation hands its plan to the
 // update dialog over the context's hub. Every box and dialog goes through the asker. Built once by
@@ -59,6 +61,12 @@ public:
     void SetRebootDelayMs(int ms) { m_rebootDelayMs = ms; }
     // True from the first confirmation until the installation ended.
     bool IsInstalling() const { return m_installing; }
+    // The window is about to close; false when nothing of an installation holds the page. Else
+    // the window must not close now, as a box or the update dialog of the page may be open. While
+    // an installation runs the operator is asked whether to stop it: on No it goes on; on Yes, as
+    // when none began yet, the page stops it without further boxes and without reboots, and emits
+    // sig_stopped once nothing of it is left to return to.
+    [[nodiscard]] bool HoldClose();
 
     // The unit's properties as the release criteria see them; empty for null.
     QString GetTrellCriteria(const tcSquare* square) const;
@@ -68,6 +76,9 @@ signals:
     void sig_send_tcp_reboot(int trellId, int which);
     // A unit's row was clicked: the window shows it in the Details pane (kind 2, a unit).
     void sig_show_details(int kind, quint32 id);
+    // The stop that HoldClose began is done. Emitted from the page's last call of the
+    // installation: a receiver that deletes the page connects queued.
+    void sig_stopped();
 
 public slots:
     // A unit reported its configuration: its row in the table it now belongs to is updated in
@@ -89,6 +100,27 @@ public slots:
     void slot_update_msg(const QString& text);
 
 private:
+    // Counts the installation's calls of the page on the call stack, each of which may wait in a
+    // box or dialog; the last one to return ends a stop.
+    class tcCallScope
+    {
+    public:
+        explicit tcCallScope(tcSysVerMgrDlg& page);
+        ~tcCallScope();
+        tcCallScope(const tcCallScope&) = delete;
+        tcCallScope& operator=(const tcCallScope&) = delete;
+
+    private:
+        tcSysVerMgrDlg& m_page;
+    };
+
+    // An installation runs, or one of its calls waits on the stack.
+    bool IsBusy() const { return m_installing || m_calls > 0; }
+    // A running program is killed, the update dialog ended; the installation then ends at its
+    // next step, the one waiting on the stack, or the program's end.
+    void StopInstallation();
+    // sig_stopped, once a stop was asked for and nothing holds the page any more.
+    void ReportStopped();
     // The table that lists the unit now.
     QTableWidget& TableOf(const tcSquare& square) const;
     // Shows the unit of the table's current row in the Details pane.
@@ -131,4 +163,9 @@ private:
     QMap<int, QString> m_planVersions;
     int m_rebootDelayMs = 5000;
     bool m_installing = false;
+    int m_calls = 0;
+    // From HoldClose's stop until sig_stopped.
+    bool m_stopping = false;
+    // While it runs.
+    tcSysUpdateFiles* m_updateDialog = nullptr;
 };

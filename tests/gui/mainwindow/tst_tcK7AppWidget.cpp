@@ -549,7 +549,10 @@ void tst_tcK7AppWidget::closeWithTwentyUnits()
     QCOMPARE(progress.size(), 1);
     QCOMPARE(progress.first().text, QString("Exiting..."));
     QCOMPARE(progress.first().percent, 100);
-    QVERIFY(window->tab_sets().system_page(tcK7TabSets::kCrosspointPage) == nullptr);
+    // Every page of the System set went in the close sequence.
+    for (int page = 0; page < tcK7TabSets::kSystemPageCount; ++page)
+        QVERIFY2(window->tab_sets().system_page(page) == nullptr,
+                 qPrintable(QString::number(page)));
     // Once only: the destructor does not close again.
     window.reset();
     QVERIFY(Progress(debug->Take()).isEmpty());

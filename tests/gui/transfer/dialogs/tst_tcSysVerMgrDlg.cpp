@@ -13,6 +13,7 @@
 #include "gui/transfer/tcUpdateCriteria.h"
 #include "tests/support/BecomeOrdinaryUser.h"
 #include "tests/support/HubTestFixture.h"
+#include "tests/support/ReleaseArchive.h"
 #include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcFindChild.h"
 #include "tests/support/tcOffscreenLimitsDropped.h"
@@ -58,24 +59,6 @@ void SaveImage(QWidget& widget, const QString& name)
     QVERIFY(widget.grab().save(QCoreApplication::applicationDirPath() + "/" + name + ".png"));
 }
 
-// Runs a system program to its end in `folder`; its exit code, -1 when it did not run.
-int Run(const QString& program, const QStringList& args, const QString& folder)
-{
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.start(program, args);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-        return -1;
-    return process.exitCode();
-}
-
-bool WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 QByteArray Sha256(const QString& path)
 {
     QFile file(path);
@@ -83,34 +66,6 @@ QByteArray Sha256(const QString& path)
                ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex()
                : QByteArray();
 }
-
-// One variant of a release archive: its folder, its criteria file and its release file, a real
-// gzip-compressed archive of `payload` bytes.
-struct tcVariant
-{
-    QString folder;
-    QByteArray criteria;
-    QString release;
-    int payload;
-};
-
-QByteArray Criteria(const char* version, const char* type)
-{
-    QByteArray text = "<?xml version=\"1.0\"?>\n<UpdateCriteria>\n";
-    if (*version != 0)
-        text += QByteArray("  <Version>") + version + "</Version>\n";
-    text += QByteArray("  <TypeSupport>") + type + "</TypeSupport>\n</UpdateCriteria>\n";
-    return text;
-}
-
-// What a hostile archive holds beside its first variant's files.
-enum class teHostile {
-    None,
-    LinkMember,      // a symbolic link to a folder outside
-    ReadOnlyFolder,  // the variant's folder without write permission (0555)
-    OversizedMember, // a sparse file one byte past the member limit
-    Bomb             // 8 MiB of zeros, some kilobytes compressed
-};
 
 // Runs the update dialog to its summary and answers its reboot question with Yes; `question`
 // gets the question and `threads` the dialog's number of workers.
@@ -186,7 +141,7 @@ private:
     [[nodiscard]] bool StartUnits(const QMap<int, uint32_t>& types);
     // The release archive "rel.tgz" of the variants in the test's folder, with what `hostile`
     // adds to the first variant.
-    QString Archive(const QList<tcVariant>& variants, teHostile hostile = teHostile::None);
+    QString Archive(const QList<tcReleaseVariant>& variants, teHostile hostile = teHostile::None);
     // The page over the fake units, ticked as given, with its installation's pause short.
     void TickUnits(const QList<int>& ids);
     QString WorkFolder() const { return m_prefs->Prefs().GetUpdatesFolder() + "/trells"; }
@@ -471,49 +426,9 @@ void tst_tcSysVerMgrDlg::grabForALook()
     SaveImage(*m_page, "version-manager-page");
 }
 
-QString tst_tcSysVerMgrDlg::Archive(const QList<tcVariant>& variants, teHostile hostile)
+QString tst_tcSysVerMgrDlg::Archive(const QList<tcReleaseVariant>& variants, teHostile hostile)
 {
-    const QString staging = m_dir->filePath("staging");
-    QStringList folders;
-    for (const tcVariant& variant : variants) {
-        const QString folder = staging + "/" + variant.folder;
-        if (!WriteFile(folder + "/criteria.xml", variant.criteria) ||
-            !WriteFile(folder + "/payload.bin", QByteArray(variant.payload, 'p')) ||
-            Run("tar", {"czf", variant.release, "payload.bin"}, folder) != 0 ||
-            !QFile::remove(folder + "/payload.bin"))
-            return QString();
-        folders << variant.folder;
-    }
-    const QString archive = m_dir->filePath("rel.tgz");
-    const QString first = staging + "/" + folders.first();
-    const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-    QStringList options{"-czf", archive};
-    QFile extra(first + "/extra.bin");
-    bool made = true;
-    switch (hostile) {
-    case teHostile::None:
-        break;
-    case teHostile::LinkMember:
-        made = QFile::link(m_dir->filePath("outside"), first + "/link");
-        break;
-    case teHostile::ReadOnlyFolder:
-        made = QFile::setPermissions(first, open & ~QFile::Permissions(QFile::WriteOwner));
-        break;
-    case teHostile::OversizedMember:
-        // Holes only: the archive stays small.
-        made = extra.open(QIODevice::WriteOnly) &&
-               extra.resize(tcReleaseUnpacker::kDefaultMaxMemberBytes + 1);
-        options.prepend("--sparse");
-        break;
-    case teHostile::Bomb:
-        // Without "--sparse" tar stores every zero.
-        made = extra.open(QIODevice::WriteOnly) && extra.resize(8 * 1024 * 1024);
-        break;
-    }
-    made = made && Run("tar", options + folders, staging) == 0;
-    // The staging folder must stay removable.
-    made = QFile::setPermissions(first, open) && made;
-    return made ? archive : QString();
+    return MakeReleaseArchive(m_dir->path(), variants, hostile);
 }
 
 void tst_tcSysVerMgrDlg::TickUnits(const QList<int>& ids)
@@ -616,13 +531,13 @@ void tst_tcSysVerMgrDlg::installationEnds()
     AddUnit(3, 14);
     AddUnit(4, 5);
     m_units.AddUnit(TestAnnouncement(6, 5), 0).State().swVersionText = "3.7.0 Rev2";
-    QByteArray criteria = Criteria("", "Trell A16");
+    QByteArray criteria = ReleaseCriteria("", "Trell A16");
     if (archive == "corrupt")
         criteria = "<UpdateCriteria><Version>";
     else if (archive == "oversized")
         criteria = "<UpdateCriteria><Version>" + QByteArray(tcUpdateCriteria::kMaxFileBytes, 'x') +
                    "</Version></UpdateCriteria>";
-    const tcVariant variant{"v1", criteria, "square_release1.tgz", 3000};
+    const tcReleaseVariant variant{"v1", criteria, "square_release1.tgz", 3000};
     QString file = Archive({variant}, archive == "link" ? teHostile::LinkMember : teHostile::None);
     QVERIFY(!file.isEmpty());
     if (archive == "truncated")
@@ -713,8 +628,8 @@ void tst_tcSysVerMgrDlg::installsEachUnitsVariant()
 {
     QVERIFY(StartUnits({{4, 14}, {6, 14}, {9, 5}}));
     const QString file =
-        Archive({{"v1", Criteria("2.1.0", "Trell Router 128"), "square_release1.tgz", 20000},
-                 {"v2", Criteria("2.2.0", "Trell A16"), "square_release2.tgz", 30000}});
+        Archive({{"v1", ReleaseCriteria("2.1.0", "Trell Router 128"), "square_release1.tgz", 20000},
+                 {"v2", ReleaseCriteria("2.2.0", "Trell A16"), "square_release2.tgz", 30000}});
     QVERIFY(!file.isEmpty());
     const QByteArray routerSha = Sha256(m_dir->filePath("staging/v1/square_release1.tgz"));
     const QByteArray a16Sha = Sha256(m_dir->filePath("staging/v2/square_release2.tgz"));
@@ -787,7 +702,8 @@ void tst_tcSysVerMgrDlg::updateDialogEnds()
     QFETCH(int, result);
     QFETCH(QString, line);
     QVERIFY(StartUnits({{4, 5}}));
-    const QString file = Archive({{"v1", Criteria("", "Trell A16"), "square_release1.tgz", 100}});
+    const QString file =
+        Archive({{"v1", ReleaseCriteria("", "Trell A16"), "square_release1.tgz", 100}});
     QVERIFY(!file.isEmpty());
     tcScriptedAsker asker;
     asker.m_files = QStringList{file};
@@ -855,7 +771,7 @@ void tst_tcSysVerMgrDlg::installsGenuineAfterHostile()
     boxes.replaceInStrings("%W", work);
     lines.replaceInStrings("%W", work);
     const QString ask = "Are you sure you wish to install this file to 1 selected trell:\n\n";
-    const tcVariant genuine{"v1", Criteria("2.1.0", "Trell A16"), "square_release1.tgz", 20000};
+    const tcReleaseVariant genuine{"v1", ReleaseCriteria("2.1.0", "Trell A16"), "square_release1.tgz", 20000};
     const auto tickAndUpdate = [this] {
         m_page->RefreshTrells();
         Table(kTrells).item(0, 0)->setCheckState(Qt::Checked);
@@ -864,7 +780,7 @@ void tst_tcSysVerMgrDlg::installsGenuineAfterHostile()
     };
 
     QString file =
-        Archive({{"0aaa", Criteria("6.6.6", "Trell A16"), "rel.tgz", 100}}, teHostile(hostile));
+        Archive({{"0aaa", ReleaseCriteria("6.6.6", "Trell A16"), "rel.tgz", 100}}, teHostile(hostile));
     QVERIFY(!file.isEmpty());
     // Low enough for the bomb, high enough for the genuine archive's ".tar".
     m_page->findChild<tcReleaseUnpacker*>()->SetMaxTarBytes(1024 * 1024);
