@@ -771,7 +771,8 @@ void tst_tcSysVerMgrDlg::installsGenuineAfterHostile()
     boxes.replaceInStrings("%W", work);
     lines.replaceInStrings("%W", work);
     const QString ask = "Are you sure you wish to install this file to 1 selected trell:\n\n";
-    const tcReleaseVariant genuine{"v1", ReleaseCriteria("2.1.0", "Trell A16"), "square_release1.tgz", 20000};
+    const tcReleaseVariant genuine{"v1", ReleaseCriteria("2.1.0", "Trell A16"),
+                                   "square_release1.tgz", 20000};
     const auto tickAndUpdate = [this] {
         m_page->RefreshTrells();
         Table(kTrells).item(0, 0)->setCheckState(Qt::Checked);
@@ -779,8 +780,8 @@ void tst_tcSysVerMgrDlg::installsGenuineAfterHostile()
         return tcHubFixture::WaitFor([this] { return !m_page->IsInstalling(); });
     };
 
-    QString file =
-        Archive({{"0aaa", ReleaseCriteria("6.6.6", "Trell A16"), "rel.tgz", 100}}, teHostile(hostile));
+    QString file = Archive({{"0aaa", ReleaseCriteria("6.6.6", "Trell A16"), "rel.tgz", 100}},
+                           teHostile(hostile));
     QVERIFY(!file.isEmpty());
     // Low enough for the bomb, high enough for the genuine archive's ".tar".
     m_page->findChild<tcReleaseUnpacker*>()->SetMaxTarBytes(1024 * 1024);
