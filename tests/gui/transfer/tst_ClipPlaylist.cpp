@@ -1,6 +1,7 @@
 // The clip player's playlist file: reading the unit's bytes, writing them back, its limits, and
 // which entries are plain names the page may delete or play.
 #include "gui/transfer/ClipPlaylist.h"
+#include "tests/support/PlaylistLines.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -8,17 +9,6 @@
 Q_DECLARE_METATYPE(teClipPlaylistLimit)
 
 namespace {
-
-// `count` lines of `width` bytes, each ended by a line feed and naming a clip of its own; a width
-// below the name's own gives the name.
-QByteArray Lines(int count, int width)
-{
-    QByteArray bytes;
-    bytes.reserve(count * (width + 1));
-    for (int i = 1; i <= count; ++i)
-        bytes += (QByteArray::number(i) + ".wav").rightJustified(width, 'x') + '\n';
-    return bytes;
-}
 
 QStringList Entries(const QByteArray& bytes)
 {
@@ -113,7 +103,7 @@ void tst_ClipPlaylist::limits_data()
 
     using L = teClipPlaylistLimit;
     // 16384 lines of 255 bytes and their line feeds: 4 MiB exactly.
-    const QByteArray mostBytes = Lines(16384, 255);
+    const QByteArray mostBytes = PlaylistLines(16384, 255);
     QTest::newRow("file of 4 MiB") << mostBytes << L::kNone << 16384;
     QTest::newRow("file of 4 MiB + 1") << mostBytes + "x" << L::kBytes << 0;
     QTest::newRow("4 MiB + 1 of line ends")
@@ -125,10 +115,10 @@ void tst_ClipPlaylist::limits_data()
     // The line end is not part of the name.
     QTest::newRow("255 bytes and CR CR LF")
         << QByteArray(255, 'y') + "\r\r\na.wav" << L::kNone << 2;
-    QTest::newRow("65,535 entries") << Lines(65535, 0) << L::kNone << 65535;
-    QTest::newRow("65,535 entries and empty lines") << Lines(65535, 0) + "\n\r\n\n"
+    QTest::newRow("65,535 entries") << PlaylistLines(65535, 0) << L::kNone << 65535;
+    QTest::newRow("65,535 entries and empty lines") << PlaylistLines(65535, 0) + "\n\r\n\n"
                                                     << L::kNone << 65535;
-    QTest::newRow("65,536 entries") << Lines(65536, 0) << L::kEntries << 0;
+    QTest::newRow("65,536 entries") << PlaylistLines(65536, 0) << L::kEntries << 0;
 }
 
 // Refused whole past each limit, taken whole at it.
@@ -166,7 +156,7 @@ void tst_ClipPlaylist::fileReadIsBounded()
     QFile file(folder.filePath(QStringLiteral("playlist.lst")));
     QVERIFY(file.open(QIODevice::WriteOnly));
     // 16384 lines of 255 bytes and their line feeds: 4 MiB exactly; the rest zero bytes.
-    const QByteArray mostBytes = Lines(16384, 255);
+    const QByteArray mostBytes = PlaylistLines(16384, 255);
     QCOMPARE(file.write(mostBytes), qint64(kClipPlaylistMaxBytes));
     QVERIFY(file.resize(size));
     file.close();
@@ -190,11 +180,11 @@ void tst_ClipPlaylist::adding_data()
     QTest::newRow("first entry") << QStringList() << "a.wav" << L::kNone;
     QTest::newRow("name of 255 bytes") << QStringList{"a.wav"} << QString(255, 'y') << L::kNone;
     QTest::newRow("name of 256 bytes") << QStringList{"a.wav"} << QString(256, 'y') << L::kLine;
-    const QStringList most = Entries(Lines(65535, 0));
+    const QStringList most = Entries(PlaylistLines(65535, 0));
     QTest::newRow("65,535th entry") << QStringList(most.mid(1)) << "a.wav" << L::kNone;
     QTest::newRow("65,536th entry") << most << "a.wav" << L::kEntries;
     // 16383 entries of 255 bytes and one of 254, each with its line feed: 4 MiB less 1 byte.
-    QStringList full = Entries(Lines(16383, 255));
+    QStringList full = Entries(PlaylistLines(16383, 255));
     full << QString(254, 'z');
     QTest::newRow("to 4 MiB") << full << "a" << L::kNone;
     QTest::newRow("to 4 MiB + 1") << full << "ab" << L::kBytes;

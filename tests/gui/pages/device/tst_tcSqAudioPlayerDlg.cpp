@@ -6,6 +6,7 @@
 #include "gui/comm/tcTrellFtp.h"
 #include "gui/widgets/tcVMixBtn.h"
 #include "tests/support/DbTestFixture.h"
+#include "tests/support/PlaylistLines.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/tcDebugCapture.h"
 #include "tests/support/tcFakeHubReader.h"
@@ -62,16 +63,6 @@ QString WriteWave(const QString& path, int rate, int bytesPerSample, int channel
         "w.close()\n";
     return RunPython(kScript, {path, QString::number(rate), QString::number(bytesPerSample),
                                QString::number(channels), QString::number(frames)});
-}
-
-// `count` lines of `width` bytes, each ended by a line feed and naming a clip of its own.
-QByteArray Lines(int count, int width)
-{
-    QByteArray bytes;
-    bytes.reserve(count * (width + 1));
-    for (int i = 1; i <= count; ++i)
-        bytes += (QByteArray::number(i) + ".wav").rightJustified(width, 'x') + '\n';
-    return bytes;
 }
 
 QByteArray Sha256(const QString& path)
@@ -434,14 +425,14 @@ void tst_tcSqAudioPlayerDlg::overLongPlaylistIsRefused_data()
     QTest::addColumn<int>("failedTries");
 
     // 16384 lines of 255 bytes and their line feeds: 4 MiB exactly.
-    const QByteArray mostBytes = Lines(16384, 255);
+    const QByteArray mostBytes = PlaylistLines(16384, 255);
     QTest::newRow("file of 4 MiB") << mostBytes << 16384 << QString() << 0;
     QTest::newRow("file of 4 MiB + 1")
         << mostBytes + "x" << 2 << "a playlist file holds at most 4 MiB (4194304 bytes)" << 0;
     QTest::newRow("line of 256 bytes")
         << "a.wav\n" + QByteArray(256, 'y') << 2 << "a playlist line holds at most 255 bytes" << 0;
     QTest::newRow("65,536 entries")
-        << Lines(65536, 9) << 2 << "a playlist holds at most 65535 entries" << 0;
+        << PlaylistLines(65536, 9) << 2 << "a playlist holds at most 65535 entries" << 0;
     // A fetch that fails on the way is no over-long playlist, and is tried again.
     QTest::newRow("no playlist on the unit") << QByteArray() << 2 << QString() << 6;
 }
@@ -487,7 +478,7 @@ void tst_tcSqAudioPlayerDlg::overLongPlaylistIsRefused()
 // duplicate nor an upload may add the entry after it.
 void tst_tcSqAudioPlayerDlg::mostEntriesPlayToTheLastAndTakeNoMore()
 {
-    ReadyWithPlaylist(Lines(65535, 9));
+    ReadyWithPlaylist(PlaylistLines(65535, 9));
     QCOMPARE(Rows().size(), 65535);
     QCOMPARE(Rows().last(), QStringLiteral("65535.wav"));
     m_commands.clear();

@@ -7,6 +7,7 @@
 #include "gui/transfer/tcSysUpdateUnit.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/HubTestFixture.h"
+#include "tests/support/UpdateDialogAnswers.h"
 #include "tests/support/tcFindChild.h"
 #include "tests/support/tcOffscreenLimitsDropped.h"
 #include "tests/support/tcScriptedAsker.h"
@@ -419,16 +420,7 @@ void tst_tcSysUpdateFiles::singleSuccessAsksSingular()
     tcScriptedAsker asker;
     QString question;
     asker.m_dialogs["tcSysUpdateFiles"] = [&question](QDialog& shown) {
-        auto& update = static_cast<tcSysUpdateFiles&>(shown);
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, &update, [&update, &question] {
-            if (!update.SummaryShown() || !question.isEmpty())
-                return;
-            question = Child<QLabel>(update, "buttonLabel")->text();
-            QTest::mouseClick(Child<QPushButton>(update, "yesButton"), Qt::LeftButton);
-        });
-        answer.start(10);
-        return update.exec();
+        return AnswerRebootYes(static_cast<tcSysUpdateFiles&>(shown), question);
     };
     QCOMPARE(Asker().Exec(*dialog), int(QDialog::Accepted));
     QCOMPARE(question, QString("Trell Update Success!\n\nDo you wish to reboot 1 trell now?"));

@@ -14,6 +14,7 @@
 #include "tests/support/BecomeOrdinaryUser.h"
 #include "tests/support/HubTestFixture.h"
 #include "tests/support/ReleaseArchive.h"
+#include "tests/support/UpdateDialogAnswers.h"
 #include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcFindChild.h"
 #include "tests/support/tcOffscreenLimitsDropped.h"
@@ -75,15 +76,7 @@ tcScriptedAsker::tfDialogHandler UpdateAnsweredYes(QString& question, int& threa
         auto& update = static_cast<tcSysUpdateFiles&>(shown);
         threads = update.ThreadCount();
         update.SetTransferTimings(20, 5, 500);
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, &update, [&update, &question] {
-            if (!update.SummaryShown() || !question.isEmpty())
-                return;
-            question = Child<QLabel>(update, "buttonLabel")->text();
-            QTest::mouseClick(Child<QPushButton>(update, "yesButton"), Qt::LeftButton);
-        });
-        answer.start(10);
-        return update.exec();
+        return AnswerRebootYes(update, question);
     };
 }
 
