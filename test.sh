@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the test suite inside a private network, the core tests
-# again under AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target for a while.
+# Builds everything and runs every test: the test suite inside a private network, every benchmark
+# once with the least work, each product source compiled on its own, the core tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target for a while.
 #   ./test.sh           all of it (what CI runs)
 #   ./test.sh --quick   only the normal build and its tests
 # Its builds keep only line tables as debug information (K7_LEAN_DEBUG_INFO), which is enough for
@@ -36,6 +37,12 @@ step "tests"
 run_ctest build
 
 [ "$quick" = 1 ] && exit 0
+
+step "benchmarks, once each with the least work"
+scripts/run-benchmarks build/bench build/bench-quick "$jobs"
+
+step "each product source compiled on its own, as a tree configured by hand compiles it"
+scripts/check-standalone build-standalone "$jobs"
 
 step "tests again under AddressSanitizer and UndefinedBehaviorSanitizer"
 # One clang build serves the sanitized tests and the fuzz targets, so the product code is compiled

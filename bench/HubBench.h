@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/appbase/LogCategories.h"
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/db/tcDbController.h"
@@ -11,6 +12,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -82,9 +86,39 @@ private:
     int m_peer = -1;
 };
 
+// The hub's warnings of messages it could not take as sent ("Bad message ..."), which a benchmark
+// must not ignore: such a frame was dropped, not measured. Any thread may warn.
+class tcBadMessages
+{
+public:
+    static void Keep(const QMessageLogContext& context, const QString& text)
+    {
+        if (context.category == nullptr ||
+            std::strcmp(context.category, lcComm().categoryName()) != 0 ||
+            !text.startsWith(QLatin1String("Bad message")))
+            return;
+        const std::lock_guard<std::mutex> lock(s_mutex);
+        s_last = text.toStdString();
+    }
+
+    // The last warning since the previous call; empty when none came.
+    static std::string Take()
+    {
+        const std::lock_guard<std::mutex> lock(s_mutex);
+        std::string last;
+        last.swap(s_last);
+        return last;
+    }
+
+private:
+    static inline std::mutex s_mutex;
+    static inline std::string s_last;
+};
+
 // The main of a benchmark of the hub: the application object and the system database the hub
-// writes to, the Qt traces silenced (they would drown the table), then every benchmark.
-inline int RunHubBenchmarks(int argc, char** argv)
+// writes to, the Qt traces silenced (they would drown the table) but for the bad messages kept
+// above, then every benchmark, shown by `reporter` (the library's own when null).
+inline int RunHubBenchmarks(int argc, char** argv, benchmark::BenchmarkReporter* reporter = nullptr)
 {
     QCoreApplication app(argc, argv);
     tcAppGlobalBase appGlobal;
@@ -93,9 +127,11 @@ inline int RunHubBenchmarks(int argc, char** argv)
         std::fprintf(stderr, "cannot open the system database\n");
         return 1;
     }
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
+        tcBadMessages::Keep(context, text);
+    });
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    benchmark::RunSpecifiedBenchmarks(reporter);
     benchmark::Shutdown();
     tcDbController::GetInstance().Close();
     return 0;

@@ -13,6 +13,7 @@
 // Goals: fills under 300 ms and within 3 times the plain build, the click under 50 ms, the diff
 // under 50 ms, a few builds of the page's tree for 100 lists. The closing table sets each pass
 // beside its reference.
+#include "bench/QuickRun.h"
 #include "bench/RateReporter.h"
 #include "common/core/DeviceMessages.h"
 #include "common/core/SignalId.h"
@@ -220,13 +221,13 @@ BENCHMARK(BM_PlainItems)
     ->Arg(kCheckedIds)
     ->Arg(kItemsPerUnit)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(0.5);
-BENCHMARK(BM_ReadSignals)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_Fill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1);
-BENCHMARK(BM_SetCheckedIds)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_ClickUnit)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_Aes67Reads)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_Aes67Diff)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+    ->MinTime(BenchMinTime(0.5));
+BENCHMARK(BM_ReadSignals)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(0.5));
+BENCHMARK(BM_Fill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(1));
+BENCHMARK(BM_SetCheckedIds)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(0.5));
+BENCHMARK(BM_ClickUnit)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(0.5));
+BENCHMARK(BM_Aes67Reads)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(0.5));
+BENCHMARK(BM_Aes67Diff)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(0.5));
 
 // The stored rows of one destination turned into the marks of the filled tree.
 void BM_VisLoadRows(benchmark::State& state)
@@ -270,8 +271,11 @@ void BM_VisPageArrivals(benchmark::State& state)
     state.counters["lists"] = double(kUnits);
 }
 
-BENCHMARK(BM_PlainItems)->Arg(kVisibilityRows)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_VisLoadRows)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_PlainItems)
+    ->Arg(kVisibilityRows)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(BenchMinTime(0.5));
+BENCHMARK(BM_VisLoadRows)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(0.5));
 BENCHMARK(BM_VisPageArrivals)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Each pass, its items and its reference.
@@ -324,7 +328,7 @@ int main(int argc, char** argv)
     for (uint32_t unit = 1; unit <= kUnits; ++unit)
         units.AddUnit(int(unit));
     units.SetCurrentSquareId(1);
-    const tcPageContext context{units, db, global};
+    const tcPageContext context{units, db, global, units.State()};
     g_context = &context;
     benchmark::Initialize(&argc, argv);
     tcRateReporter reporter("items/s");

@@ -6,6 +6,7 @@
 // well. The scans stay on QSqlQuery, while whole signals are read through SQLite's own interface;
 // their lists are meant to take at most 3 times the plain scan of the source table. The closing
 // table gives each reader beside both scans.
+#include "bench/QuickRun.h"
 #include "bench/RateReporter.h"
 #include "common/core/SignalId.h"
 #include "common/core/SignalLists.h"
@@ -25,9 +26,9 @@
 
 namespace {
 
-constexpr uint32_t kUnits = 100;
+const uint32_t kUnits = BenchSize(100u, 4u);
 constexpr uint32_t kSignalsPerUnit = 500;
-constexpr size_t kSignals = size_t{kUnits} * kSignalsPerUnit;
+const size_t kSignals = size_t{kUnits} * kSignalsPerUnit;
 
 template <class tRecord>
 std::unique_ptr<tRecord> BenchSignal(uint32_t unit, uint32_t number)
@@ -185,14 +186,18 @@ void BM_GetSignal(benchmark::State& state)
     SetSignalRate(state);
 }
 
-BENCHMARK(BM_RawScan)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_RawScanWholeSignals)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_GetSignalIds)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_GetSignalItems)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_GetConnectedIds)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_GetSrcSignals)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_GetDstSignals)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_GetSignal)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_RawScan)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(2));
+BENCHMARK(BM_RawScanWholeSignals)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(2));
+BENCHMARK(BM_GetSignalIds)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(2));
+BENCHMARK(BM_GetSignalItems)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(2));
+BENCHMARK(BM_GetConnectedIds)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(BenchMinTime(2));
+BENCHMARK(BM_GetSrcSignals)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(2));
+BENCHMARK(BM_GetDstSignals)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(2));
+BENCHMARK(BM_GetSignal)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(2));
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // one transaction on the same in-memory SQLite driver, measured in the same run. The writer also
 // deletes each signal's earlier circuit and stream rows and filters the chunk for the crosspoint,
 // so the raw figure is its ceiling; the last line gives the ratio.
+#include "bench/QuickRun.h"
 #include "bench/RateReporter.h"
 #include "common/core/SignalId.h"
 #include "common/core/SignalLists.h"
@@ -21,12 +22,12 @@
 
 namespace {
 
-constexpr uint32_t kUnits = 100;
+const uint32_t kUnits = BenchSize(100u, 2u);
 constexpr uint32_t kSourcesPerUnit = 510;
 constexpr size_t kCircuitsPerSource = 2;
 constexpr size_t kStreamsPerSource = 2;
 constexpr size_t kRowsPerSource = 1 + kCircuitsPerSource + kStreamsPerSource;
-constexpr size_t kRowsPerPass = size_t{kUnits} * kSourcesPerUnit * kRowsPerSource;
+const size_t kRowsPerPass = size_t{kUnits} * kSourcesPerUnit * kRowsPerSource;
 
 tcSharedPtr<tcSrcSignal> BenchSource(uint32_t unit, uint32_t number)
 {
@@ -174,8 +175,8 @@ void BM_RawPreparedInsert(benchmark::State& state)
     SetRowRate(state);
 }
 
-BENCHMARK(BM_RawPreparedInsert)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(BM_UpdateSignalList)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_RawPreparedInsert)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(3));
+BENCHMARK(BM_UpdateSignalList)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(3));
 
 } // namespace
 

@@ -191,7 +191,7 @@ int main(int argc, char** argv)
     units.AddUnit(kUnit + 1);
     // The built-in pictures: the icon folders are empty.
     tcIconManager icons(QDir(folder.Root() + "/3picons"), QDir(folder.Root() + "/surfaces"));
-    tcPageContext context{units, tcDbController::GetInstance(), global};
+    tcPageContext context{units, tcDbController::GetInstance(), global, units.State()};
     context.prefs = &prefs.Prefs();
     context.icons = &icons;
     g_context = &context;

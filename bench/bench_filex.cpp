@@ -6,9 +6,11 @@
 //   the same file to the same server.
 // Run it inside the test network: scripts/in-test-network build/bench/bench_filex
 #include "bench/HubBench.h"
+#include "bench/QuickRun.h"
 #include "emulator/tcUnitEmulator.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/comm/tcTrellFtp.h"
+#include "gui/db/tcDbController.h"
 #include "gui/transfer/tcFileXGet.h"
 #include "gui/transfer/tcFileXPut.h"
 #include "gui/transfer/tcFileXUnitLink.h"
@@ -32,9 +34,9 @@
 
 namespace {
 
-constexpr int kInBandBytes = 10 * 1024 * 1024;
-constexpr int kFtpBytes = 50 * 1024 * 1024;
-constexpr int kPingPongs = 2000;
+const int kInBandBytes = BenchSize(10 * 1024 * 1024, 64 * 1024);
+const int kFtpBytes = BenchSize(50 * 1024 * 1024, 256 * 1024);
+const int kPingPongs = BenchSize(2000, 20);
 constexpr int kBlock = 1024;
 constexpr int kUnit = 1;
 constexpr int kWaitMs = 600000;
@@ -93,7 +95,8 @@ public:
     }
 
     tcUnitEmulator m_emulator;
-    tcSquareManager m_hub{BenchHubTimings()};
+    tcSystemState m_system;
+    tcSquareManager m_hub{m_system, tcDbController::GetInstance(), BenchHubTimings()};
 };
 
 void BM_InBandPut(benchmark::State& state)
@@ -257,10 +260,19 @@ void BM_CurlUpload(benchmark::State& state)
 }
 
 BENCHMARK(BM_PingPong1KiB)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_InBandPut)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK(BM_InBandGet)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK(BM_CurlUpload)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_FtpPut)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_InBandPut)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(BenchIterations(2));
+BENCHMARK(BM_InBandGet)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(BenchIterations(2));
+BENCHMARK(BM_CurlUpload)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(BenchIterations(3));
+BENCHMARK(BM_FtpPut)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(BenchIterations(3));
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // of 64 LIO wires each and 1,000 LIO rows in the system database (10 on every unit), beside the
 // database reads the dialog makes for them, measured alone in the same run. Goal: under 300 ms,
 // and within 3 times the reads. Run with QT_QPA_PLATFORM=offscreen.
+#include "bench/QuickRun.h"
 #include "bench/RateReporter.h"
 #include "common/core/SignalId.h"
 #include "common/core/SignalLists.h"
@@ -137,8 +138,8 @@ void BM_DatabaseReads(benchmark::State& state)
     SetOpenRate(state);
 }
 
-BENCHMARK(BM_OpenDialog)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_DatabaseReads)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_OpenDialog)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(BenchMinTime(2));
+BENCHMARK(BM_DatabaseReads)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(BenchMinTime(2));
 
 QtMessageHandler g_messages = nullptr;
 
@@ -164,7 +165,7 @@ int main(int argc, char** argv)
     tcAppGlobalBase global;
     tcFakeHubReader units;
     AddUnits(units);
-    const tcPageContext context{units, db, global};
+    const tcPageContext context{units, db, global, units.State()};
     g_context = &context;
 
     benchmark::Initialize(&argc, argv);

@@ -5,6 +5,7 @@
 // claims the address of the unit before it, so marks are set and announced on the way.
 // Goals: no insert over 16 ms at 1,000 rows, the total within 2 times the unmarked inserts. The
 // closing table sets each total and worst insert beside its unmarked twin.
+#include "bench/QuickRun.h"
 #include "common/core/TextHelpers.h"
 #include "gui/discovery/widgets/tcLocatorSortFilterProxyModel.h"
 #include "gui/discovery/widgets/tcModelLocator.h"
@@ -97,7 +98,7 @@ void BM_AddRows(benchmark::State& state)
 BENCHMARK(BM_AddRows)
     ->ArgsProduct({{200, 500, 1000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(0.5);
+    ->MinTime(BenchMinTime(0.5));
 
 void PrintBesideUnmarked()
 {

@@ -9,6 +9,7 @@
 // network is not needed). Counters: sent_per_s the rate the sender reached, shown_per_s the lines
 // that reached the table, lost_per_s the lines sent that did not, tick_p50_ms and tick_p99_ms.
 #include "bench/PacedSend.h"
+#include "bench/QuickRun.h"
 #include "common/core/LogDatagram.h"
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/RelayedLogLine.h"
@@ -41,7 +42,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr uint16_t kRelayPort = 52190;
-constexpr int kSendSeconds = 10;
+const int kSendMs = BenchSize(10000, 200);
 constexpr int kDrainMs = 500; // after the last datagram, for the queue to empty
 constexpr int kUnits = 8;
 constexpr int kOpenWaitMs = 5000;
@@ -72,9 +73,9 @@ std::vector<tcWindowRun>& window_runs()
 std::vector<uint8_t> RelayLine(int number)
 {
     const int unit = 1 + number % kUnits;
-    char prefix[64];
-    std::snprintf(prefix, sizeof prefix, "%03d \"Studio %d\":12/31/2020 23:59:58.999: ", unit,
-                  unit);
+    char prefix[96];
+    std::snprintf(prefix, sizeof prefix,
+                  "%03d \"Studio %d\":12/31/2020 23:59:58.999: Bench   : ", unit, unit);
     const std::string text = prefix + std::string("meter bench line ") + std::to_string(number);
     return LogDatagram::Encode({}, text.c_str());
 }
@@ -121,7 +122,7 @@ private:
     tcCommAnnounce m_relay;
 };
 
-// Sends for kSendSeconds at `rate` on a thread of its own while `tick` runs every page tick on
+// Sends for kSendMs at `rate` on a thread of its own while `tick` runs every page tick on
 // the GUI thread, then lets the queue empty; the number of lines sent and the time it took.
 template <typename tTick>
 std::pair<int, double> SendAndTick(int rate, tTick tick)
@@ -129,7 +130,7 @@ std::pair<int, double> SendAndTick(int rate, tTick tick)
     tcMcastSocket sender;
     if (!sender.Open())
         return {0, 0};
-    const int count = rate * kSendSeconds;
+    const int count = rate * kSendMs / 1000;
     std::atomic<bool> sent{false};
     double seconds = 0;
     std::thread sending([&] {
@@ -226,9 +227,9 @@ void BM_LogPage(benchmark::State& state)
 
 void PrintSummary()
 {
-    std::printf("\nLines per second through the relay receiver, %d s each; the receiver alone is "
-                "the natural limit:\n",
-                kSendSeconds);
+    std::printf("\nLines per second through the relay receiver, %.1f s each; the receiver alone "
+                "is the natural limit:\n",
+                kSendMs / 1000.0);
     std::printf("%-16s %8s %8s %10s %10s %10s %9s %9s\n", "run", "rate", "limit", "sent/s",
                 "shown/s", "lost/s", "p50 ms", "p99 ms");
     bool goal = true;
@@ -266,7 +267,7 @@ int main(int argc, char** argv)
     tcFakeHubReader units;
     for (int unit = 1; unit <= kUnits; ++unit)
         units.AddUnit(unit);
-    tcPageContext context{units, tcDbController::GetInstance(), global};
+    tcPageContext context{units, tcDbController::GetInstance(), global, units.State()};
     context.prefs = &prefs.Prefs();
     g_context = &context;
     benchmark::Initialize(&argc, argv);

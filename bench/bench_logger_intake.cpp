@@ -14,6 +14,7 @@
 // unpaced rate: the natural limit of reception on this machine at that moment.
 #include "bench/PacedSend.h"
 #include "bench/PlainCounter.h"
+#include "bench/QuickRun.h"
 #include "common/os/OsTime.h"
 #include "common/platform/McastSocket.h"
 #include "logger/tcCommLogger.h"
@@ -41,8 +42,8 @@ using Clock = std::chrono::steady_clock;
 constexpr uint32_t kLoopback = 0x7F000001;
 constexpr uint32_t kMaxFiles = 30;
 constexpr uint32_t kMaxBytes = 500u << 20;
-constexpr int kSendSeconds = 2;
-constexpr int kUnpacedCount = 200000;
+const int kSendMs = BenchSize(2000, 50);
+const int kUnpacedCount = BenchSize(200000, 2000);
 constexpr int kQuietMs = 300; // no more datagrams for this long: reception is over
 constexpr int kTickMs = 1000;
 
@@ -105,7 +106,7 @@ int count_lines(const QString& folder)
 void BM_LoggerIntake(benchmark::State& state)
 {
     const int rate = static_cast<int>(state.range(0));
-    const int count = rate > 0 ? rate * kSendSeconds : kUnpacedCount;
+    const int count = rate > 0 ? rate * kSendMs / 1000 : kUnpacedCount;
     for (auto _ : state) {
         QTemporaryDir folder;
         const QString logDir = folder.filePath(QStringLiteral("System"));

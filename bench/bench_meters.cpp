@@ -110,6 +110,8 @@ void BM_FeedWhileTicking(benchmark::State& state)
     Subscribe(mgr, 2000);
     std::atomic<int64_t> longestNs{0};
     std::atomic<int> received{0};
+    tcAppGlobalBase card;
+    card.set_nic(QStringLiteral("127.0.0.1"), QStringLiteral("00:00:00:00:00:00"));
     tcCommAnnounce channel(kSystem);
     channel.SetMeterSink([&](const uint8_t* data, int length) {
         const auto start = std::chrono::steady_clock::now();
@@ -121,6 +123,7 @@ void BM_FeedWhileTicking(benchmark::State& state)
             longestNs.store(ns);
         ++received;
     });
+    channel.FollowNetworkCard(card);
     channel.Init("238.38.38.39", tcCommAnnounce::kMeterPort, tcCommAnnounce::kModeGroup);
     QElapsedTimer opening;
     opening.start();
@@ -180,8 +183,6 @@ BENCHMARK(BM_FeedWhileTicking)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    tcAppGlobalBase appGlobal;
-    appGlobal.set_nic(QStringLiteral("127.0.0.1"), QStringLiteral("00:00:00:00:00:00"));
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -2,6 +2,7 @@
 // offscreen and fed a unit's meter datagram every 100 ms for 10 s: the GUI thread's CPU time per
 // second, beside the meter manager alone ticking with the same subscriptions and no widgets, in
 // the same run and with the same datagrams. Goal: under 5 % of one core in all.
+#include "bench/QuickRun.h"
 #include "common/core/SignalId.h"
 #include "common/core/SignalLists.h"
 #include "emulator/MeterDatagrams.h"
@@ -34,7 +35,7 @@ constexpr uint16_t kSystem = 0;
 constexpr int kUnit = 5;
 constexpr int kStrips = 64;
 constexpr int kWideStrips = 16;
-constexpr int kRunMs = 10 * 1000;
+const int kRunMs = BenchSize(10 * 1000, 300);
 constexpr int kDatagramMs = 100;
 
 const tcPageContext* g_context = nullptr;
@@ -96,7 +97,7 @@ double ThreadCpuSeconds()
 
 // Runs the event loop for kRunMs while a datagram reaches `meters` every kDatagramMs; the GUI
 // thread's CPU time in percent of one core.
-double FeedFor10Seconds(tcMeterMgr& meters)
+double FeedForRun(tcMeterMgr& meters)
 {
     QEventLoop loop;
     QTimer feed;
@@ -130,7 +131,7 @@ void BM_ManagerAlone(benchmark::State& state)
     }
     double cpu = 0;
     for (auto _ : state)
-        cpu = FeedFor10Seconds(meters);
+        cpu = FeedForRun(meters);
     state.counters["subscriptions"] = meters.SubscriptionCount();
     state.counters["gui cpu %"] = cpu;
 }
@@ -147,7 +148,7 @@ void BM_PageWith64Strips(benchmark::State& state)
     QApplication::processEvents();
     double cpu = 0;
     for (auto _ : state)
-        cpu = FeedFor10Seconds(meters);
+        cpu = FeedForRun(meters);
     state.counters["subscriptions"] = meters.SubscriptionCount();
     state.counters["gui cpu %"] = cpu;
 }
@@ -176,7 +177,7 @@ int main(int argc, char** argv)
     tcAppGlobalBase global;
     tcFakeHubReader units;
     units.AddUnit(kUnit);
-    tcPageContext context{units, db, global};
+    tcPageContext context{units, db, global, units.State()};
     context.prefs = &prefs.Prefs();
     g_context = &context;
     benchmark::Initialize(&argc, argv);

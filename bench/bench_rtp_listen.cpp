@@ -10,6 +10,7 @@
 // plain_cpu_pct the CPU time of each receive thread per real-time second, in percent of one core.
 // Goal: nothing lost, under 3 % of one core for the listen receiver.
 #include "bench/PlainCounter.h"
+#include "bench/QuickRun.h"
 #include "common/platform/McastSocket.h"
 #include "gui/listen/ListenConversion.h"
 #include "gui/listen/RtpPacket.h"
@@ -38,7 +39,8 @@ constexpr uint16_t kPort = 50100;
 constexpr int kChannels = 8;
 constexpr int kFramesPerPacket = 6;
 constexpr int kPacketsPerSecond = 8000;
-constexpr int kSeconds = 10;
+// Ten seconds of the stream.
+const int kPackets = BenchSize(kPacketsPerSecond * 10, kPacketsPerSecond / 10);
 constexpr int kQuietMs = 300;
 
 std::vector<uint8_t> Packet(uint16_t sequence)
@@ -91,7 +93,6 @@ private:
 
 void BM_RtpListen(benchmark::State& state)
 {
-    const int count = kPacketsPerSecond * kSeconds;
     for (auto _ : state) {
         tcMulticastAudio receiver;
         tcConvertingSink sink(receiver);
@@ -108,13 +109,13 @@ void BM_RtpListen(benchmark::State& state)
             return;
         }
         std::vector<std::vector<uint8_t>> packets;
-        packets.reserve(size_t(count));
-        for (int i = 0; i < count; ++i)
+        packets.reserve(size_t(kPackets));
+        for (int i = 0; i < kPackets; ++i)
             packets.push_back(Packet(uint16_t(i)));
         const double plainCpuBefore = plain.CpuSeconds();
 
         const Clock::time_point start = Clock::now();
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < kPackets; ++i) {
             const Clock::time_point due =
                 start + std::chrono::nanoseconds(int64_t{1000000000} * i / kPacketsPerSecond);
             const Clock::time_point now = Clock::now();
@@ -131,8 +132,8 @@ void BM_RtpListen(benchmark::State& state)
             last = sink.Received() + plain.Received();
             std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
         }
-        const int listenLost = count - sink.Received();
-        const int plainLost = count - plain.Received();
+        const int listenLost = kPackets - sink.Received();
+        const int plainLost = kPackets - plain.Received();
         const double listenCpu = 100.0 * sink.CpuSeconds() / seconds;
         const double plainCpu = 100.0 * (plain.CpuSeconds() - plainCpuBefore) / seconds;
         state.SetIterationTime(seconds);
@@ -142,7 +143,7 @@ void BM_RtpListen(benchmark::State& state)
         state.counters["plain_cpu_pct"] = plainCpu;
         std::printf("%d datagrams in %.2f s: listen receiver lost %d, %.2f %% of one core; plain "
                     "socket lost %d, %.2f %% of one core\n",
-                    count, seconds, listenLost, listenCpu, plainLost, plainCpu);
+                    kPackets, seconds, listenLost, listenCpu, plainLost, plainCpu);
     }
 }
 

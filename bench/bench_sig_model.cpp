@@ -7,6 +7,7 @@
 //   that fills them (which reads their sources).
 // Goals: a refresh of 10,000 under 100 ms and the sort of 5,000 under 200 ms, both within 3 times
 // the read. The closing table sets each pass beside its read.
+#include "bench/QuickRun.h"
 #include "bench/RateReporter.h"
 #include "common/core/SignalId.h"
 #include "common/core/SignalLists.h"
@@ -30,7 +31,8 @@
 
 namespace {
 
-constexpr uint32_t kSignalsPerUnit = 500;
+// A quick run reads a fiftieth of the records.
+const uint32_t kSignalsPerUnit = BenchSize(500u, 10u);
 constexpr uint32_t kSourceUnits = 100;
 constexpr uint32_t kDestinationUnits = 40;
 
@@ -178,17 +180,30 @@ void BM_SortBySrcName(benchmark::State& state)
     SetRate(state);
 }
 
-BENCHMARK(BM_ReadSources)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->MinTime(1);
-BENCHMARK(BM_RefreshSources)
-    ->Args({10000, 0})
-    ->Args({10000, 1})
-    ->Args({50000, 0})
-    ->Args({50000, 1})
+BENCHMARK(BM_ReadSources)
+    ->Arg(20 * kSignalsPerUnit)
+    ->Arg(100 * kSignalsPerUnit)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(1);
-BENCHMARK(BM_ReadDestinations)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(1);
-BENCHMARK(BM_RefreshDestinations)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(1);
-BENCHMARK(BM_SortBySrcName)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(1);
+    ->MinTime(BenchMinTime(1));
+BENCHMARK(BM_RefreshSources)
+    ->ArgsProduct({{20 * kSignalsPerUnit, 100 * kSignalsPerUnit}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(BenchMinTime(1));
+BENCHMARK(BM_ReadDestinations)
+    ->Arg(10 * kSignalsPerUnit)
+    ->Arg(40 * kSignalsPerUnit)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(BenchMinTime(1));
+BENCHMARK(BM_RefreshDestinations)
+    ->Arg(10 * kSignalsPerUnit)
+    ->Arg(40 * kSignalsPerUnit)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(BenchMinTime(1));
+BENCHMARK(BM_SortBySrcName)
+    ->Arg(10 * kSignalsPerUnit)
+    ->Arg(40 * kSignalsPerUnit)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(BenchMinTime(1));
 
 // "BM_Name/10000/…" -> 10000.
 long long RecordsOf(const std::string& name)
@@ -228,8 +243,8 @@ int main(int argc, char** argv)
         return 1;
     }
     tcAppGlobalBase global;
-    const tcFakeHubReader units;
-    const tcPageContext context{units, db, global};
+    tcFakeHubReader units;
+    const tcPageContext context{units, db, global, units.State()};
     g_context = &context;
     benchmark::Initialize(&argc, argv);
     tcRateReporter reporter("records/s");

@@ -6,6 +6,7 @@
 // whole (its circuits and streams with it), so the limit is its ceiling; the goal is within 3x.
 // Reading the CSV file of the same records is measured as well, for the whole of an operator's
 // import.
+#include "bench/QuickRun.h"
 #include "bench/RateReporter.h"
 #include "common/core/SignalId.h"
 #include "common/core/SignalLists.h"
@@ -176,8 +177,8 @@ void BM_LoadCsv(benchmark::State& state)
 }
 
 // An even number of passes leaves the database as it was for the next benchmark.
-BENCHMARK(BM_ReadAndUpdateLimit)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ReadAndUpdateLimit)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(20, 2));
+BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(20, 2));
 BENCHMARK(BM_LoadCsv)->Unit(benchmark::kMillisecond);
 
 } // namespace

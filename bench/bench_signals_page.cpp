@@ -7,6 +7,7 @@
 //   straight into an image; and the page's own share of it, handing the levels to the bars.
 // Goals: the refresh under 100 ms; the paint under 10 ms per frame and within 3 times the plain
 // drawing. The closing table sets each pass beside its counterpart.
+#include "bench/QuickRun.h"
 #include "bench/RateReporter.h"
 #include "common/core/SignalId.h"
 #include "common/core/SignalLists.h"
@@ -147,11 +148,11 @@ void BM_PlainBars(benchmark::State& state)
     SetPassRate(state);
 }
 
-BENCHMARK(BM_DatabaseReads)->Unit(benchmark::kMillisecond)->MinTime(1);
-BENCHMARK(BM_RefreshWithStrips)->Unit(benchmark::kMillisecond)->MinTime(1);
-BENCHMARK(BM_PaintChangingLevels)->Unit(benchmark::kMillisecond)->MinTime(1);
-BENCHMARK(BM_UpdateOnly)->Unit(benchmark::kMillisecond)->MinTime(1);
-BENCHMARK(BM_PlainBars)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_DatabaseReads)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(1));
+BENCHMARK(BM_RefreshWithStrips)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(1));
+BENCHMARK(BM_PaintChangingLevels)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(1));
+BENCHMARK(BM_UpdateOnly)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(1));
+BENCHMARK(BM_PlainBars)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(1));
 
 void PrintBesideThePlainPasses(const tcRateReporter& reporter)
 {
@@ -192,7 +193,7 @@ int main(int argc, char** argv)
     info.inputCircuits = kSources;
     square.SetTrellInfo(info);
     units.SetCurrentSquareId(kUnit);
-    const tcPageContext context{units, db, global};
+    const tcPageContext context{units, db, global, units.State()};
     g_context = &context;
     {
         tcSqSignalsDlg page(tcSqSignalsDlg::kSources, context);

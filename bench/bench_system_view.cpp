@@ -8,6 +8,7 @@
 //   cannot avoid, measured in the same run: reading the same rows and inserting them once into
 //   the same kind of model, without proxy or view (goal: within 3 times). The closing table sets
 //   each fill beside its bare read.
+#include "bench/QuickRun.h"
 #include "bench/RateReporter.h"
 #include "common/core/SignalId.h"
 #include "gui/appbase/tcAppGlobalBase.h"
@@ -205,10 +206,10 @@ void SourceStreamsReadAndInsert(benchmark::State& state)
     SetRowRate(state, kStreamRows);
 }
 
-BENCHMARK(SourcesReadAndInsert)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(SourcesPageFill)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(SourceStreamsReadAndInsert)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(SourceStreamsPageFill)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(SourcesReadAndInsert)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(2));
+BENCHMARK(SourcesPageFill)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(2));
+BENCHMARK(SourceStreamsReadAndInsert)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(2));
+BENCHMARK(SourceStreamsPageFill)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(2));
 
 void PrintFillsBesideReads(const tcRateReporter& reporter)
 {
@@ -260,7 +261,7 @@ int main(int argc, char** argv)
         units.AddUnit(unit);
         prefs.Prefs().m_trellColors[unit] = QColor::fromHsv(unit * 7 % 360, 200, 160);
     }
-    tcPageContext context{units, db, global};
+    tcPageContext context{units, db, global, units.State()};
     context.prefs = &prefs.Prefs();
     g_context = &context;
     benchmark::Initialize(&argc, argv);

@@ -7,6 +7,7 @@
 // Run it inside the test network: QT_QPA_PLATFORM=offscreen scripts/in-test-network
 // build/bench/bench_tree_startup
 #include "bench/HubBench.h"
+#include "bench/QuickRun.h"
 #include "emulator/tcUnitEmulator.h"
 #include "gui/app/Startup.h"
 #include "gui/app/tcAppGlobal.h"
@@ -14,6 +15,7 @@
 #include "gui/db/tcDbController.h"
 #include "gui/mainwindow/tcK7AppWidget.h"
 #include "gui/mainwindow/tcSystemTree.h"
+#include "gui/mainwindow/tcSystemTreeWiring.h"
 #include "gui/mainwindow/tcUnitPresence.h"
 #include "gui/widgets/tcPageContext.h"
 
@@ -29,7 +31,7 @@
 
 namespace {
 
-constexpr int kUnits = 100;
+const int kUnits = BenchSize(100, 5);
 constexpr uint16_t kSignalsEach = 32;
 constexpr int kWaitMs = 60000;
 // A unit that only ping-calls, to learn when the window's announcement socket is open.
@@ -51,7 +53,7 @@ bool AddUnits(tcUnitEmulator& emulator)
     return true;
 }
 
-std::unique_ptr<tcAppGlobal> MakeApp()
+std::unique_ptr<tcAppGlobal> MakeApp(tcSystemState& system)
 {
     tcAppSeams seams;
     seams.restartLogger = [] { return true; };
@@ -59,7 +61,7 @@ std::unique_ptr<tcAppGlobal> MakeApp()
     seams.hubTimings.link.requestPollMs = 10;
     auto app = std::make_unique<tcAppGlobal>(
         QStringList{"/opt/k7/Helmsview", "-data", g_dataFolder->path()}, seams);
-    app->create_managers();
+    app->create_managers(system);
     app->set_nic(QStringLiteral("127.0.0.1"), QStringLiteral("00:00:00:00:00:00"));
     return app;
 }
@@ -81,7 +83,8 @@ void BM_HubOnly(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         tcDbController::GetInstance().ClearSystemTables();
-        auto app = MakeApp();
+        tcSystemState systemState;
+        auto app = MakeApp(systemState);
         tcSquareManager& hub = *app->hub();
         state.ResumeTiming();
         for (int id = 1; id <= kUnits; ++id)
@@ -110,16 +113,17 @@ void BM_WithTree(benchmark::State& state)
     probe.name = "Probe";
     for (auto _ : state) {
         state.PauseTiming();
-        auto app = MakeApp();
+        tcSystemState systemState;
+        auto app = MakeApp(systemState);
         auto window = std::make_unique<tcK7AppWidget>(
-            tcPageContext::ForProgram(*app, *app->hub(), tcDbController::GetInstance()));
+            ProgramPageContext(*app, tcDbController::GetInstance()));
         if (!RunUntil([&] { return emulator.SendPingCall(probe) && ProbeHeard(*window); },
                       kWaitMs)) {
             state.SkipWithError("the window does not hear announcements");
             return;
         }
         tcSquareManager& hub = *app->hub();
-        const QTreeWidgetItem* system = window->system_tree().find_top_item(SystemGroup);
+        const QTreeWidgetItem* system = window->TreeWiring().tree().find_top_item(SystemGroup);
         state.ResumeTiming();
         for (int id = 1; id <= kUnits; ++id)
             (void)emulator.Announce(id);
@@ -138,8 +142,11 @@ void BM_WithTree(benchmark::State& state)
     state.counters["units"] = kUnits;
 }
 
-BENCHMARK(BM_HubOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_WithTree)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_HubOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(BenchIterations(3));
+BENCHMARK(BM_WithTree)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(BenchIterations(3));
 
 } // namespace
 

@@ -8,8 +8,10 @@
 //   (the hub, which takes every unit's acks, runs in that thread; the goal is under 100 ms).
 // Run it inside the test network: scripts/in-test-network build/bench/bench_update_parallel
 #include "bench/HubBench.h"
+#include "bench/QuickRun.h"
 #include "emulator/tcUnitEmulator.h"
 #include "gui/comm/tcSquareManager.h"
+#include "gui/db/tcDbController.h"
 #include "gui/transfer/tcSysUpdateFileWorker.h"
 #include "gui/transfer/tcSysUpdateUnit.h"
 #include "gui/transfer/tcSysUpdateWorkerThread.h"
@@ -32,11 +34,11 @@
 
 namespace {
 
-constexpr int kUnits = 20;
-constexpr int kReleaseBytes = 2 * 1024 * 1024;
+const int kUnits = BenchSize(20, 4);
+const int kReleaseBytes = BenchSize(2 * 1024 * 1024, 32 * 1024);
 constexpr int kWaitMs = 600000;
 constexpr int kGuiTickMs = 10;
-constexpr double kBlocksPerUnit = kReleaseBytes / 1024.0;
+const double kBlocksPerUnit = kReleaseBytes / 1024.0;
 
 // The CPU time of every thread of the process (workers, links, hub, emulated units) so far.
 double ProcessCpuMs()
@@ -164,7 +166,8 @@ private:
     QTemporaryDir m_dir;
     QString m_release;
     tcUnitEmulator m_emulator;
-    tcSquareManager m_hub{BenchHubTimings()};
+    tcSystemState m_system;
+    tcSquareManager m_hub{m_system, tcDbController::GetInstance(), BenchHubTimings()};
 };
 
 void BM_UpdateParallel(benchmark::State& state)

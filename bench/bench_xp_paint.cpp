@@ -3,6 +3,7 @@
 // channels), rendered offscreen, beside the paint of an empty QTableWidget of the same size and
 // sections in the same run. Goal: within one 60 Hz frame (16 ms), far below the 100 ms meter
 // period. Run with QT_QPA_PLATFORM=offscreen.
+#include "bench/QuickRun.h"
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/crosspoint/tcCrossPointCell.h"
 #include "gui/crosspoint/tcXpTable.h"
@@ -87,7 +88,7 @@ void BM_XpGridRepaint(benchmark::State& state)
     std::unique_ptr<tcXpTable> grid = MixedGrid(*g_context);
     Paint(state, *grid->viewport());
 }
-BENCHMARK(BM_XpGridRepaint)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_XpGridRepaint)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(2));
 
 void BM_EmptyTableWidgetRepaint(benchmark::State& state)
 {
@@ -95,7 +96,7 @@ void BM_EmptyTableWidgetRepaint(benchmark::State& state)
     SetUp(table);
     Paint(state, *table.viewport());
 }
-BENCHMARK(BM_EmptyTableWidgetRepaint)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_EmptyTableWidgetRepaint)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(2));
 
 } // namespace
 
@@ -104,8 +105,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     tcAppGlobalBase global;
     // No meters and no database rows: the marks keep the levels set above.
-    const tcFakeHubReader units;
-    const tcPageContext context{units, tcDbController::GetInstance(), global};
+    tcFakeHubReader units;
+    const tcPageContext context{units, tcDbController::GetInstance(), global, units.State()};
     g_context = &context;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

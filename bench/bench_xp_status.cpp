@@ -6,6 +6,7 @@
 // from the database, the grid rebuilt); goal below 300 ms. Run with QT_QPA_PLATFORM=offscreen
 // through scripts/in-test-network.
 #include "RateReporter.h"
+#include "bench/QuickRun.h"
 #include "common/core/AnnounceMessages.h"
 #include "common/core/SignalId.h"
 #include "gui/appbase/tcAppGlobalBase.h"
@@ -156,7 +157,10 @@ void BM_StatusesReceived(benchmark::State& state)
 {
     Statuses(state, false, false);
 }
-BENCHMARK(BM_StatusesReceived)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StatusesReceived)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchIterations(10));
 
 void BM_StatusesHandledFullView(benchmark::State& state)
 {
@@ -165,7 +169,7 @@ void BM_StatusesHandledFullView(benchmark::State& state)
 BENCHMARK(BM_StatusesHandledFullView)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(BenchIterations(10));
 
 void BM_StatusesHandledConnectedOnly(benchmark::State& state)
 {
@@ -174,7 +178,7 @@ void BM_StatusesHandledConnectedOnly(benchmark::State& state)
 BENCHMARK(BM_StatusesHandledConnectedOnly)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(BenchIterations(10));
 
 void BM_FullAxisRefresh(benchmark::State& state)
 {
@@ -183,7 +187,7 @@ void BM_FullAxisRefresh(benchmark::State& state)
         g_studio.dialog->RefreshAxes();
     }
 }
-BENCHMARK(BM_FullAxisRefresh)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FullAxisRefresh)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(5));
 
 // Entering connected-only view: both axes asked again and the grid rebuilt, as a status burst does.
 void BM_ConnectedOnlyRefresh(benchmark::State& state)
@@ -192,7 +196,7 @@ void BM_ConnectedOnlyRefresh(benchmark::State& state)
         g_studio.dialog->ViewModes().ShowConnectedOnly(true);
     g_studio.dialog->ViewModes().ShowConnectedOnly(false);
 }
-BENCHMARK(BM_ConnectedOnlyRefresh)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ConnectedOnlyRefresh)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(5));
 
 } // namespace
 
@@ -206,8 +210,8 @@ int main(int argc, char** argv)
         return 1;
     }
     tcAppGlobalBase app;
-    const tcFakeHubReader units;
-    tcXPDlg dialog(0, tcPageContext{units, db, app});
+    tcFakeHubReader units;
+    tcXPDlg dialog(0, tcPageContext{units, db, app, units.State()});
     dialog.resize(1920, 1080);
     tcXpDialogListener listener([&dialog](tcDbListener::teXpDialog which) -> tcDbXpDialog* {
         return which == tcDbListener::teXpDialog::kCrossPoint ? &dialog : nullptr;
@@ -225,7 +229,7 @@ int main(int argc, char** argv)
     for (int index = 0; index < kSignals; index += 2)
         static_cast<void>(db.DstStatusUpdate(SignalId(index), SignalId(index), 0, 0));
     QCoreApplication::processEvents();
-    tcErrorSplitter errors(new QWidget, app);
+    tcErrorSplitter errors(new QWidget, app, db);
     tcRouteStatus status(
         db, app, errors, [&dialog] { return std::vector<tcXPDlg*>{&dialog}; },
         [] { return nullptr; });

@@ -124,8 +124,7 @@ void CXService::UnregisterControlHandler()
     m_controlThread->stop();
     // A control in progress is waited for, however long it takes: the thread works on this
     // object.
-    while (!m_controlThread->is_finished())
-        os_sleep(1);
+    m_controlThread->wait_finished();
     m_controlThread.reset();
     ::close(writeFd);
 }

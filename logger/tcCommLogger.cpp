@@ -129,30 +129,30 @@ tcCommLogger::tcCommLogger(tcDeferStart, uint32_t interfaceAddress, uint16_t por
       m_interface(interfaceAddress), m_port(port), m_forwardPort(forwardPort), m_files(files),
       m_clock(std::move(clock)), m_badReports(kBadDatagramReportIntervalMs)
 {
-    report("tcCommLogger::tcCommLogger(%08X, %u, %s, %u)\n", interfaceAddress, port,
-           forward ? "true" : "false", forwardPort);
+    m_report("tcCommLogger::tcCommLogger(%08X, %u, %s, %u)\n", interfaceAddress, port,
+             forward ? "true" : "false", forwardPort);
     if (!forward)
         return;
-    report("Starting Log UDP , UDP port %u ...\n", forwardPort);
+    m_report("Starting Log UDP , UDP port %u ...\n", forwardPort);
     if (!m_forwardSocket.Open() || !m_forwardSocket.SetBroadcast(true)) {
-        report("Invalid Socket\n");
+        m_report("Invalid Socket\n");
         m_forwardSocket.Close();
     }
 }
 
 void tcCommLogger::start_reception()
 {
-    report("Starting Log UDP , UDP port %u ...\n", m_port);
+    m_report("Starting Log UDP , UDP port %u ...\n", m_port);
     static_cast<void>(setup(m_interface, LogDatagram::kGroup, m_port, kRxPriority, false));
 }
 
 tcCommLogger::~tcCommLogger()
 {
     stop_rx();
-    report("tcCommLogger::~tcCommLogger(%8X, %u)\n", LogDatagram::kGroup, m_port);
-    report("tcCommLogger::local_close() port: %d\n", m_forwardPort);
+    m_report("tcCommLogger::~tcCommLogger(%8X, %u)\n", LogDatagram::kGroup, m_port);
+    m_report("tcCommLogger::local_close() port: %d\n", m_forwardPort);
     m_forwardSocket.Close();
-    report("tcCommLogger::~tcCommLogger()   _open = %s...\n", is_open() ? "true" : "false");
+    m_report("tcCommLogger::~tcCommLogger()   _open = %s...\n", is_open() ? "true" : "false");
 }
 
 int tcCommLogger::forward(const uint8_t* data, size_t length)
@@ -170,14 +170,14 @@ void tcCommLogger::rx_packet(const uint8_t* data, size_t length, uint32_t sender
     const LogDatagram::teDecode decoded = LogDatagram::Decode(data, length, datagram);
     if (decoded == LogDatagram::teDecode::Short) {
         if (allow_bad_report(decoded))
-            report("Small log packet received: len: %d from ip: %d\n", static_cast<int>(length),
-                   static_cast<int>(sender));
+            m_report("Small log packet received: len: %d from ip: %d\n", static_cast<int>(length),
+                     static_cast<int>(sender));
         return;
     }
     static_cast<void>(forward(data, length));
     if (decoded == LogDatagram::teDecode::BadMagic) {
         if (allow_bad_report(decoded))
-            report("Invalid log packet header received from ip %d\n", static_cast<int>(sender));
+            m_report("Invalid log packet header received from ip %d\n", static_cast<int>(sender));
         return;
     }
     const tcLocalTime time = now();
@@ -192,8 +192,8 @@ bool tcCommLogger::allow_bad_report(LogDatagram::teDecode kind)
     if (!m_badReports.Allow(static_cast<uint64_t>(kind), steady_ms(), heldBack))
         return false;
     if (heldBack > 0)
-        report("%llu more bad log packets like the next were not reported\n",
-               static_cast<unsigned long long>(heldBack));
+        m_report("%llu more bad log packets like the next were not reported\n",
+                 static_cast<unsigned long long>(heldBack));
     return true;
 }
 

@@ -24,7 +24,6 @@ namespace {
 constexpr uint32_t kIpNone = 0xFFFFFFFF;
 constexpr size_t kMacBytes = 6;
 constexpr size_t kHardwareAddressBytes = 8;
-constexpr uint32_t kStopPollMs = 1;
 
 // The line a card gives when the cards are listed; false for a card without a usable address.
 bool describe_adapter(const tcNetworkAdapter& adapter, std::string& line)
@@ -230,10 +229,7 @@ void tcK7LoggerService::OnStop()
     if (m_thread) {
         LogError("tcK7LoggerService::OnStop() shutting down timer thread\n");
         m_thread->stop();
-        for (uint32_t waited = 0; !m_thread->is_finished() && waited < m_options.threadStopMs;
-             waited += kStopPollMs)
-            os_sleep(kStopPollMs);
-        if (!m_thread->is_finished()) {
+        if (!m_thread->wait_finished_for(static_cast<int>(m_options.threadStopMs))) {
             LogError("tcK7LoggerService::OnStop() could not stop thread after %u seconds, shutdown "
                      "anyway.\n",
                      m_options.threadStopMs / 1000);

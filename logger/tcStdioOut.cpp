@@ -1,7 +1,6 @@
 #include "logger/tcStdioOut.h"
 
 #include "common/core/tcScopedLock.h"
-#include "common/os/OsTime.h"
 #include "common/os/tcMutex.h"
 #include "common/os/tcThread.h"
 
@@ -175,12 +174,9 @@ tcStdioOut::tcStdioOut(int fd, size_t limit, int captureFd)
 tcStdioOut::~tcStdioOut()
 {
     m_thread->stop();
-    for (int waited = 0; !m_thread->is_finished() && waited < kDrainMs + tcThread::kStopWaitMs;
-         ++waited)
-        os_sleep(1);
     // A thread still caught in a write keeps its object: the process is ending, and freeing it
     // under the thread would be worse than leaving it.
-    if (!m_thread->is_finished())
+    if (!m_thread->wait_finished_for(kDrainMs + tcThread::kStopWaitMs))
         static_cast<void>(m_thread.release());
 }
 

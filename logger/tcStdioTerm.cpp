@@ -1,7 +1,6 @@
 #include "logger/tcStdioTerm.h"
 
 #include "common/core/SharedHelpers.h"
-#include "common/os/OsTime.h"
 #include "common/os/tcThread.h"
 #include "logger/tcCommandInterpreter.h"
 #include "logger/tcConsole.h"
@@ -141,8 +140,8 @@ tcStdioTerm::~tcStdioTerm()
 {
     leave_terminal_list();
     m_thread->stop();
-    for (int waited = 0; !m_thread->is_finished() && waited < tcThread::kStopWaitMs; ++waited)
-        os_sleep(1);
+    // A thread that has not ended by then is left to the thread object's own destruction.
+    static_cast<void>(m_thread->wait_finished_for(tcThread::kStopWaitMs));
 }
 
 void tcStdioTerm::start()

@@ -116,6 +116,10 @@ tcTShell::tcTShell(std::unique_ptr<tcBaseTelnetd> server, int connections,
 tcTShell::~tcTShell()
 {
     m_thread->stop();
+    // Waited for however long a command in progress takes: the thread uses this shell and its
+    // server, and one that has not yet reached its run would call it on a thread object already
+    // half destroyed.
+    m_thread->wait_finished();
     m_thread.reset();
 }
 

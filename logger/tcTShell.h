@@ -65,7 +65,8 @@ public:
     // ones that log in.
     tcTShell(std::unique_ptr<tcBaseTelnetd> server, int connections,
              std::shared_ptr<tcConsoleBase> console, tcShellAccounts accounts);
-    // Stops the server, which closes every connection, and waits for the "TELLY" thread.
+    // Stops the server, which closes every connection, and waits until the "TELLY" thread has
+    // ended, however long a command in progress takes.
     ~tcTShell();
     tcTShell(const tcTShell&) = delete;
     tcTShell& operator=(const tcTShell&) = delete;

@@ -24,25 +24,14 @@ constexpr int64_t kDropReportIntervalMs = 10000;
 } // namespace
 
 tcUdpMcast::tcUdpMcast(const char* name, const uint32_t* context)
-    : m_name(name != nullptr ? name : ""), m_context(context), m_dropReports(kDropReportIntervalMs)
+    : m_report(context != nullptr), m_name(name != nullptr ? name : ""),
+      m_dropReports(kDropReportIntervalMs)
 {}
 
 tcUdpMcast::~tcUdpMcast()
 {
     stop_rx();
     close();
-}
-
-void tcUdpMcast::report(const char* format, ...) const
-{
-    if (m_context == nullptr)
-        return;
-    va_list args;
-    va_start(args, format);
-    tcString text;
-    text.FormatV(format, args);
-    va_end(args);
-    LogError("%s", text.c_str());
 }
 
 bool tcUdpMcast::is_open() const
@@ -63,7 +52,7 @@ int tcUdpMcast::setup(uint32_t interfaceAddress, uint32_t group, uint16_t port, 
     m_interface = interfaceAddress;
     if (sendOnly) {
         if (open(nullptr) != 0)
-            report("Socket failed to bind for sending \"%s\"\n", m_name.c_str());
+            m_report("Socket failed to bind for sending \"%s\"\n", m_name.c_str());
         return 0;
     }
     if (!m_rxThread) {
@@ -86,7 +75,7 @@ void tcUdpMcast::close()
     tcScopedLock lock(m_mutex);
     if (!m_open)
         return;
-    report("Closing \"%s\"\n", m_name.c_str());
+    m_report("Closing \"%s\"\n", m_name.c_str());
     m_open = false;
     m_group = 0;
     close_socket_locked();
@@ -96,15 +85,14 @@ void tcUdpMcast::stop_rx()
 {
     if (!m_rxThread)
         return;
-    report("Shutting down thread \"%s\"\n", m_rxThread->get_name().c_str());
+    m_report("Shutting down thread \"%s\"\n", m_rxThread->get_name().c_str());
     m_rxThread->stop();
     {
         tcScopedLock lock(m_mutex);
         m_rx.Wake();
     }
-    while (!m_rxThread->is_finished())
-        os_sleep(1);
-    report("Shut down thread \"%s\"\n", m_rxThread->get_name().c_str());
+    m_rxThread->wait_finished();
+    m_report("Shut down thread \"%s\"\n", m_rxThread->get_name().c_str());
     m_rxThread.reset();
 }
 
@@ -113,7 +101,7 @@ int tcUdpMcast::open(const tcRxThrd* thread)
     std::unique_lock<tcMutex> lock(m_mutex);
     // Reopening keeps the group: forgetting it here would make every second setup fail.
     if (m_open) {
-        report("Closing \"%s\"\n", m_name.c_str());
+        m_report("Closing \"%s\"\n", m_name.c_str());
         m_open = false;
     }
     close_socket_locked();
@@ -121,26 +109,26 @@ int tcUdpMcast::open(const tcRxThrd* thread)
         return -1;
     tcMcastSocket* const socket = m_rx.Open();
     if (socket == nullptr) {
-        report("Invalid Socket\n");
+        m_report("Invalid Socket\n");
         return -1;
     }
     static_cast<void>(socket->SetReuseAddress(true));
     static_cast<void>(socket->SetBufferSizes(kSocketBufferSize, kSocketBufferSize));
     // Without the count, datagrams lost in a flood would go unnoticed.
     if (!socket->SetDropCount(true))
-        report("Error: UDP setsockopt SO_RXQ_OVFL failed\n");
+        m_report("Error: UDP setsockopt SO_RXQ_OVFL failed\n");
     m_socketDrops = 0;
     if (thread != nullptr && !bind_with_retries(*thread, lock)) {
         m_rx.Close();
         return -1;
     }
     if (!socket->JoinGroup(m_group, m_interface)) {
-        report("%s (mcast: %s) Error: UDP group membership error\n", m_name.c_str(),
-               Ipv4ToStr(m_group).c_str());
+        m_report("%s (mcast: %s) Error: UDP group membership error\n", m_name.c_str(),
+                 Ipv4ToStr(m_group).c_str());
         m_rx.Close();
         return -1;
     }
-    report("%s interface IP = %s\n", m_name.c_str(), Ipv4ToStr(m_interface).c_str());
+    m_report("%s interface IP = %s\n", m_name.c_str(), Ipv4ToStr(m_interface).c_str());
     set_send_options();
     m_open = true;
     return 0;
@@ -156,16 +144,16 @@ bool tcUdpMcast::bind_with_retries(const tcRxThrd& thread, std::unique_lock<tcMu
     for (int left = kBindAttempts; left > 0 && m_group != 0 && !thread.stopping(); --left) {
         if (socket->Bind(m_group, m_port))
             return true;
-        report("%s Socket bind failed, error %d attempting to bind to IP %s, retrying, %d "
-               "attempts left.\n",
-               m_name.c_str(), socket->LastError(), Ipv4ToStr(m_group).c_str(), left);
+        m_report("%s Socket bind failed, error %d attempting to bind to IP %s, retrying, %d "
+                 "attempts left.\n",
+                 m_name.c_str(), socket->LastError(), Ipv4ToStr(m_group).c_str(), left);
         lock.unlock();
         for (uint32_t waited = 0; left > 1 && waited < kBindRetryMs && !thread.stopping();
              waited += kStopPollMs)
             os_sleep(kStopPollMs);
         lock.lock();
     }
-    report("%s Error: UDP Socket bind: %d", m_name.c_str(), thread.stopping() ? 1 : 0);
+    m_report("%s Error: UDP Socket bind: %d", m_name.c_str(), thread.stopping() ? 1 : 0);
     return false;
 }
 
@@ -174,13 +162,13 @@ void tcUdpMcast::set_send_options()
 {
     tcMcastSocket* const socket = m_rx.Socket();
     if (!socket->SetMulticastInterface(m_interface))
-        report("Error: UDP setsockopt IP_MULTICAST_IF failed");
+        m_report("Error: UDP setsockopt IP_MULTICAST_IF failed");
     if (!socket->SetMulticastTtl(kMulticastTtl))
-        report("Error: UDP setsockopt IP_MULTICAST_TTL failed");
+        m_report("Error: UDP setsockopt IP_MULTICAST_TTL failed");
     if (!socket->SetTos(kTosClass << 5))
-        report("Error: UDP setsockopt TOS\n");
+        m_report("Error: UDP setsockopt TOS\n");
     if (!socket->SetMulticastLoop(true))
-        report("Error: UDP setsockopt IP_MULTICAST_LOOP.");
+        m_report("Error: UDP setsockopt IP_MULTICAST_LOOP.");
 }
 
 void tcUdpMcast::receive_loop(const tcRxThrd& thread)
@@ -194,8 +182,8 @@ void tcUdpMcast::receive_loop(const tcRxThrd& thread)
 
 void tcUdpMcast::report_read_error(int error) const
 {
-    report("%s: Error Reading on UDP socket %d - port %d, Error Code: %d.\n", m_name.c_str(),
-           m_rx.Socket()->Descriptor(), m_port, error);
+    m_report("%s: Error Reading on UDP socket %d - port %d, Error Code: %d.\n", m_name.c_str(),
+             m_rx.Socket()->Descriptor(), m_port, error);
 }
 
 void tcUdpMcast::note_drops(uint32_t dropped)
@@ -209,8 +197,8 @@ void tcUdpMcast::note_drops(uint32_t dropped)
                               .count();
     if (m_unreportedDrops == 0 || !m_dropReports.Allow(0, nowMs, heldBack))
         return;
-    report("%s: %llu datagrams dropped by the system: the receive buffer was full\n",
-           m_name.c_str(), static_cast<unsigned long long>(m_unreportedDrops));
+    m_report("%s: %llu datagrams dropped by the system: the receive buffer was full\n",
+             m_name.c_str(), static_cast<unsigned long long>(m_unreportedDrops));
     m_unreportedDrops = 0;
 }
 

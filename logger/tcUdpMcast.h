@@ -1,11 +1,11 @@
 #pragma once
 
+#include "common/core/tcErrorReport.h"
 #include "common/core/tcRateLimiter.h"
 #include "common/os/tcFunctionThread.h"
 #include "common/os/tcMutex.h"
 #include "common/platform/DatagramReceiver.h"
 
-#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -54,7 +54,7 @@ public:
 
 protected:
     // Writes one diagnostic through LogError when the object has a context.
-    void report(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+    const tcErrorReport m_report;
 
 private:
     using tcRxThrd = tcFunctionThread;
@@ -72,7 +72,6 @@ private:
     void note_drops(uint32_t dropped);
 
     std::string m_name;
-    const uint32_t* m_context;
     mutable tcMutex m_mutex; // guards the socket, the addresses and the flag below
     tcDatagramReceiver m_rx{kRxBufferSize};
     uint32_t m_group = 0;

@@ -162,6 +162,17 @@ bool tcThread::is_finished() const
     return m_control->finished.load();
 }
 
+void tcThread::wait_finished() const
+{
+    while (!m_control->finished.load())
+        os_sleep(1);
+}
+
+bool tcThread::wait_finished_for(int limitMs) const
+{
+    return wait_until_set(m_control->finished, limitMs);
+}
+
 std::string tcThread::get_id() const
 {
     return std::to_string(get_thread_id());

@@ -14,7 +14,7 @@
 // The base of every thread of the programs: a subclass supplies `run`, which loops until
 // stop_requested() turns true. The object is registered so the console can list it.
 //
-// Lifetime: owners call stop() and wait until is_finished() before destroying the object. There
+// Lifetime: owners call stop() and wait_finished() before destroying the object. There
 // is no forced end of a thread: a destructor that meets a thread still running asks it to stop
 // and waits up to kStopWaitMs; a thread that ends by then is joined, one that does not is
 // reported on stderr and left to run detached, its `run` working on a destroyed object. That net
@@ -55,6 +55,11 @@ public:
 
     bool is_running() const;
     bool is_finished() const;
+    // For the owner, after stop(), from its own thread. The first waits until `run` has returned
+    // however long that takes, for threads that work on their owner's objects; the second gives
+    // up after `limitMs` and says whether the thread ended.
+    void wait_finished() const;
+    [[nodiscard]] bool wait_finished_for(int limitMs) const;
 
     // The kernel thread id of the latest start, 0 before the first.
     uint32_t get_thread_id() const { return m_threadId.load(); }

@@ -92,7 +92,7 @@ std::vector<tcNetworkAdapter> ListNetworkAdapters()
         if (!entry->ifa_name)
             continue;
         // An address label such as "eth0:1" belongs to "eth0"; interface names cannot hold ":".
-        std::string name(entry->ifa_name);
+        std::string name = entry->ifa_name;
         name = name.substr(0, name.find(':'));
         auto found =
             std::find_if(interfaces.begin(), interfaces.end(),

@@ -10,7 +10,6 @@
 #include "common/platform/McastSocket.h"
 
 #include <cerrno>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -18,13 +17,12 @@
 namespace {
 
 constexpr uint32_t kIdlePollMs = 100;
-constexpr uint32_t kStopPollMs = 10;
 constexpr int kWaitTimeoutMs = 3000;
 
 } // namespace
 
 tcUdp::tcUdp(const char* name, bool errorLog, bool noRxThread)
-    : m_name(name != nullptr ? name : ""), m_errorLog(errorLog), m_noRxThread(noRxThread)
+    : m_name(name != nullptr ? name : ""), m_report(errorLog), m_noRxThread(noRxThread)
 {}
 
 tcUdp::~tcUdp()
@@ -33,18 +31,6 @@ tcUdp::~tcUdp()
     tcScopedLock lock(m_mutex);
     m_open = false;
     CloseSocketLocked();
-}
-
-void tcUdp::Report(const char* format, ...) const
-{
-    if (!m_errorLog)
-        return;
-    va_list args;
-    va_start(args, format);
-    tcString text;
-    text.FormatV(format, args);
-    va_end(args);
-    LogError("%s", text.c_str());
 }
 
 int tcUdp::Open(uint32_t address, uint16_t port, int priority)
@@ -58,7 +44,7 @@ int tcUdp::Open(uint32_t address, uint16_t port, int priority)
 
     tcMcastSocket* const socket = m_rx.Open();
     if (socket == nullptr) {
-        Report("tcUdp - %s - Invalid Socket\n", m_name.c_str());
+        m_report("tcUdp - %s - Invalid Socket\n", m_name.c_str());
         return -2;
     }
     // Options that fail leave a socket that still works, only with the system's defaults.
@@ -81,7 +67,7 @@ int tcUdp::Open(uint32_t address, uint16_t port, int priority)
                 std::make_unique<tcRxThrd>(m_name.c_str(), priority, kRxStackSize,
                                            [this](const tcRxThrd& thread) { ReceiveLoop(thread); });
             if (m_rxThread->start() != 0) {
-                Report("tcUdp - %s - Receive thread could not be started\n", m_name.c_str());
+                m_report("tcUdp - %s - Receive thread could not be started\n", m_name.c_str());
                 m_rxThread.reset();
             }
         }
@@ -101,8 +87,8 @@ int tcUdp::BindAttempt(uint32_t address, uint16_t port)
     if (!socket->Bind(0, port))
         return socket->LastError();
     if (!socket->SetSendInterface(address))
-        Report("tcUdp - %s - Could not send by the card of IP %s, error %d\n", m_name.c_str(),
-               Ipv4ToStr(address).c_str(), socket->LastError());
+        m_report("tcUdp - %s - Could not send by the card of IP %s, error %d\n", m_name.c_str(),
+                 Ipv4ToStr(address).c_str(), socket->LastError());
     m_cardIndex = index;
     return 0;
 }
@@ -114,16 +100,16 @@ int tcUdp::BindWithRetries(uint32_t address, uint16_t port)
         error = BindAttempt(address, port);
         if (error == 0)
             return 0;
-        Report("tcUdp - %s - Socket bind failed, error %d attempting to bind to IP %s, retrying, "
-               "%d attempts left.\n",
-               m_name.c_str(), error, Ipv4ToStr(address).c_str(), left);
+        m_report("tcUdp - %s - Socket bind failed, error %d attempting to bind to IP %s, retrying, "
+                 "%d attempts left.\n",
+                 m_name.c_str(), error, Ipv4ToStr(address).c_str(), left);
         if (left > 1)
             os_sleep(kBindRetryMs);
     }
     if (m_fallbackToAny) {
-        Report("tcUdp - %s - WARNING: Bind to address %s failed, last attempt, trying "
-               "INADDR_ANY!\n",
-               m_name.c_str(), Ipv4ToStr(address).c_str());
+        m_report("tcUdp - %s - WARNING: Bind to address %s failed, last attempt, trying "
+                 "INADDR_ANY!\n",
+                 m_name.c_str(), Ipv4ToStr(address).c_str());
         error = BindAttempt(0, port);
         if (error == 0)
             return 0;
@@ -145,7 +131,7 @@ int tcUdp::Send(uint32_t address, uint16_t port, const void* data, size_t length
     if (sent == static_cast<ssize_t>(length))
         return static_cast<int>(sent);
     const int error = sent < 0 ? socket->LastError() : EMSGSIZE;
-    if (m_errorLog)
+    if (m_report.IsOn())
         LogError("tcUdp - %s - Error Writing on UDP socket %d - %s:%d, Error Code: %d.\n",
                  m_name.c_str(), socket->Descriptor(), Ipv4ToStr(address).c_str(), port, error);
     else
@@ -177,8 +163,7 @@ void tcUdp::StopRxThrd()
         tcScopedLock lock(m_mutex);
         m_rx.Wake();
     }
-    while (!m_rxThread->is_finished())
-        os_sleep(kStopPollMs);
+    m_rxThread->wait_finished();
     m_rxThread.reset();
 }
 
@@ -244,7 +229,7 @@ bool tcUdp::ReceiveOne(const tcRxThrd& thread)
     case tcDatagramReceiver::teStep::Oversized:
         if (m_stopRequest)
             return true;
-        if (m_errorLog)
+        if (m_report.IsOn())
             LogError("tcUdp - %s - Error Reading on UDP socket %d - port:%d, Error Code: %d.\n",
                      m_name.c_str(), m_rx.Socket()->Descriptor(), m_boundPort, step.error);
         else

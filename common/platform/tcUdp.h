@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/tcErrorReport.h"
 #include "common/os/tcFunctionThread.h"
 #include "common/os/tcMutex.h"
 #include "common/platform/DatagramReceiver.h"
@@ -85,10 +86,9 @@ private:
     void ReceiveLoop(const tcRxThrd& thread);
     // Waits for and takes one datagram; false when the loop should pause before the next.
     bool ReceiveOne(const tcRxThrd& thread);
-    void Report(const char* format, ...) const __attribute__((format(printf, 2, 3)));
 
     const std::string m_name;
-    const bool m_errorLog;
+    const tcErrorReport m_report;
     const bool m_noRxThread;
     std::atomic<bool> m_stopRequest{false};
 

@@ -277,7 +277,7 @@ void tcAES67SigWizard::slot_checkAes67SupportClick()
         source->translatorLatency = true;
         return;
     }
-    RefuseLatencySupport(this, m_context->app, need.wantedSamples);
+    RefuseLatencySupport(this, m_context->units, need.wantedSamples);
     m_ui->checkBox_aes67Support->setChecked(false);
 }
 

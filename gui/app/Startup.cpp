@@ -13,7 +13,10 @@
 #include "gui/app/tcSingleInstance.h"
 #include "gui/app/tcStartOptions.h"
 #include "gui/appbase/LogCategories.h"
+#include "gui/comm/tcSquareManager.h"
+#include "gui/comm/tcSystemState.h"
 #include "gui/db/tcDbController.h"
+#include "gui/discovery/tcK7LocatorClient.h"
 #include "gui/mainwindow/tcK7AppWidget.h"
 #include "gui/widgets/tcAsker.h"
 #include "gui/widgets/tcPageContext.h"
@@ -76,6 +79,21 @@ int OpenDatabases(tcDbController& db, const QString& viewsFolder)
     return 0;
 }
 
+tcPageContext ProgramPageContext(tcAppGlobal& app, tcDbController& db)
+{
+    tcSquareManager& hub = *app.hub();
+    tcPageContext context{hub, db, app, hub.SystemState()};
+    context.hub = &hub;
+    context.senders = &hub.Senders();
+    context.prefs = app.pref_manager();
+    context.icons = app.icon_manager();
+    context.meters = app.meter_mgr();
+    context.userInfo = app.sig_user_info();
+    context.configs = app.config_manager();
+    context.locator = tcK7LocatorClient::instance();
+    return context;
+}
+
 void HandOverFromSplash(QSplashScreen& splash, tcK7AppWidget& window)
 {
     splash.close();
@@ -98,9 +116,11 @@ int RunHelmsview(int argc, char** argv)
     QCoreApplication::setApplicationName(options.ApplicationName());
     QGuiApplication::setApplicationDisplayName(options.ApplicationName());
 
+    // What the units report for the whole system: written by the hub, read and edited by the
+    // pages; it outlives both.
+    tcSystemState system;
     auto global = std::make_unique<tcAppGlobal>(arguments);
-    global->create_managers();
-    global->SetShowSigGroupSurfInt(options.showSigGroupSurfInt);
+    global->create_managers(system);
     global->set_mcast_relaxed(options.mcastRelaxed);
 
     auto splash = std::make_unique<tcK7SplashScreen>(
@@ -115,12 +135,15 @@ int RunHelmsview(int argc, char** argv)
 
     splash->showMessage(QStringLiteral("Opening Database..."), Qt::AlignRight, Qt::white);
     tcDbController& db = tcDbController::GetInstance();
+    db.SetShowSurfaceInternal(options.showSigGroupSurfInt);
     if (OpenDatabases(db, global->directories().userData.absolutePath()) != 0)
         return 1;
     CrcInitTables();
 
+    // The device locator listens on the card settled above; a card chosen later is not followed.
+    tcK7LocatorClient::instance()->init(global->get_nic_address());
     // The one context of the pages, handed down from the window to everything it builds.
-    const tcPageContext context = tcPageContext::ForProgram(*global, *global->hub(), db);
+    const tcPageContext context = ProgramPageContext(*global, db);
     auto window = std::make_unique<tcK7AppWidget>(context);
     global->install_locator_callback();
     QObject::connect(&instance, &tcSingleInstance::sig_raise_requested, window.get(),

@@ -6,7 +6,6 @@
 #include "gui/app/NicValidation.h"
 #include "gui/appbase/LogCategories.h"
 #include "gui/comm/tcSigCapHubLookup.h"
-#include "gui/comm/tcSquare.h"
 #include "gui/config/dialogs/tcConfigManagerDialogs.h"
 #include "gui/config/tcConfigManager.h"
 #include "gui/db/tcDbController.h"
@@ -33,6 +32,9 @@
 
 namespace {
 
+// The program's one application object while it lives; see get_app.
+tcAppGlobal* g_app = nullptr;
+
 const QString kNetworkGroup = QStringLiteral("Network");
 const QString kIniNicAddressKey = QStringLiteral("NIC Address");
 const QString kIniNicMacKey = QStringLiteral("NIC MAC Address");
@@ -45,7 +47,7 @@ const QString kLoggerMaxFilesizeLioKey = QStringLiteral("LoggerMaxFilesizeLio");
 // Runs on the locator client's receive thread, under its lock.
 void LocatorLogCallback(const tcDynArray<tcString>& lines)
 {
-    if (tcAppGlobalBase* app = get_app_global())
+    if (tcAppGlobal* app = get_app())
         app->send_locator_log(lines);
 }
 
@@ -83,7 +85,7 @@ uint32_t ReadU32(const QSettings& settings, const QString& key, uint32_t default
 
 tcAppGlobal* get_app()
 {
-    return qobject_cast<tcAppGlobal*>(get_app_global());
+    return g_app;
 }
 
 tcAppGlobal::tcAppGlobal(const QStringList& arguments, tcAppSeams seams)
@@ -96,6 +98,8 @@ tcAppGlobal::tcAppGlobal(const QStringList& arguments, const tcStartOptions& opt
       m_dirs(tcAppDirectories::Resolve(arguments, options.dataFolder)),
       m_stores(GlobalIniPath(m_dirs))
 {
+    Q_ASSERT(g_app == nullptr);
+    g_app = this;
     set_engineering_mode(options.engineering);
     if (!m_seams.restartLogger)
         m_seams.restartLogger = [this] { return tcAppGlobalBase::restart_logger_service(); };
@@ -117,11 +121,17 @@ tcAppGlobal::~tcAppGlobal()
         m_hub->RemoveAllSquares();
         m_hub->SetClosing();
     }
+    if (g_app == this)
+        g_app = nullptr;
 }
 
-void tcAppGlobal::create_managers()
+void tcAppGlobal::create_managers(tcSystemState& system)
 {
-    m_hub = std::make_unique<tcSquareManager>(m_seams.hubTimings);
+    m_hub = std::make_unique<tcSquareManager>(system, tcDbController::GetInstance(),
+                                              m_seams.hubTimings);
+    m_hub->SetLocator(tcK7LocatorClient::instance());
+    m_hub->SetPrefs({[this] { return trells_sort_by(); }, [this] { return manual_master_pref(); },
+                     [this] { return unit_ftp_login(); }});
     // Units added and configured are the rest of the start-up's progress.
     connect(m_hub.get(), &tcSquareManager::sig_splash_message, this,
             &tcAppGlobal::slot_ShowProgressMsg);
@@ -219,10 +229,11 @@ void tcAppGlobal::slot_ShowProgressMsg(const QString& text, int percent)
         m_progressComplete = true;
 }
 
-tcAppGlobalBase::tcUnitFtpLogin tcAppGlobal::unit_ftp_login() const
+tcFtpAccount tcAppGlobal::unit_ftp_login() const
 {
-    return {m_stores.read_setting(kSettingUnitFtpUser, QString()).toString(),
-            m_stores.read_setting(kSettingUnitFtpPassword, QString()).toString()};
+    return tcFtpAccount::WithLogin(
+        m_stores.read_setting(kSettingUnitFtpUser, QString()).toString(),
+        m_stores.read_setting(kSettingUnitFtpPassword, QString()).toString());
 }
 
 QString tcAppGlobal::archive_tool_folder() const
@@ -251,41 +262,6 @@ bool tcAppGlobal::manual_master_pref() const
 int tcAppGlobal::sig_label_style() const
 {
     return m_prefs ? m_prefs->m_mainXp.gridLabel : tcAppGlobalBase::sig_label_style();
-}
-
-tcAppGlobalBase::tcMasterState tcAppGlobal::MasterState(int id) const
-{
-    if (!m_hub)
-        return {};
-    return {!m_hub->SquareIds().isEmpty(), id, m_hub->GetSquare(id) != nullptr};
-}
-
-tcAppGlobalBase::tcMasterState tcAppGlobal::route_master_state() const
-{
-    return MasterState(m_hub ? m_hub->RouteMasterId() : 0);
-}
-
-tcAppGlobalBase::tcMasterState tcAppGlobal::clock_master_state() const
-{
-    return MasterState(m_hub ? m_hub->ClockMasterId() : 0);
-}
-
-std::vector<tcAppGlobalBase::tcLatencyUnit> tcAppGlobal::latency_units() const
-{
-    std::vector<tcLatencyUnit> units;
-    if (!m_hub)
-        return units;
-    for (const int id : m_hub->SquareIds()) {
-        if (const tcSquare* square = m_hub->GetSquare(id))
-            units.push_back({square->GetName(), m_hub->IsSquareConnected(id), square->TrellInfo(),
-                             square->GetAes67OneMsSupport()});
-    }
-    return units;
-}
-
-bool tcAppGlobal::find_sig_item(bool source, uint32_t id, tcSigDbRec& item) const
-{
-    return tcDbController::GetInstance().GetDBSignalItem(source ? 1 : 0, id, item);
 }
 
 void tcAppGlobal::determine_user_name()

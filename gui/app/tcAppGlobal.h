@@ -5,6 +5,7 @@
 #include "gui/app/tcStartOptions.h"
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/tcSquareManager.h"
+#include "gui/comm/tcTrellFtp.h"
 #include "gui/config/tcConfigManagerHost.h"
 #include "gui/widgets/NicAdapters.h"
 
@@ -44,7 +45,7 @@ struct tcAppSeams
     tcHubTimings hubTimings;
 };
 
-// The application singleton of Helmsview: the base's services, the folders and settings stores,
+// The application object of Helmsview: the base's services, the folders and settings stores,
 // the ini file shared with the logger, the network card, and the managers every window uses.
 // Built by `main` right after the application object, deleted last. GUI thread only, apart from
 // the settings stores' own locking.
@@ -58,12 +59,12 @@ public:
     explicit tcAppGlobal(const QStringList& arguments, tcAppSeams seams = {});
     ~tcAppGlobal() override;
 
-    // Creates the hub, the preferences (under the "-data" folder when given) and the icons, and
-    // installs the capability rules' look-up over the hub and the database; then the meter
-    // manager, which clears the AES input error of every source a unit deletes; then the
-    // operators' per-signal texts, loaded at once and served to the system database; then the
-    // configuration manager.
-    void create_managers();
+    // Creates the hub over `system`, which outlives this object; the preferences (under the
+    // "-data" folder when given) and the icons, and installs the capability rules' look-up over
+    // the hub and the database; then the meter manager, which clears the AES input error of every
+    // source a unit deletes; then the operators' per-signal texts, loaded at once and served to the
+    // system database; then the configuration manager.
+    void create_managers(tcSystemState& system);
     tcSquareManager* hub() const override { return m_hub.get(); }
     tcPrefManager* pref_manager() const override { return m_prefs.get(); }
     tcIconManager* icon_manager() const override { return m_icons.get(); }
@@ -74,9 +75,6 @@ public:
     int trells_sort_by() const override;
     bool manual_master_pref() const override;
     int sig_label_style() const override;
-    tcMasterState route_master_state() const override;
-    tcMasterState clock_master_state() const override;
-    std::vector<tcLatencyUnit> latency_units() const override;
 
     // Also saves the pair, writes it to the ini file and restarts the logger when the ini file
     // held another pair; a failed restart is told in a warning box.
@@ -131,7 +129,9 @@ public:
     tcNicPair system_registry_nic() const { return m_systemRegistryNic; }
     tcNicPair user_registry_nic() const { return m_userRegistryNic; }
     uint16_t logger_udp_port() const override { return m_loggerUdpPort; }
-    tcUnitFtpLogin unit_ftp_login() const override;
+    // The units' FTP account with the login the settings hold; an empty part keeps the units'
+    // default.
+    tcFtpAccount unit_ftp_login() const;
     // The setting "ArchiveToolFolder" of the global store; "/usr/bin" without it.
     QString archive_tool_folder() const override;
     tcLaunchCredentials launch_credentials() const override;
@@ -154,12 +154,8 @@ public slots:
     // dialog is repainted at once only until the progress has once reached 100.
     void slot_ShowProgressMsg(const QString& text, int percent) override;
 
-protected:
-    [[nodiscard]] bool find_sig_item(bool source, uint32_t id, tcSigDbRec& item) const override;
-
 private:
     tcAppGlobal(const QStringList& arguments, const tcStartOptions& options, tcAppSeams seams);
-    tcMasterState MasterState(int id) const;
 
     void init_settings();
     void read_ini_and_registry();
@@ -217,5 +213,7 @@ private:
     std::unique_ptr<tcConfigManager> m_configManager;
 };
 
-// The singleton as the application object; null when none or when it is another kind (a test's).
+// The program's application object, for what only a plain function can reach (the locator's log
+// hook, the desktop's activation); null before it is built and once it is destroyed. Only one may
+// exist at a time. Everything else is handed the object or the services it needs.
 tcAppGlobal* get_app();

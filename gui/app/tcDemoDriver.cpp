@@ -11,7 +11,9 @@
 #include "gui/crosspoint/tcXpTable.h"
 #include "gui/mainwindow/tcK7AppWidget.h"
 #include "gui/mainwindow/tcSysTreeItemData.h"
+#include "gui/mainwindow/tcSystemSetTopics.h"
 #include "gui/mainwindow/tcSystemTree.h"
+#include "gui/mainwindow/tcSystemTreeWiring.h"
 #include "gui/monitoring/tcLogModel.h"
 #include "gui/monitoring/tcSysLogDlg.h"
 
@@ -89,7 +91,7 @@ void tcDemoDriver::Poll()
     ++m_polls;
     m_shownPolls = m_step == teStep::WaitForStudio && StudioShown() ? m_shownPolls + 1 : 0;
     if (m_shownPolls == kSettlePolls) {
-        tcXPDlg* page = m_window.crosspoint_dialog(tcK7TabSets::kCrosspointPage);
+        tcXPDlg* page = m_window.SystemSetTopics().crosspoint_dialog(tcK7TabSets::kCrosspointPage);
         qCInfo(lcApp).noquote() << QStringLiteral("Demo: %1 units in the tree, %2 sources and %3 "
                                                   "destinations in the grid")
                                        .arg(m_units)
@@ -102,7 +104,7 @@ void tcDemoDriver::Poll()
         }
         ClickCell();
     } else if (m_step == teStep::WaitForAnswer && AnswerShown()) {
-        tcXPDlg* page = m_window.crosspoint_dialog(tcK7TabSets::kCrosspointPage);
+        tcXPDlg* page = m_window.SystemSetTopics().crosspoint_dialog(tcK7TabSets::kCrosspointPage);
         Finish(QStringLiteral("routed source 0x%1 to destination 0x%2")
                    .arg(page->SrcModel()->IdAt(m_column), 8, 16, QLatin1Char('0'))
                    .arg(page->DstModel()->IdAt(m_row), 8, 16, QLatin1Char('0')));
@@ -119,13 +121,13 @@ void tcDemoDriver::Poll()
 bool tcDemoDriver::StudioShown() const
 {
     tcSquareManager* hub = m_app.hub();
-    tcXPDlg* page = m_window.crosspoint_dialog(tcK7TabSets::kCrosspointPage);
+    tcXPDlg* page = m_window.SystemSetTopics().crosspoint_dialog(tcK7TabSets::kCrosspointPage);
     if (hub == nullptr || page == nullptr || hub->SquareIds().size() < m_units)
         return false;
     std::set<uint32_t> units;
     for (const int id : hub->SquareIds()) {
         if (!hub->IsSquareConnected(id) ||
-            m_window.system_tree().find_unit_item(id, SystemGroup) == nullptr)
+            m_window.TreeWiring().tree().find_unit_item(id, SystemGroup) == nullptr)
             return false;
         units.insert(uint32_t(id));
     }
@@ -137,7 +139,7 @@ bool tcDemoDriver::StudioShown() const
 // The second destination takes the fourth source, both of the first units on the axes.
 void tcDemoDriver::ClickCell()
 {
-    tcXPDlg* page = m_window.crosspoint_dialog(tcK7TabSets::kCrosspointPage);
+    tcXPDlg* page = m_window.SystemSetTopics().crosspoint_dialog(tcK7TabSets::kCrosspointPage);
     m_window.tab_sets().stacked()->setCurrentIndex(tcK7TabSets::kSystemSet);
     m_window.tab_sets().set_widget(tcK7TabSets::kSystemSet)->setCurrentWidget(page);
     tcXpTable* grid = page->Grid();
@@ -155,7 +157,8 @@ void tcDemoDriver::ClickCell()
 
 bool tcDemoDriver::AnswerShown() const
 {
-    const tcXPDlg* page = m_window.crosspoint_dialog(tcK7TabSets::kCrosspointPage);
+    const tcXPDlg* page =
+        m_window.SystemSetTopics().crosspoint_dialog(tcK7TabSets::kCrosspointPage);
     const tcCrossPointCell* cell = page != nullptr ? page->Grid()->CellAt(m_row) : nullptr;
     return cell != nullptr && cell->Kind() >= 2 && cell->Column() == m_column;
 }
@@ -191,10 +194,10 @@ int tcDemoDriver::RelayedStudioLines() const
     int lines = 0;
     bool routedBack = m_routed.isEmpty();
     for (int row = 0; row < model.rowCount(); ++row) {
-        if (model.index(row, tcLogModel::kColFrom).data(tcLogModel::kWhoRole).toInt() !=
+        if (model.index(row, tcLogModel::kColFrom).data(tcLogModel::kRoleWho).toInt() !=
             kFromLogger)
             continue;
-        const int unit = model.index(row, tcLogModel::kColId).data(tcLogModel::kTridRole).toInt();
+        const int unit = model.index(row, tcLogModel::kColId).data(tcLogModel::kRoleTrid).toInt();
         if (unit >= 1 && unit <= m_units)
             ++lines;
         else if (model.index(row, tcLogModel::kColMessage).data().toString().contains(m_routed))

@@ -2,7 +2,6 @@
 
 #include "common/core/AppBrand.h"
 #include "common/core/TextHelpers.h"
-#include "common/core/tcSigCap.h"
 #include "common/platform/NetworkAdapters.h"
 #include "gui/appbase/QtServiceController.h"
 
@@ -12,29 +11,9 @@
 
 #include <utility>
 
-namespace {
+tcAppGlobalBase::tcAppGlobalBase(QObject* parent) : QObject(parent) {}
 
-tcAppGlobalBase* g_appGlobal = nullptr;
-
-} // namespace
-
-tcAppGlobalBase* get_app_global()
-{
-    return g_appGlobal;
-}
-
-tcAppGlobalBase::tcAppGlobalBase(QObject* parent) : QObject(parent)
-{
-    Q_ASSERT(g_appGlobal == nullptr);
-    g_appGlobal = this;
-}
-
-tcAppGlobalBase::~tcAppGlobalBase()
-{
-    if (g_appGlobal == this) {
-        g_appGlobal = nullptr;
-    }
-}
+tcAppGlobalBase::~tcAppGlobalBase() = default;
 
 void tcAppGlobalBase::DebugTrace(const QString& text)
 {
@@ -186,7 +165,7 @@ QString tcAppGlobalBase::sig_id_text(uint32_t id) const
 }
 
 QString tcAppGlobalBase::make_sig_label(const tcSigDbRec& item, bool withId, bool withLocation,
-                                        bool withWidth) const
+                                        bool withWidth, bool summed) const
 {
     const QString separator = QStringLiteral(" - ");
     QString label;
@@ -202,24 +181,24 @@ QString tcAppGlobalBase::make_sig_label(const tcSigDbRec& item, bool withId, boo
     }
     if (withWidth) {
         label += separator + width_text(item.width);
-        if (item.width == 1 && tcSigCapGui(item.direction == 1, item.id, 1).HasFlag19Feature()) {
+        if (item.width == 1 && summed) {
             label += QStringLiteral("Sum");
         }
     }
     return label;
 }
 
-QString tcAppGlobalBase::sig_label(const tcSigDbRec& item) const
+QString tcAppGlobalBase::sig_label(const tcSigDbRec& item, bool summed) const
 {
     switch (sig_label_style()) {
     case 1:
-        return make_sig_label(item, false, true, false);
+        return make_sig_label(item, false, true, false, summed);
     case 2:
-        return make_sig_label(item, true, false, false);
+        return make_sig_label(item, true, false, false, summed);
     case 3:
-        return make_sig_label(item, false, false, true);
+        return make_sig_label(item, false, false, true, summed);
     default:
-        return make_sig_label(item, false, false, false);
+        return make_sig_label(item, false, false, false, summed);
     }
 }
 
@@ -228,104 +207,4 @@ QString tcAppGlobalBase::endpoint_id_text(bool source, uint32_t id) const
     if (id == 0xFFFF)
         return source ? QStringLiteral("No Source") : QStringLiteral("No Destination");
     return sig_id_text(id);
-}
-
-QString tcAppGlobalBase::sig_label_by_id(bool source, uint32_t id) const
-{
-    tcSigDbRec item;
-    return find_sig_item(source, id, item) ? sig_label(item) : endpoint_id_text(source, id);
-}
-
-namespace {
-
-// `prefix` opens every text, `master` names the unit.
-bool CheckMaster(const tcAppGlobalBase::tcMasterState& state, const QString& prefix,
-                 const QString& master, QString& message)
-{
-    if (state.present)
-        return true;
-    if (!state.anyStarted) {
-        message =
-            prefix + QStringLiteral(" No Trells have been seen.  Please check NIC configuration. ");
-    } else if (state.id != 0) {
-        message = prefix + QStringLiteral(" %1 has not been seen. Please check NIC configuration. "
-                                          "(id: %2)")
-                               .arg(master)
-                               .arg(state.id);
-    } else {
-        message = prefix + QStringLiteral(" %1 Trell Id is not known.  Please check NIC "
-                                          "configuration. ")
-                               .arg(master);
-    }
-    return false;
-}
-
-} // namespace
-
-bool tcAppGlobalBase::check_route_master_info(QString& message) const
-{
-    return CheckMaster(route_master_state(), QStringLiteral("Unable to show information."),
-                       QStringLiteral("Route Master"), message);
-}
-
-bool tcAppGlobalBase::check_clock_master_info(QString& message) const
-{
-    return CheckMaster(clock_master_state(), QStringLiteral("Information not available."),
-                       QStringLiteral("Clock Master"), message);
-}
-
-QString tcAppGlobalBase::check_aes67_latency_resources(int latency) const
-{
-    const QString kind = latency == 48 ? QStringLiteral("1ms") : QStringLiteral("1/4ms");
-    QString text =
-        QStringLiteral("No resources available for AES67 %1 support.\n\n").arg(kind) +
-        QStringLiteral("Please open the Latency Resources Tab in the System View to see which "
-                       "Source signals are already ") +
-        QStringLiteral("using AES67 %1 support or configure another Trell to offer alternate "
-                       "latency support.\n\n")
-            .arg(kind) +
-        QStringLiteral("Trells that allow alternate latency:\n");
-    for (const tcLatencyUnit& unit : latency_units()) {
-        if (!unit.connected || !unit.info.IsCapableV367())
-            continue;
-        text +=
-            (unit.oneMsSupport != 0 ? QStringLiteral("  %1 - Enabled\n") : QStringLiteral("  %1\n"))
-                .arg(unit.name);
-    }
-    return text;
-}
-
-void tcAppGlobalBase::add_lio_function(uint16_t code, const std::string& name,
-                                       uint8_t unconnectedState, bool shared)
-{
-    m_lioFunctions.SetUserName(code, name, unconnectedState, shared);
-}
-
-QString tcAppGlobalBase::GetLioFunctionName(uint16_t code) const
-{
-    return QString::fromStdString(m_lioFunctions.GetName(code));
-}
-
-bool tcAppGlobalBase::rename_lio_function(uint16_t code, const QString& name)
-{
-    const tcLioFuncEntry* entry = m_lioFunctions.Lookup(code);
-    if (entry == nullptr)
-        return false;
-    m_lioFunctions.SetUserName(code, name.toStdString(), entry->unconnectedState, entry->shared);
-    return true;
-}
-
-void tcAppGlobalBase::add_assoc_connection(const tcAssociatedConnections& record)
-{
-    m_salvoTable.AddAssocConnections(record);
-}
-
-void tcAppGlobalBase::del_assoc_connection(uint32_t triggerDstId, uint32_t triggerSrcId)
-{
-    m_salvoTable.DelAssocConnections(triggerDstId, triggerSrcId);
-}
-
-void tcAppGlobalBase::set_assoc_connections(const std::list<tcAssociatedConnections>& records)
-{
-    m_salvoTable.SetAssocConnections(records);
 }

@@ -1,12 +1,8 @@
 #pragma once
 
-#include "common/core/LioMessages.h"
 #include "common/core/tcDynArray.h"
-#include "common/core/tcLioFuncCatalog.h"
 #include "common/core/tcString.h"
-#include "common/core/tcTrellInfo.h"
 #include "gui/appbase/tcProductTemplates.h"
-#include "gui/appbase/tcSalvoTable.h"
 #include "gui/appbase/tcSigDbRec.h"
 
 #include <QByteArray>
@@ -16,7 +12,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <list>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -30,10 +25,10 @@ class tcPrefManager;
 class tcSquareManager;
 struct tcNetworkAdapter;
 
-// The part of the application singleton that needs no widgets: display texts of signals, the
-// network card, the brand, the LIO function catalogue and the salvo table. The lower areas reach it
-// through get_app_global; the widget half derives from it. GUI thread only, apart from DebugTrace
-// and the read-only getters of values set before other threads start.
+// The part of the application object that needs no widgets: display texts of signals, the
+// network card and the brand. It is handed to what reads it; the widget half in gui/app derives
+// from it. GUI thread only, apart from DebugTrace and the read-only getters of values set before
+// other threads start.
 class tcAppGlobalBase : public QObject
 {
     Q_OBJECT
@@ -48,7 +43,6 @@ public:
     // A line of the program for the system log is cut to one less than this when longer.
     static constexpr int kMaxLogLine = 1400;
 
-    // Becomes the object that get_app_global returns until it is destroyed; only one may exist.
     explicit tcAppGlobalBase(QObject* parent = nullptr);
     ~tcAppGlobalBase() override;
 
@@ -63,11 +57,6 @@ public:
 
     // The program runs as the second brand.
     static bool is_vxq_mode();
-
-    // Surface Internal signals (device type 7) are written to the database and shown only with
-    // "-showSigGroupSurfInt"; `main` sets it before the main window is built.
-    bool ShowSigGroupSurfInt() const { return m_showSigGroupSurfInt; }
-    void SetShowSigGroupSurfInt(bool show) { m_showSigGroupSurfInt = show; }
 
     // "-mcast-relaxed": the stream and network settings skip their checks of multicast ranges.
     bool mcast_relaxed() const { return m_mcastRelaxed; }
@@ -101,14 +90,6 @@ public:
     virtual tcSquareManager* hub() const { return nullptr; }
     // Where the logger relays the system log to the main window on this host.
     virtual uint16_t logger_udp_port() const { return kDefaultLoggerPort; }
-    // The login of the units' FTP account from the settings; an empty part keeps the units'
-    // default.
-    struct tcUnitFtpLogin
-    {
-        QString user;
-        QString password;
-    };
-    virtual tcUnitFtpLogin unit_ftp_login() const { return {}; }
     // The folder of the system's archive programs ("gzip", "tar") that unpack release archives.
     virtual QString archive_tool_folder() const { return QStringLiteral("/usr/bin"); }
     // The two texts appended to the command line of another maker's program; the built-in ones
@@ -129,45 +110,14 @@ public:
     static QString width_text(uint32_t width);
     // Dotted or "%08X", as the dotted-identifier preference says.
     QString sig_id_text(uint32_t id) const;
-    QString make_sig_label(const tcSigDbRec& item, bool withId, bool withLocation,
-                           bool withWidth) const;
-    QString sig_label(const tcSigDbRec& item) const;
+    // The label's parts joined by " - "; "Sum" follows a mono width when `summed` (the caller
+    // knows whether the unit sums the signal: this layer reaches no unit).
+    QString make_sig_label(const tcSigDbRec& item, bool withId, bool withLocation, bool withWidth,
+                           bool summed) const;
+    // The label in the style the settings hold.
+    QString sig_label(const tcSigDbRec& item, bool summed) const;
     // "No Source" or "No Destination" for 0xFFFF, else sig_id_text.
     QString endpoint_id_text(bool source, uint32_t id) const;
-    // The label of the signal's row, or endpoint_id_text when the database has none.
-    QString sig_label_by_id(bool source, uint32_t id) const;
-
-    // What the pages that need the route or clock master tell when it is missing.
-    struct tcMasterState
-    {
-        // The hub has started any unit.
-        bool anyStarted = false;
-        // 0 while not known.
-        int id = 0;
-        // The hub holds the master's proxy.
-        bool present = false;
-    };
-    virtual tcMasterState route_master_state() const { return {}; }
-    virtual tcMasterState clock_master_state() const { return {}; }
-    // True when the master is there; otherwise false and `message` says why, in place of the
-    // page's content.
-    [[nodiscard]] bool check_route_master_info(QString& message) const;
-    [[nodiscard]] bool check_clock_master_info(QString& message) const;
-
-    // What the AES67 message tells of one started unit whose proxy the hub holds.
-    struct tcLatencyUnit
-    {
-        QString name;
-        bool connected = false;
-        tcTrellInfo info;
-        // Not 0 when the unit's AES67 1 ms support is on.
-        uint16_t oneMsSupport = 0;
-    };
-    // The hub's started units that have a proxy, in the order they were started.
-    virtual std::vector<tcLatencyUnit> latency_units() const { return {}; }
-    // The message shown when an AES67 stream of `latency` samples (48 for 1 ms) finds no latency
-    // resource: which connected units could offer alternate latency, and which do already.
-    QString check_aes67_latency_resources(int latency) const;
 
     // The logger's settings, kept in the ini file shared with the logger (group "Network"). Each
     // setter writes its value only when it differs and returns true when it did; the caller
@@ -210,22 +160,6 @@ public:
     [[nodiscard]] static QByteArray log_line(const QDateTime& now, const QByteArray& tag,
                                              const char* message);
 
-    tcLioFuncCatalog& lio_functions() { return m_lioFunctions; }
-    // The function's name as the catalogue gives it now.
-    QString GetLioFunctionName(uint16_t code) const;
-    // A new name for a function of the catalogue, keeping its two properties; false when the
-    // catalogue has no such function. Built-in functions keep their names.
-    [[nodiscard]] bool rename_lio_function(uint16_t code, const QString& name);
-    // Codes outside the user range change nothing.
-    void add_lio_function(uint16_t code, const std::string& name, uint8_t unconnectedState,
-                          bool shared);
-
-    tcSalvoTable& salvo_table() { return m_salvoTable; }
-    const tcSalvoTable& salvo_table() const { return m_salvoTable; }
-    void add_assoc_connection(const tcAssociatedConnections& record);
-    void del_assoc_connection(uint32_t triggerDstId, uint32_t triggerSrcId);
-    void set_assoc_connections(const std::list<tcAssociatedConnections>& records);
-
     // The main window's constructor calls it before it tells any progress: the widget half makes
     // the progress dialog over `mainWindow` that shows the progress once the splash has closed.
     // Nothing here.
@@ -243,31 +177,14 @@ signals:
     // A line for the log window: source 0 is the program itself.
     void sig_write_to_log(int source, int unit, const QString& text);
 
-protected:
-    // The display record of a signal from the system database; false when it has none (and
-    // always without a database).
-    [[nodiscard]] virtual bool find_sig_item(bool source, uint32_t id, tcSigDbRec& item) const
-    {
-        static_cast<void>(source);
-        static_cast<void>(id);
-        static_cast<void>(item);
-        return false;
-    }
-
 private:
     QString m_nicAddress;
     QString m_nicMac;
-    bool m_showSigGroupSurfInt = false;
     bool m_mcastRelaxed = false;
     bool m_engineeringMode = false;
     bool m_sigDotted = false;
     int m_labelStyle = kDefaultLabelStyle;
-    tcLioFuncCatalog m_lioFunctions;
-    tcSalvoTable m_salvoTable;
     // Guards the sender, which other threads call while the main window may remove it.
     std::mutex m_logSenderLock;
     tfLogLineSender m_logSender;
 };
-
-// The application singleton, null before it is built and after it is destroyed.
-tcAppGlobalBase* get_app_global();

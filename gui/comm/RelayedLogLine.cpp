@@ -28,6 +28,7 @@ tcRelayedLogLine ParseRelayedLogLine(const uint8_t* data, int length)
         if (from >= 0)
             ++from;
     }
-    line.text = (from >= 0 ? text.mid(from) : text).trimmed();
+    if (from >= 0)
+        line.text = text.mid(from).trimmed();
     return line;
 }

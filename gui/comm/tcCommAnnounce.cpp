@@ -97,8 +97,6 @@ void tcCommAnnounce::Init(const char* address, uint16_t port, teMode mode)
     if (m_thread)
         return;
     Configure(address, port, mode);
-    if (mode == kModeGroup)
-        FollowNetworkCard();
     static const char* const names[] = {"LogRelayRx", "AnnounceRx", "MeterRx", "CommRx"};
     m_thread = std::make_unique<tcCommThrd>(this);
     m_thread->setObjectName(QLatin1String(names[static_cast<int>(m_kind)]));
@@ -107,17 +105,14 @@ void tcCommAnnounce::Init(const char* address, uint16_t port, teMode mode)
 
 // The receive thread must not ask the application, which belongs to the GUI thread, so the
 // channel keeps its own copy of the card's address.
-void tcCommAnnounce::FollowNetworkCard()
+void tcCommAnnounce::FollowNetworkCard(const tcAppGlobalBase& app)
 {
-    tcAppGlobalBase* app = get_app_global();
-    if (app == nullptr)
-        return;
-    const auto take = [this, app] {
+    const auto take = [this, &app] {
         QMutexLocker lock(&m_mutex);
-        m_cardAddress = app->get_nic_address();
+        m_cardAddress = app.get_nic_address();
     };
     take();
-    connect(app, &tcAppGlobalBase::sig_nic_changed, this, take);
+    connect(&app, &tcAppGlobalBase::sig_nic_changed, this, take);
 }
 
 void tcCommAnnounce::Stop()

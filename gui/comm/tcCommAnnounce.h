@@ -18,6 +18,7 @@
 #include <mutex>
 #include <vector>
 
+class tcAppGlobalBase;
 class tcCommAnnounce;
 
 // The receive thread of one channel.
@@ -99,8 +100,11 @@ public:
     // Stores what the channel is, without a socket or thread: what Dispatch does with a datagram
     // follows from it. `address` is dotted text; text that is no address gives 255.255.255.255.
     void Configure(const char* address, uint16_t port, teMode mode);
-    // Configure, then starts the receive thread; once, after the signals are connected. A group
-    // member takes the application's network card now and whenever it changes, for its next open.
+    // A group member binds to and sends on the network card `app` names, taken now and whenever
+    // it changes, for its next open; `app` must outlive the channel. Call before Init; without it
+    // the system picks the card.
+    void FollowNetworkCard(const tcAppGlobalBase& app);
+    // Configure, then starts the receive thread; once, after the signals are connected.
     void Init(const char* address, uint16_t port, teMode mode);
     // Nothing is handed on or sent from now on, also after the socket is opened anew.
     void Stop();
@@ -151,7 +155,6 @@ private:
     void CloseSocket();
     // Sleeps retryMs, or less when the channel is being destroyed.
     void Pause();
-    void FollowNetworkCard();
     [[nodiscard]] bool SendDatagram(uint32_t address, uint16_t port,
                                     const std::vector<uint8_t>& datagram);
     // A request of this program: its own system id, word 7 0xFFFD, word 8 0xFFFE.

@@ -7,7 +7,6 @@
 #include "common/core/TlvSeries.h"
 #include "common/core/tcFrameHeader.h"
 #include "gui/appbase/LogCategories.h"
-#include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/CommLogLevel.h"
 #include "gui/comm/tcSquare.h"
 #include "gui/comm/tcSquareManager.h"
@@ -254,10 +253,9 @@ void tcCommandSenders::slot_send_tcp_delete_signal(int sigId, int direction)
 
 void tcCommandSenders::slot_send_lio_function_change(int code)
 {
-    tcAppGlobalBase* app = get_app_global();
-    const tcLioFuncEntry* function = app != nullptr && code >= 0 && code <= UINT16_MAX
-                                         ? app->lio_functions().Lookup(static_cast<uint16_t>(code))
-                                         : nullptr;
+    const tcLioFuncCatalog& catalogue = m_hub.SystemState().lioFunctions;
+    const tcLioFuncEntry* function =
+        code >= 0 && code <= UINT16_MAX ? catalogue.Lookup(static_cast<uint16_t>(code)) : nullptr;
     if (function == nullptr) {
         Refuse(RouteMaster(), kMsgLioData,
                QStringLiteral("Lio Data: no LIO function %1").arg(code));
@@ -272,9 +270,9 @@ void tcCommandSenders::slot_send_lio_function_change(int code)
 
 void tcCommandSenders::slot_send_salvo_data(int number)
 {
-    tcAppGlobalBase* app = get_app_global();
-    const tcSalvo* salvo = app != nullptr && number >= 0 && number <= UINT16_MAX
-                               ? app->salvo_table().GetSalvo(static_cast<uint16_t>(number))
+    const tcSalvoTable& table = m_hub.SystemState().salvos;
+    const tcSalvo* salvo = number >= 0 && number <= UINT16_MAX
+                               ? table.GetSalvo(static_cast<uint16_t>(number))
                                : nullptr;
     if (salvo == nullptr) {
         Refuse(RouteMaster(), kMsgSalvoData, QStringLiteral("Yikes!!!! A NULL salvo"));

@@ -5,7 +5,6 @@
 #include "common/core/MessageCatalogue.h"
 #include "common/core/SettingsMessages.h"
 #include "common/core/TextHelpers.h"
-#include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/CommLogLevel.h"
 #include "gui/comm/HandlerTable.h"
 #include "gui/comm/tcHubView.h"
@@ -132,7 +131,7 @@ void tcDeviceHandlers::process_PeripheralDel(int trellId, const uint8_t* payload
 }
 
 // Chunks gather in the hub's pending list between an opening and a closing mark; the closing mark
-// replaces the application's whole table with them. The pending list is emptied after each commit,
+// replaces the system's whole table with them. The pending list is emptied after each commit,
 // so a later series that lost its opening chunk cannot bring back entries already committed.
 void tcDeviceHandlers::process_AssocConnList(int, const uint8_t* payload, int length)
 {
@@ -143,8 +142,7 @@ void tcDeviceHandlers::process_AssocConnList(int, const uint8_t* payload, int le
     pending.splice(pending.end(), record.sets);
     if (!record.lastChunk)
         return;
-    if (tcAppGlobalBase* app = get_app_global())
-        app->set_assoc_connections(pending);
+    m_hub.SystemState().salvos.SetAssocConnections(pending);
     pending.clear();
     emit m_hub.sig_update_assoc_connections();
 }
@@ -207,16 +205,14 @@ void tcDeviceHandlers::process_OrqConnInfo(int trellId, const uint8_t* payload, 
 void tcDeviceHandlers::process_AssocConnDel(int, const uint8_t* payload, int length)
 {
     const auto record = Decoded<tcIddK7Gui::tcAssocConnDel>(payload, length);
-    if (tcAppGlobalBase* app = get_app_global())
-        app->del_assoc_connection(record.triggerDstId, record.triggerSrcId);
+    m_hub.SystemState().salvos.DelAssocConnections(record.triggerDstId, record.triggerSrcId);
     emit m_hub.sig_update_assoc_connections();
 }
 
 void tcDeviceHandlers::process_AssocConnAdd(int, const uint8_t* payload, int length)
 {
     const auto record = Decoded<tcIddK7Gui::tcAssocConnAdd>(payload, length);
-    if (tcAppGlobalBase* app = get_app_global())
-        app->add_assoc_connection(record.set);
+    m_hub.SystemState().salvos.AddAssocConnections(record.set);
     emit m_hub.sig_update_assoc_connections();
 }
 

@@ -4,7 +4,6 @@
 #include "common/core/LioMessages.h"
 #include "common/core/MessageCatalogue.h"
 #include "gui/appbase/LogCategories.h"
-#include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/HandlerTable.h"
 #include "gui/comm/tcHubView.h"
 #include "gui/comm/tcSquare.h"
@@ -104,12 +103,11 @@ tcLioHandlers::tcLioHandlers(tcSquareManager& hub) : m_hub(hub)
 void tcLioHandlers::process_LioData(int, const uint8_t* payload, int length)
 {
     const auto received = Decoded<tcIddK7Gui::tcLioData>(payload, length);
-    if (tcAppGlobalBase* app = get_app_global()) {
-        if (received.firstChunk)
-            app->lio_functions().Refresh();
-        for (const tcIddK7Gui::tcLioDataEntry& entry : received.entries)
-            app->add_lio_function(entry.code, entry.name, entry.unconnectedState, entry.shared);
-    }
+    tcLioFuncCatalog& catalogue = m_hub.SystemState().lioFunctions;
+    if (received.firstChunk)
+        catalogue.Refresh();
+    for (const tcIddK7Gui::tcLioDataEntry& entry : received.entries)
+        catalogue.SetUserName(entry.code, entry.name, entry.unconnectedState, entry.shared);
     if (m_hub.SystemPageShown(tcHubView::kLioPropertiesPage) ||
         m_hub.SquarePageShown(tcHubView::kLioInfoPage))
         emit m_hub.sig_square_lio_data();
@@ -120,14 +118,12 @@ void tcLioHandlers::process_SalvoData(int, const uint8_t* payload, int length)
 {
     const auto received = Decoded<tcIddK7Gui::tcSalvoData>(payload, length);
     qDebug("Recv %d salvos", static_cast<int>(received.salvos.size()));
-    if (tcAppGlobalBase* app = get_app_global()) {
-        tcSalvoTable& table = app->salvo_table();
-        // A new series starts from the default salvos. The associated connections are not part of
-        // it: only their own list (message 50) replaces them, so they survive a salvo series.
-        if (received.firstChunk)
-            table.ResetSalvos();
-        table.CopyFrom(received.salvos);
-    }
+    tcSalvoTable& table = m_hub.SystemState().salvos;
+    // A new series starts from the default salvos. The associated connections are not part of
+    // it: only their own list (message 50) replaces them, so they survive a salvo series.
+    if (received.firstChunk)
+        table.ResetSalvos();
+    table.CopyFrom(received.salvos);
     emit m_hub.sig_square_salvo_data();
 }
 

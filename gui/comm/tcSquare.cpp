@@ -3,9 +3,9 @@
 #include "common/core/CardTypeNames.h"
 #include "common/core/CircuitNames.h"
 #include "common/core/TextHelpers.h"
-#include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/CommLogLevel.h"
 #include "gui/comm/tcBackupCpuLookup.h"
+#include "gui/comm/tcHubPrefs.h"
 #include "gui/comm/tcQTcpClient.h"
 #include "gui/comm/tcTrellFtp.h"
 
@@ -30,12 +30,6 @@ constexpr uint8_t kLioCard = 0;
 constexpr int kFirstSoftLio = 256;
 // The highest circuit a wire can have; 0xFFFF means none.
 constexpr int kLastCircuit = 0xFFFE;
-
-bool ManualMasterPref()
-{
-    const tcAppGlobalBase* app = get_app_global();
-    return app != nullptr && app->manual_master_pref();
-}
 
 // "N/A" when neither is set, "<default> - Default" when the value is the default or not set,
 // else the value.
@@ -96,10 +90,10 @@ bool tcSqAes67Collector::Collect(bool begin, bool end, bool replaceAll,
 }
 
 tcSquare::tcSquare(const tcIddK7Gui::tcTrellAnnounce& announce, const tcSquareTimers& timers,
-                   const tcBackupCpuLookup* backupCpuLookup)
+                   const tcBackupCpuLookup* backupCpuLookup, const tcHubPrefs* prefs)
     : m_trellId(announce.unitId), m_connectionState(tcQTcpClient::ShutDown),
       m_name(QString::fromStdString(announce.name)), m_ftp(std::make_unique<tcTrellFtp>()),
-      m_backupCpuLookup(backupCpuLookup)
+      m_backupCpuLookup(backupCpuLookup), m_prefs(prefs)
 {
     m_trellInfo.Set(announce.info);
     m_state.ipAddress = announce.ipAddress;
@@ -120,7 +114,7 @@ tcSquare::tcSquare(const tcIddK7Gui::tcTrellAnnounce& announce, const tcSquareTi
     if (!m_trellInfo.IsVersionAtLeast(1, 7, 4))
         BuildSoftwareLioWires();
 
-    m_ftp->setAccount(tcFtpAccount::FromSettings());
+    m_ftp->setAccount(m_prefs != nullptr ? m_prefs->FtpAccount() : tcFtpAccount());
     m_ftp->setIpAddr(m_state.addressText);
     connect(m_ftp.get(), &tcTrellFtp::ftpCommandComplete, this, &tcSquare::ftpCommandComplete);
     connect(m_ftp.get(), &tcTrellFtp::ftpDataTransferProgress, this,
@@ -362,6 +356,11 @@ void tcSquare::SetGuiConnections(uint8_t count, uint8_t element230Value,
 bool tcSquare::IsSwBelow_3_1() const
 {
     return !m_trellInfo.IsVersionAtLeast(3, 1, 0);
+}
+
+bool tcSquare::ManualMasterPref() const
+{
+    return m_prefs != nullptr && m_prefs->ManualMaster();
 }
 
 QString tcSquare::GetRouteMasterPriorityText() const

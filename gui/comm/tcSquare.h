@@ -25,6 +25,7 @@
 #include <vector>
 
 class tcBackupCpuLookup;
+struct tcHubPrefs;
 class tcQTcpClient;
 class tcTrellFtp;
 
@@ -219,10 +220,12 @@ class tcSquare : public QObject
     Q_OBJECT
 
 public:
-    // `backupCpuLookup`, when given, must outlive the proxy.
+    // `backupCpuLookup` and `prefs`, when given, must outlive the proxy; without preferences the
+    // defaults stand.
     explicit tcSquare(const tcIddK7Gui::tcTrellAnnounce& announce,
                       const tcSquareTimers& timers = {},
-                      const tcBackupCpuLookup* backupCpuLookup = nullptr);
+                      const tcBackupCpuLookup* backupCpuLookup = nullptr,
+                      const tcHubPrefs* prefs = nullptr);
     // Leaves the link alone: the hub deletes it first.
     ~tcSquare() override;
     tcSquare(const tcSquare&) = delete;
@@ -355,6 +358,8 @@ private:
     void BuildSoftwareLioWires();
     void SetDefaultUpdatePaths();
     bool IsSwBelow_3_1() const;
+    // The operator shows the route-master, clock-master and slave-mode texts.
+    bool ManualMasterPref() const;
 
     tcTrellInfo m_trellInfo;
     int m_trellId = 0;
@@ -372,6 +377,7 @@ private:
     QHash<uint32_t, tcSqLevel> m_outputLevels;
     std::unique_ptr<tcTrellFtp> m_ftp;
     const tcBackupCpuLookup* m_backupCpuLookup;
+    const tcHubPrefs* m_prefs;
     tcSqAes67Collector m_srcAes67Visibility;
     tcSqAes67Collector m_dstAes67Visibility;
     tcSquareState m_state;

@@ -82,9 +82,10 @@ int tcSquareManager::DefaultMaxConnecting()
     return std::max(QThread::idealThreadCount() - 1, 1);
 }
 
-tcSquareManager::tcSquareManager(const tcHubTimings& timings, int maxConnecting)
-    : m_timings(timings), m_db(tcDbController::GetInstance()),
-      m_maxConnecting(std::max(maxConnecting, 1))
+tcSquareManager::tcSquareManager(tcSystemState& system, tcDbController& db,
+                                 const tcHubTimings& timings, int maxConnecting)
+    : m_timings(timings), m_db(db), m_maxConnecting(std::max(maxConnecting, 1)),
+      m_systemState(system)
 {
     // The file-transfer records travel by value in queued connections too.
     qRegisterMetaType<tcIddK7Gui::tcFileXAck>();
@@ -167,9 +168,11 @@ QList<int> tcSquareManager::DisplayOrder() const
 
 bool tcSquareManager::FindBackupCpuMac(uint32_t address, QString& macText) const
 {
+    if (m_locator == nullptr)
+        return false;
     bool found = false;
     const IddTlnxLocator::tcDevInfo record =
-        Locator().get_dev_info_by_ip_component(address, tcString(kBackupCpuComponent), &found);
+        m_locator->get_dev_info_by_ip_component(address, tcString(kBackupCpuComponent), &found);
     if (found)
         macText = record.GetMacText().toQString();
     return found;
@@ -178,18 +181,13 @@ bool tcSquareManager::FindBackupCpuMac(uint32_t address, QString& macText) const
 void tcSquareManager::RebootBackupCpu(const tcSquare& square)
 {
     const tcSquareState& state = square.State();
-    if (state.cpuRole == 0 || state.backupCpuAddress == 0)
+    if (m_locator == nullptr || state.cpuRole == 0 || state.backupCpuAddress == 0)
         return;
     IddTlnxLocator::tcDevInfo record;
     record.SetReboot(1);
     record.SetIp(IddTlnxLocator::kIpAddr, state.backupCpuAddress);
     // A set message that did not go out is not retried; the user may ask again.
-    static_cast<void>(Locator().send_ip(state.backupCpuAddress, 0, record));
-}
-
-tcK7LocatorClient& tcSquareManager::Locator()
-{
-    return *tcK7LocatorClient::instance();
+    static_cast<void>(m_locator->send_ip(state.backupCpuAddress, 0, record));
 }
 
 // ---- registry -----------------------------------------------------------------------------------
@@ -197,7 +195,7 @@ tcK7LocatorClient& tcSquareManager::Locator()
 tcSquare* tcSquareManager::AddSquare(const tcIddK7Gui::tcTrellAnnounce& announce)
 {
     const tcBackupCpuLookup* lookup = this;
-    auto square = std::make_unique<tcSquare>(announce, m_timings.square, lookup);
+    auto square = std::make_unique<tcSquare>(announce, m_timings.square, lookup, &m_prefs);
     square->SetRouteMasterFlag(announce.routeMaster);
     square->SetClockMasterFlag(announce.clockMaster);
     connect(square.get(), &tcSquare::sig_trell_has_become_orphaned, this,
@@ -240,7 +238,7 @@ void tcSquareManager::SetSquareName(int trellId, const QString& name)
 void tcSquareManager::SortSquares()
 {
     QMutexLocker lock(&m_squareListMutex);
-    const int sortBy = get_app_global() != nullptr ? get_app_global()->trells_sort_by() : 0;
+    const int sortBy = m_prefs.TrellsSortBy();
     if (sortBy == 0) {
         std::sort(m_squareIds.begin(), m_squareIds.end());
         std::stable_sort(m_squares.begin(), m_squares.end(), [this](const auto& a, const auto& b) {

@@ -7,6 +7,7 @@
 #include "gui/comm/tcBadMessageReporter.h"
 #include "gui/comm/tcCommandSenders.h"
 #include "gui/comm/tcDeviceHandlers.h"
+#include "gui/comm/tcHubPrefs.h"
 #include "gui/comm/tcHubReader.h"
 #include "gui/comm/tcLioHandlers.h"
 #include "gui/comm/tcQTcpClient.h"
@@ -27,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class tcDbController;
@@ -68,14 +70,22 @@ public:
     // threads busy connecting leave one for the GUI, and at least one.
     static int DefaultMaxConnecting();
 
-    explicit tcSquareManager(const tcHubTimings& timings = {},
-                             int maxConnecting = DefaultMaxConnecting());
+    // `system` is written by the receive handlers and must outlive the hub.
+    // `db` must outlive the hub too.
+    tcSquareManager(tcSystemState& system, tcDbController& db, const tcHubTimings& timings = {},
+                    int maxConnecting = DefaultMaxConnecting());
     ~tcSquareManager() override;
     tcSquareManager(const tcSquareManager&) = delete;
     tcSquareManager& operator=(const tcSquareManager&) = delete;
 
     void SetView(tcHubView* view) { m_view = view; }
     tcDbController& Database() const { return m_db; }
+    // The device locator that lists the units' spare processors; without one (null) a proxy finds
+    // no spare processor and none is rebooted. It must outlive the hub.
+    void SetLocator(tcK7LocatorClient* locator) { m_locator = locator; }
+    // The preferences the hub and its proxies read; the defaults until set.
+    void SetPrefs(tcHubPrefs prefs) { m_prefs = std::move(prefs); }
+    const tcHubPrefs& Prefs() const { return m_prefs; }
     // Whether the main window shows that page of its system or Trell tab set (which unit the Trell
     // tab set shows does not matter); false without a main window.
     bool SystemPageShown(int page) const;
@@ -225,9 +235,6 @@ public slots:
 
 private:
     bool FindBackupCpuMac(uint32_t address, QString& macText) const override;
-    // The device locator is taken when first needed, not at construction: the first use creates
-    // the program's one locator service and binds it to the network card chosen by then.
-    static tcK7LocatorClient& Locator();
     void Log(int trellId, const QString& text);
     void Dequeue(int trellId);
     // Takes the unit out of the registry and every list; the link is deleted at once, the proxy
@@ -238,6 +245,8 @@ private:
 
     tcHubTimings m_timings;
     tcDbController& m_db;
+    tcK7LocatorClient* m_locator = nullptr;
+    tcHubPrefs m_prefs;
     tcHubView* m_view = nullptr;
     tcBadMessageReporter m_badMessages{m_timings.badMessageReportMs};
     // In display order; the hub owns the proxies.
@@ -263,7 +272,7 @@ private:
     bool m_closing = false;
     int m_maxConnecting;
     std::map<uint16_t, tcHandler> m_handlers;
-    tcSystemState m_systemState;
+    tcSystemState& m_systemState;
     // Each installs its handlers in m_handlers.
     tcSignalListHandlers m_signalLists{*this};
     tcStateHandlers m_stateHandlers{*this};

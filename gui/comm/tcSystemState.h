@@ -3,6 +3,8 @@
 #include "common/core/DeviceMessages.h"
 #include "common/core/LioMessages.h"
 #include "common/core/SettingsMessages.h"
+#include "common/core/tcLioFuncCatalog.h"
+#include "gui/appbase/tcSalvoTable.h"
 
 #include <QString>
 
@@ -23,8 +25,11 @@ inline bool InRouteMasterRange(uint32_t address, const tcIddK7Gui::tcRouteMaster
 }
 
 // What the units report about the whole system: one copy, replaced whole by every message of its
-// kind, whichever unit sent it. Plain data; the receive handlers write it and the pages read it
-// through tcSquareManager::SystemState. GUI thread only.
+// kind, whichever unit sent it, with the salvo table (and its associated connections) and the LIO
+// function catalogue the units keep. Built by start-up before the hub and outliving it and every
+// window; the receive handlers write it, the pages read it through the hub's read-only face and
+// the few that edit it (the Info page, the LIO function names, the salvo editor) through their
+// context. Plain data, GUI thread only.
 struct tcSystemState
 {
     tcIddK7Gui::tcRouteMasterInfo routeMasterInfo; // message 67
@@ -40,6 +45,26 @@ struct tcSystemState
     tcIddK7Gui::tcDefAES67Visible defaultAes67Visible; // message 93
     // Entries of message 50 gathered since its last opening mark; committed at each closing mark.
     std::list<tcAssociatedConnections> pendingAssocConnections;
+    // The salvos and the associated connections; the crosspoint's salvo editor edits it too.
+    tcSalvoTable salvos;
+    // The user functions as the units list them; renamed from the function lists too.
+    tcLioFuncCatalog lioFunctions;
+
+    // The function's name as the catalogue gives it now.
+    QString GetLioFunctionName(uint16_t code) const
+    {
+        return QString::fromStdString(lioFunctions.GetName(code));
+    }
+    // A new name for a function of the catalogue, keeping its two properties; false when the
+    // catalogue has no such function. Built-in functions keep their names.
+    [[nodiscard]] bool RenameLioFunction(uint16_t code, const QString& name)
+    {
+        const tcLioFuncEntry* entry = lioFunctions.Lookup(code);
+        if (entry == nullptr)
+            return false;
+        lioFunctions.SetUserName(code, name.toStdString(), entry->unconnectedState, entry->shared);
+        return true;
+    }
 };
 
 // Whether a source stream may use the address: inside the route master's range once the units

@@ -1,6 +1,5 @@
 #include "gui/comm/tcTrellFtp.h"
 
-#include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/tcFtpWorker.h"
 
 #include <QDebug>
@@ -37,16 +36,13 @@ void InitCurlOnce()
 
 } // namespace
 
-tcFtpAccount tcFtpAccount::FromSettings()
+tcFtpAccount tcFtpAccount::WithLogin(const QString& user, const QString& password)
 {
     tcFtpAccount account;
-    if (const tcAppGlobalBase* app = get_app_global()) {
-        const tcAppGlobalBase::tcUnitFtpLogin login = app->unit_ftp_login();
-        if (!login.user.isEmpty())
-            account.user = login.user;
-        if (!login.password.isEmpty())
-            account.password = login.password;
-    }
+    if (!user.isEmpty())
+        account.user = user;
+    if (!password.isEmpty())
+        account.password = password;
     return account;
 }
 

@@ -14,8 +14,9 @@ class tcFtpWorker;
 // The unit FTP account and how long the client waits; the defaults are the units' own.
 struct tcFtpAccount
 {
-    // The defaults with the login the operator set in the settings, where there is one.
-    static tcFtpAccount FromSettings();
+    // The defaults with the login the operator set in the settings; an empty part keeps the
+    // default.
+    static tcFtpAccount WithLogin(const QString& user, const QString& password);
 
     QString user = QStringLiteral("square");
     QString password = QStringLiteral("fenwik3");

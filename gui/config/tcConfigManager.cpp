@@ -294,18 +294,18 @@ bool tcConfigManager::SaveSystemConfig(const QString& path, std::vector<uint16_t
     config.lioFunctions.emplace();
     for (uint16_t code = tcLioFuncCatalog::kFirstUserCode; code <= tcLioFuncCatalog::kLastUserCode;
          ++code) {
-        const tcLioFuncEntry* entry = m_app.lio_functions().Lookup(code);
+        const tcLioFuncEntry* entry = m_hub.SystemState().lioFunctions.Lookup(code);
         if (entry != nullptr)
             config.lioFunctions->push_back(
                 {code, entry->name, uint8_t(entry->unconnectedState), entry->shared});
     }
     config.salvos.emplace();
     for (uint16_t number = 0; number < tcSalvo::kTableSize; ++number) {
-        if (const tcSalvo* salvo = m_app.salvo_table().GetSalvo(number))
+        if (const tcSalvo* salvo = m_hub.SystemState().salvos.GetSalvo(number))
             config.salvos->push_back(*salvo);
     }
     config.assocLists.emplace();
-    config.assocLists->push_back(m_app.salvo_table().GetAssocConnections(false));
+    config.assocLists->push_back(m_hub.SystemState().salvos.GetAssocConnections(false));
     const tcSystemState& state = m_hub.SystemState();
     config.clockInfo = state.clockInfo;
     config.timeStamp = state.timeStamp;
@@ -404,7 +404,8 @@ void tcConfigManager::SendRestoredParts(int master, const tcSystemConfig& config
     if (parts.salvos && config.salvos)
         SendSeries(m_hub, master, kMsgSalvoData, *config.salvos, &K7::tcSalvoData::salvos);
     if (parts.assocConnections && config.assocLists) {
-        for (const tcAssociatedConnections& held : m_app.salvo_table().GetAssocConnections(false)) {
+        for (const tcAssociatedConnections& held :
+             m_hub.SystemState().salvos.GetAssocConnections(false)) {
             K7::tcAssocConnDel del;
             del.triggerDstId = held.triggerDstId;
             del.triggerSrcId = held.triggerSrcId;

@@ -1,8 +1,10 @@
 #include "gui/crosspoint/tcAssocConnDlg.h"
 
 #include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/db/SignalLabels.h"
 #include "gui/db/tcDbController.h"
 #include "gui/widgets/XpAxisTables.h"
+#include "gui/widgets/tcPageContext.h"
 #include "gui/widgets/tcPrefManager.h"
 
 #include "ui_tcAssocConnDlg.h"
@@ -17,11 +19,10 @@ constexpr uint32_t kSources = 1;
 const char* const kTitles[] = {"Add Triggered Connection", "Edit Triggered Connection",
                                "Add Associated Connection", "Edit Associated Connection"};
 
-void FillSignals(QComboBox& combo, tcDbController& db, const tcAppGlobalBase& app,
-                 uint32_t direction, int order)
+void FillSignals(QComboBox& combo, const tcPageContext& context, uint32_t direction, int order)
 {
-    for (const tcSigDbRec& item : db.GetSignalItems(direction, {}, XpOrdering(order)))
-        combo.addItem(app.sig_label(item), item.id);
+    for (const tcSigDbRec& item : context.db.GetSignalItems(direction, {}, XpOrdering(order)))
+        combo.addItem(SigLabel(context.app, item), item.id);
 }
 
 void SelectData(QComboBox& combo, uint32_t id)
@@ -33,32 +34,32 @@ void SelectData(QComboBox& combo, uint32_t id)
 
 } // namespace
 
-tcAssocConnDlg::tcAssocConnDlg(tcDbController& db, const tcAppGlobalBase& app, uint32_t dstId,
-                               uint32_t srcId, bool lockOverride, int mode, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::tcAssocConnDlgClass>()), m_dstId(dstId),
+tcAssocConnDlg::tcAssocConnDlg(const tcPageContext& context, uint32_t dstId, uint32_t srcId,
+                               bool lockOverride, int mode, QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::tcAssocConnDlgClass>()), m_dstId(dstId),
       m_srcId(srcId), m_lockOverride(lockOverride)
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     setObjectName(QStringLiteral("tcAssocConnDlg"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setWindowIcon(QApplication::windowIcon());
     const bool connection = mode == kAddConnection || mode == kEditConnection;
     if (mode >= kAddTrigger && mode <= kEditConnection)
-        ui->groupBox->setTitle(QLatin1String(kTitles[mode]));
-    ui->checkBox_lock->setVisible(connection);
+        m_ui->groupBox->setTitle(QLatin1String(kTitles[mode]));
+    m_ui->checkBox_lock->setVisible(connection);
 
     tcPrefManager::tcXpSettings orders;
-    if (const tcPrefManager* prefs = app.pref_manager())
+    if (const tcPrefManager* prefs = context.prefs)
         orders = prefs->m_mainXp;
-    FillSignals(*ui->comboBox_DstId, db, app, kDestinations, orders.dstOrderBy);
-    ui->comboBox_SrcId->addItem(QStringLiteral("Disconnect"), kNone);
-    FillSignals(*ui->comboBox_SrcId, db, app, kSources, orders.srcOrderBy);
-    SelectData(*ui->comboBox_DstId, dstId);
-    SelectData(*ui->comboBox_SrcId, srcId);
-    ui->checkBox_lock->setChecked(lockOverride);
+    FillSignals(*m_ui->comboBox_DstId, context, kDestinations, orders.dstOrderBy);
+    m_ui->comboBox_SrcId->addItem(QStringLiteral("Disconnect"), kNone);
+    FillSignals(*m_ui->comboBox_SrcId, context, kSources, orders.srcOrderBy);
+    SelectData(*m_ui->comboBox_DstId, dstId);
+    SelectData(*m_ui->comboBox_SrcId, srcId);
+    m_ui->checkBox_lock->setChecked(lockOverride);
 
-    connect(ui->pushButton_OK, &QPushButton::clicked, this, &tcAssocConnDlg::slot_OK_clicked);
-    connect(ui->pushButton_Cancel, &QPushButton::clicked, this,
+    connect(m_ui->pushButton_OK, &QPushButton::clicked, this, &tcAssocConnDlg::slot_OK_clicked);
+    connect(m_ui->pushButton_Cancel, &QPushButton::clicked, this,
             &tcAssocConnDlg::slot_Cancel_clicked);
 }
 
@@ -66,8 +67,8 @@ tcAssocConnDlg::~tcAssocConnDlg() = default;
 
 void tcAssocConnDlg::slot_OK_clicked()
 {
-    const QVariant dst = ui->comboBox_DstId->currentData();
-    const QVariant src = ui->comboBox_SrcId->currentData();
+    const QVariant dst = m_ui->comboBox_DstId->currentData();
+    const QVariant src = m_ui->comboBox_SrcId->currentData();
     const uint32_t dstId = dst.isValid() ? dst.toUInt() : kNone;
     const uint32_t srcId = src.isValid() ? src.toUInt() : kNone;
     // Nothing chosen on either side: the dialog stays open.
@@ -75,7 +76,7 @@ void tcAssocConnDlg::slot_OK_clicked()
         return;
     m_dstId = dstId;
     m_srcId = srcId;
-    m_lockOverride = ui->checkBox_lock->isChecked();
+    m_lockOverride = m_ui->checkBox_lock->isChecked();
     done(1);
 }
 

@@ -5,8 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-class tcAppGlobalBase;
-class tcDbController;
+struct tcPageContext;
 
 namespace Ui {
 class tcAssocConnDlgClass;
@@ -28,10 +27,10 @@ public:
     };
     static constexpr uint32_t kNone = 0xFFFF;
 
-    // Lists every signal of the system database in the main crosspoint's orders; the entries of
-    // `dstId` and `srcId` are current when listed.
-    tcAssocConnDlg(tcDbController& db, const tcAppGlobalBase& app, uint32_t dstId, uint32_t srcId,
-                   bool lockOverride, int mode, QWidget* parent = nullptr);
+    // Lists every signal of the context's system database in the main crosspoint's orders; the
+    // entries of `dstId` and `srcId` are current when listed.
+    tcAssocConnDlg(const tcPageContext& context, uint32_t dstId, uint32_t srcId, bool lockOverride,
+                   int mode, QWidget* parent = nullptr);
     ~tcAssocConnDlg() override;
 
     // The choice of an accepted run.
@@ -44,7 +43,7 @@ private slots:
     void slot_Cancel_clicked();
 
 private:
-    std::unique_ptr<Ui::tcAssocConnDlgClass> ui;
+    std::unique_ptr<Ui::tcAssocConnDlgClass> m_ui;
     uint32_t m_dstId;
     uint32_t m_srcId;
     bool m_lockOverride;

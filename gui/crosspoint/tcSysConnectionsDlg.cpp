@@ -1,9 +1,14 @@
 #include "gui/crosspoint/tcSysConnectionsDlg.h"
 
 #include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/appbase/tcSalvoTable.h"
+#include "gui/comm/SystemChecks.h"
+#include "gui/comm/tcSystemState.h"
 #include "gui/crosspoint/tcAssocConnDlg.h"
+#include "gui/db/SignalLabels.h"
 #include "gui/widgets/DrawHelpers.h"
 #include "gui/widgets/tcAsker.h"
+#include "gui/widgets/tcPageContext.h"
 
 #include "ui_tcSysConnectionsDlg.h"
 
@@ -24,34 +29,35 @@ QString YesNo(bool on)
 
 } // namespace
 
-tcSysConnectionsDlg::tcSysConnectionsDlg(tcDbController& db, const tcAppGlobalBase& app,
-                                         QWidget* parent)
-    : tcK7TabDialog(parent), ui(std::make_unique<Ui::tcSysConnectionsDlgClass>()), m_db(db),
-      m_app(app)
+tcSysConnectionsDlg::tcSysConnectionsDlg(const tcPageContext& context, QWidget* parent)
+    : tcK7TabDialog(parent), m_ui(std::make_unique<Ui::tcSysConnectionsDlgClass>()),
+      m_context(context), m_salvos(context.system.salvos)
 {
     qRegisterMetaType<tcAssociatedConnections>("tcAssociatedConnections");
-    ui->setupUi(this);
-    ui->label_routeMasterStatus->hide();
-    SetupTable(*ui->tableWidget_triggers, {QStringLiteral("Destination"), QStringLiteral("Source"),
-                                           QStringLiteral("Crosspoints")});
-    SetupTable(*ui->tableWidget_connects, {QStringLiteral("Destination"), QStringLiteral("Source"),
-                                           QStringLiteral("Lock Override")});
+    m_ui->setupUi(this);
+    m_ui->label_routeMasterStatus->hide();
+    SetupTable(
+        *m_ui->tableWidget_triggers,
+        {QStringLiteral("Destination"), QStringLiteral("Source"), QStringLiteral("Crosspoints")});
+    SetupTable(
+        *m_ui->tableWidget_connects,
+        {QStringLiteral("Destination"), QStringLiteral("Source"), QStringLiteral("Lock Override")});
 
-    connect(ui->tableWidget_triggers, &QTableWidget::itemSelectionChanged, this,
+    connect(m_ui->tableWidget_triggers, &QTableWidget::itemSelectionChanged, this,
             &tcSysConnectionsDlg::slot_trigger_selectionChanged);
-    connect(ui->tableWidget_triggers, &QTableWidget::itemDoubleClicked, this,
+    connect(m_ui->tableWidget_triggers, &QTableWidget::itemDoubleClicked, this,
             &tcSysConnectionsDlg::slot_trigger_itemDoubleClicked);
-    connect(ui->tableWidget_connects, &QTableWidget::itemDoubleClicked, this,
+    connect(m_ui->tableWidget_connects, &QTableWidget::itemDoubleClicked, this,
             &tcSysConnectionsDlg::slot_connects_itemDoubleClicked);
     const std::pair<QPushButton*, void (tcSysConnectionsDlg::*)()> buttons[] = {
-        {ui->pushButton_addTrigger, &tcSysConnectionsDlg::slot_pushButton_addTrigger},
-        {ui->pushButton_editTrigger, &tcSysConnectionsDlg::slot_pushButton_editTrigger},
-        {ui->pushButton_removeTrigger, &tcSysConnectionsDlg::slot_pushButton_removeTrigger},
-        {ui->pushButton_addConnect, &tcSysConnectionsDlg::slot_pushButton_addConnect},
-        {ui->pushButton_editConnect, &tcSysConnectionsDlg::slot_pushButton_editConnect},
-        {ui->pushButton_removeConnect, &tcSysConnectionsDlg::slot_pushButton_removeConnect},
-        {ui->pushButton_apply, &tcSysConnectionsDlg::slot_pushButton_apply},
-        {ui->pushButton_cancel, &tcSysConnectionsDlg::slot_pushButton_cancel},
+        {m_ui->pushButton_addTrigger, &tcSysConnectionsDlg::slot_pushButton_addTrigger},
+        {m_ui->pushButton_editTrigger, &tcSysConnectionsDlg::slot_pushButton_editTrigger},
+        {m_ui->pushButton_removeTrigger, &tcSysConnectionsDlg::slot_pushButton_removeTrigger},
+        {m_ui->pushButton_addConnect, &tcSysConnectionsDlg::slot_pushButton_addConnect},
+        {m_ui->pushButton_editConnect, &tcSysConnectionsDlg::slot_pushButton_editConnect},
+        {m_ui->pushButton_removeConnect, &tcSysConnectionsDlg::slot_pushButton_removeConnect},
+        {m_ui->pushButton_apply, &tcSysConnectionsDlg::slot_pushButton_apply},
+        {m_ui->pushButton_cancel, &tcSysConnectionsDlg::slot_pushButton_cancel},
     };
     for (const auto& [button, slot] : buttons)
         connect(button, &QPushButton::clicked, this, slot);
@@ -61,12 +67,12 @@ tcSysConnectionsDlg::~tcSysConnectionsDlg() = default;
 
 QTableWidget* tcSysConnectionsDlg::Triggers() const
 {
-    return ui->tableWidget_triggers;
+    return m_ui->tableWidget_triggers;
 }
 
 QTableWidget* tcSysConnectionsDlg::Connects() const
 {
-    return ui->tableWidget_connects;
+    return m_ui->tableWidget_connects;
 }
 
 void tcSysConnectionsDlg::SetupTable(QTableWidget& table, const QStringList& headers)
@@ -87,8 +93,8 @@ QString tcSysConnectionsDlg::SignalText(bool source, uint32_t id) const
 {
     if (id == kNone)
         return QStringLiteral("Disconnect");
-    const QString label = m_app.sig_label_by_id(source, id);
-    return label.isEmpty() ? m_app.sig_id_text(id) : label;
+    const QString label = SigLabelById(m_context.app, m_context.db, source, id);
+    return label.isEmpty() ? m_context.app.sig_id_text(id) : label;
 }
 
 void tcSysConnectionsDlg::SetRow(QTableWidget& table, int row, uint32_t dstId, uint32_t srcId,
@@ -103,7 +109,7 @@ void tcSysConnectionsDlg::SetRow(QTableWidget& table, int row, uint32_t dstId, u
     };
     cell(kDstColumn, SignalText(false, dstId), dstId);
     cell(kSrcColumn, SignalText(true, srcId), srcId);
-    cell(kThirdColumn, third, &table == ui->tableWidget_triggers ? QVariant(0) : QVariant());
+    cell(kThirdColumn, third, &table == m_ui->tableWidget_triggers ? QVariant(0) : QVariant());
 }
 
 std::optional<tcSysConnectionsDlg::tcTrigger> tcSysConnectionsDlg::RowIds(const QTableWidget& table,
@@ -133,7 +139,7 @@ void tcSysConnectionsDlg::SelectQuietly(QTableWidget& table, int row)
 
 bool tcSysConnectionsDlg::Pick(int mode, uint32_t& dstId, uint32_t& srcId, bool& lockOverride)
 {
-    tcAssocConnDlg dialog(m_db, m_app, dstId, srcId, lockOverride, mode, this);
+    tcAssocConnDlg dialog(m_context, dstId, srcId, lockOverride, mode, this);
     if (Asker().Exec(dialog) != 1)
         return false;
     dstId = dialog.DstId();
@@ -145,18 +151,19 @@ bool tcSysConnectionsDlg::Pick(int mode, uint32_t& dstId, uint32_t& srcId, bool&
 void tcSysConnectionsDlg::MarkUnsaved()
 {
     m_unsaved = true;
-    ui->pushButton_apply->setEnabled(true);
+    m_ui->pushButton_apply->setEnabled(true);
 }
 
 void tcSysConnectionsDlg::ClearUnsaved()
 {
     m_unsaved = false;
-    ui->pushButton_apply->setEnabled(false);
+    m_ui->pushButton_apply->setEnabled(false);
 }
 
 void tcSysConnectionsDlg::UpdateAddConnect()
 {
-    ui->pushButton_addConnect->setEnabled(ui->tableWidget_connects->rowCount() < kMaxConnections);
+    m_ui->pushButton_addConnect->setEnabled(m_ui->tableWidget_connects->rowCount() <
+                                            kMaxConnections);
 }
 
 void tcSysConnectionsDlg::DropTriggerEdit()
@@ -165,7 +172,7 @@ void tcSysConnectionsDlg::DropTriggerEdit()
         return;
     const tcTrigger old = *m_editedFrom;
     m_editedFrom.reset();
-    QTableWidget& triggers = *ui->tableWidget_triggers;
+    QTableWidget& triggers = *m_ui->tableWidget_triggers;
     const int row = m_trigger ? FindRow(triggers, *m_trigger) : -1;
     if (row >= 0) {
         const QString count = triggers.item(row, kThirdColumn) != nullptr
@@ -194,23 +201,23 @@ void tcSysConnectionsDlg::slot_trigger_selectionChanged()
             DropTriggerEdit();
         }
     }
-    QTableWidget& triggers = *ui->tableWidget_triggers;
-    QTableWidget& connects = *ui->tableWidget_connects;
+    QTableWidget& triggers = *m_ui->tableWidget_triggers;
+    QTableWidget& connects = *m_ui->tableWidget_connects;
     const std::optional<tcTrigger> trigger = RowIds(triggers, triggers.currentRow());
     connects.setRowCount(0);
     if (!trigger || triggers.selectedItems().isEmpty()) {
-        ui->groupBox_connects->setEnabled(false);
-        ui->lineEdit_triggerDst->clear();
-        ui->lineEdit_triggerSrc->clear();
+        m_ui->groupBox_connects->setEnabled(false);
+        m_ui->lineEdit_triggerDst->clear();
+        m_ui->lineEdit_triggerSrc->clear();
         return;
     }
     m_trigger = trigger;
     // Without a route master the list is shown but not edited.
-    ui->groupBox_connects->setEnabled(m_editable);
-    ui->lineEdit_triggerDst->setText(SignalText(false, trigger->dstId));
-    ui->lineEdit_triggerSrc->setText(SignalText(true, trigger->srcId));
+    m_ui->groupBox_connects->setEnabled(m_editable);
+    m_ui->lineEdit_triggerDst->setText(SignalText(false, trigger->dstId));
+    m_ui->lineEdit_triggerSrc->setText(SignalText(true, trigger->srcId));
     const tcAssociatedConnections stored =
-        m_app.salvo_table().FindAssocConnections(trigger->dstId, trigger->srcId);
+        m_salvos.FindAssocConnections(trigger->dstId, trigger->srcId);
     connects.setSortingEnabled(false);
     for (const tcConnection& connection : stored.connections) {
         const int row = connects.rowCount();
@@ -236,7 +243,7 @@ void tcSysConnectionsDlg::slot_pushButton_addTrigger()
     bool lockOverride = false;
     if (!Pick(tcAssocConnDlg::kAddTrigger, dstId, srcId, lockOverride))
         return;
-    QTableWidget& triggers = *ui->tableWidget_triggers;
+    QTableWidget& triggers = *m_ui->tableWidget_triggers;
     const int existing = FindRow(triggers, {dstId, srcId});
     if (existing >= 0) {
         SelectQuietly(triggers, existing);
@@ -262,7 +269,7 @@ void tcSysConnectionsDlg::slot_pushButton_addTrigger()
 // edit.
 void tcSysConnectionsDlg::slot_pushButton_editTrigger()
 {
-    QTableWidget& triggers = *ui->tableWidget_triggers;
+    QTableWidget& triggers = *m_ui->tableWidget_triggers;
     const int row = triggers.currentRow();
     const std::optional<tcTrigger> old = RowIds(triggers, row);
     if (!old)
@@ -285,8 +292,8 @@ void tcSysConnectionsDlg::slot_pushButton_editTrigger()
         triggers.selectRow(FindRow(triggers, {dstId, srcId}));
     }
     m_trigger = tcTrigger{dstId, srcId};
-    ui->lineEdit_triggerDst->setText(SignalText(false, dstId));
-    ui->lineEdit_triggerSrc->setText(SignalText(true, srcId));
+    m_ui->lineEdit_triggerDst->setText(SignalText(false, dstId));
+    m_ui->lineEdit_triggerSrc->setText(SignalText(true, srcId));
     // Editing back to the ids the unit holds is no change of trigger.
     if (m_editedFrom == m_trigger)
         m_editedFrom.reset();
@@ -295,7 +302,7 @@ void tcSysConnectionsDlg::slot_pushButton_editTrigger()
 
 void tcSysConnectionsDlg::slot_pushButton_removeTrigger()
 {
-    QTableWidget& triggers = *ui->tableWidget_triggers;
+    QTableWidget& triggers = *m_ui->tableWidget_triggers;
     const int row = triggers.currentRow();
     const std::optional<tcTrigger> trigger = RowIds(triggers, row);
     if (!trigger)
@@ -330,7 +337,7 @@ void tcSysConnectionsDlg::slot_connects_itemDoubleClicked(QTableWidgetItem* item
 
 void tcSysConnectionsDlg::slot_pushButton_addConnect()
 {
-    QTableWidget& connects = *ui->tableWidget_connects;
+    QTableWidget& connects = *m_ui->tableWidget_connects;
     if (connects.rowCount() >= kMaxConnections)
         return;
     uint32_t dstId = kNone;
@@ -352,7 +359,7 @@ void tcSysConnectionsDlg::slot_pushButton_addConnect()
 
 void tcSysConnectionsDlg::slot_pushButton_editConnect()
 {
-    QTableWidget& connects = *ui->tableWidget_connects;
+    QTableWidget& connects = *m_ui->tableWidget_connects;
     const int row = connects.currentRow();
     const std::optional<tcTrigger> ids = RowIds(connects, row);
     if (!ids || connects.item(row, kThirdColumn) == nullptr)
@@ -373,7 +380,7 @@ void tcSysConnectionsDlg::slot_pushButton_editConnect()
 // Removing the last connection is a change too: Apply then sends the trigger with an empty list.
 void tcSysConnectionsDlg::slot_pushButton_removeConnect()
 {
-    QTableWidget& connects = *ui->tableWidget_connects;
+    QTableWidget& connects = *m_ui->tableWidget_connects;
     const int row = connects.currentRow();
     if (row < 0 || connects.selectedItems().isEmpty())
         return;
@@ -392,10 +399,10 @@ void tcSysConnectionsDlg::slot_pushButton_removeConnect()
 
 void tcSysConnectionsDlg::UpdateTriggerCount()
 {
-    QTableWidget& triggers = *ui->tableWidget_triggers;
+    QTableWidget& triggers = *m_ui->tableWidget_triggers;
     QTableWidgetItem* count = triggers.item(triggers.currentRow(), kThirdColumn);
     if (triggers.currentRow() >= 0 && count != nullptr)
-        count->setText(QString::number(ui->tableWidget_connects->rowCount()));
+        count->setText(QString::number(m_ui->tableWidget_connects->rowCount()));
 }
 
 void tcSysConnectionsDlg::slot_pushButton_apply()
@@ -413,7 +420,7 @@ void tcSysConnectionsDlg::ApplyChanges()
     tcAssociatedConnections record;
     record.triggerDstId = m_trigger->dstId;
     record.triggerSrcId = m_trigger->srcId;
-    const QTableWidget& connects = *ui->tableWidget_connects;
+    const QTableWidget& connects = *m_ui->tableWidget_connects;
     for (int row = 0; row < connects.rowCount(); ++row) {
         const std::optional<tcTrigger> ids = RowIds(connects, row);
         const QTableWidgetItem* lock = connects.item(row, kThirdColumn);
@@ -439,24 +446,23 @@ void tcSysConnectionsDlg::FitColumns(QTableWidget& table)
 void tcSysConnectionsDlg::Refresh()
 {
     QString message;
-    const bool master = m_app.check_route_master_info(message);
+    const bool master = CheckRouteMasterInfo(m_context.units, message);
     m_editable = master;
-    ui->pushButton_cancel->setEnabled(master);
-    ui->groupBox_triggers->setEnabled(master);
-    ui->groupBox_connects->setEnabled(master);
-    ui->label_routeMasterStatus->setText(message);
-    ui->label_routeMasterStatus->setVisible(!master);
+    m_ui->pushButton_cancel->setEnabled(master);
+    m_ui->groupBox_triggers->setEnabled(master);
+    m_ui->groupBox_connects->setEnabled(master);
+    m_ui->label_routeMasterStatus->setText(message);
+    m_ui->label_routeMasterStatus->setVisible(!master);
 
     // The mirror replaces whatever was not applied.
     m_editedFrom.reset();
     ClearUnsaved();
-    QTableWidget& triggers = *ui->tableWidget_triggers;
+    QTableWidget& triggers = *m_ui->tableWidget_triggers;
     {
         const QSignalBlocker blocker(triggers);
         triggers.setRowCount(0);
         triggers.setSortingEnabled(false);
-        for (const tcAssociatedConnections& record :
-             m_app.salvo_table().GetAssocConnections(false)) {
+        for (const tcAssociatedConnections& record : m_salvos.GetAssocConnections(false)) {
             const int row = triggers.rowCount();
             triggers.insertRow(row);
             SetRow(triggers, row, record.triggerDstId, record.triggerSrcId,

@@ -2,6 +2,7 @@
 
 #include "common/core/LioMessages.h"
 #include "gui/widgets/tcK7TabDialog.h"
+#include "gui/widgets/tcPageContext.h"
 
 #include <QMetaType>
 
@@ -11,8 +12,7 @@
 
 class QTableWidget;
 class QTableWidgetItem;
-class tcAppGlobalBase;
-class tcDbController;
+class tcSalvoTable;
 
 namespace Ui {
 class tcSysConnectionsDlgClass;
@@ -31,8 +31,9 @@ class tcSysConnectionsDlg : public tcK7TabDialog
 public:
     static constexpr int kMaxConnections = 10;
 
-    // `db` and `app` outlive the page.
-    tcSysConnectionsDlg(tcDbController& db, const tcAppGlobalBase& app, QWidget* parent = nullptr);
+    // Reads the database, the labels' settings, the route master and the mirror of the units'
+    // associated connections from `context`.
+    explicit tcSysConnectionsDlg(const tcPageContext& context, QWidget* parent = nullptr);
     ~tcSysConnectionsDlg() override;
 
     // Reloads the triggers from the mirror and drops unapplied changes; editing only while the
@@ -97,9 +98,9 @@ private:
     // Runs the pick dialog; false unless it was accepted.
     bool Pick(int mode, uint32_t& dstId, uint32_t& srcId, bool& lockOverride);
 
-    std::unique_ptr<Ui::tcSysConnectionsDlgClass> ui;
-    tcDbController& m_db;
-    const tcAppGlobalBase& m_app;
+    std::unique_ptr<Ui::tcSysConnectionsDlgClass> m_ui;
+    const tcPageContext m_context;
+    const tcSalvoTable& m_salvos;
     // None until a trigger row has been selected.
     std::optional<tcTrigger> m_trigger;
     // The ids the current trigger had on the unit before the operator edited it; Apply removes

@@ -2,6 +2,7 @@
 
 #include "common/core/SignalId.h"
 #include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/comm/tcSystemState.h"
 #include "gui/crosspoint/XpFindSignal.h"
 #include "gui/crosspoint/XpGridLayout.h"
 #include "gui/crosspoint/XpGridMarks.h"
@@ -53,7 +54,7 @@ tcXPDlg::tcXPDlg(int mode, const tcPageContext& context, const QList<uint32_t>& 
     widest.name = QStringLiteral("WWWWWWWW");
     widest.location = QStringLiteral("WWWWWWWW");
     widest.width = 8;
-    const QString text = m_context.app.make_sig_label(widest, false, false, true) + " *";
+    const QString text = m_context.app.make_sig_label(widest, false, false, true, false) + " *";
     m_labelWidth =
         QFontMetrics(QFont(QStringLiteral("Verdana"), 7, QFont::Bold)).horizontalAdvance(text);
 
@@ -98,7 +99,7 @@ tcXPModel* tcXPDlg::DstModel() const
 
 tcPrefManager::tcXpSettings* tcXPDlg::ModeSettings() const
 {
-    tcPrefManager* prefs = m_context.app.pref_manager();
+    tcPrefManager* prefs = m_context.prefs;
     if (prefs == nullptr)
         return nullptr;
     return m_mode == tcXpTable::kModeSalvo      ? &prefs->m_salvoXp
@@ -254,7 +255,7 @@ void tcXPDlg::slot_internalUpdateXp()
 void tcXPDlg::slot_update_assoc_connections()
 {
     XpMarkAssocTriggers(*m_grid, *DstModel(), *SrcModel(),
-                        m_context.app.salvo_table().GetAssocConnections(false));
+                        m_context.system.salvos.GetAssocConnections(false));
     m_grid->viewport()->update();
 }
 
@@ -277,7 +278,7 @@ void tcXPDlg::RefreshHeaders()
 void tcXPDlg::Relayout()
 {
     if (m_mode == tcXpTable::kModeSalvo) {
-        m_salvoBox->CheckRouteMaster(m_context.app, width() - 20);
+        m_salvoBox->CheckRouteMaster(m_context.units, width() - 20);
         m_salvoBox->move(10, 10);
         m_salvoBox->show();
         m_corner->move(10, m_salvoBox->geometry().bottom() + 5);
@@ -623,7 +624,7 @@ void tcXPDlg::BuildMenuAndSalvos()
     }
     if (m_mode != tcXpTable::kModeSalvo)
         return;
-    m_salvoEditor = new tcXpSalvoEditor(*this, *m_salvoBox, m_context.app.salvo_table());
+    m_salvoEditor = new tcXpSalvoEditor(*this, *m_salvoBox, m_context.system.salvos);
     connect(m_salvoEditor, &tcXpSalvoEditor::sig_send_salvo_data, this,
             &tcXPDlg::sig_send_salvo_data);
     connect(m_salvoEditor, &tcXpSalvoEditor::sig_fire_salvo, this, &tcXPDlg::sig_fire_salvo);
@@ -671,7 +672,7 @@ void tcXPDlg::StoreSettings()
         return;
     m_settings.filter = m_viewModes->ViewName();
     *settings = m_settings;
-    m_context.app.pref_manager()->Save();
+    m_context.prefs->Save();
 }
 
 void tcXPDlg::SetDstOrderBy(int order)

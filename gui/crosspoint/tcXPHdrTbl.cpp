@@ -87,7 +87,7 @@ void tcXPHdrTbl::Init(uint8_t axis, const QList<uint32_t>& aesErrorIds,
     m_axis = axis;
     m_aesErrorIds = aesErrorIds;
     m_meters = context.meters;
-    m_model = new tcXPModel(axis, context.db, context.app, this);
+    m_model = new tcXPModel(axis, context, this);
     setModel(m_model);
     setSortingEnabled(true);
     sortByColumn(0, Qt::AscendingOrder);

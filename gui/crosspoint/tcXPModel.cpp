@@ -2,6 +2,7 @@
 
 #include "common/core/SignalId.h"
 #include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/db/SignalLabels.h"
 #include "gui/db/tcDbController.h"
 #include "gui/db/tcXpView.h"
 #include "gui/widgets/XpAxisTables.h"
@@ -14,9 +15,8 @@
 
 const QString tcXPModel::kNoView = QStringLiteral("No View");
 
-tcXPModel::tcXPModel(uint32_t direction, tcDbController& db, const tcAppGlobalBase& app,
-                     QObject* parent)
-    : QAbstractTableModel(parent), m_db(db), m_app(app), m_direction(direction),
+tcXPModel::tcXPModel(uint32_t direction, const tcPageContext& context, QObject* parent)
+    : QAbstractTableModel(parent), m_context(context), m_direction(direction),
       m_order(kXpDefaultOrder)
 {
     m_mergedRecompute.setSingleShot(true);
@@ -61,7 +61,8 @@ QVariant tcXPModel::data(const QModelIndex& index, int role) const
     const tcSigDbRec& record = RecordOf(id);
     switch (role) {
     case Qt::DisplayRole: {
-        QString label = m_app.make_sig_label(record, m_showId, m_showLocation, m_showWidth);
+        QString label = m_context.app.make_sig_label(record, m_showId, m_showLocation, m_showWidth,
+                                                     m_showWidth && IsSummedMono(record));
         if (m_marked.contains(id))
             label += QStringLiteral(" *");
         return label;
@@ -80,18 +81,18 @@ QVariant tcXPModel::data(const QModelIndex& index, int role) const
             return QBrush(m_followColour);
         return {};
     case Qt::ForegroundRole: {
-        const tcPrefManager* prefs = m_app.pref_manager();
+        const tcPrefManager* prefs = m_context.prefs;
         const QColor colour =
             prefs != nullptr ? prefs->m_trellColors.value(int(SigIdUnit(id))) : QColor();
         return QBrush(colour.isValid() ? colour : QColor(Qt::black));
     }
-    case kSigIdRole:
+    case kRoleSigId:
         return id;
-    case kNameRole:
+    case kRoleName:
         return record.name;
-    case kLocationRole:
+    case kRoleLocation:
         return record.location;
-    case kTrellRole:
+    case kRoleTrell:
         return SigIdUnit(id);
     default:
         return {};
@@ -249,24 +250,24 @@ void tcXPModel::ComputeShown()
     if (m_viewName != kNoView) {
         tcXpWhere where{teXpWhere::Condition, {}};
         tcXpView view;
-        if (m_db.GetXPView(m_viewName, view))
-            where = view.GetWhere(m_db, IsSource() ? tcXpView::kSideSources
-                                                   : tcXpView::kSideDestinations);
+        if (m_context.db.GetXPView(m_viewName, view))
+            where = view.GetWhere(m_context.db, IsSource() ? tcXpView::kSideSources
+                                                           : tcXpView::kSideDestinations);
         // A view that shows nothing on this axis leaves the axis as it was.
         if (where.kind == teXpWhere::ShowNoSignals)
             return;
-        m_shown = m_db.GetSignalIds(m_direction, where.condition, ordering);
-        m_all = m_db.GetSignalIds(m_direction, {}, ordering);
+        m_shown = m_context.db.GetSignalIds(m_direction, where.condition, ordering);
+        m_all = m_context.db.GetSignalIds(m_direction, {}, ordering);
         return;
     }
-    m_all = m_db.GetSignalIds(m_direction, {}, ordering);
+    m_all = m_context.db.GetSignalIds(m_direction, {}, ordering);
     const std::vector<uint32_t> followed(m_followed.begin(), m_followed.end());
     if (m_connectedOnly)
-        m_shown = m_db.GetConnectedIds(IsSource(), ordering);
+        m_shown = m_context.db.GetConnectedIds(IsSource(), ordering);
     else if (!IsSource() && m_followSources && !followed.empty())
-        m_shown = m_db.GetDstsBySrc(followed, ordering);
+        m_shown = m_context.db.GetDstsBySrc(followed, ordering);
     else if (IsSource() && m_followDestinations && !followed.empty())
-        m_shown = m_db.GetSrcsOfDsts(followed, ordering);
+        m_shown = m_context.db.GetSrcsOfDsts(followed, ordering);
     else
         m_shown = m_all;
 }
@@ -285,7 +286,7 @@ void tcXPModel::Reload()
     m_records.clear();
     m_shown.clear();
     m_all.clear();
-    for (const tcSigDbRec& record : m_db.GetSignalItems(m_direction))
+    for (const tcSigDbRec& record : m_context.db.GetSignalItems(m_direction))
         m_records[record.id] = record;
     Recompute();
     endResetModel();
@@ -322,7 +323,8 @@ bool tcXPModel::Matches(int position, const QString& text) const
 {
     if (position < 0 || position >= Count())
         return false;
-    return m_app.sig_label(RecordOf(m_shown[size_t(position)])).contains(text, Qt::CaseInsensitive);
+    return SigLabel(m_context.app, RecordOf(m_shown[size_t(position)]))
+        .contains(text, Qt::CaseInsensitive);
 }
 
 QList<int> tcXPModel::FindAll(const QString& text) const

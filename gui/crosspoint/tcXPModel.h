@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/appbase/tcSigDbRec.h"
+#include "gui/widgets/tcPageContext.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -12,9 +13,6 @@
 #include <map>
 #include <unordered_map>
 #include <vector>
-
-class tcAppGlobalBase;
-class tcDbController;
 
 // The axis behind one header table of a crosspoint dialog: a destination model has a row per
 // shown destination, a source model a column per shown source. It keeps the display records of
@@ -31,19 +29,18 @@ class tcXPModel : public QAbstractTableModel
 
 public:
     enum teRole {
-        kSigIdRole = 257,
-        kNameRole = 258,
-        kLocationRole = 259,
-        kTrellRole = 260,
+        kRoleSigId = 257,
+        kRoleName = 258,
+        kRoleLocation = 259,
+        kRoleTrell = 260,
     };
 
     static constexpr uint32_t kNoSignal = 0xFFFF;
     static const QString kNoView;
 
-    // Direction 1 sources (columns), 0 destinations (rows). The database and the application
-    // (labels, unit colours) must outlive the model.
-    tcXPModel(uint32_t direction, tcDbController& db, const tcAppGlobalBase& app,
-              QObject* parent = nullptr);
+    // Direction 1 sources (columns), 0 destinations (rows). The context's database, labels and
+    // preferences (the unit colours) outlive the model.
+    tcXPModel(uint32_t direction, const tcPageContext& context, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -126,8 +123,7 @@ private:
     // Announces that the background of a position may have changed.
     void PositionChanged(int position);
 
-    tcDbController& m_db;
-    const tcAppGlobalBase& m_app;
+    const tcPageContext m_context;
     std::vector<uint32_t> m_shown;
     std::unordered_map<uint32_t, int> m_positions;
     std::vector<uint32_t> m_all;

@@ -2,7 +2,8 @@
 
 #include "common/core/SignalId.h"
 #include "gui/appbase/tcAppGlobalBase.h"
-#include "gui/comm/tcSquareManager.h"
+#include "gui/comm/tcHubReader.h"
+#include "gui/db/SignalLabels.h"
 #include "gui/db/tcDbController.h"
 #include "gui/widgets/XpAxisTables.h"
 #include "gui/widgets/tcAsker.h"
@@ -62,23 +63,23 @@ void ReportWrite(QWidget* editor, bool written)
 
 } // namespace
 
-tcXPViewsDlg::tcXPViewsDlg(tcDbController& db, const tcAppGlobalBase& app, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::tcXPViewsDlgClass>()), m_db(db), m_app(app)
+tcXPViewsDlg::tcXPViewsDlg(const tcPageContext& context, QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::tcXPViewsDlgClass>()), m_context(context)
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     setObjectName(QStringLiteral("tcXPViewsDlg"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setWindowIcon(QApplication::windowIcon());
-    if (const tcPrefManager* prefs = m_app.pref_manager()) {
+    if (const tcPrefManager* prefs = m_context.prefs) {
         m_dstOrderBy = prefs->m_mainXp.dstOrderBy;
         m_srcOrderBy = prefs->m_mainXp.srcOrderBy;
     }
-    ui->radioButton_ViewByXPOrder->setChecked(true);
-    for (QTreeWidget* tree : {ui->treeWidget_Views, ui->treeWidget_Filters}) {
+    m_ui->radioButton_ViewByXPOrder->setChecked(true);
+    for (QTreeWidget* tree : {m_ui->treeWidget_Views, m_ui->treeWidget_Filters}) {
         tree->setSortingEnabled(true);
         tree->sortByColumn(0, Qt::AscendingOrder);
     }
-    for (QTreeWidget* tree : {ui->treeWidget_Dst, ui->treeWidget_Src}) {
+    for (QTreeWidget* tree : {m_ui->treeWidget_Dst, m_ui->treeWidget_Src}) {
         tree->setSortingEnabled(false);
         tree->setSelectionMode(QAbstractItemView::NoSelection);
     }
@@ -86,45 +87,45 @@ tcXPViewsDlg::tcXPViewsDlg(tcDbController& db, const tcAppGlobalBase& app, QWidg
     LoadAll();
     FillCombos();
 
-    connect(ui->treeWidget_Views, &QTreeWidget::currentItemChanged, this,
+    connect(m_ui->treeWidget_Views, &QTreeWidget::currentItemChanged, this,
             &tcXPViewsDlg::slot_views_currentItemChanged);
-    connect(ui->treeWidget_Filters, &QTreeWidget::currentItemChanged, this,
+    connect(m_ui->treeWidget_Filters, &QTreeWidget::currentItemChanged, this,
             &tcXPViewsDlg::slot_filters_currentItemChanged);
-    connect(ui->treeWidget_Filters, &QTreeWidget::itemChanged, this,
+    connect(m_ui->treeWidget_Filters, &QTreeWidget::itemChanged, this,
             &tcXPViewsDlg::slot_filters_itemChanged);
     const std::pair<QPushButton*, void (tcXPViewsDlg::*)()> buttons[] = {
-        {ui->pushButton_NewView, &tcXPViewsDlg::slot_pushButton_NewView},
-        {ui->pushButton_RemoveView, &tcXPViewsDlg::slot_pushButton_RemoveView},
-        {ui->pushButton_RenameView, &tcXPViewsDlg::slot_pushButton_RenameView},
-        {ui->pushButton_NewFilter, &tcXPViewsDlg::slot_pushButton_NewFilter},
-        {ui->pushButton_RemoveFilter, &tcXPViewsDlg::slot_pushButton_RemoveFilter},
-        {ui->pushButton_RenameFilter, &tcXPViewsDlg::slot_pushButton_RenameFilter},
-        {ui->pushButton_EditFilter, &tcXPViewsDlg::slot_EditFilter_clicked},
+        {m_ui->pushButton_NewView, &tcXPViewsDlg::slot_pushButton_NewView},
+        {m_ui->pushButton_RemoveView, &tcXPViewsDlg::slot_pushButton_RemoveView},
+        {m_ui->pushButton_RenameView, &tcXPViewsDlg::slot_pushButton_RenameView},
+        {m_ui->pushButton_NewFilter, &tcXPViewsDlg::slot_pushButton_NewFilter},
+        {m_ui->pushButton_RemoveFilter, &tcXPViewsDlg::slot_pushButton_RemoveFilter},
+        {m_ui->pushButton_RenameFilter, &tcXPViewsDlg::slot_pushButton_RenameFilter},
+        {m_ui->pushButton_EditFilter, &tcXPViewsDlg::slot_EditFilter_clicked},
     };
     for (const auto& [button, slot] : buttons)
         connect(button, &QPushButton::clicked, this, slot);
     const std::pair<QCheckBox*, void (tcXPViewsDlg::*)(int)> boxes[] = {
-        {ui->checkBox_Loc, &tcXPViewsDlg::slot_checkBox_Loc_stateChanged},
-        {ui->checkBox_Type, &tcXPViewsDlg::slot_checkBox_Type_stateChanged},
-        {ui->checkBox_Dir, &tcXPViewsDlg::slot_checkBox_Dir_stateChanged},
-        {ui->checkBox_Square, &tcXPViewsDlg::slot_checkBox_Square_stateChanged},
-        {ui->checkBox_AlphaName, &tcXPViewsDlg::slot_checkBox_AlphaName_stateChanged},
+        {m_ui->checkBox_Loc, &tcXPViewsDlg::slot_checkBox_Loc_stateChanged},
+        {m_ui->checkBox_Type, &tcXPViewsDlg::slot_checkBox_Type_stateChanged},
+        {m_ui->checkBox_Dir, &tcXPViewsDlg::slot_checkBox_Dir_stateChanged},
+        {m_ui->checkBox_Square, &tcXPViewsDlg::slot_checkBox_Square_stateChanged},
+        {m_ui->checkBox_AlphaName, &tcXPViewsDlg::slot_checkBox_AlphaName_stateChanged},
     };
     for (const auto& [box, slot] : boxes)
         connect(box, &QCheckBox::stateChanged, this, slot);
-    connect(ui->lineEdit_Loc, &QLineEdit::textChanged, this,
+    connect(m_ui->lineEdit_Loc, &QLineEdit::textChanged, this,
             &tcXPViewsDlg::slot_lineEdit_Loc_textChanged);
-    connect(ui->lineEdit_Name, &QLineEdit::textChanged, this,
+    connect(m_ui->lineEdit_Name, &QLineEdit::textChanged, this,
             &tcXPViewsDlg::slot_lineEdit_Name_textChanged);
     const std::pair<QComboBox*, void (tcXPViewsDlg::*)(int)> combos[] = {
-        {ui->comboBox_Type, &tcXPViewsDlg::slot_comboBox_Type_activated},
-        {ui->comboBox_Dir, &tcXPViewsDlg::slot_comboBox_Dir_activated},
-        {ui->comboBox_Square, &tcXPViewsDlg::slot_comboBox_Square_activated},
+        {m_ui->comboBox_Type, &tcXPViewsDlg::slot_comboBox_Type_activated},
+        {m_ui->comboBox_Dir, &tcXPViewsDlg::slot_comboBox_Dir_activated},
+        {m_ui->comboBox_Square, &tcXPViewsDlg::slot_comboBox_Square_activated},
     };
     for (const auto& [combo, slot] : combos)
         connect(combo, QOverload<int>::of(&QComboBox::activated), this, slot);
-    for (QRadioButton* radio : {ui->radioButton_ViewByXPOrder, ui->radioButton_ViewByFilter,
-                                ui->radioButton_ViewBySquare})
+    for (QRadioButton* radio : {m_ui->radioButton_ViewByXPOrder, m_ui->radioButton_ViewByFilter,
+                                m_ui->radioButton_ViewBySquare})
         connect(radio, &QRadioButton::clicked, this, &tcXPViewsDlg::slot_radio_viewBY_clicked);
 
     SelectFilterRow(0);
@@ -135,20 +136,20 @@ tcXPViewsDlg::tcXPViewsDlg(tcDbController& db, const tcAppGlobalBase& app, QWidg
 // whether or not the current item changes.
 void tcXPViewsDlg::SelectFilterRow(int row)
 {
-    QTreeWidgetItem* item = ui->treeWidget_Filters->topLevelItem(row);
+    QTreeWidgetItem* item = m_ui->treeWidget_Filters->topLevelItem(row);
     {
-        const QSignalBlocker blocker(ui->treeWidget_Filters);
-        ui->treeWidget_Filters->setCurrentItem(item);
+        const QSignalBlocker blocker(m_ui->treeWidget_Filters);
+        m_ui->treeWidget_Filters->setCurrentItem(item);
     }
     slot_filters_currentItemChanged(item, nullptr);
 }
 
 void tcXPViewsDlg::SelectViewRow(int row)
 {
-    QTreeWidgetItem* item = ui->treeWidget_Views->topLevelItem(row);
+    QTreeWidgetItem* item = m_ui->treeWidget_Views->topLevelItem(row);
     {
-        const QSignalBlocker blocker(ui->treeWidget_Views);
-        ui->treeWidget_Views->setCurrentItem(item);
+        const QSignalBlocker blocker(m_ui->treeWidget_Views);
+        m_ui->treeWidget_Views->setCurrentItem(item);
     }
     slot_views_currentItemChanged(item, nullptr);
 }
@@ -157,37 +158,35 @@ tcXPViewsDlg::~tcXPViewsDlg() = default;
 
 void tcXPViewsDlg::LoadAll()
 {
-    const QSignalBlocker viewsBlocker(ui->treeWidget_Views);
-    const QSignalBlocker filtersBlocker(ui->treeWidget_Filters);
+    const QSignalBlocker viewsBlocker(m_ui->treeWidget_Views);
+    const QSignalBlocker filtersBlocker(m_ui->treeWidget_Filters);
     m_currentView = nullptr;
     m_currentFilter = nullptr;
-    ui->treeWidget_Views->clear();
+    m_ui->treeWidget_Views->clear();
     m_views.clear();
-    m_db.GetXPViews(m_views);
+    m_context.db.GetXPViews(m_views);
     for (const auto& entry : m_views)
-        ui->treeWidget_Views->addTopLevelItem(new QTreeWidgetItem({entry.first}));
-    ui->treeWidget_Filters->clear();
+        m_ui->treeWidget_Views->addTopLevelItem(new QTreeWidgetItem({entry.first}));
+    m_ui->treeWidget_Filters->clear();
     m_filters.clear();
-    m_db.GetXPFilters(m_filters);
+    m_context.db.GetXPFilters(m_filters);
     for (const auto& entry : m_filters) {
         auto* item = new QTreeWidgetItem({entry.first});
         item->setData(0, Qt::UserRole, entry.first);
         item->setCheckState(0, Qt::Unchecked);
-        ui->treeWidget_Filters->addTopLevelItem(item);
+        m_ui->treeWidget_Filters->addTopLevelItem(item);
     }
 }
 
 void tcXPViewsDlg::FillCombos()
 {
     for (const tcComboEntry& entry : kTypes)
-        ui->comboBox_Type->addItem(QLatin1String(entry.text), entry.value);
+        m_ui->comboBox_Type->addItem(QLatin1String(entry.text), entry.value);
     for (const tcComboEntry& entry : kDirections)
-        ui->comboBox_Dir->addItem(QLatin1String(entry.text), entry.value);
-    if (const tcSquareManager* hub = m_app.hub()) {
-        for (int id : hub->SquareIds())
-            ui->comboBox_Square->addItem(hub->GetSquareName(id), id);
-    }
-    for (QComboBox* combo : {ui->comboBox_Type, ui->comboBox_Dir, ui->comboBox_Square})
+        m_ui->comboBox_Dir->addItem(QLatin1String(entry.text), entry.value);
+    for (int id : m_context.units.SquareIds())
+        m_ui->comboBox_Square->addItem(m_context.units.GetSquareName(id), id);
+    for (QComboBox* combo : {m_ui->comboBox_Type, m_ui->comboBox_Dir, m_ui->comboBox_Square})
         combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
 }
 
@@ -197,31 +196,32 @@ void tcXPViewsDlg::ShowFilter()
     tcXpFilter* filter = m_currentFilter;
     if (filter == nullptr)
         return;
-    for (QObject* control : ui->groupBox_Criteria->children())
+    for (QObject* control : m_ui->groupBox_Criteria->children())
         control->blockSignals(true);
-    ui->checkBox_Loc->setChecked(filter->useLocation);
-    ui->lineEdit_Loc->setText(filter->location);
-    ui->checkBox_Type->setChecked(filter->useType);
-    SelectData(*ui->comboBox_Type, filter->type);
-    ui->checkBox_Dir->setChecked(filter->useDirection);
-    SelectData(*ui->comboBox_Dir, filter->direction);
-    ui->checkBox_Square->setChecked(filter->useSquare);
-    if (!SelectData(*ui->comboBox_Square, filter->squareId) && ui->comboBox_Square->count() > 0) {
-        ui->comboBox_Square->setCurrentIndex(0);
-        filter->squareId = ui->comboBox_Square->itemData(0).toInt();
+    m_ui->checkBox_Loc->setChecked(filter->useLocation);
+    m_ui->lineEdit_Loc->setText(filter->location);
+    m_ui->checkBox_Type->setChecked(filter->useType);
+    SelectData(*m_ui->comboBox_Type, filter->type);
+    m_ui->checkBox_Dir->setChecked(filter->useDirection);
+    SelectData(*m_ui->comboBox_Dir, filter->direction);
+    m_ui->checkBox_Square->setChecked(filter->useSquare);
+    if (!SelectData(*m_ui->comboBox_Square, filter->squareId) &&
+        m_ui->comboBox_Square->count() > 0) {
+        m_ui->comboBox_Square->setCurrentIndex(0);
+        filter->squareId = m_ui->comboBox_Square->itemData(0).toInt();
     }
-    ui->checkBox_AlphaName->setChecked(filter->useSigName);
-    ui->lineEdit_Name->setText(filter->sigName);
-    for (QObject* control : ui->groupBox_Criteria->children())
+    m_ui->checkBox_AlphaName->setChecked(filter->useSigName);
+    m_ui->lineEdit_Name->setText(filter->sigName);
+    for (QObject* control : m_ui->groupBox_Criteria->children())
         control->blockSignals(false);
     SetCriteriaEditable(false);
 }
 
 void tcXPViewsDlg::SetCriteriaEditable(bool on)
 {
-    for (QWidget* control : ui->groupBox_Criteria->findChildren<QWidget*>())
+    for (QWidget* control : m_ui->groupBox_Criteria->findChildren<QWidget*>())
         control->setEnabled(on);
-    ui->pushButton_EditFilter->setEnabled(!on);
+    m_ui->pushButton_EditFilter->setEnabled(!on);
 }
 
 bool tcXPViewsDlg::NameExists(const QTreeWidget& tree, const QString& text)
@@ -259,8 +259,8 @@ void tcXPViewsDlg::slot_views_currentItemChanged(QTreeWidgetItem* current, QTree
     if (m_currentView == nullptr)
         return;
     m_busy = true;
-    for (int i = 0; i < ui->treeWidget_Filters->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = ui->treeWidget_Filters->topLevelItem(i);
+    for (int i = 0; i < m_ui->treeWidget_Filters->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = m_ui->treeWidget_Filters->topLevelItem(i);
         item->setCheckState(0,
                             m_currentView->HasFilter(item->text(0)) ? Qt::Checked : Qt::Unchecked);
     }
@@ -287,42 +287,42 @@ void tcXPViewsDlg::slot_filters_itemChanged(QTreeWidgetItem* item, int column)
             m_currentView->AddFilter(name);
         else
             m_currentView->RemoveFilter(name);
-        ReportWrite(this, m_currentView->Save(m_db));
+        ReportWrite(this, m_currentView->Save(m_context.db));
     }
     RefreshPreview();
 }
 
 void tcXPViewsDlg::slot_pushButton_NewView()
 {
-    const QString name = FreeName(*ui->treeWidget_Views, QStringLiteral("View"));
+    const QString name = FreeName(*m_ui->treeWidget_Views, QStringLiteral("View"));
     tcXpView& view = m_views[name];
     view.name = name;
     auto* item = new QTreeWidgetItem({name});
-    ui->treeWidget_Views->addTopLevelItem(item);
-    ui->treeWidget_Views->setCurrentItem(item);
+    m_ui->treeWidget_Views->addTopLevelItem(item);
+    m_ui->treeWidget_Views->setCurrentItem(item);
 }
 
 void tcXPViewsDlg::slot_pushButton_NewFilter()
 {
-    const QString name = FreeName(*ui->treeWidget_Filters, QStringLiteral("Filter"));
+    const QString name = FreeName(*m_ui->treeWidget_Filters, QStringLiteral("Filter"));
     tcXpFilter& filter = m_filters[name];
     filter.name = name;
-    ReportWrite(this, filter.UpdateConditions(m_db));
+    ReportWrite(this, filter.UpdateConditions(m_context.db));
     auto* item = new QTreeWidgetItem({name});
     item->setData(0, Qt::UserRole, name);
     {
         // A new item is no tick of the current view.
-        const QSignalBlocker blocker(ui->treeWidget_Filters);
+        const QSignalBlocker blocker(m_ui->treeWidget_Filters);
         item->setCheckState(0, Qt::Unchecked);
-        ui->treeWidget_Filters->addTopLevelItem(item);
+        m_ui->treeWidget_Filters->addTopLevelItem(item);
     }
-    ui->treeWidget_Filters->setCurrentItem(item);
+    m_ui->treeWidget_Filters->setCurrentItem(item);
     SetCriteriaEditable(true);
 }
 
 void tcXPViewsDlg::slot_pushButton_RemoveView()
 {
-    QTreeWidgetItem* item = ui->treeWidget_Views->currentItem();
+    QTreeWidgetItem* item = m_ui->treeWidget_Views->currentItem();
     if (item == nullptr)
         return;
     const QString name = item->text(0);
@@ -332,15 +332,15 @@ void tcXPViewsDlg::slot_pushButton_RemoveView()
         return;
     m_currentView = nullptr;
     delete item;
-    ReportWrite(this, m_db.RemoveXPView(name));
+    ReportWrite(this, m_context.db.RemoveXPView(name));
     m_views.erase(name);
     // The item that became current before the record went is shown again.
-    slot_views_currentItemChanged(ui->treeWidget_Views->currentItem(), nullptr);
+    slot_views_currentItemChanged(m_ui->treeWidget_Views->currentItem(), nullptr);
 }
 
 void tcXPViewsDlg::slot_pushButton_RemoveFilter()
 {
-    QTreeWidgetItem* item = ui->treeWidget_Filters->currentItem();
+    QTreeWidgetItem* item = m_ui->treeWidget_Filters->currentItem();
     if (item == nullptr)
         return;
     const QString name = item->text(0);
@@ -361,29 +361,29 @@ void tcXPViewsDlg::slot_pushButton_RemoveFilter()
                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::No)
         return;
     const int viewRow =
-        ui->treeWidget_Views->indexOfTopLevelItem(ui->treeWidget_Views->currentItem());
-    const int filterRow = ui->treeWidget_Filters->indexOfTopLevelItem(item);
+        m_ui->treeWidget_Views->indexOfTopLevelItem(m_ui->treeWidget_Views->currentItem());
+    const int filterRow = m_ui->treeWidget_Filters->indexOfTopLevelItem(item);
     m_currentFilter = nullptr;
     {
-        const QSignalBlocker blocker(ui->treeWidget_Filters);
+        const QSignalBlocker blocker(m_ui->treeWidget_Filters);
         delete item;
     }
-    ReportWrite(this, m_db.RemoveXPFilter(name));
+    ReportWrite(this, m_context.db.RemoveXPFilter(name));
     LoadAll();
-    SelectFilterRow(std::min(filterRow, ui->treeWidget_Filters->topLevelItemCount() - 1));
+    SelectFilterRow(std::min(filterRow, m_ui->treeWidget_Filters->topLevelItemCount() - 1));
     SelectViewRow(viewRow);
 }
 
 void tcXPViewsDlg::slot_pushButton_RenameView()
 {
-    QTreeWidgetItem* item = ui->treeWidget_Views->currentItem();
+    QTreeWidgetItem* item = m_ui->treeWidget_Views->currentItem();
     if (item == nullptr)
         return;
     const QString oldName = item->text(0);
     const QString newName = AskName(tr("Rename View"), tr("View:"), oldName);
     if (newName.isEmpty())
         return;
-    if (NameExists(*ui->treeWidget_Views, newName)) {
+    if (NameExists(*m_ui->treeWidget_Views, newName)) {
         static_cast<void>(Asker().Box(tcAsker::teBox::Information, this, tr("Rename View"),
                                       tr("A view with this name already exists.")));
         return;
@@ -392,13 +392,13 @@ void tcXPViewsDlg::slot_pushButton_RenameView()
     if (found == m_views.end())
         return;
     tcXpView view = found->second;
-    bool written = m_db.RemoveXPView(oldName);
+    bool written = m_context.db.RemoveXPView(oldName);
     m_views.erase(found);
     view.name = newName;
-    written = view.Save(m_db) && written;
+    written = view.Save(m_context.db) && written;
     m_currentView = &(m_views[newName] = view);
     {
-        const QSignalBlocker blocker(ui->treeWidget_Views);
+        const QSignalBlocker blocker(m_ui->treeWidget_Views);
         item->setText(0, newName);
     }
     ReportWrite(this, written);
@@ -407,14 +407,14 @@ void tcXPViewsDlg::slot_pushButton_RenameView()
 
 void tcXPViewsDlg::slot_pushButton_RenameFilter()
 {
-    QTreeWidgetItem* item = ui->treeWidget_Filters->currentItem();
+    QTreeWidgetItem* item = m_ui->treeWidget_Filters->currentItem();
     if (item == nullptr)
         return;
     const QString oldName = item->text(0);
     const QString newName = AskName(tr("Rename Filter"), tr("Filter:"), oldName);
     if (newName.isEmpty())
         return;
-    if (NameExists(*ui->treeWidget_Filters, newName)) {
+    if (NameExists(*m_ui->treeWidget_Filters, newName)) {
         static_cast<void>(Asker().Box(tcAsker::teBox::Information, this, tr("Rename Filter"),
                                       tr("A filter with this name already exists.")));
         return;
@@ -424,10 +424,10 @@ void tcXPViewsDlg::slot_pushButton_RenameFilter()
         return;
     tcXpFilter filter = found->second;
     // Removing the filter also takes it out of the stored views; they are written again below.
-    bool written = m_db.RemoveXPFilter(oldName);
+    bool written = m_context.db.RemoveXPFilter(oldName);
     m_filters.erase(found);
     filter.name = newName;
-    written = m_db.UpdateXPFilter(filter) && written;
+    written = m_context.db.UpdateXPFilter(filter) && written;
     m_currentFilter = &(m_filters[newName] = filter);
     for (auto& entry : m_views) {
         tcXpView& view = entry.second;
@@ -435,10 +435,10 @@ void tcXPViewsDlg::slot_pushButton_RenameFilter()
         if (at < 0)
             continue;
         view.filters[at] = newName;
-        written = view.Save(m_db) && written;
+        written = view.Save(m_context.db) && written;
     }
     {
-        const QSignalBlocker blocker(ui->treeWidget_Filters);
+        const QSignalBlocker blocker(m_ui->treeWidget_Filters);
         item->setText(0, newName);
         item->setData(0, Qt::UserRole, newName);
     }
@@ -462,7 +462,7 @@ void tcXPViewsDlg::ChangeCriterion(const std::function<bool(tcXpFilter&)>& chang
         const QSignalBlocker blocker(box);
         box->setChecked(true);
     }
-    ReportWrite(this, m_currentFilter->UpdateConditions(m_db));
+    ReportWrite(this, m_currentFilter->UpdateConditions(m_context.db));
     RefreshPreview();
 }
 
@@ -522,34 +522,35 @@ void tcXPViewsDlg::slot_checkBox_AlphaName_stateChanged(int state)
 
 void tcXPViewsDlg::slot_lineEdit_Loc_textChanged(const QString& text)
 {
-    ChangeCriterion(SetOn(&tcXpFilter::location, &tcXpFilter::useLocation, text), ui->checkBox_Loc);
+    ChangeCriterion(SetOn(&tcXpFilter::location, &tcXpFilter::useLocation, text),
+                    m_ui->checkBox_Loc);
 }
 
 void tcXPViewsDlg::slot_lineEdit_Name_textChanged(const QString& text)
 {
     ChangeCriterion(SetOn(&tcXpFilter::sigName, &tcXpFilter::useSigName, text),
-                    ui->checkBox_AlphaName);
+                    m_ui->checkBox_AlphaName);
 }
 
 void tcXPViewsDlg::slot_comboBox_Type_activated(int index)
 {
-    ChangeCriterion(
-        SetOn(&tcXpFilter::type, &tcXpFilter::useType, ui->comboBox_Type->itemData(index).toInt()),
-        ui->checkBox_Type);
+    ChangeCriterion(SetOn(&tcXpFilter::type, &tcXpFilter::useType,
+                          m_ui->comboBox_Type->itemData(index).toInt()),
+                    m_ui->checkBox_Type);
 }
 
 void tcXPViewsDlg::slot_comboBox_Dir_activated(int index)
 {
     ChangeCriterion(SetOn(&tcXpFilter::direction, &tcXpFilter::useDirection,
-                          ui->comboBox_Dir->itemData(index).toInt()),
-                    ui->checkBox_Dir);
+                          m_ui->comboBox_Dir->itemData(index).toInt()),
+                    m_ui->checkBox_Dir);
 }
 
 void tcXPViewsDlg::slot_comboBox_Square_activated(int index)
 {
     ChangeCriterion(SetOn(&tcXpFilter::squareId, &tcXpFilter::useSquare,
-                          ui->comboBox_Square->itemData(index).toInt()),
-                    ui->checkBox_Square);
+                          m_ui->comboBox_Square->itemData(index).toInt()),
+                    m_ui->checkBox_Square);
 }
 
 void tcXPViewsDlg::slot_radio_viewBY_clicked()
@@ -559,7 +560,7 @@ void tcXPViewsDlg::slot_radio_viewBY_clicked()
 
 QColor tcXPViewsDlg::TrellColor(int trellId) const
 {
-    const tcPrefManager* prefs = m_app.pref_manager();
+    const tcPrefManager* prefs = m_context.prefs;
     return prefs != nullptr ? prefs->m_trellColors.value(trellId) : QColor();
 }
 
@@ -584,42 +585,46 @@ void tcXPViewsDlg::AddSignals(QTreeWidget& tree, QTreeWidgetItem* parent, uint32
     const int order = direction == kSources ? m_srcOrderBy : m_dstOrderBy;
     const tcDbCondition condition =
         where.kind == teXpWhere::Condition ? where.condition : tcDbCondition();
-    for (const tcSigDbRec& item : m_db.GetSignalItems(direction, condition, XpOrdering(order)))
-        AddLine(tree, parent, m_app.sig_label(item), TrellColor(int(SigIdUnit(item.id))));
+    for (const tcSigDbRec& item :
+         m_context.db.GetSignalItems(direction, condition, XpOrdering(order)))
+        AddLine(tree, parent, SigLabel(m_context.app, item), TrellColor(int(SigIdUnit(item.id))));
 }
 
 void tcXPViewsDlg::RefreshPreview()
 {
     if (m_busy || m_currentView == nullptr)
         return;
-    ui->treeWidget_Dst->clear();
-    ui->treeWidget_Src->clear();
-    if (ui->radioButton_ViewByFilter->isChecked())
+    m_ui->treeWidget_Dst->clear();
+    m_ui->treeWidget_Src->clear();
+    if (m_ui->radioButton_ViewByFilter->isChecked())
         PreviewByFilter();
-    else if (ui->radioButton_ViewBySquare->isChecked())
+    else if (m_ui->radioButton_ViewBySquare->isChecked())
         PreviewByTrell();
     else
         PreviewByOrder();
-    ui->treeWidget_Dst->expandAll();
-    ui->treeWidget_Src->expandAll();
-    const std::pair<uint32_t, QLabel*> yields[] = {{kSources, ui->label_SrcYield},
-                                                   {kDestinations, ui->label_DstYield}};
+    m_ui->treeWidget_Dst->expandAll();
+    m_ui->treeWidget_Src->expandAll();
+    const std::pair<uint32_t, QLabel*> yields[] = {{kSources, m_ui->label_SrcYield},
+                                                   {kDestinations, m_ui->label_DstYield}};
     for (const auto& [direction, label] : yields) {
-        const tcXpWhere where = m_currentView->GetWhere(m_db, int(direction));
+        const tcXpWhere where = m_currentView->GetWhere(m_context.db, int(direction));
         const int count =
             where.kind == teXpWhere::ShowNoSignals
                 ? 0
-                : int(m_db.GetSignalIds(direction, where.condition, XpOrdering(kXpDefaultOrder))
+                : int(m_context.db
+                          .GetSignalIds(direction, where.condition, XpOrdering(kXpDefaultOrder))
                           .size());
-        label->setText(tr("Yields: %1 of %2").arg(count).arg(m_db.GetTotalNumSignals(direction)));
+        label->setText(
+            tr("Yields: %1 of %2").arg(count).arg(m_context.db.GetTotalNumSignals(direction)));
     }
 }
 
 void tcXPViewsDlg::PreviewByOrder()
 {
-    AddSignals(*ui->treeWidget_Src, nullptr, kSources, m_currentView->GetWhere(m_db, kSources));
-    AddSignals(*ui->treeWidget_Dst, nullptr, kDestinations,
-               m_currentView->GetWhere(m_db, kDestinations));
+    AddSignals(*m_ui->treeWidget_Src, nullptr, kSources,
+               m_currentView->GetWhere(m_context.db, kSources));
+    AddSignals(*m_ui->treeWidget_Dst, nullptr, kDestinations,
+               m_currentView->GetWhere(m_context.db, kDestinations));
 }
 
 void tcXPViewsDlg::PreviewByFilter()
@@ -627,33 +632,30 @@ void tcXPViewsDlg::PreviewByFilter()
     // Kept in this order, and saved so with the view's next change.
     std::sort(m_currentView->filters.begin(), m_currentView->filters.end());
     for (const QString& name : m_currentView->filters) {
-        QTreeWidgetItem* src = AddLine(*ui->treeWidget_Src, nullptr, name, QColor());
-        QTreeWidgetItem* dst = AddLine(*ui->treeWidget_Dst, nullptr, name, QColor());
+        QTreeWidgetItem* src = AddLine(*m_ui->treeWidget_Src, nullptr, name, QColor());
+        QTreeWidgetItem* dst = AddLine(*m_ui->treeWidget_Dst, nullptr, name, QColor());
         const auto found = m_filters.find(name);
         if (found == m_filters.end())
             continue;
-        AddSignals(*ui->treeWidget_Src, src, kSources, found->second.GetSrcWhere());
-        AddSignals(*ui->treeWidget_Dst, dst, kDestinations, found->second.GetDstWhere());
+        AddSignals(*m_ui->treeWidget_Src, src, kSources, found->second.GetSrcWhere());
+        AddSignals(*m_ui->treeWidget_Dst, dst, kDestinations, found->second.GetDstWhere());
     }
 }
 
 void tcXPViewsDlg::PreviewByTrell()
 {
-    const tcSquareManager* hub = m_app.hub();
-    if (hub == nullptr)
-        return;
-    const tcXpWhere srcWhere = m_currentView->GetWhere(m_db, kSources);
-    const tcXpWhere dstWhere = m_currentView->GetWhere(m_db, kDestinations);
-    for (int id : hub->SquareIds()) {
-        const QString name = hub->GetSquareName(id);
+    const tcXpWhere srcWhere = m_currentView->GetWhere(m_context.db, kSources);
+    const tcXpWhere dstWhere = m_currentView->GetWhere(m_context.db, kDestinations);
+    for (int id : m_context.units.SquareIds()) {
+        const QString name = m_context.units.GetSquareName(id);
         const tcDbCondition unit = tcDbCondition::Equals(teDbColumn::SquareId, uint32_t(id));
-        const std::pair<QTreeWidget*, const tcXpWhere*> axes[] = {{ui->treeWidget_Src, &srcWhere},
-                                                                  {ui->treeWidget_Dst, &dstWhere}};
+        const std::pair<QTreeWidget*, const tcXpWhere*> axes[] = {
+            {m_ui->treeWidget_Src, &srcWhere}, {m_ui->treeWidget_Dst, &dstWhere}};
         for (const auto& [tree, where] : axes) {
             QTreeWidgetItem* top = AddLine(*tree, nullptr, name, TrellColor(id));
             if (where->kind == teXpWhere::ShowNoSignals)
                 continue;
-            AddSignals(*tree, top, tree == ui->treeWidget_Src ? kSources : kDestinations,
+            AddSignals(*tree, top, tree == m_ui->treeWidget_Src ? kSources : kDestinations,
                        {teXpWhere::Condition, tcDbCondition::And(where->condition, unit)});
         }
     }

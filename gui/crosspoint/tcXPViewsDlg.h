@@ -2,6 +2,7 @@
 
 #include "gui/db/tcXpFilter.h"
 #include "gui/db/tcXpView.h"
+#include "gui/widgets/tcPageContext.h"
 
 #include <QDialog>
 #include <QString>
@@ -13,8 +14,6 @@
 class QCheckBox;
 class QTreeWidget;
 class QTreeWidgetItem;
-class tcAppGlobalBase;
-class tcDbController;
 struct tcSigDbRec;
 
 namespace Ui {
@@ -30,8 +29,8 @@ class tcXPViewsDlg : public QDialog
     Q_OBJECT
 
 public:
-    // `db` and `app` outlive the dialog; the Trells are those the application's hub has started.
-    tcXPViewsDlg(tcDbController& db, const tcAppGlobalBase& app, QWidget* parent = nullptr);
+    // The context's services outlive the dialog; the Trells are those its units list.
+    explicit tcXPViewsDlg(const tcPageContext& context, QWidget* parent = nullptr);
     ~tcXPViewsDlg() override;
 
     // Null when none is current.
@@ -93,9 +92,8 @@ private:
                              const QColor& color);
     QColor TrellColor(int trellId) const;
 
-    std::unique_ptr<Ui::tcXPViewsDlgClass> ui;
-    tcDbController& m_db;
-    const tcAppGlobalBase& m_app;
+    std::unique_ptr<Ui::tcXPViewsDlgClass> m_ui;
+    const tcPageContext m_context;
     std::map<QString, tcXpView> m_views;
     std::map<QString, tcXpFilter> m_filters;
     tcXpView* m_currentView = nullptr;

@@ -4,6 +4,7 @@
 #include "common/core/SignalId.h"
 #include "common/core/SignalRecords.h"
 #include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/comm/tcSystemState.h"
 #include "gui/crosspoint/tcXPModel.h"
 #include "gui/crosspoint/tcXpDialogHost.h"
 #include "gui/crosspoint/tcXpSalvoEditor.h"
@@ -114,7 +115,7 @@ void tcXpContextMenu::AddFollowEntries(QMenu& menu, const tcRequest& request)
 void tcXpContextMenu::AddSalvoEntries(QMenu& menu)
 {
     QMenu* fire = menu.addMenu(QStringLiteral("Fire Salvo"));
-    const tcSalvoTable& salvos = m_context.app.salvo_table();
+    const tcSalvoTable& salvos = m_context.system.salvos;
     for (uint16_t number = 0; number < tcSalvo::kTableSize; ++number) {
         const tcSalvo* salvo = salvos.GetSalvo(number);
         if (salvo != nullptr && !salvo->connections.empty())

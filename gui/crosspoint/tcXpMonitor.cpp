@@ -145,7 +145,7 @@ void tcXpMonitor::BuildForm(const tcPageContext& context)
 
 void tcXpMonitor::FillDevices()
 {
-    const tcPrefManager* prefs = m_context.app.pref_manager();
+    const tcPrefManager* prefs = m_context.prefs;
     const QString wanted = prefs != nullptr ? prefs->m_xpMonitorDevice : QString();
     m_volume->setValue(prefs != nullptr ? prefs->m_xpMonitorVolume : 0);
     int current = -1;
@@ -338,7 +338,7 @@ void tcXpMonitor::slot_btn_close()
 
 void tcXpMonitor::SavePreferences()
 {
-    tcPrefManager* prefs = m_context.app.pref_manager();
+    tcPrefManager* prefs = m_context.prefs;
     if (prefs == nullptr)
         return;
     prefs->m_xpMonitorVolume = m_volume->value();

@@ -1,6 +1,6 @@
 #include "gui/crosspoint/tcXpSalvoBox.h"
 
-#include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/comm/SystemChecks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -52,10 +52,10 @@ tcXpSalvoBox::tcXpSalvoBox(QWidget* parent)
     resize(sizeHint());
 }
 
-void tcXpSalvoBox::CheckRouteMaster(const tcAppGlobalBase& app, int maxWidth)
+void tcXpSalvoBox::CheckRouteMaster(const tcHubReader& units, int maxWidth)
 {
     QString message;
-    const bool present = app.check_route_master_info(message);
+    const bool present = CheckRouteMasterInfo(units, message);
     m_message->setStyleSheet(QStringLiteral("QLabel { color : red; }"));
     m_message->setText(message);
     for (QWidget* control : m_controls)

@@ -4,7 +4,7 @@
 #include <QList>
 
 class QLabel;
-class tcAppGlobalBase;
+class tcHubReader;
 
 // The salvo frame's box above its grid: the route master's message over one row of controls (the
 // salvo combo box, Fire, New, Rename, Remove and Editable), found by their object names. The
@@ -18,7 +18,7 @@ public:
 
     // Checks the route master, enables the controls by it and sizes the box to at most
     // `maxWidth`, the message wrapping within it.
-    void CheckRouteMaster(const tcAppGlobalBase& app, int maxWidth);
+    void CheckRouteMaster(const tcHubReader& units, int maxWidth);
 
 private:
     QLabel* m_message;

@@ -111,7 +111,7 @@ void tcXpViewModes::FollowSelection(tcXPHdrTbl& header, bool sources)
     // Read before the clears: they reset the header's model, and its selection with it.
     QList<uint32_t> ids;
     for (const QModelIndex& index : header.selectionModel()->selectedIndexes())
-        ids.append(index.data(tcXPModel::kSigIdRole).toUInt());
+        ids.append(index.data(tcXPModel::kRoleSigId).toUInt());
     tcXPModel& followed = *(sources ? m_dstHeader : m_srcHeader).Model();
     tcXPModel& hilited = *header.Model();
     followed.ClearFollowed();

@@ -2,7 +2,6 @@
 
 #include "common/core/SignalId.h"
 #include "gui/appbase/LogCategories.h"
-#include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/db/DbStatement.h"
 #include "gui/db/tcDbCircuitLists.h"
 #include "gui/db/tcDbColumn.h"
@@ -23,13 +22,6 @@
 #include <QSqlQuery>
 
 namespace {
-
-// Until the application exists nothing asked to show them.
-bool ShowSurfaceInternal()
-{
-    const tcAppGlobalBase* app = get_app_global();
-    return app != nullptr && app->ShowSigGroupSurfInt();
-}
 
 struct tcStatement
 {
@@ -387,19 +379,19 @@ void tcDbController::DeleteSignalStreams(uint32_t id, uint32_t direction)
 
 bool tcDbController::UpdateSignalList(tlSrcPList list)
 {
-    return tcDbSignalListWriter(m_systemDb, m_notifier, ShowSurfaceInternal())
+    return tcDbSignalListWriter(m_systemDb, m_notifier, m_showSurfaceInternal)
         .UpdateSignalList(std::move(list));
 }
 
 bool tcDbController::UpdateDstSignalList(tlDstPList list)
 {
-    return tcDbSignalListWriter(m_systemDb, m_notifier, ShowSurfaceInternal())
+    return tcDbSignalListWriter(m_systemDb, m_notifier, m_showSurfaceInternal)
         .UpdateDstSignalList(std::move(list));
 }
 
 bool tcDbController::UpdateDstTransSignalList(tlDstPList list)
 {
-    return tcDbSignalListWriter(m_systemDb, m_notifier, ShowSurfaceInternal())
+    return tcDbSignalListWriter(m_systemDb, m_notifier, m_showSurfaceInternal)
         .UpdateDstTransSignalList(list);
 }
 

@@ -57,6 +57,11 @@ public:
     QSqlDatabase& SystemDb() { return m_systemDb; }
     QSqlDatabase& ViewsDb() { return m_viewsDb; }
 
+    // Surface Internal signals (device type 7) are written by the signal list updates and offered
+    // among the signal groups; off until start-up turns it on ("-showSigGroupSurfInt").
+    void SetShowSurfaceInternal(bool show) { m_showSurfaceInternal = show; }
+    bool ShowSurfaceInternal() const { return m_showSurfaceInternal; }
+
     // Where status changes, written chunks and removals are passed on.
     void SetListener(tcDbListener* listener) { m_notifier.SetListener(listener); }
     const tcDbXpNotifier& XpNotifier() const { return m_notifier; }
@@ -243,6 +248,7 @@ private:
     QSqlDatabase m_systemDb;
     QSqlDatabase m_viewsDb;
     tcDbXpNotifier m_notifier;
+    bool m_showSurfaceInternal = false;
     // Made on first use, dropped with the connection.
     std::unique_ptr<tcDbSignalReader> m_reader;
 };

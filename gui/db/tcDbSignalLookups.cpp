@@ -2,9 +2,9 @@
 
 #include "common/core/SignalId.h"
 #include "common/core/TextHelpers.h"
-#include "common/core/tcSigCap.h"
 #include "gui/appbase/LogCategories.h"
 #include "gui/db/DbStatement.h"
+#include "gui/db/SignalLabels.h"
 #include "gui/db/tcDbColumn.h"
 #include "gui/db/tcDbRow.h"
 #include "gui/db/tcDbSignalFields.h"
@@ -189,9 +189,7 @@ QString tcDbSignalLookups::GetWidthName(const tcSigDbRec& item)
     case 0:
         return QStringLiteral("LIO Only");
     case 1:
-        return tcSigCapGui(item.direction == kDbDirSource, item.id, 1).HasFlag19Feature()
-                   ? QStringLiteral("MonoSum")
-                   : QStringLiteral("Mono");
+        return IsSummedMono(item) ? QStringLiteral("MonoSum") : QStringLiteral("Mono");
     case 2:
         return QStringLiteral("Stereo");
     case 8:

@@ -4,6 +4,8 @@
 #include "common/core/tcSalvo.h"
 #include "gui/appbase/HtmlText.h"
 #include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/appbase/tcSalvoTable.h"
+#include "gui/db/SignalLabels.h"
 #include "gui/db/tcDbController.h"
 
 tcString HtmlTableRow(const char* first, const char* second, bool header)
@@ -20,14 +22,16 @@ tcString HtmlTableRow(const char* first, const char* second, bool header)
     return row;
 }
 
-tcDbSalvoPage::tcDbSalvoPage(tcDbController& db, tcAppGlobalBase& app) : m_db(db), m_app(app) {}
+tcDbSalvoPage::tcDbSalvoPage(tcDbController& db, tcAppGlobalBase& app, const tcSalvoTable& salvos)
+    : m_db(db), m_app(app), m_salvos(salvos)
+{}
 
 tcString tcDbSalvoPage::GetSalvoDetailHtml(int number)
 {
     // A wider number must not wrap onto a salvo of the table.
     if (number < 0 || number >= tcSalvo::kTableSize)
         return {};
-    const tcSalvo* salvo = m_app.salvo_table().GetSalvo(static_cast<uint16_t>(number));
+    const tcSalvo* salvo = m_salvos.GetSalvo(static_cast<uint16_t>(number));
     if (salvo == nullptr)
         return {};
 
@@ -53,5 +57,5 @@ QString tcDbSalvoPage::Label(uint32_t direction, uint32_t id)
     tcSigDbRec item;
     if (!m_db.GetDBSignalItem(direction, id, item))
         return m_app.sig_id_text(id);
-    return HtmlEscaped(m_app.sig_label(item));
+    return HtmlEscaped(SigLabel(m_app, item));
 }

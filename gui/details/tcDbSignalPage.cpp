@@ -363,7 +363,7 @@ void tcDbSignalPage::WriteLio(uint32_t owner, size_t index, const tcSigLio& lio)
         m_html += QStringLiteral("<br>Invert: ") + YesNo(lio.invert);
         m_html += lio.input ? QStringLiteral("<br>Direction: Input")
                             : QStringLiteral("<br>Direction: Output");
-        const std::string function = m_app.lio_functions().GetName(lio.function);
+        const std::string function = m_hub.SystemState().lioFunctions.GetName(lio.function);
         m_html += QStringLiteral("<br>Function: ") + Esc(function);
         const std::string hint = lio.GetHint();
         if (!hint.empty() && hint != function)

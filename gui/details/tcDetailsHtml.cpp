@@ -50,7 +50,9 @@ QString tcDetailsHtml::Html(int kind, int id, int subId, const tcContext& contex
         break;
     case kSalvo:
         if (context.salvoPageExists)
-            html += tcDbSalvoPage(m_db, m_app).GetSalvoDetailHtml(id).toQString();
+            html += tcDbSalvoPage(m_db, m_app, m_hub.SystemState().salvos)
+                        .GetSalvoDetailHtml(id)
+                        .toQString();
         break;
     case kAes67Device:
         html += tcHubReport(m_hub).GetAES67DeviceInfoHtml(id, subId).toQString();

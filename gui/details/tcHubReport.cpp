@@ -17,9 +17,9 @@ struct tcSummaryLine
 
 } // namespace
 
-tcString tcHubReport::GetSignalSummaryHtml(const char* label, uint8_t direction, int aes67Count)
+tcString tcHubReport::GetSignalSummaryHtml(tcDbController& db, const char* label, uint8_t direction,
+                                           int aes67Count)
 {
-    tcDbController& db = tcDbController::GetInstance();
     uint32_t aliasBases = 0;
     uint32_t aliases = 0;
     db.CountAliases(direction, aliasBases, aliases);

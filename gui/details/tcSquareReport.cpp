@@ -243,11 +243,10 @@ tcString tcSquareReport::GetAes67DevicesHtml() const
 
 tcString tcSquareReport::GetSignalsAndWiresHtml() const
 {
-    tcDbController& db = tcDbController::GetInstance();
     const tcDbCondition ofUnit =
         tcDbCondition::Equals(teDbColumn::SquareId, static_cast<uint32_t>(m_square.TrellId()));
-    const std::vector<tcSrcSignal> sources = db.GetSrcSignals(ofUnit);
-    const std::vector<tcDstSignal> destinations = db.GetDstSignals(ofUnit);
+    const std::vector<tcSrcSignal> sources = m_db.GetSrcSignals(ofUnit);
+    const std::vector<tcDstSignal> destinations = m_db.GetDstSignals(ofUnit);
     const tcSquareWireGroups rules(m_square);
 
     tcString html("<p id=\"head2\">Signals:</p>");

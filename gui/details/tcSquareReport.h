@@ -2,17 +2,18 @@
 
 #include "common/core/tcString.h"
 
+class tcDbController;
 class tcSquare;
 
 // The pieces of a unit's detail page that come from its proxy: connections, proxy state, attached
 // devices, cards, and signal counts with wire groups. Each piece is HTML for the details pane
 // (paragraph ids head2 and detail), empty where the unit has nothing of that kind; every text the
-// unit reported is escaped. Reads the proxy, which must outlive the report, and the system
-// database. GUI thread only.
+// unit reported is escaped. Reads the proxy and the system database, which must outlive the
+// report. GUI thread only.
 class tcSquareReport
 {
 public:
-    explicit tcSquareReport(const tcSquare& square) : m_square(square) {}
+    tcSquareReport(const tcSquare& square, tcDbController& db) : m_square(square), m_db(db) {}
 
     tcString GetConnectionsHtml() const;
     tcString GetProxyClientHtml() const;
@@ -25,4 +26,5 @@ public:
 
 private:
     const tcSquare& m_square;
+    tcDbController& m_db;
 };

@@ -174,9 +174,8 @@ void AppendRevisions(tcString& html, const tcSystemCounts& counts)
     html.Append(kParagraphEnd);
 }
 
-void AppendSignals(tcString& html)
+void AppendSignals(tcString& html, tcDbController& db)
 {
-    tcDbController& db = tcDbController::GetInstance();
     html.Append("<p id=\"head2\">Signals:</p>\n<p id=\"detail\">\n");
     html.Append(FormatStd("Crosspoint Connections: %d\n", db.GetTotalNumSignalsConnected(0)));
     html.Append("<br>");
@@ -186,8 +185,8 @@ void AppendSignals(tcString& html)
     for (const auto& [label, direction] :
          {std::pair{"Sources", kDbDirSource}, std::pair{"Destinations", kDbDirDestination}}) {
         const int aes67Count = static_cast<int>(db.GetSignalIds(direction, aes67).size());
-        html.Append(
-            tcHubReport::GetSignalSummaryHtml(label, static_cast<uint8_t>(direction), aes67Count));
+        html.Append(tcHubReport::GetSignalSummaryHtml(db, label, static_cast<uint8_t>(direction),
+                                                      aes67Count));
     }
 }
 
@@ -210,9 +209,8 @@ void AppendDevices(tcString& html, const tcSystemCounts& counts)
     html.Append(kParagraphEnd);
 }
 
-void AppendLatencyResources(tcString& html)
+void AppendLatencyResources(tcString& html, tcDbController& db)
 {
-    tcDbController& db = tcDbController::GetInstance();
     constexpr uint32_t kAllUnits = 0;
     const int available1ms = db.GetTranslatedDstSigNumAvailable(kTranslatorSet1ms, kAllUnits);
     const int used1ms = db.GetTranslatedDstSigNumUsed(kTranslatorSet1ms, kAllUnits);
@@ -244,9 +242,9 @@ tcString tcSystemPages::GetSystemInfoHtml(int systemId) const
     AppendUnits(html, counts, m_hub.SquareIds().size());
     AppendTypes(html, counts, m_view);
     AppendRevisions(html, counts);
-    AppendSignals(html);
+    AppendSignals(html, m_hub.Database());
     AppendDevices(html, counts);
-    AppendLatencyResources(html);
+    AppendLatencyResources(html, m_hub.Database());
     return html;
 }
 
@@ -276,7 +274,7 @@ tcString tcSystemPages::GetSquareInfoHtml(int trellId) const
             FormatStd("<br>Mixer Size: %d x %d", info.GetMixerWidth(), info.GetMixerHeight()));
     }
 
-    const tcSquareReport report(*square);
+    const tcSquareReport report(*square, m_hub.Database());
     if (info.featureFlags2 & tcTrellInfo::kFeature2Bit12) {
         html.Append(report.GetConnectionsHtml()).Append(report.GetProxyClientHtml());
     } else {

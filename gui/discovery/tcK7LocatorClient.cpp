@@ -1,18 +1,13 @@
 #include "gui/discovery/tcK7LocatorClient.h"
 
 #include "common/core/tcScopedLock.h"
-#include "gui/appbase/tcAppGlobalBase.h"
 
 using IddTlnxLocator::tcDevInfo;
 
 tcK7LocatorClient* tcK7LocatorClient::instance()
 {
     // Never destroyed: pages and the hub may reach it until the program ends.
-    static tcK7LocatorClient* const service = [] {
-        auto* created = new tcK7LocatorClient;
-        created->init();
-        return created;
-    }();
+    static tcK7LocatorClient* const service = new tcK7LocatorClient;
     return service;
 }
 
@@ -27,7 +22,7 @@ tcK7LocatorClient::~tcK7LocatorClient()
     m_transport.reset();
 }
 
-void tcK7LocatorClient::init()
+void tcK7LocatorClient::init(const QString& cardAddress)
 {
     if (m_transport)
         return;
@@ -35,15 +30,7 @@ void tcK7LocatorClient::init()
     m_transport->SetHandler(this);
     if (m_bindAttempts >= 0)
         m_transport->SetBindAttempts(m_bindAttempts);
-    bind_socket();
-}
-
-void tcK7LocatorClient::bind_socket()
-{
-    if (!m_transport)
-        return;
-    const tcAppGlobalBase* app = get_app_global();
-    const uint32_t card = app != nullptr ? IpStrToU32(tcString(app->get_nic_address())) : 0;
+    const uint32_t card = IpStrToU32(tcString(cardAddress));
     // Other failures are reported by the sockets themselves.
     m_bindFailed = m_transport->Open(card, m_port) == -3;
     if (m_bindFailed)

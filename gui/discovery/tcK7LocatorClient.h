@@ -9,6 +9,7 @@
 #include "gui/discovery/tcTlnxLocatorClient.h"
 
 #include <QObject>
+#include <QString>
 
 #include <cstdint>
 #include <memory>
@@ -31,8 +32,8 @@ public:
     // Takes the lines of one log entry; they are freed when it returns.
     using LogHook = void (*)(const tcDynArray<tcString>& lines);
 
-    // The program's one service, created and bound on the first call (GUI thread); it lives until
-    // the program ends.
+    // The program's one service, created on the first call (GUI thread) and bound by start-up once
+    // the network card is settled; it lives until the program ends.
     static tcK7LocatorClient* instance();
 
     // A service that is not bound yet; instance() builds one, tests build their own. `port` is the
@@ -40,11 +41,10 @@ public:
     explicit tcK7LocatorClient(uint16_t port = IddTlnxLocator::kLocatorPort, int bindAttempts = -1);
     ~tcK7LocatorClient() override;
 
-    // Creates the transport with this service as its handler and binds it. Once.
-    void init();
-    // Binds the transport to the card that the application singleton names; the card is read
-    // now, so a card chosen later in the run is not followed. Nothing without a transport.
-    void bind_socket();
+    // Creates the transport with this service as its handler and binds it to the card with the
+    // IPv4 address `cardAddress` (empty: no card chosen). Once: a card chosen later in the run is
+    // not followed.
+    void init(const QString& cardAddress);
     // Binding failed; the service stays usable, only sends do not go out.
     [[nodiscard]] bool bind_failed() const { return m_bindFailed; }
 

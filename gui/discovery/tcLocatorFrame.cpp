@@ -246,71 +246,32 @@ bool GetTlvKeyValue(const tcElement& element, tcString& key, tcString& value)
     return true;
 }
 
-tcRxParser::tcRxParser() : m_payload(new uint8_t[kMaxPayload]) {}
+namespace {
+// Each datagram is parsed on its own, so a failed magic or a bad header is dropped whole.
+constexpr tcFrameFormat kFormat{kMagic, kHeaderSize, kMaxPayload,
+                                tcFrameFormat::teResync::SkipFailed};
+} // namespace
+
+tcRxParser::tcRxParser() : tcFrameHunter(kFormat) {}
 
 tcRxParser::~tcRxParser() = default;
 
-void tcRxParser::Reset()
-{
-    m_state = teState::HuntMagicHigh;
-    m_count = 0;
-}
-
 void tcRxParser::Feed(const uint8_t* data, size_t length, uint32_t sender)
 {
-    tcByteReader reader(data, length);
-    uint8_t byte = 0;
-    while (reader.GetU8(byte)) {
-        switch (m_state) {
-        case teState::HuntMagicHigh:
-            if (byte == kMagic >> 8)
-                m_state = teState::HuntMagicLow;
-            break;
-        case teState::HuntMagicLow:
-            // A failed second byte is dropped, not taken as a new first one.
-            if (byte == (kMagic & 0xFF)) {
-                m_headerBytes[0] = kMagic >> 8;
-                m_headerBytes[1] = kMagic & 0xFF;
-                m_count = 2;
-                m_state = teState::Header;
-            } else {
-                m_state = teState::HuntMagicHigh;
-            }
-            break;
-        case teState::Header:
-            m_headerBytes[m_count++] = byte;
-            if (m_count == kHeaderSize)
-                HeaderComplete(sender);
-            break;
-        case teState::Payload:
-            m_payload[m_count++] = byte;
-            if (m_count == m_header.payloadLength)
-                Deliver(sender);
-            break;
-        }
-    }
+    m_sender = sender;
+    tcFrameHunter::Feed(data, length);
 }
 
-void tcRxParser::HeaderComplete(uint32_t sender)
+bool tcRxParser::AcceptHeader(const uint8_t* header, uint16_t& payloadLength)
 {
-    m_header = tcHeader::FromWire(m_headerBytes);
-    if (!m_header.IsValid()) {
-        Reset();
-        return;
-    }
-    if (m_header.payloadLength == 0) {
-        Deliver(sender);
-        return;
-    }
-    m_count = 0;
-    m_state = teState::Payload;
+    m_header = tcHeader::FromWire(header);
+    payloadLength = m_header.payloadLength;
+    return m_header.IsValid();
 }
 
-void tcRxParser::Deliver(uint32_t sender)
+void tcRxParser::OnPayload(const uint8_t* payload, uint16_t length)
 {
-    const uint16_t length = m_header.payloadLength;
-    Reset();
-    OnMessage(m_header, m_payload.get(), length, sender);
+    OnMessage(m_header, payload, length, m_sender);
 }
 
 } // namespace IddTlnxLocator

@@ -2,11 +2,11 @@
 
 #include "common/core/ByteCodec.h"
 #include "common/core/tcDynArray.h"
+#include "common/core/tcFrameHunter.h"
 #include "common/core/tcString.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 namespace IddTlnxLocator {
 
@@ -106,16 +106,13 @@ void PutTlvKeyValue(tcDynArray<uint8_t>& out, uint8_t tag, const char* key, cons
 // Finds locator messages in received bytes. The owner resets it before each datagram, so a
 // message never continues across datagrams. Bytes that start no valid message are dropped without
 // a word. One parser per socket, fed from that socket's receive thread only.
-class tcRxParser
+class tcRxParser : private tcFrameHunter
 {
 public:
     tcRxParser();
-    virtual ~tcRxParser();
+    ~tcRxParser() override;
 
-    tcRxParser(const tcRxParser&) = delete;
-    tcRxParser& operator=(const tcRxParser&) = delete;
-
-    void Reset();
+    using tcFrameHunter::Reset;
 
     // Calls OnMessage for every complete valid message in `data`, in order, before it returns.
     // `sender` is the IPv4 address in host order, passed through.
@@ -128,21 +125,11 @@ protected:
                            uint32_t sender) = 0;
 
 private:
-    enum class teState {
-        HuntMagicHigh,
-        HuntMagicLow,
-        Header,
-        Payload
-    };
+    [[nodiscard]] bool AcceptHeader(const uint8_t* header, uint16_t& payloadLength) override;
+    void OnPayload(const uint8_t* payload, uint16_t length) override;
 
-    void HeaderComplete(uint32_t sender);
-    void Deliver(uint32_t sender);
-
-    teState m_state = teState::HuntMagicHigh;
-    uint8_t m_headerBytes[kHeaderSize] = {};
     tcHeader m_header;
-    std::unique_ptr<uint8_t[]> m_payload;
-    uint16_t m_count = 0;
+    uint32_t m_sender = 0; // of the bytes being fed
 };
 
 } // namespace IddTlnxLocator

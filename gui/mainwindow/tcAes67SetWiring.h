@@ -2,7 +2,7 @@
 
 class tcK7AppWidget;
 class tcK7TabSets;
-class tcTreeNavigation;
+class tcSystemTreeWiring;
 struct tcPageContext;
 
 // Every connection between the hub, the pages of the AES67 tab set and the main window: the
@@ -12,6 +12,6 @@ struct tcPageContext;
 class tcAes67SetWiring
 {
 public:
-    tcAes67SetWiring(tcK7AppWidget& window, const tcK7TabSets& tabs, tcTreeNavigation& navigation,
+    tcAes67SetWiring(tcK7AppWidget& window, const tcK7TabSets& tabs, tcSystemTreeWiring& tree,
                      const tcPageContext& context);
 };

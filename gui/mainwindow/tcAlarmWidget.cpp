@@ -53,7 +53,7 @@ tcAlarmWidget::find_alarm(int kind,
 {
     for (int i = 0; i < topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = topLevelItem(i);
-        if (item->data(0, RoleAlarmKind).toInt() == kind && matches(*item))
+        if (item->data(0, kRoleAlarmKind).toInt() == kind && matches(*item))
             return item;
     }
     return nullptr;
@@ -102,12 +102,12 @@ void tcAlarmWidget::silence_pass(int trellId, uint16_t circuits)
 int tcAlarmWidget::add_silence_alarm(int trellId, int card, int circuit)
 {
     const auto same = [&](const QTreeWidgetItem& item) {
-        return int(SigIdUnit(item.data(0, RoleSignalId).toUInt())) == trellId &&
-               item.data(0, RoleCard).toInt() == card &&
-               item.data(0, RoleCircuit).toInt() == circuit;
+        return int(SigIdUnit(item.data(0, kRoleSignalId).toUInt())) == trellId &&
+               item.data(0, kRoleCard).toInt() == card &&
+               item.data(0, kRoleCircuit).toInt() == circuit;
     };
     if (const QTreeWidgetItem* known = find_alarm(kSilenceAlarm, same))
-        return known->data(0, RoleWidth).toInt();
+        return known->data(0, kRoleWidth).toInt();
     tcSigDbRec signal;
     if (!m_db.GetDBSignalItemByCircuit(kDestinationDirection, uint32_t(trellId), uint32_t(card),
                                        uint32_t(circuit), signal))
@@ -117,20 +117,20 @@ int tcAlarmWidget::add_silence_alarm(int trellId, int card, int circuit)
         {QStringLiteral("Name: %1").arg(signal.name),
          QStringLiteral("Location: %1").arg(signal.location),
          QStringLiteral("Width: %1").arg(tcAppGlobalBase::width_text(signal.width))});
-    item->setData(0, RoleSignalId, signal.id);
-    item->setData(0, RoleAlarmKind, int(kSilenceAlarm));
-    item->setData(0, RoleCard, card);
-    item->setData(0, RoleCircuit, circuit);
-    item->setData(0, RoleWidth, int(signal.width));
+    item->setData(0, kRoleSignalId, signal.id);
+    item->setData(0, kRoleAlarmKind, int(kSilenceAlarm));
+    item->setData(0, kRoleCard, card);
+    item->setData(0, kRoleCircuit, circuit);
+    item->setData(0, kRoleWidth, int(signal.width));
     return int(signal.width);
 }
 
 void tcAlarmWidget::remove_silence_alarm(int trellId, int card, int circuit)
 {
     delete find_alarm(kSilenceAlarm, [&](const QTreeWidgetItem& item) {
-        return int(SigIdUnit(item.data(0, RoleSignalId).toUInt())) == trellId &&
-               item.data(0, RoleCard).toInt() == card &&
-               item.data(0, RoleCircuit).toInt() == circuit;
+        return int(SigIdUnit(item.data(0, kRoleSignalId).toUInt())) == trellId &&
+               item.data(0, kRoleCard).toInt() == card &&
+               item.data(0, kRoleCircuit).toInt() == circuit;
     });
 }
 
@@ -145,7 +145,7 @@ void tcAlarmWidget::slot_src_aes_error(quint32 sourceId, bool error)
 void tcAlarmWidget::add_aes_alarm(uint32_t sourceId)
 {
     const auto same = [sourceId](const QTreeWidgetItem& item) {
-        return item.data(0, RoleSignalId).toUInt() == sourceId;
+        return item.data(0, kRoleSignalId).toUInt() == sourceId;
     };
     if (find_alarm(kAesAlarm, same) != nullptr)
         return;
@@ -154,21 +154,21 @@ void tcAlarmWidget::add_aes_alarm(uint32_t sourceId)
         {QStringLiteral("Name: %1").arg(m_db.GetSignalName(kSourceDirection, sourceId)),
          QStringLiteral("Location: %1").arg(m_db.GetSignalLocation(kSourceDirection, sourceId)),
          QStringLiteral("Width: %1").arg(m_db.GetSignalWidthText(kSourceDirection, sourceId))});
-    item->setData(0, RoleSignalId, sourceId);
-    item->setData(0, RoleAlarmKind, int(kAesAlarm));
+    item->setData(0, kRoleSignalId, sourceId);
+    item->setData(0, kRoleAlarmKind, int(kAesAlarm));
 }
 
 void tcAlarmWidget::remove_aes_alarm(uint32_t sourceId)
 {
     delete find_alarm(kAesAlarm, [sourceId](const QTreeWidgetItem& item) {
-        return item.data(0, RoleSignalId).toUInt() == sourceId;
+        return item.data(0, kRoleSignalId).toUInt() == sourceId;
     });
 }
 
 void tcAlarmWidget::slot_trell_alarms(int trellId)
 {
     const auto ofUnit = [trellId](const QTreeWidgetItem& item) {
-        return item.data(0, RoleTrellId).toInt() == trellId;
+        return item.data(0, kRoleTrellId).toInt() == trellId;
     };
     while (QTreeWidgetItem* item = find_alarm(kTrellAlarm, ofUnit))
         delete item;
@@ -192,13 +192,13 @@ void tcAlarmWidget::add_trell_alarm(int trellId, const QString& trellName,
                       QStringLiteral("Component: %1").arg(component),
                       QStringLiteral("Location: %1").arg(location),
                       QStringLiteral("Desc: %1").arg(description)});
-    item->setData(0, RoleAlarmKind, int(kTrellAlarm));
-    item->setData(0, RoleTrellId, trellId);
-    item->setData(0, RoleLevel, int(alarm.element355));
-    item->setData(0, RoleComponent, component);
-    item->setData(0, RoleLocation, location);
-    item->setData(0, RoleDescription, description);
-    item->setData(0, RoleCode, QString::number(uint16_t(alarm.element363)));
+    item->setData(0, kRoleAlarmKind, int(kTrellAlarm));
+    item->setData(0, kRoleTrellId, trellId);
+    item->setData(0, kRoleLevel, int(alarm.element355));
+    item->setData(0, kRoleComponent, component);
+    item->setData(0, kRoleLocation, location);
+    item->setData(0, kRoleDescription, description);
+    item->setData(0, kRoleCode, QString::number(uint16_t(alarm.element363)));
 }
 
 void tcAlarmWidget::slot_itemClicked(QTreeWidgetItem* item, int column)
@@ -208,13 +208,13 @@ void tcAlarmWidget::slot_itemClicked(QTreeWidgetItem* item, int column)
         return;
     if (item->parent() != nullptr)
         item = item->parent();
-    const QVariant idData = item->data(0, RoleSignalId);
+    const QVariant idData = item->data(0, kRoleSignalId);
     if (!idData.isValid())
         return;
     const uint32_t id = idData.toUInt();
     if (id == kNoSignal)
         return;
-    switch (item->data(0, RoleAlarmKind).toInt()) {
+    switch (item->data(0, kRoleAlarmKind).toInt()) {
     case kSilenceAlarm:
         if (m_host.showSilencePage)
             m_host.showSilencePage(int(SigIdUnit(id)), id);

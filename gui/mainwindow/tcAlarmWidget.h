@@ -24,17 +24,17 @@ class tcAlarmWidget : public QTreeWidget
 public:
     // Roles of a top-level entry, in column 0.
     enum teRole : int {
-        RoleSignalId = Qt::UserRole, // 256
-        RoleAlarmKind,
-        RoleCard,
-        RoleCircuit,
-        RoleWidth,
-        RoleTrellId,
-        RoleLevel,
-        RoleComponent,
-        RoleLocation,
-        RoleDescription,
-        RoleCode // 266
+        kRoleSignalId = Qt::UserRole, // 256
+        kRoleAlarmKind,
+        kRoleCard,
+        kRoleCircuit,
+        kRoleWidth,
+        kRoleTrellId,
+        kRoleLevel,
+        kRoleComponent,
+        kRoleLocation,
+        kRoleDescription,
+        kRoleCode // 266
     };
     enum teAlarmKind : int {
         kSilenceAlarm = 0,

@@ -40,7 +40,7 @@ QString tcConsoleTrellPage::text() const
 }
 
 tcConsoleDlg::tcConsoleDlg(tcSquareManager& hub, QWidget* parent)
-    : QDialog(parent), m_hub(hub), m_ui(new Ui::tcConsoleDlgClass)
+    : QDialog(parent), m_hub(hub), m_ui(std::make_unique<Ui::tcConsoleDlgClass>())
 {
     m_ui->setupUi(this);
     for (int id : m_hub.SquareIds())
@@ -49,10 +49,7 @@ tcConsoleDlg::tcConsoleDlg(tcSquareManager& hub, QWidget* parent)
     m_ui->lineEdit->setFont(ConsoleFont());
 }
 
-tcConsoleDlg::~tcConsoleDlg()
-{
-    delete m_ui;
-}
+tcConsoleDlg::~tcConsoleDlg() = default;
 
 void tcConsoleDlg::add_trell_page(int trellId, const QString& name)
 {

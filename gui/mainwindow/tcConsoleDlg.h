@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 class QPlainTextEdit;
 class tcSquareManager;
 namespace Ui {
@@ -55,6 +57,6 @@ public slots:
 
 private:
     tcSquareManager& m_hub;
-    Ui::tcConsoleDlgClass* m_ui;
+    std::unique_ptr<Ui::tcConsoleDlgClass> m_ui;
     QMap<int, tcConsoleTrellPage*> m_pages;
 };

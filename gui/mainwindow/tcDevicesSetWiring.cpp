@@ -3,6 +3,7 @@
 #include "gui/comm/tcCommandSenders.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/mainwindow/tcK7TabSets.h"
+#include "gui/mainwindow/tcSystemTreeWiring.h"
 #include "gui/mainwindow/tcTreeDeviceItems.h"
 #include "gui/mainwindow/tcTreeNavigation.h"
 #include "gui/monitoring/tcSysTab3rdPartyDev.h"
@@ -97,35 +98,41 @@ void WireRqxCards(QWidget* page, tcSquareManager& hub)
                      [cards](int trellId) { cards->LinkChanged(trellId); });
 }
 
+// The tree's device items follow the units' device reports.
+void WireDeviceItems(tcTreeDeviceItems& deviceItems, tcSquareManager& hub)
+{
+    QObject::connect(&hub, &tcSquareManager::sig_square_surface_connections, &deviceItems,
+                     &tcTreeDeviceItems::slot_square_surface_connections);
+    QObject::connect(&hub, &tcSquareManager::sig_square_3rdParty_info, &deviceItems,
+                     &tcTreeDeviceItems::slot_square_3rdPartyInfo);
+    QObject::connect(&hub, &tcSquareManager::sig_square_3rdParty_del, &deviceItems,
+                     &tcTreeDeviceItems::slot_square_3rdPartyDel);
+    QObject::connect(&hub, &tcSquareManager::sig_square_AES67_info, &deviceItems,
+                     &tcTreeDeviceItems::slot_square_AES67_info);
+    QObject::connect(&hub, &tcSquareManager::sig_square_AES67_del, &deviceItems,
+                     &tcTreeDeviceItems::slot_square_AES67_del);
+    QObject::connect(&hub, &tcSquareManager::sig_square_RQX_info, &deviceItems,
+                     &tcTreeDeviceItems::slot_square_RQX_info);
+    QObject::connect(&hub, &tcSquareManager::sig_square_RQX_del, &deviceItems,
+                     &tcTreeDeviceItems::slot_square_RQX_del);
+    QObject::connect(&hub, &tcSquareManager::sig_square_update_cpu, &deviceItems,
+                     &tcTreeDeviceItems::slot_square_update_cpu);
+    QObject::connect(&hub, &tcSquareManager::sig_square_orq_info, &deviceItems,
+                     &tcTreeDeviceItems::slot_square_orq_info);
+}
+
 } // namespace
 
-tcDevicesSetWiring::tcDevicesSetWiring(const tcK7TabSets& tabs, tcTreeNavigation& navigation,
-                                       tcTreeDeviceItems& deviceItems, const tcPageContext& context)
+tcDevicesSetWiring::tcDevicesSetWiring(const tcK7TabSets& tabs, tcSystemTreeWiring& tree,
+                                       const tcPageContext& context)
 {
     QObject::connect(tabs.set_widget(tcK7TabSets::kDevicesSet), &QTabWidget::currentChanged,
-                     &navigation, &tcTreeNavigation::slot_devices_tab_change);
+                     &tree.navigation(), &tcTreeNavigation::slot_devices_tab_change);
     tcSquareManager* hub = context.hub;
     if (hub == nullptr)
         return;
-    QObject::connect(hub, &tcSquareManager::sig_square_surface_connections, &deviceItems,
-                     &tcTreeDeviceItems::slot_square_surface_connections);
-    QObject::connect(hub, &tcSquareManager::sig_square_3rdParty_info, &deviceItems,
-                     &tcTreeDeviceItems::slot_square_3rdPartyInfo);
-    QObject::connect(hub, &tcSquareManager::sig_square_3rdParty_del, &deviceItems,
-                     &tcTreeDeviceItems::slot_square_3rdPartyDel);
-    QObject::connect(hub, &tcSquareManager::sig_square_AES67_info, &deviceItems,
-                     &tcTreeDeviceItems::slot_square_AES67_info);
-    QObject::connect(hub, &tcSquareManager::sig_square_AES67_del, &deviceItems,
-                     &tcTreeDeviceItems::slot_square_AES67_del);
-    QObject::connect(hub, &tcSquareManager::sig_square_RQX_info, &deviceItems,
-                     &tcTreeDeviceItems::slot_square_RQX_info);
-    QObject::connect(hub, &tcSquareManager::sig_square_RQX_del, &deviceItems,
-                     &tcTreeDeviceItems::slot_square_RQX_del);
-    QObject::connect(hub, &tcSquareManager::sig_square_update_cpu, &deviceItems,
-                     &tcTreeDeviceItems::slot_square_update_cpu);
-    QObject::connect(hub, &tcSquareManager::sig_square_orq_info, &deviceItems,
-                     &tcTreeDeviceItems::slot_square_orq_info);
-
+    tcTreeDeviceItems& deviceItems = tree.device_items();
+    WireDeviceItems(deviceItems, *hub);
     // The pages after the tree's items, so a page's look-ups find the tree up to date.
     WireSurfaces(tabs.devices_page(tcK7TabSets::kSurfacesPage), deviceItems, *hub);
     WirePeripheralDevices(tabs.devices_page(tcK7TabSets::kPeripheralDevicesPage), *hub,

@@ -1,8 +1,7 @@
 #pragma once
 
 class tcK7TabSets;
-class tcTreeDeviceItems;
-class tcTreeNavigation;
+class tcSystemTreeWiring;
 struct tcPageContext;
 
 // Every connection between the hub, the pages of the Devices tab set and the main window: the
@@ -12,6 +11,6 @@ struct tcPageContext;
 class tcDevicesSetWiring
 {
 public:
-    tcDevicesSetWiring(const tcK7TabSets& tabs, tcTreeNavigation& navigation,
-                       tcTreeDeviceItems& deviceItems, const tcPageContext& context);
+    tcDevicesSetWiring(const tcK7TabSets& tabs, tcSystemTreeWiring& tree,
+                       const tcPageContext& context);
 };

@@ -1,6 +1,7 @@
 #include "gui/mainwindow/tcErrorSplitter.h"
 
 #include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/db/SignalLabels.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -25,8 +26,8 @@ const QString kNoErrors = QStringLiteral("No Errors: System in good health");
 
 // ---- model ----------------------------------------------------------------------------------
 
-tcErrorModel::tcErrorModel(const tcAppGlobalBase& app, QObject* parent)
-    : QAbstractTableModel(parent), m_app(app)
+tcErrorModel::tcErrorModel(const tcAppGlobalBase& app, tcDbController& db, QObject* parent)
+    : QAbstractTableModel(parent), m_app(app), m_db(db)
 {}
 
 tcErrorModel::~tcErrorModel()
@@ -57,19 +58,19 @@ QVariant tcErrorModel::data(const QModelIndex& index, int role) const
         case kTimeColumn:
             return record.time.toString(QStringLiteral("MM/dd/yyyy hh:mm:ss.zzz"));
         case kDstColumn:
-            return m_app.sig_label_by_id(false, record.dst);
+            return SigLabelById(m_app, m_db, false, record.dst);
         case kSrcColumn:
-            return m_app.sig_label_by_id(true, record.src);
+            return SigLabelById(m_app, m_db, true, record.src);
         case kErrorColumn:
             return record.text;
         default:
             return {};
         }
-    case kDstRole:
+    case kRoleDst:
         return record.dst;
-    case kSrcRole:
+    case kRoleSrc:
         return record.src;
-    case kTextRole:
+    case kRoleText:
         return record.text;
     default:
         return {};
@@ -148,8 +149,8 @@ bool tcErrorClearDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
 
 // ---- list -----------------------------------------------------------------------------------
 
-tcErrorWidget::tcErrorWidget(const tcAppGlobalBase& app, QWidget* parent)
-    : QWidget(parent), m_model(new tcErrorModel(app, this)), m_view(new QTableView(this))
+tcErrorWidget::tcErrorWidget(const tcAppGlobalBase& app, tcDbController& db, QWidget* parent)
+    : QWidget(parent), m_model(new tcErrorModel(app, db, this)), m_view(new QTableView(this))
 {
     m_view->setModel(m_model);
     // The widths were chosen for a smaller system font: where the button's text or a whole time
@@ -235,8 +236,9 @@ void tcErrorWidget::clear_all()
 
 // ---- splitter -------------------------------------------------------------------------------
 
-tcErrorSplitter::tcErrorSplitter(QWidget* upper, const tcAppGlobalBase& app, QWidget* parent)
-    : QSplitter(parent), m_errors(new tcErrorWidget(app))
+tcErrorSplitter::tcErrorSplitter(QWidget* upper, const tcAppGlobalBase& app, tcDbController& db,
+                                 QWidget* parent)
+    : QSplitter(parent), m_errors(new tcErrorWidget(app, db))
 {
     m_savedSizes = {upper->height(), 80};
     setOrientation(Qt::Vertical);

@@ -16,6 +16,7 @@ class QPushButton;
 class QTableView;
 class QToolButton;
 class tcAppGlobalBase;
+class tcDbController;
 
 // One failed connection request as the units reported it.
 struct tcErrorRecord
@@ -28,7 +29,8 @@ struct tcErrorRecord
 
 // The failed requests, oldest first. A failure already listed (same destination, source and text)
 // moves to the end with its new time; the list keeps the newest kMaxRows. Whether a failure is
-// listed is one hash look-up, however long the list.
+// listed is one hash look-up, however long the list. The signals are labelled from the system
+// database in the style `app` holds, when they are painted.
 class tcErrorModel : public QAbstractTableModel
 {
 public:
@@ -42,12 +44,12 @@ public:
         kColumns
     };
     enum teRole {
-        kDstRole = 256,
-        kSrcRole = 257,
-        kTextRole = 258
+        kRoleDst = 256,
+        kRoleSrc = 257,
+        kRoleText = 258
     };
 
-    explicit tcErrorModel(const tcAppGlobalBase& app, QObject* parent = nullptr);
+    tcErrorModel(const tcAppGlobalBase& app, tcDbController& db, QObject* parent = nullptr);
     ~tcErrorModel() override;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -68,6 +70,7 @@ private:
     }
 
     const tcAppGlobalBase& m_app;
+    tcDbController& m_db;
     QList<tcErrorRecord*> m_rows; // owned
     QHash<tcKey, tcErrorRecord*> m_listed;
 };
@@ -101,7 +104,7 @@ class tcErrorWidget : public QWidget
     Q_OBJECT
 
 public:
-    tcErrorWidget(const tcAppGlobalBase& app, QWidget* parent = nullptr);
+    tcErrorWidget(const tcAppGlobalBase& app, tcDbController& db, QWidget* parent = nullptr);
     ~tcErrorWidget() override;
 
     void add_error(const tcErrorRecord& record);
@@ -135,7 +138,8 @@ class tcErrorSplitter : public QSplitter
 public:
     static constexpr int kHandle = 20;
 
-    tcErrorSplitter(QWidget* upper, const tcAppGlobalBase& app, QWidget* parent = nullptr);
+    tcErrorSplitter(QWidget* upper, const tcAppGlobalBase& app, tcDbController& db,
+                    QWidget* parent = nullptr);
     ~tcErrorSplitter() override;
 
     void AddError(uint32_t dst, uint32_t failedSrc, const QString& text);

@@ -11,9 +11,8 @@ constexpr int kFloatingMode = 1;
 } // namespace
 
 tcFloatingXp::tcFloatingXp(const tcPageContext& context, QWidget& window,
-                           const tcXPDlg* mainCrosspoint, tfWire wire)
-    : m_context(context), m_window(window), m_mainCrosspoint(mainCrosspoint),
-      m_wire(std::move(wire))
+                           const tcXPDlg* mainCrosspoint)
+    : m_context(context), m_window(window), m_mainCrosspoint(mainCrosspoint)
 {}
 
 tcFloatingXp::~tcFloatingXp()
@@ -29,8 +28,7 @@ void tcFloatingXp::open()
     m_dialog->setObjectName(QStringLiteral("floatingCrosspoint"));
     m_dialog->setWindowFlag(Qt::Window);
     m_dialog->installEventFilter(this);
-    if (m_wire)
-        m_wire(*m_dialog);
+    emit sig_opened(m_dialog);
     m_dialog->setModal(false);
     m_dialog->show();
 }

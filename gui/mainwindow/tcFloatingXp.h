@@ -7,7 +7,6 @@
 #include <QPointer>
 
 #include <cstdint>
-#include <functional>
 
 class QWidget;
 
@@ -19,13 +18,9 @@ class tcFloatingXp : public QObject
     Q_OBJECT
 
 public:
-    // Wires a new floating crosspoint as the window's other crosspoint pages are wired.
-    using tfWire = std::function<void(tcXPDlg&)>;
-
     // `mainCrosspoint` (the Crosspoint page; null when there is none) hands each new floating
     // crosspoint the sources it knows in AES error.
-    tcFloatingXp(const tcPageContext& context, QWidget& window, const tcXPDlg* mainCrosspoint,
-                 tfWire wire);
+    tcFloatingXp(const tcPageContext& context, QWidget& window, const tcXPDlg* mainCrosspoint);
     ~tcFloatingXp() override;
     tcFloatingXp(const tcFloatingXp&) = delete;
     tcFloatingXp& operator=(const tcFloatingXp&) = delete;
@@ -39,6 +34,10 @@ public:
     // Schedules the open one for deletion; nothing when none is open.
     void close_floating();
 
+signals:
+    // A new floating crosspoint, before it shows: it is wired as the other crosspoint pages are.
+    void sig_opened(tcXPDlg* dialog);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -48,6 +47,5 @@ private:
     const tcPageContext m_context;
     QWidget& m_window;
     QPointer<const tcXPDlg> m_mainCrosspoint;
-    tfWire m_wire;
     QPointer<tcXPDlg> m_dialog;
 };

@@ -3,6 +3,7 @@
 #include "gui/aes67/tcAES67InfoDlg.h"
 #include "gui/aes67/tcAES67SignalsDlg.h"
 #include "gui/aes67/tcSysAESVisibilityDlg.h"
+#include "gui/comm/tcSystemState.h"
 #include "gui/crosspoint/tcSysConnectionsDlg.h"
 #include "gui/crosspoint/tcXPDlg.h"
 #include "gui/crosspoint/tcXpTable.h"
@@ -74,7 +75,7 @@ tcK7TabDialog* MakeAes67Signals(const tcPageContext& context)
 
 tcK7TabDialog* MakeAssocConnections(const tcPageContext& context)
 {
-    return new tcSysConnectionsDlg(context.db, context.app);
+    return new tcSysConnectionsDlg(context);
 }
 
 // One page of the factory: its splash text, its set, tab and label, its class and how it is made.

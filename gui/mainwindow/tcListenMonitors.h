@@ -9,12 +9,12 @@
 class QWidget;
 
 // The main window's listen monitor: at most one open at a time, over the crosspoint dialog that
-// asked for it, linked to the hub for its listen requests and the units' answers. A monitor that
-// goes with its parent is forgotten. GUI thread only.
+// asked for it. Its listen requests go to the senders; the units' answers reach it through
+// Answer. A monitor that goes with its parent is forgotten. GUI thread only.
 class tcListenMonitors
 {
 public:
-    // The hub of `context` takes the listen requests and gives the units' answers.
+    // The senders of `context` take the listen requests.
     explicit tcListenMonitors(const tcPageContext& context) : m_context(context) {}
     ~tcListenMonitors() { Stop(); }
     tcListenMonitors(const tcListenMonitors&) = delete;
@@ -26,10 +26,11 @@ public:
     void Stop();
     // The open monitor, or null.
     tcXpMonitor* Current() const { return m_monitor.data(); }
+    // A unit's answer to a listen request, for the open monitor; nothing while none is open.
+    void Answer(int srcId, int streamAddress, int channelMask);
 
 private:
     const tcPageContext m_context;
     QPointer<tcXpMonitor> m_monitor;
     QMetaObject::Connection m_request;
-    QMetaObject::Connection m_response;
 };

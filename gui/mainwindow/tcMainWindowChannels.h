@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+class tcAppGlobalBase;
 class tcMeterMgr;
 
 // The main window's three UDP receivers: the system log the logger relays on loopback, the units'
@@ -22,7 +23,9 @@ public:
     // How often the start-up ping call waits for the announcement socket.
     static constexpr int kPingWaitMs = 20;
 
-    explicit tcMainWindowChannels(uint16_t systemId, QObject* parent = nullptr);
+    // The announcement and meter channels follow the network card `app` names; it must outlive
+    // the channels.
+    tcMainWindowChannels(uint16_t systemId, const tcAppGlobalBase& app, QObject* parent = nullptr);
     ~tcMainWindowChannels() override;
 
     tcCommAnnounce* log_relay() const { return m_logRelay.get(); }

@@ -30,27 +30,27 @@ void set_tree_item(QTreeWidgetItem* item, const tcSysTreeItemData& data)
     QFont font = item->font(0);
     font.setPointSize(kItemPointSize);
     item->setFont(0, font);
-    item->setData(1, RoleId, data.id);
-    item->setData(0, RoleId, data.id);
-    item->setData(0, RoleKind, data.kind);
-    item->setData(0, RoleSubId, data.subId);
-    item->setData(0, RoleRecord, data.record);
-    item->setData(0, RoleVersionMark, data.versionMark);
-    item->setData(0, RoleKey, data.key);
-    item->setData(0, RoleMac, data.macText);
+    item->setData(1, kRoleId, data.id);
+    item->setData(0, kRoleId, data.id);
+    item->setData(0, kRoleKind, data.kind);
+    item->setData(0, kRoleSubId, data.subId);
+    item->setData(0, kRoleRecord, data.record);
+    item->setData(0, kRoleVersionMark, data.versionMark);
+    item->setData(0, kRoleKey, data.key);
+    item->setData(0, kRoleMac, data.macText);
 }
 
 int item_kind(const QTreeWidgetItem* item)
 {
-    return item->data(0, RoleKind).toInt();
+    return item->data(0, kRoleKind).toInt();
 }
 
 int item_id(const QTreeWidgetItem* item)
 {
-    return item->data(1, RoleId).toInt();
+    return item->data(1, kRoleId).toInt();
 }
 
 int item_sub_id(const QTreeWidgetItem* item)
 {
-    return item->data(0, RoleSubId).toInt();
+    return item->data(0, kRoleSubId).toInt();
 }

@@ -10,7 +10,7 @@
 
 class QTreeWidgetItem;
 
-// The kinds of the system tree's items, read from RoleKind; 3, 5 and 11 are not used.
+// The kinds of the system tree's items, read from kRoleKind; 3, 5 and 11 are not used.
 enum teSysTreeItemKind : int {
     DetachedGroup = 0,
     SystemGroup = 1,
@@ -27,18 +27,18 @@ enum teSysTreeItemKind : int {
     BackupCpuMarker = 15,
 };
 
-// The data roles of the items; all on column 0, RoleId on column 1 too.
+// The data roles of the items; all on column 0, kRoleId on column 1 too.
 enum teSysTreeRole : int {
-    RoleId = Qt::UserRole,
-    RoleVersionMark = Qt::UserRole + 1,
-    RoleKind = Qt::UserRole + 2,
-    RoleSubId = Qt::UserRole + 3,
-    RoleRecord = Qt::UserRole + 4,
-    RoleKey = Qt::UserRole + 5,
-    RoleMac = Qt::UserRole + 6,
+    kRoleId = Qt::UserRole,
+    kRoleVersionMark = Qt::UserRole + 1,
+    kRoleKind = Qt::UserRole + 2,
+    kRoleSubId = Qt::UserRole + 3,
+    kRoleRecord = Qt::UserRole + 4,
+    kRoleKey = Qt::UserRole + 5,
+    kRoleMac = Qt::UserRole + 6,
 };
 
-// The surface record a surface item holds in RoleRecord, by value: the item owns it and it goes
+// The surface record a surface item holds in kRoleRecord, by value: the item owns it and it goes
 // with the item. Surface id -1 is the configured surface. Host-order address, 0 offline.
 struct tcTreeSurfaceRecord
 {

@@ -26,9 +26,9 @@ constexpr int kMarkerSubId = 1;
 
 } // namespace
 
-tcSystemTree::tcSystemTree(tcSysTreeWidget& tree, tcSquareManager& hub, tcAppGlobalBase& app,
-                           tcSystemTreeHost& host)
-    : m_tree(tree), m_hub(hub), m_app(app), m_host(host)
+tcSystemTree::tcSystemTree(tcSysTreeWidget& tree, tcSquareManager& hub,
+                           const tcPageContext& context, tcSystemTreeHost& host)
+    : m_tree(tree), m_hub(hub), m_context(context), m_host(host)
 {}
 
 QIcon tcSystemTree::resource_icon(const QString& file)
@@ -38,7 +38,7 @@ QIcon tcSystemTree::resource_icon(const QString& file)
 
 tcIconManager* tcSystemTree::icons() const
 {
-    return m_app.icon_manager();
+    return m_context.icons;
 }
 
 QIcon tcSystemTree::trell_icon(int type, bool online, bool clockMaster) const
@@ -48,7 +48,7 @@ QIcon tcSystemTree::trell_icon(int type, bool online, bool clockMaster) const
 
 QColor tcSystemTree::unit_colour(int trellId) const
 {
-    const tcPrefManager* prefs = m_app.pref_manager();
+    const tcPrefManager* prefs = m_context.prefs;
     return prefs != nullptr ? prefs->m_trellColors.value(trellId) : QColor();
 }
 
@@ -109,7 +109,7 @@ QTreeWidgetItem* tcSystemTree::find_unit_item(int id, int groupKind) const
     if (group == nullptr)
         return nullptr;
     for (int i = 0; i < group->childCount(); ++i) {
-        if (group->child(i)->data(0, RoleId).toInt() == id)
+        if (group->child(i)->data(0, kRoleId).toInt() == id)
             return group->child(i);
     }
     return nullptr;
@@ -129,7 +129,7 @@ QTreeWidgetItem* tcSystemTree::find_child_by_id(const QTreeWidgetItem* item, int
 {
     for (int i = 0; item != nullptr && i < item->childCount(); ++i) {
         QTreeWidgetItem* child = item->child(i);
-        if (child->data(0, RoleId).toInt() == id && item_sub_id(child) == subId)
+        if (child->data(0, kRoleId).toInt() == id && item_sub_id(child) == subId)
             return child;
     }
     return nullptr;
@@ -140,7 +140,7 @@ QTreeWidgetItem* tcSystemTree::find_detached_by_mac(const QTreeWidgetItem* item,
 {
     for (int i = 0; item != nullptr && i < item->childCount(); ++i) {
         QTreeWidgetItem* child = item->child(i);
-        if (item_kind(child) == DetachedTrellItem && child->data(0, RoleMac).toString() == macText)
+        if (item_kind(child) == DetachedTrellItem && child->data(0, kRoleMac).toString() == macText)
             return child;
     }
     return nullptr;
@@ -150,7 +150,7 @@ QTreeWidgetItem* tcSystemTree::find_card_item(const QTreeWidgetItem* item, const
 {
     for (int i = 0; item != nullptr && i < item->childCount(); ++i) {
         QTreeWidgetItem* child = item->child(i);
-        if (item_kind(child) == CardItem && child->data(0, RoleKey).toString() == key)
+        if (item_kind(child) == CardItem && child->data(0, kRoleKey).toString() == key)
             return child;
     }
     return nullptr;
@@ -167,7 +167,7 @@ void tcSystemTree::remove_card_items(QTreeWidgetItem* item)
 void tcSystemTree::sort_group(QTreeWidgetItem* group) const
 {
     if (group != nullptr)
-        group->sortChildren(m_app.trells_sort_by() == 0 ? kIdColumn : kNameColumn,
+        group->sortChildren(m_context.app.trells_sort_by() == 0 ? kIdColumn : kNameColumn,
                             Qt::AscendingOrder);
 }
 

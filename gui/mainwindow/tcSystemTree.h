@@ -2,13 +2,13 @@
 
 #include "common/core/AnnounceMessages.h"
 #include "gui/mainwindow/tcSysTreeItemData.h"
+#include "gui/widgets/tcPageContext.h"
 
 #include <QColor>
 #include <QIcon>
 #include <QString>
 
 class QTreeWidgetItem;
-class tcAppGlobalBase;
 class tcIconManager;
 class tcSquare;
 class tcSquareManager;
@@ -33,7 +33,7 @@ class tcSystemTree
 public:
     static constexpr int kNameColumnWidth = 200;
 
-    tcSystemTree(tcSysTreeWidget& tree, tcSquareManager& hub, tcAppGlobalBase& app,
+    tcSystemTree(tcSysTreeWidget& tree, tcSquareManager& hub, const tcPageContext& context,
                  tcSystemTreeHost& host);
 
     tcSysTreeWidget& widget() const { return m_tree; }
@@ -93,6 +93,6 @@ private:
 
     tcSysTreeWidget& m_tree;
     tcSquareManager& m_hub;
-    tcAppGlobalBase& m_app;
+    const tcPageContext m_context;
     tcSystemTreeHost& m_host;
 };

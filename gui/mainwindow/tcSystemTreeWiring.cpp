@@ -8,6 +8,7 @@
 #include "gui/mainwindow/tcConsoleDlg.h"
 #include "gui/mainwindow/tcDetachedTrells.h"
 #include "gui/mainwindow/tcK7AppWidget.h"
+#include "gui/mainwindow/tcMainDocks.h"
 #include "gui/mainwindow/tcSysTreeWidget.h"
 #include "gui/mainwindow/tcSystemTree.h"
 #include "gui/mainwindow/tcTreeDeviceItems.h"
@@ -22,10 +23,10 @@ tcSystemTreeWiring::tcSystemTreeWiring(tcK7AppWidget& window, const tcHosts& hos
                                        int removeTrellsDelayMs)
 {
     tcSquareManager& hub = *context.hub;
-    m_tree = std::make_unique<tcSystemTree>(widget, hub, context.app, hosts.tree);
-    widget.SetPayloadSource([&window] { return window.tree_mime_data(); });
+    m_tree = std::make_unique<tcSystemTree>(widget, hub, context, hosts.tree);
+    widget.SetPayloadSource([this] { return m_tree->tree_mime_data(); });
     m_tree->build_tree_groups();
-    m_deviceItems = new tcTreeDeviceItems(*m_tree, tabs, hub, context.app, hosts.tree, &window);
+    m_deviceItems = new tcTreeDeviceItems(*m_tree, tabs, hub, context, hosts.tree, &window);
     m_detached = new tcDetachedTrells(*m_tree, hub, locator, &window);
     m_presence = new tcUnitPresence(*m_tree, *m_deviceItems, *m_detached, hub, context.db,
                                     hosts.tree, inactiveTrells, removeTrellsDelayMs, &window);
@@ -52,16 +53,13 @@ void tcSystemTreeWiring::wire_presence(tcK7AppWidget& window, const tcPageContex
                          if (window.console() != nullptr)
                              window.console()->add_trell_page(trellId, name);
                      });
-    QObject::connect(&window, &tcK7AppWidget::sig_update_alarm_dock, &window.alarm_widget(),
+    tcAlarmWidget* alarms = window.Docks().alarms();
+    QObject::connect(&window, &tcK7AppWidget::sig_update_alarm_dock, alarms,
                      &tcAlarmWidget::slot_update_alarm_dock);
-    QObject::connect(&window, &tcK7AppWidget::sig_trell_alarms, &window.alarm_widget(),
+    QObject::connect(&window, &tcK7AppWidget::sig_trell_alarms, alarms,
                      &tcAlarmWidget::slot_trell_alarms);
     QObject::connect(&window, &tcK7AppWidget::sig_send_remove_square, &hub,
                      [&hub](int trellId) { hub.RemoveSquare(trellId); });
-    QObject::connect(&hub, &tcSquareManager::sig_connection_status, m_presence,
-                     &tcUnitPresence::slot_connection_status);
-    QObject::connect(&hub, &tcSquareManager::sig_square_name_change, &window,
-                     &tcK7AppWidget::slot_square_name_change);
 }
 
 void tcSystemTreeWiring::wire_locator(tcK7AppWidget& window, tcK7LocatorClient& locator)
@@ -87,15 +85,17 @@ void tcSystemTreeWiring::build_commands(tcK7AppWidget& window, const tcHosts& ho
 {
     tcSquareManager& hub = *context.hub;
     m_navigation = new tcTreeNavigation(tabs, *m_tree, hub, hosts.navigation, &window);
-    QObject::connect(&widget, &QTreeWidget::itemClicked, &window,
-                     &tcK7AppWidget::slot_systemTree_itemClicked);
-    QObject::connect(&hub, &tcSquareManager::sig_square_recv_signals, m_navigation,
-                     &tcTreeNavigation::slot_square_recv_signals);
+    QObject::connect(&widget, &QTreeWidget::itemClicked, m_navigation,
+                     &tcTreeNavigation::slot_systemTree_itemClicked);
 
     m_treeMenu =
-        new tcTreeContextMenu(*m_tree, tabs, hub, context.app, *m_navigation, hosts.menu, &window);
-    QObject::connect(&widget, &QTreeWidget::customContextMenuRequested, &window,
-                     &tcK7AppWidget::slot_customContextMenuRequested_system);
+        new tcTreeContextMenu(*m_tree, tabs, hub, context, *m_navigation, hosts.menu, &window);
+    // The tree outlives the close sequence; its menu does not open from then on.
+    QObject::connect(&widget, &QTreeWidget::customContextMenuRequested, m_treeMenu,
+                     [menu = m_treeMenu, &host = hosts.tree](const QPoint& pos) {
+                         if (!host.is_closing())
+                             menu->slot_customContextMenuRequested_system(pos);
+                     });
     QObject::connect(m_treeMenu, &tcTreeContextMenu::sig_send_tcp_reboot, &window,
                      &tcK7AppWidget::sig_send_tcp_reboot);
     QObject::connect(m_treeMenu, &tcTreeContextMenu::sig_send_tcp_cpu_failover, &window,

@@ -22,7 +22,8 @@ struct tcPageContext;
 
 // The system tree's topic classes (the tree, its device items, the detached units, the units'
 // presence, the navigation to the pages, the context menu and the version marks) and every
-// connection between them, the hub, the locator and the main window. Made once the docks are
+// connection between them, the locator and the main window; the hub's reports reach them through
+// the tab sets' wiring classes. Made once the docks are
 // built and before the page factory runs. The QObjects are children of the window, as the window's
 // slots reach them until it is gone; the tree and the version marks go with this. GUI thread only.
 class tcSystemTreeWiring

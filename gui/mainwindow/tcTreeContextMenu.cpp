@@ -39,10 +39,10 @@ QString window_tr(const char* text)
 } // namespace
 
 tcTreeContextMenu::tcTreeContextMenu(tcSystemTree& tree, tcK7TabSets& tabs, tcSquareManager& hub,
-                                     tcAppGlobalBase& app, tcTreeNavigation& navigation,
+                                     const tcPageContext& context, tcTreeNavigation& navigation,
                                      tcTreeContextMenuHost& host, QWidget* window)
-    : QObject(window), m_tree(tree), m_tabs(tabs), m_hub(hub), m_app(app), m_navigation(navigation),
-      m_host(host), m_window(window)
+    : QObject(window), m_tree(tree), m_tabs(tabs), m_hub(hub), m_context(context),
+      m_navigation(navigation), m_host(host), m_window(window)
 {}
 
 void tcTreeContextMenu::slot_customContextMenuRequested_system(const QPoint& pos)
@@ -69,7 +69,7 @@ bool tcTreeContextMenu::build_menu(QMenu& menu)
         return false;
     // The pages and the Details pane match the item the menu is about.
     m_navigation.slot_systemTree_itemClicked(item, 0);
-    m_target = {item_id(item), item_kind(item), item->text(0), item->data(0, RoleMac).toString(),
+    m_target = {item_id(item), item_kind(item), item->text(0), item->data(0, kRoleMac).toString(),
                 nullptr};
 
     if (m_target.id == -1 || m_target.kind == DetachedTrellItem) {
@@ -106,7 +106,7 @@ void tcTreeContextMenu::add_group_entries(QMenu& menu)
     add_entry(menu, QStringLiteral("Collapse All"), teEntry::CollapseAll);
     menu.addSeparator();
     QMenu* sortBy = menu.addMenu(QStringLiteral("Sort By"));
-    const int sorted = m_app.trells_sort_by();
+    const int sorted = m_context.app.trells_sort_by();
     QAction* byId = add_entry(*sortBy, QStringLiteral("Id"), teEntry::SortById);
     byId->setCheckable(true);
     byId->setChecked(sorted == 0);
@@ -266,7 +266,7 @@ void tcTreeContextMenu::run_choice(const QAction* chosen)
 
 void tcTreeContextMenu::sort_groups(int sortBy)
 {
-    if (tcPrefManager* prefs = m_app.pref_manager())
+    if (tcPrefManager* prefs = m_context.prefs)
         prefs->m_trellsSortBy = sortBy;
     m_navigation.refresh_system_tab();
     m_tree.sort_tree_item(tcSystemTree::kAllGroups);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/core/SettingsMessages.h"
+#include "gui/widgets/tcPageContext.h"
 
 #include <QObject>
 #include <QString>
@@ -13,7 +14,6 @@ class QMenu;
 class QPoint;
 class QTabWidget;
 class QWidget;
-class tcAppGlobalBase;
 class tcK7TabSets;
 class tcSquareManager;
 class tcSystemTree;
@@ -49,7 +49,7 @@ public:
     static constexpr int kMaxNameLength = 8;
 
     tcTreeContextMenu(tcSystemTree& tree, tcK7TabSets& tabs, tcSquareManager& hub,
-                      tcAppGlobalBase& app, tcTreeNavigation& navigation,
+                      const tcPageContext& context, tcTreeNavigation& navigation,
                       tcTreeContextMenuHost& host, QWidget* window);
 
     // Builds the menu of the tree's current item (handled as a click first), shows it at `pos`
@@ -126,7 +126,7 @@ private:
     tcSystemTree& m_tree;
     tcK7TabSets& m_tabs;
     tcSquareManager& m_hub;
-    tcAppGlobalBase& m_app;
+    const tcPageContext m_context;
     tcTreeNavigation& m_navigation;
     tcTreeContextMenuHost& m_host;
     QWidget* m_window;

@@ -1,7 +1,6 @@
 #include "gui/mainwindow/tcTreeDeviceItems.h"
 
 #include "common/core/TextHelpers.h"
-#include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/AnnouncedTrellCheck.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/mainwindow/tcK7TabSets.h"
@@ -28,7 +27,7 @@ QString AddressText(uint32_t address)
 
 tcTreeSurfaceRecord SurfaceRecord(const QTreeWidgetItem* item)
 {
-    return item->data(0, RoleRecord).value<tcTreeSurfaceRecord>();
+    return item->data(0, kRoleRecord).value<tcTreeSurfaceRecord>();
 }
 
 } // namespace
@@ -36,9 +35,9 @@ tcTreeSurfaceRecord SurfaceRecord(const QTreeWidgetItem* item)
 using Sets = tcK7TabSets;
 
 tcTreeDeviceItems::tcTreeDeviceItems(tcSystemTree& tree, const tcK7TabSets& tabs,
-                                     tcSquareManager& hub, tcAppGlobalBase& app,
+                                     tcSquareManager& hub, const tcPageContext& context,
                                      tcSystemTreeHost& host, QObject* parent)
-    : QObject(parent), m_tree(tree), m_tabs(tabs), m_hub(hub), m_app(app), m_host(host)
+    : QObject(parent), m_tree(tree), m_tabs(tabs), m_hub(hub), m_context(context), m_host(host)
 {}
 
 void tcTreeDeviceItems::reload_devices_page(int page) const
@@ -54,7 +53,7 @@ QTreeWidgetItem* tcTreeDeviceItems::managed_item(int trellId) const
 
 bool tcTreeDeviceItems::hide_off_surf(int trellId) const
 {
-    const tcPrefManager* prefs = m_app.pref_manager();
+    const tcPrefManager* prefs = m_context.prefs;
     return prefs != nullptr && prefs->GetHideOffSurf(trellId);
 }
 
@@ -94,7 +93,7 @@ void tcTreeDeviceItems::show_configured_surface(QTreeWidgetItem* trellItem, uint
     if (surface == nullptr)
         return;
     set_item_name(surface, QStringLiteral("Surf: %1").arg(AddressText(address)));
-    surface->setData(0, RoleRecord, QVariant::fromValue(tcTreeSurfaceRecord{-1, address}));
+    surface->setData(0, kRoleRecord, QVariant::fromValue(tcTreeSurfaceRecord{-1, address}));
     if (tcIconManager* icons = m_tree.icons())
         surface->setIcon(0, icons->GetSurfaceIcon(kGenericSurface, address != 0, 0));
     emit sig_surface_connection(item_id(trellItem), AddressText(address));
@@ -231,7 +230,7 @@ void tcTreeDeviceItems::hide_duplicate_peripherals(QTreeWidgetItem* trellItem) c
         if (item_kind(child) != PeripheralItem)
             continue;
         // The record is looked up by device id; a device no longer listed has none.
-        const int device = child->data(0, RoleRecord).toInt();
+        const int device = child->data(0, kRoleRecord).toInt();
         for (const tcPeripheralInfo& record : square->State().peripherals) {
             if (record.deviceNumber == device) {
                 if (record.connected)
@@ -244,7 +243,7 @@ void tcTreeDeviceItems::hide_duplicate_peripherals(QTreeWidgetItem* trellItem) c
         return;
     for (int i = 0; i < trellItem->childCount(); ++i) {
         const QTreeWidgetItem* child = trellItem->child(i);
-        if (item_kind(child) != SurfaceItem || !child->data(0, RoleRecord).isValid())
+        if (item_kind(child) != SurfaceItem || !child->data(0, kRoleRecord).isValid())
             continue;
         const auto range = online.equal_range(SurfaceRecord(child).address);
         for (auto it = range.first; it != range.second; ++it)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/core/DeviceMessages.h"
+#include "gui/widgets/tcPageContext.h"
 
 #include <QObject>
 #include <QString>
@@ -8,7 +9,6 @@
 #include <string>
 
 class QTreeWidgetItem;
-class tcAppGlobalBase;
 class tcK7TabSets;
 class tcSquare;
 class tcSquareManager;
@@ -27,7 +27,8 @@ class tcTreeDeviceItems : public QObject
 
 public:
     tcTreeDeviceItems(tcSystemTree& tree, const tcK7TabSets& tabs, tcSquareManager& hub,
-                      tcAppGlobalBase& app, tcSystemTreeHost& host, QObject* parent = nullptr);
+                      const tcPageContext& context, tcSystemTreeHost& host,
+                      QObject* parent = nullptr);
 
     void add_configured_surface_item(QTreeWidgetItem* trellItem, const tcSquare& square);
     // The configured surface's item, if any, takes the new address.
@@ -72,6 +73,6 @@ private:
     tcSystemTree& m_tree;
     const tcK7TabSets& m_tabs;
     tcSquareManager& m_hub;
-    tcAppGlobalBase& m_app;
+    const tcPageContext m_context;
     tcSystemTreeHost& m_host;
 };

@@ -83,7 +83,7 @@ void tcTreeNavigation::slot_systemTree_itemClicked(QTreeWidgetItem* item, int co
         break;
     case CardItem:
         if (tcK7Page* page = show_devices_page(Sets::kRqxCardsPage))
-            page->SelectKey(id, item->data(0, RoleKey).toString());
+            page->SelectKey(id, item->data(0, kRoleKey).toString());
         m_host.show_details(tcDetailsHtml::kTrell, id, subId);
         break;
     case Aes67DeviceItem:
@@ -286,19 +286,64 @@ void tcTreeNavigation::slot_devices_tab_change(int index)
         refresh_devices_tab();
 }
 
-void tcTreeNavigation::slot_square_recv_signals(int trellId)
+void tcTreeNavigation::slot_system_tab_change(int index)
+{
+    static_cast<void>(index);
+    if (!m_host.is_closing())
+        m_host.refresh_system_tab();
+}
+
+void tcTreeNavigation::slot_square_tab_change(int index)
+{
+    static_cast<void>(index);
+    if (!m_host.is_closing())
+        refresh_square_tab();
+}
+
+void tcTreeNavigation::slot_aes67_tab_change(int index)
+{
+    static_cast<void>(index);
+    if (!m_host.is_closing())
+        refresh_aes67_tab();
+}
+
+void tcTreeNavigation::slot_stacked_tab_change(int index)
+{
+    if (m_host.is_closing())
+        return;
+    int kind = tcDetailsHtml::kSystem;
+    int id = -1;
+    int subId = -1;
+    switch (index) {
+    case Sets::kSystemSet:
+        m_host.refresh_system_tab();
+        break;
+    case Sets::kDevicesSet:
+        refresh_devices_tab();
+        break;
+    case Sets::kAes67Set: {
+        const QTabWidget* aes67 = m_tabs.set_widget(Sets::kAes67Set);
+        kind = tcDetailsHtml::kAes67Device;
+        id = aes67->property("aes67_trid").toInt();
+        subId = aes67->property("aes67_devid").toInt();
+        break;
+    }
+    default:
+        kind = tcDetailsHtml::kTrell;
+        id = m_tabs.stacked()->property("squid").toInt();
+        if (id != -1)
+            refresh_square_tab();
+        break;
+    }
+    m_host.show_details(kind, id, subId);
+}
+
+std::optional<int> tcTreeNavigation::CurrentItemId() const
 {
     const QTreeWidgetItem* current = m_tree.widget().currentItem();
     if (current == nullptr || m_host.is_closing())
-        return;
-    if (item_id(current) == trellId) {
-        refresh_square_tab();
-        refresh_aes67_tab();
-    } else {
-        // It lists every unit's signals, whichever unit the Trell set shows.
-        m_tabs.reload_if_shown(m_tabs.trell_page(Sets::kVisibilitiesPage));
-    }
-    m_host.redraw_details();
+        return std::nullopt;
+    return item_id(current);
 }
 
 bool tcTreeNavigation::shows_trell(int trellId) const
@@ -313,6 +358,18 @@ bool tcTreeNavigation::stands_for_aes67_device(int trellId, int deviceId) const
     const QTabWidget* aes67 = m_tabs.set_widget(Sets::kAes67Set);
     return aes67->property("aes67_trid").toInt() == trellId &&
            aes67->property("aes67_devid").toInt() == deviceId;
+}
+
+void tcTreeNavigation::aes67_device_removed(int trellId, int deviceId)
+{
+    if (!stands_for_aes67_device(trellId, deviceId))
+        return;
+    QTabWidget* stacked = m_tabs.stacked();
+    QTabWidget* aes67 = m_tabs.set_widget(Sets::kAes67Set);
+    stacked->setTabEnabled(Sets::kAes67Set, false);
+    aes67->setProperty("aes67_trid", -1);
+    aes67->setProperty("aes67_devid", -1);
+    stacked->setTabText(Sets::kAes67Set, QStringLiteral("AES67"));
 }
 
 void tcTreeNavigation::slot_square_AES67_info(int trellId, int deviceId)

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 class QTreeWidgetItem;
 class tcK7Page;
 class tcK7TabSets;
@@ -20,6 +22,8 @@ public:
     virtual void set_details_item(int kind, int id, int subId) = 0;
     // Redraws the Details pane from its last item, once per burst of calls.
     virtual void redraw_details() = 0;
+    // The System set's shown page reloads, with what the window reloads beside it.
+    virtual void refresh_system_tab() = 0;
 
 protected:
     ~tcTreeNavigationHost() = default;
@@ -28,7 +32,8 @@ protected:
 // What a click on a system tree item shows: the tab set and page, the current Trell or device and
 // the Details text. For a Trell the Trell tab set is adapted to the unit (pages it cannot use
 // disabled, or taken out when the unit or the brand asks so; all pages disabled while its link
-// is down). Also the refresh of the page each tab set shows.
+// is down). Also which item is current, the refresh of the page each tab set shows and what the
+// Details pane shows when another set or page comes up.
 //
 // Owned by the main window; GUI thread only; everything given outlives it.
 class tcTreeNavigation : public QObject
@@ -53,10 +58,18 @@ public:
     // The Devices set's pages draw no Details.
     void refresh_devices_tab();
 
+    // The id the tree's current item carries (a unit's for a unit and its devices); nothing while
+    // the tree has no current item or the window closes.
+    std::optional<int> CurrentItemId() const;
+    // The Details pane is drawn anew from its last item, once per burst of calls.
+    void DetailsStale() { m_host.redraw_details(); }
     // Whether the Trell set shows the unit of the tree's current item, and it is this unit.
     bool shows_trell(int trellId) const;
     // Whether the AES67 set stands for this device of this unit, shown or not.
     bool stands_for_aes67_device(int trellId, int deviceId) const;
+    // The device left the tree: the AES67 set lets go of it (disabled, standing for none) when it
+    // stands for it.
+    void aes67_device_removed(int trellId, int deviceId);
     // The tree's current item handled as a click: after the shown unit's item went.
     void click_current_item();
     // A unit was removed. The Trell set may still hold its pages; its side tab then names the
@@ -68,9 +81,15 @@ public:
     void show_trell_silence_page(int trellId, int dstId);
 
 public slots:
+    // The page that came up in a tab set reloads; nothing while the window closes.
+    void slot_system_tab_change(int index);
+    void slot_square_tab_change(int index);
+    void slot_aes67_tab_change(int index);
+    // Another tab set came up: its page reloads and the Details pane shows what the set stands
+    // for (the system for the System and Devices sets). Nothing while the window closes.
+    void slot_stacked_tab_change(int index);
     // Message 88 of a unit: its tabs may change when it is the current Trell.
     void slot_square_translator_info(int trellId);
-    void slot_square_recv_signals(int trellId);
     // A unit's link changed: the current Trell's pages follow it.
     void slot_connection_status(int trellId, int state);
     // Nothing while the window closes.

@@ -282,7 +282,7 @@ void tcUnitPresence::remove_inactive_trells(int trellId)
             return;
         const QTreeWidgetItem* group = m_tree.find_top_item(InactiveGroup);
         for (int i = 0; group != nullptr && i < group->childCount(); ++i)
-            ids.append(group->child(i)->data(0, RoleId).toInt());
+            ids.append(group->child(i)->data(0, kRoleId).toInt());
     }
     for (const int id : ids) {
         emit sig_send_remove_square(id);

@@ -69,16 +69,16 @@ void tcVersionMarks::slot_trell_version_check(QTreeWidgetItem* systemGroup)
         QTreeWidgetItem* item = systemGroup->child(i);
         // A mark from before counts no more; were it cleared by the check, it would take the count
         // of a unit marked earlier in this loop with it.
-        item->setData(0, RoleVersionMark, false);
+        item->setData(0, kRoleVersionMark, false);
         check_trell_version(systemGroup, item);
     }
 }
 
 void tcVersionMarks::clear_mark(QTreeWidgetItem* systemGroup, QTreeWidgetItem* item)
 {
-    if (!item->data(0, RoleVersionMark).toBool())
+    if (!item->data(0, kRoleVersionMark).toBool())
         return;
-    item->setData(0, RoleVersionMark, false);
+    item->setData(0, kRoleVersionMark, false);
     if (m_count > 0)
         --m_count;
     if (m_count == 0)
@@ -87,7 +87,7 @@ void tcVersionMarks::clear_mark(QTreeWidgetItem* systemGroup, QTreeWidgetItem* i
 
 void tcVersionMarks::check_trell_version(QTreeWidgetItem* systemGroup, QTreeWidgetItem* item)
 {
-    const int trellId = item->data(1, RoleId).toInt();
+    const int trellId = item->data(1, kRoleId).toInt();
     const tcSquare* square = m_hub.GetSquare(trellId);
     if (square == nullptr)
         return;
@@ -116,7 +116,7 @@ void tcVersionMarks::check_trell_version(QTreeWidgetItem* systemGroup, QTreeWidg
     if (!fails || !*fails)
         return;
     ++m_count;
-    item->setData(0, RoleVersionMark, true);
+    item->setData(0, kRoleVersionMark, true);
     item->setIcon(0, WithDot(item->icon(0), QRect(0, 7, 10, 10)));
     if (m_count == 1)
         systemGroup->setIcon(0, WithDot(systemGroup->icon(0), QRect(0, 2, 20, 20)));

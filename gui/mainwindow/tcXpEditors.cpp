@@ -10,9 +10,8 @@
 
 #include <QSqlDatabase>
 
-tcXpEditors::tcXpEditors(tcK7TabSets& tabs, tcDbController& db, const tcAppGlobalBase& app,
-                         QObject* parent)
-    : QObject(parent), m_tabs(tabs), m_db(db), m_app(app)
+tcXpEditors::tcXpEditors(tcK7TabSets& tabs, const tcPageContext& context, QObject* parent)
+    : QObject(parent), m_tabs(tabs), m_context(context)
 {}
 
 tcSysConnectionsDlg* tcXpEditors::assoc_page() const
@@ -30,11 +29,11 @@ void tcXpEditors::refresh_assoc_page_if_shown()
 
 void tcXpEditors::show_views_editor(tcXPDlg* floating)
 {
-    if (!m_db.ViewsDb().isOpen()) {
+    if (!m_context.db.ViewsDb().isOpen()) {
         static_cast<void>(Asker().Box(
             tcAsker::teBox::Critical, nullptr, tr("Cannot use views"),
             tr("The use of views is not available.  The views database is not open.\n\n") +
-                tr("Database name: %1\n\n").arg(m_db.ViewsDb().databaseName())));
+                tr("Database name: %1\n\n").arg(m_context.db.ViewsDb().databaseName())));
         return;
     }
     std::vector<tcXPDlg*> dialogs;
@@ -44,7 +43,7 @@ void tcXpEditors::show_views_editor(tcXPDlg* floating)
     }
     if (floating != nullptr)
         dialogs.push_back(floating);
-    tcXPViewsDlg editor(m_db, m_app);
+    tcXPViewsDlg editor(m_context);
     for (tcXPDlg* dialog : dialogs)
         connect(&editor, &tcXPViewsDlg::sig_rename_view, dialog, &tcXPDlg::slot_rename_view);
     // The stored default view follows a rename too.

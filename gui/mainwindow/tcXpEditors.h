@@ -1,9 +1,9 @@
 #pragma once
 
+#include "gui/widgets/tcPageContext.h"
+
 #include <QObject>
 
-class tcAppGlobalBase;
-class tcDbController;
 class tcK7TabSets;
 class tcSysConnectionsDlg;
 class tcXPDlg;
@@ -16,9 +16,8 @@ class tcXpEditors : public QObject
     Q_OBJECT
 
 public:
-    // The pages of `tabs` are built; all outlive this.
-    tcXpEditors(tcK7TabSets& tabs, tcDbController& db, const tcAppGlobalBase& app,
-                QObject* parent = nullptr);
+    // The pages of `tabs` are built; they and the context's services outlive this.
+    tcXpEditors(tcK7TabSets& tabs, const tcPageContext& context, QObject* parent = nullptr);
 
     // Null when the page is not built.
     tcSysConnectionsDlg* assoc_page() const;
@@ -31,6 +30,5 @@ public:
 
 private:
     tcK7TabSets& m_tabs;
-    tcDbController& m_db;
-    const tcAppGlobalBase& m_app;
+    const tcPageContext m_context;
 };

@@ -141,9 +141,9 @@ QVariant tcDeviceModel::CellData(int row, int column, int role) const
 QVariant tcDeviceModel::RowRoleData(int row, int role) const
 {
     switch (role) {
-    case kHostRole:
+    case kRoleHost:
         return m_rows[row].host;
-    case kTypeRole:
+    case kRoleType:
         return m_rows[row].type;
     default:
         return {};
@@ -153,7 +153,7 @@ QVariant tcDeviceModel::RowRoleData(int row, int role) const
 tcDeviceSortFilterProxyModel::tcDeviceSortFilterProxyModel(QObject* parent)
     : tcSysViewSortProxy(parent)
 {
-    SortUnsigned(tcDeviceModel::kColAddress, tcDeviceModel::kAddressRole);
+    SortUnsigned(tcDeviceModel::kColAddress, tcDeviceModel::kRoleAddress);
 }
 
 void tcDeviceSortFilterProxyModel::SetFilterOn(bool on)
@@ -174,5 +174,5 @@ bool tcDeviceSortFilterProxyModel::filterAcceptsRow(int sourceRow,
     if (!m_filterOn)
         return true;
     const QModelIndex type = sourceModel()->index(sourceRow, tcDeviceModel::kColType, sourceParent);
-    return !m_excludedTypes.contains(type.data(tcDeviceModel::kTypeRole).toInt());
+    return !m_excludedTypes.contains(type.data(tcDeviceModel::kRoleType).toInt());
 }

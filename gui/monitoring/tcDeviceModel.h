@@ -58,9 +58,9 @@ public:
         kColHost,
         kColumnCount
     };
-    // kAddressRole (256) carries the address; these follow it.
-    static constexpr int kHostRole = kAddressRole + 1;
-    static constexpr int kTypeRole = kAddressRole + 2;
+    // kRoleAddress (256) carries the address; these follow it.
+    static constexpr int kRoleHost = kRoleAddress + 1;
+    static constexpr int kRoleType = kRoleAddress + 2;
 
     tcDeviceModel(const tcHubReader& units, const tcPrefManager* prefs, QObject* parent);
 
@@ -83,7 +83,7 @@ private:
 };
 
 // Sorts "IP Address" by the address as a number and, while its filter is on, hides the rows of
-// the excluded device types (read from kTypeRole of the "Type" column).
+// the excluded device types (read from kRoleType of the "Type" column).
 class tcDeviceSortFilterProxyModel : public tcSysViewSortProxy
 {
 public:

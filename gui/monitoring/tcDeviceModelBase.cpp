@@ -34,12 +34,12 @@ QVariant tcDeviceModelBase::data(const QModelIndex& index, int role) const
                                                          : QVariant();
     case Qt::ForegroundRole:
         return TrellForeground(m_prefs, HostTrellAt(row));
-    case kAddressRole: {
+    case kRoleAddress: {
         const std::optional<uint32_t> address = AddressAt(row);
         return address ? QVariant(uint(*address)) : QVariant();
     }
     default:
-        return role > kAddressRole ? RowRoleData(row, role) : QVariant();
+        return role > kRoleAddress ? RowRoleData(row, role) : QVariant();
     }
 }
 

@@ -10,7 +10,7 @@
 class tcPrefManager;
 
 // The roles every device table serves alike: the header texts, the host unit's colour as the
-// foreground of every cell, the device's IPv4 address as a number under kAddressRole (what the
+// foreground of every cell, the device's IPv4 address as a number under kRoleAddress (what the
 // tables sort their "IP Address" column by) and centred text in the columns a table names. Only
 // the display, decoration and tool-tip values of a cell are the table's own. Nothing is editable.
 //
@@ -20,7 +20,7 @@ class tcPrefManager;
 class tcDeviceModelBase : public QAbstractTableModel
 {
 public:
-    static constexpr int kAddressRole = Qt::UserRole;
+    static constexpr int kRoleAddress = Qt::UserRole;
 
     // `prefs` may be null and outlives the model.
     tcDeviceModelBase(QStringList headers, QList<int> centredColumns, const tcPrefManager* prefs,
@@ -47,7 +47,7 @@ protected:
     virtual std::optional<uint32_t> AddressAt(int row) const = 0;
     // Display, decoration or tool-tip value of a cell inside the table; empty for the others.
     virtual QVariant CellData(int row, int column, int role) const = 0;
-    // A value of the row under a user role past kAddressRole (ids and sort keys a table adds);
+    // A value of the row under a user role past kRoleAddress (ids and sort keys a table adds);
     // empty by default.
     virtual QVariant RowRoleData(int row, int role) const;
 

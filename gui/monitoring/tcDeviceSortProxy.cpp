@@ -12,6 +12,6 @@ bool tcDeviceSortProxy::lessThan(const QModelIndex& left, const QModelIndex& rig
 {
     if (left.column() != m_addressColumn || right.column() != m_addressColumn)
         return QSortFilterProxyModel::lessThan(left, right);
-    return left.data(tcDeviceModelBase::kAddressRole).toUInt() <
-           right.data(tcDeviceModelBase::kAddressRole).toUInt();
+    return left.data(tcDeviceModelBase::kRoleAddress).toUInt() <
+           right.data(tcDeviceModelBase::kRoleAddress).toUInt();
 }

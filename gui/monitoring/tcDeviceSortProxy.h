@@ -3,7 +3,7 @@
 #include <QSortFilterProxyModel>
 
 // The sort of a device table: its "IP Address" column by the address as an unsigned number
-// (tcDeviceModelBase::kAddressRole), so 10.0.0.9 comes before 10.0.0.10; every other column as
+// (tcDeviceModelBase::kRoleAddress), so 10.0.0.9 comes before 10.0.0.10; every other column as
 // Qt compares the displayed values. Sorting follows changed rows.
 class tcDeviceSortProxy : public QSortFilterProxyModel
 {

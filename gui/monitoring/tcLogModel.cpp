@@ -50,9 +50,9 @@ QVariant tcLogModel::data(const QModelIndex& index, int role) const
         return DisplayText(entry, index.column());
     case Qt::ForegroundRole:
         return TrellForeground(m_prefs, entry.trid);
-    case kWhoRole:
+    case kRoleWho:
         return index.column() == kColFrom ? QVariant(entry.who) : QVariant();
-    case kTridRole:
+    case kRoleTrid:
         return index.column() == kColId ? QVariant(entry.trid) : QVariant();
     default:
         return QVariant();

@@ -26,9 +26,9 @@ public:
         kColMessage,
         kColumnCount
     };
-    // Column kColFrom carries the source code under kWhoRole, kColId the unit id under kTridRole.
-    static constexpr int kWhoRole = Qt::UserRole;
-    static constexpr int kTridRole = Qt::UserRole + 1;
+    // Column kColFrom carries the source code under kRoleWho, kColId the unit id under kRoleTrid.
+    static constexpr int kRoleWho = Qt::UserRole;
+    static constexpr int kRoleTrid = Qt::UserRole + 1;
 
     // The units' colours come from `prefs`, which outlives the model; none without it.
     explicit tcLogModel(const tcPrefManager* prefs, QObject* parent = nullptr);

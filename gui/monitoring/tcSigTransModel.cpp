@@ -81,9 +81,9 @@ QVariant tcSigTransModel::data(const QModelIndex& index, int role) const
         return DisplayText(row, index.column());
     case Qt::ForegroundRole:
         return TrellForeground(m_prefs, int(SigIdUnit(row.translator.id)));
-    case kSigIdRole:
+    case kRoleSigId:
         return uint(row.translator.id);
-    case kSrcIdRole:
+    case kRoleSrcId:
         return uint(row.translator.srcId);
     default:
         return {};
@@ -126,6 +126,6 @@ QVariant tcSigTransModel::headerData(int section, Qt::Orientation orientation, i
 tcSigTransSortFilterProxyModel::tcSigTransSortFilterProxyModel(QObject* parent)
     : tcSysViewSortProxy(parent)
 {
-    SortUnsigned(tcSigTransModel::kColId, tcSigTransModel::kSigIdRole);
-    SortUnsigned(tcSigTransModel::kColSrcId, tcSigTransModel::kSrcIdRole);
+    SortUnsigned(tcSigTransModel::kColId, tcSigTransModel::kRoleSigId);
+    SortUnsigned(tcSigTransModel::kColSrcId, tcSigTransModel::kRoleSrcId);
 }

@@ -46,8 +46,8 @@ public:
         kColSrcLocation,
         kColumnCount
     };
-    static constexpr int kSigIdRole = Qt::UserRole;
-    static constexpr int kSrcIdRole = Qt::UserRole + 1;
+    static constexpr int kRoleSigId = Qt::UserRole;
+    static constexpr int kRoleSrcId = Qt::UserRole + 1;
 
     tcSigTransModel(const tcPageContext& context, QObject* parent);
 

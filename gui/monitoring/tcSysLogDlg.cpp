@@ -360,7 +360,7 @@ QList<int> tcSysLogDlg::selected_trids() const
 {
     QList<int> ids;
     for (int row : selected_rows()) {
-        const int id = m_proxy->index(row, tcLogModel::kColId).data(tcLogModel::kTridRole).toInt();
+        const int id = m_proxy->index(row, tcLogModel::kColId).data(tcLogModel::kRoleTrid).toInt();
         if (id != 0 && !ids.contains(id))
             ids << id;
     }

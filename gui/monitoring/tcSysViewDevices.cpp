@@ -20,11 +20,11 @@ tcSysViewDevices::tcSysViewDevices(const tcPageContext& context, QWidget* parent
     tcSysViewTable& table = *m_ui->tableView;
     table.setItemDelegateForColumn(
         tcDeviceModel::kColStatus,
-        new tcDeviceStatusViewDelegate(table, tcDeviceModel::kColType, tcDeviceModel::kTypeRole));
+        new tcDeviceStatusViewDelegate(table, tcDeviceModel::kColType, tcDeviceModel::kRoleType));
     // No sort column: the rows keep the order of the units and their device lists until the
     // operator clicks a header.
     SetupTable(table, *m_model, *m_proxy, QStringLiteral("devices"),
-               {tcDetailsHtml::kTrell, tcDeviceModel::kHostRole, 0});
+               {tcDetailsHtml::kTrell, tcDeviceModel::kRoleHost, 0});
     Refresh();
 
     m_ui->groupBox_filterDev->setChecked(false);

@@ -18,7 +18,7 @@
 namespace {
 
 // Item data of the unit list: the unit id.
-constexpr int kUnitItemIdRole = Qt::UserRole;
+constexpr int kRoleUnitItemId = Qt::UserRole;
 // The rows besides those in view whose texts set the column widths.
 constexpr int kSizedRows = 100;
 
@@ -86,7 +86,7 @@ void tcSysViewSigFilterPage::FillUnitList()
         auto* item = new QListWidgetItem(
             QStringLiteral("%1 - %2").arg(trellId).arg(m_context.units.GetSquareName(trellId)),
             &list);
-        item->setData(kUnitItemIdRole, trellId);
+        item->setData(kRoleUnitItemId, trellId);
         // A unit without a colour keeps the list's own text colour.
         const QColor color =
             m_context.prefs != nullptr ? m_context.prefs->m_trellColors.value(trellId) : QColor();
@@ -171,7 +171,7 @@ void tcSysViewSigFilterPage::ApplyExcludedUnits()
     for (int row = 0; row < m_form.trellList->count(); ++row) {
         const QListWidgetItem* item = m_form.trellList->item(row);
         if (item->checkState() != Qt::Checked)
-            excluded << item->data(kUnitItemIdRole).toInt();
+            excluded << item->data(kRoleUnitItemId).toInt();
     }
     m_proxy->SetExcludedUnits(excluded);
     UpdateCountLine();

@@ -16,7 +16,7 @@ tcSysViewSigTrans::tcSysViewSigTrans(const tcPageContext& context, QWidget* pare
 {
     m_ui->setupUi(this);
     SetupTable(*m_ui->tableView, *m_model, *m_proxy, QStringLiteral("latency_resources"),
-               {tcDetailsHtml::kDestination, tcSigTransModel::kSigIdRole, 0}, true);
+               {tcDetailsHtml::kDestination, tcSigTransModel::kRoleSigId, 0}, true);
     m_ui->tableView->sortByColumn(tcSigTransModel::kColId, Qt::AscendingOrder);
     m_ui->tableView->selectRow(0);
 }

@@ -17,7 +17,7 @@ tcSysViewTrellStatus::tcSysViewTrellStatus(const tcPageContext& context, QWidget
     m_ui->tableView->setItemDelegateForColumn(
         tcTrellStatusModel::kColStatus, new tcTrellStatusStatusViewDelegate(*m_ui->tableView));
     SetupTable(*m_ui->tableView, *m_model, *m_proxy, QStringLiteral("trellstatus"),
-               {tcDetailsHtml::kTrell, tcTrellStatusModel::kIdRole, 0});
+               {tcDetailsHtml::kTrell, tcTrellStatusModel::kRoleId, 0});
     Refresh();
     m_ui->tableView->sortByColumn(tcTrellStatusModel::kColId, Qt::AscendingOrder);
 }

@@ -23,7 +23,7 @@ tcSysViewTrells::tcSysViewTrells(const tcPageContext& context, QWidget* parent)
     m_ui->tableView->setItemDelegateForColumn(tcTrellModel::kColStatus,
                                               new tcTrellStatusViewDelegate(*m_ui->tableView));
     SetupTable(*m_ui->tableView, *m_model, *m_proxy, QStringLiteral("trells"),
-               {tcDetailsHtml::kTrell, tcTrellModel::kIdRole, 0});
+               {tcDetailsHtml::kTrell, tcTrellModel::kRoleId, 0});
     Refresh();
     m_ui->tableView->sortByColumn(tcTrellModel::kColId, Qt::AscendingOrder);
 

@@ -116,11 +116,11 @@ QVariant tcTrellModel::data(const QModelIndex& index, int role) const
         return Display(*unit, index.column());
     case Qt::ForegroundRole:
         return TrellForeground(m_context.prefs, id);
-    case kIpRole:
+    case kRoleIp:
         return uint(unit->State().ipAddress);
-    case kIdRole:
+    case kRoleId:
         return id;
-    case kClockKeyRole:
+    case kRoleClockKey:
         return unit->GetClockMasterSortValue(m_context.units.SystemState().clockInfo);
     default:
         return {};

@@ -60,10 +60,10 @@ public:
     };
     enum teRole : int {
         // The announced IPv4 address, host order, unsigned.
-        kIpRole = Qt::UserRole,
-        kIdRole = Qt::UserRole + 1,
+        kRoleIp = Qt::UserRole,
+        kRoleId = Qt::UserRole + 1,
         // Primary 110, secondary 100, the clock preference, or -1 without one; signed.
-        kClockKeyRole = Qt::UserRole + 2,
+        kRoleClockKey = Qt::UserRole + 2,
     };
 
     // A group of columns the page switches on and off together; group 0 is always shown.

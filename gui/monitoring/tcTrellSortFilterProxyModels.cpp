@@ -6,15 +6,15 @@
 tcTrellSortFilterProxyModel::tcTrellSortFilterProxyModel(QObject* parent)
     : tcSysViewSortProxy(parent)
 {
-    SortUnsigned(tcTrellModel::kColIpAddress, tcTrellModel::kIpRole);
-    SortSigned(tcTrellModel::kColClockMaster, tcTrellModel::kClockKeyRole);
+    SortUnsigned(tcTrellModel::kColIpAddress, tcTrellModel::kRoleIp);
+    SortSigned(tcTrellModel::kColClockMaster, tcTrellModel::kRoleClockKey);
 }
 
 tcTrellStatusSortFilterProxyModel::tcTrellStatusSortFilterProxyModel(QObject* parent)
     : tcSysViewSortProxy(parent)
 {
-    SortUnsigned(tcTrellStatusModel::kColIpAddress, tcTrellStatusModel::kIpRole);
-    SortUnsigned(tcTrellStatusModel::kColTemperature, tcTrellStatusModel::kTemperatureRole);
-    SortUnsigned(tcTrellStatusModel::kColCpu, tcTrellStatusModel::kCpuRole);
-    SortUnsigned(tcTrellStatusModel::kColUptime, tcTrellStatusModel::kUptimeRole);
+    SortUnsigned(tcTrellStatusModel::kColIpAddress, tcTrellStatusModel::kRoleIp);
+    SortUnsigned(tcTrellStatusModel::kColTemperature, tcTrellStatusModel::kRoleTemperature);
+    SortUnsigned(tcTrellStatusModel::kColCpu, tcTrellStatusModel::kRoleCpu);
+    SortUnsigned(tcTrellStatusModel::kColUptime, tcTrellStatusModel::kRoleUptime);
 }

@@ -133,15 +133,15 @@ QVariant tcTrellStatusModel::data(const QModelIndex& index, int role) const
         }
     case Qt::ForegroundRole:
         return TrellForeground(m_prefs, row.id);
-    case kIpRole:
+    case kRoleIp:
         return uint(row.ip);
-    case kIdRole:
+    case kRoleId:
         return row.id;
-    case kTemperatureRole:
+    case kRoleTemperature:
         return uint(row.temperature);
-    case kCpuRole:
+    case kRoleCpu:
         return uint(row.cpu);
-    case kUptimeRole:
+    case kRoleUptime:
         return uint(row.uptime);
     default:
         return {};

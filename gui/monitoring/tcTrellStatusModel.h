@@ -62,11 +62,11 @@ public:
         kColumnCount
     };
     enum teRole : int {
-        kIpRole = Qt::UserRole,
-        kIdRole = Qt::UserRole + 1,
-        kTemperatureRole = Qt::UserRole + 3,
-        kCpuRole = Qt::UserRole + 4,
-        kUptimeRole = Qt::UserRole + 5,
+        kRoleIp = Qt::UserRole,
+        kRoleId = Qt::UserRole + 1,
+        kRoleTemperature = Qt::UserRole + 3,
+        kRoleCpu = Qt::UserRole + 4,
+        kRoleUptime = Qt::UserRole + 5,
     };
 
     // `prefs` (may be null: no unit colours) must outlive the model.

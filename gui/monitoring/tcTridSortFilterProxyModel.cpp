@@ -17,12 +17,12 @@ bool tcTridSortFilterProxyModel::filterAcceptsRow(int sourceRow,
         return true;
     const QAbstractItemModel* model = sourceModel();
     const int trid = model->index(sourceRow, tcLogModel::kColId, sourceParent)
-                         .data(tcLogModel::kTridRole)
+                         .data(tcLogModel::kRoleTrid)
                          .toInt();
     if (trid != 0 && m_excludedTrids.contains(trid))
         return false;
     const int who = model->index(sourceRow, tcLogModel::kColFrom, sourceParent)
-                        .data(tcLogModel::kWhoRole)
+                        .data(tcLogModel::kRoleWho)
                         .toInt();
     return m_shownWhos.contains(who);
 }

@@ -1,6 +1,5 @@
 #include "gui/settings/tcSigInfoActions.h"
 
-#include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/signals/tcSigInfoExchange.h"
 #include "gui/widgets/tcAsker.h"
 #include "gui/widgets/tcPrefManager.h"
@@ -18,7 +17,7 @@ QString tcSigInfoActions::DataFolder() const
 
 tcSigInfoExchange tcSigInfoActions::Exchange() const
 {
-    return tcSigInfoExchange(m_context.db, m_context.app.sig_user_info());
+    return tcSigInfoExchange(m_context.db, m_context.userInfo);
 }
 
 void tcSigInfoActions::Export()

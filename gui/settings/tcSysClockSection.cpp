@@ -4,6 +4,7 @@
 #include "common/core/TextHelpers.h"
 #include "gui/appbase/StreamFieldText.h"
 #include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/comm/SystemChecks.h"
 #include "gui/comm/tcHubReader.h"
 #include "gui/comm/tcSquare.h"
 #include "gui/comm/tcSystemState.h"
@@ -122,7 +123,7 @@ void tcSysClockSection::Fill()
     const tcIddK7Gui::tcClockInfo& clock = m_context.units.SystemState().clockInfo;
 
     QString reason;
-    const bool masterListed = m_context.app.check_clock_master_info(reason);
+    const bool masterListed = CheckClockMasterInfo(m_context.units, reason);
     m_ui->label_clockStatus->setText(reason);
     m_ui->label_clockStatus->setVisible(!masterListed);
     m_ui->label_clockMaster->setText(

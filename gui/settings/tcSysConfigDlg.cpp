@@ -1,6 +1,5 @@
 #include "gui/settings/tcSysConfigDlg.h"
 
-#include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/tcHubReader.h"
 #include "gui/comm/tcSquare.h"
 #include "gui/config/tcConfigManager.h"
@@ -248,7 +247,7 @@ void tcSysConfigDlg::onButtonBackup()
     // A folder that cannot be made shows as the failed writes below. Two backups within one
     // second share the folder; the second writes over the first.
     static_cast<void>(tcConfigManager::MakeBackupFolder(target));
-    tcConfigManager* manager = m_context.app.config_manager();
+    tcConfigManager* manager = m_context.configs;
     const bool saved =
         manager != nullptr && manager->SaveSystemConfig(target + kSystemSettingsFile);
     const QStringList systemLines = SystemLines(QStringLiteral("System settings backup"), QString(),
@@ -299,7 +298,7 @@ tcSystemRestoreParts tcSysConfigDlg::CheckedSections() const
 
 bool tcSysConfigDlg::RestoreSystemSettings(const QString& path)
 {
-    tcConfigManager* manager = m_context.app.config_manager();
+    tcConfigManager* manager = m_context.configs;
     return manager != nullptr && manager->RestoreSystemConfig(path, CheckedSections());
 }
 

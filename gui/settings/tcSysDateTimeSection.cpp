@@ -1,6 +1,7 @@
 #include "gui/settings/tcSysDateTimeSection.h"
 
 #include "common/core/TextHelpers.h"
+#include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/tcHubReader.h"
 #include "gui/comm/tcSquare.h"
 #include "gui/comm/tcSystemState.h"
@@ -82,11 +83,13 @@ void tcSysDateTimeSection::Fill()
     const bool hours24 = m_context.prefs != nullptr && m_context.prefs->m_24HourTime;
     m_ui->dateTimeEdit->setDisplayFormat(hours24 ? QStringLiteral("MMM d, yyyy hh:mm:ss")
                                                  : QStringLiteral("MMM d, yyyy hh:mm:ss ap"));
-    // A date or time the route master holds that is no real one (month 0 before it was ever set)
-    // leaves the editor as it was.
-    m_ui->dateTimeEdit->setDateTime(
-        QDateTime(QDate(kFirstYear + stamp.element124, stamp.element125, stamp.element126),
-                  QTime(stamp.element127, stamp.element128, stamp.element93)));
+    // A date or time the route master holds that is no real one (month 0 before it was ever set,
+    // hour 24) leaves the editor as it was. Each is checked on its own: a real date with no real
+    // time would otherwise show as that date's midnight.
+    const QDate date(kFirstYear + stamp.element124, stamp.element125, stamp.element126);
+    const QTime time(stamp.element127, stamp.element128, stamp.element93);
+    if (date.isValid() && time.isValid())
+        m_ui->dateTimeEdit->setDateTime(QDateTime(date, time));
     m_ui->dateTimeEdit->setEnabled(!m_usePcTime);
     m_ui->editNTPServer->setText(
         QString::fromStdString(DottedIpv4ForMask(Ipv4ToStr(stamp.element102))));

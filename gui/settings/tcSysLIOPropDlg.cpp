@@ -2,6 +2,8 @@
 
 #include "common/core/tcLioFuncCatalog.h"
 #include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/comm/SystemChecks.h"
+#include "gui/comm/tcSystemState.h"
 
 #include "ui_tcSysLIOPropDlg.h"
 
@@ -26,7 +28,7 @@ tcSysLIOPropDlg::~tcSysLIOPropDlg() = default;
 void tcSysLIOPropDlg::Refresh()
 {
     QString notice;
-    const bool permitted = m_context.app.check_route_master_info(notice);
+    const bool permitted = CheckRouteMasterInfo(m_context.units, notice);
     m_ui->label_route_master_notice->setText(notice);
     m_ui->label_route_master_notice->setVisible(!permitted);
     m_ui->groupBox_functions->setEnabled(permitted);
@@ -39,7 +41,7 @@ void tcSysLIOPropDlg::Refresh()
     {
         const QSignalBlocker quiet(list);
         list.clear();
-        const tcLioFuncCatalog catalogue = m_context.app.lio_functions();
+        const tcLioFuncCatalog catalogue = m_context.system.lioFunctions;
         const auto append = [&](uint16_t code) {
             auto* item = new QListWidgetItem(QString::fromStdString(catalogue.GetName(code)));
             item->setData(Qt::UserRole, int(code));
@@ -71,7 +73,7 @@ void tcSysLIOPropDlg::ShowCurrent()
     if (item == nullptr)
         return;
     const int code = item->data(Qt::UserRole).toInt();
-    const tcLioFuncCatalog catalogue = m_context.app.lio_functions();
+    const tcLioFuncCatalog catalogue = m_context.system.lioFunctions;
     const tcLioFuncEntry* entry = catalogue.Lookup(uint16_t(code));
     if (entry == nullptr)
         return;
@@ -110,8 +112,9 @@ void tcSysLIOPropDlg::slot_pushButton_Apply()
     const int code = item->data(Qt::UserRole).toInt();
     const QString name = m_ui->lineEdit_Name->text();
     item->setText(name);
-    m_context.app.add_lio_function(uint16_t(code), name.toStdString(), uint8_t(CheckedState()),
-                                   m_ui->checkBox_Shared->isChecked());
+    m_context.system.lioFunctions.SetUserName(uint16_t(code), name.toStdString(),
+                                              uint8_t(CheckedState()),
+                                              m_ui->checkBox_Shared->isChecked());
     emit sig_lio_function_change(code);
 }
 

@@ -1,6 +1,7 @@
 #include "gui/settings/tcSysNetInfoDlg.h"
 
 #include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/comm/SystemChecks.h"
 #include "gui/settings/tcSysAes67VisibleSection.h"
 #include "gui/settings/tcSysClockSection.h"
 #include "gui/settings/tcSysDateTimeSection.h"
@@ -87,7 +88,7 @@ void tcSysNetInfoDlg::AddSection(QBoxLayout& column, tcSysSettingsSection* secti
 void tcSysNetInfoDlg::Refresh()
 {
     QString reason;
-    const bool permitted = m_context.app.check_route_master_info(reason);
+    const bool permitted = CheckRouteMasterInfo(m_context.units, reason);
     m_ui->label_sysInfoStatus->setText(reason);
     m_ui->label_sysInfoStatus->setVisible(!permitted);
     m_ui->label_for_sysId->setEnabled(permitted);

@@ -95,11 +95,9 @@ void tcSysRouteInfoSection::Fill()
 
     const tcLimits limits = Limits();
     const tcIddK7Gui::tcRouteMasterInfo& info = m_context.units.SystemState().routeMasterInfo;
-    if (m_context.systemState != nullptr) {
-        tcIddK7Gui::tcRouteMasterInfo& kept = m_context.systemState->routeMasterInfo;
-        kept.element264 = limits.minimumStart;
-        kept.element266 = limits.maximumBlocks;
-    }
+    tcIddK7Gui::tcRouteMasterInfo& kept = m_context.system.routeMasterInfo;
+    kept.element264 = limits.minimumStart;
+    kept.element266 = limits.maximumBlocks;
 
     {
         const QSignalBlocker blockStart(m_ui->lineEdit_mcastStartAddr);

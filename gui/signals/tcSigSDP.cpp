@@ -24,12 +24,6 @@ QString RefClockLine(const std::array<uint8_t, 8>& gmid, int domain)
 
 } // namespace
 
-QString tcSigSDP::SigIdText(uint32_t id)
-{
-    const tcAppGlobalBase* app = get_app_global();
-    return app != nullptr ? app->sig_id_text(id) : QString::fromStdString(SigIdToDotted(id));
-}
-
 QString tcSigSDP::PacketTime(int samples, int sampleRate)
 {
     switch (samples) {
@@ -47,7 +41,8 @@ QString tcSigSDP::PacketTime(int samples, int sampleRate)
     return QString::number(samples * 1000.0 / sampleRate, 'g', 6);
 }
 
-QString tcSigSDP::BuildSdp(const tcHubReader& hub, tcSrcSignal signal, int streamIndex)
+QString tcSigSDP::BuildSdp(const tcHubReader& hub, const tcAppGlobalBase& labels,
+                           tcSrcSignal signal, int streamIndex)
 {
     const tcSquare* owner = hub.GetSquare(static_cast<int>(SigIdUnit(signal.id) & 0x3FF));
     const tcSrcStream stream = streamIndex >= 0 && streamIndex <= 0xFF
@@ -60,7 +55,7 @@ QString tcSigSDP::BuildSdp(const tcHubReader& hub, tcSrcSignal signal, int strea
     sdp += QStringLiteral("o=- %1 %1 IN IP4 %2\n")
                .arg(QLatin1String(kSessionId),
                     owner != nullptr ? owner->AddressText() : QStringLiteral("0.0.0.0"));
-    sdp += QStringLiteral("s=tlnx/s:%1\n").arg(SigIdText(signal.id));
+    sdp += QStringLiteral("s=tlnx/s:%1\n").arg(labels.sig_id_text(signal.id));
     sdp += QStringLiteral("i=%1 : %2\n")
                .arg(QString::fromStdString(signal.GetName()),
                     QString::fromStdString(signal.GetLocation()));

@@ -22,7 +22,7 @@ bool IsSpareStep(int step)
 
 tcSysUpdateFileWorker::tcSysUpdateFileWorker(int workerIndex, tcSquareManager& hub, bool connectHub)
     : m_workerIndex(workerIndex), m_hub(hub), m_markerDir(std::make_unique<QTemporaryDir>()),
-      m_ftpAccount(tcFtpAccount::FromSettings())
+      m_ftpAccount(hub.Prefs().FtpAccount())
 {
     qRegisterMetaType<tcSysUpdateUnit>();
     if (!connectHub)

@@ -8,6 +8,17 @@
 #include <QComboBox>
 #include <QIcon>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+namespace {
+
+// The widest text an address field shows: digits are the widest characters of its mask.
+const QLatin1String kWidestAddress("000.000.000.000");
+// A line edit keeps 2 pixels beside its text on each side, and one for the cursor.
+constexpr int kLineEditTextSlack = 2 * 2 + 1;
+
+} // namespace
 
 void FillDeviceHosts(QComboBox& hosts, const tcHubReader& units, tfCanHostDevice canHost)
 {
@@ -28,6 +39,20 @@ void SelectDeviceHost(QComboBox& hosts, int trellId)
 int CurrentDeviceHostId(const QComboBox& hosts)
 {
     return hosts.currentIndex() < 0 ? 0 : hosts.currentData().toInt();
+}
+
+void FitDeviceAddressField(QLineEdit& field)
+{
+    QStyleOptionFrame option;
+    option.initFrom(&field);
+    option.lineWidth =
+        field.hasFrame() ? field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
+    const QMargins margins = field.textMargins();
+    const QSize text(field.fontMetrics().horizontalAdvance(kWidestAddress) + kLineEditTextSlack +
+                         margins.left() + margins.right(),
+                     field.sizeHint().height());
+    field.setMinimumWidth(
+        field.style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, &field).width());
 }
 
 bool ReadDeviceAddress(const QLineEdit& field, uint32_t& address)

@@ -23,6 +23,9 @@ void SelectDeviceHost(QComboBox& hosts, int trellId);
 // The id of the current host; 0 when none is current.
 int CurrentDeviceHostId(const QComboBox& hosts);
 
+// Widens `field`, whose mask holds a dotted address, so that a whole address shows in it in the
+// present font: the forms' widths leave the first digits of a long address scrolled out of view.
+void FitDeviceAddressField(QLineEdit& field);
 // The address typed in `field`, read strictly as dotted decimal. False for a field left empty or
 // partly filled, an octet above 255 and 0.0.0.0, which is no device's address.
 [[nodiscard]] bool ReadDeviceAddress(const QLineEdit& field, uint32_t& address);

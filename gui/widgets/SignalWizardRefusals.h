@@ -4,7 +4,7 @@
 
 class QString;
 class QWidget;
-class tcAppGlobalBase;
+class tcHubReader;
 
 // The refusals both signal wizards show, through the asker.
 
@@ -13,4 +13,4 @@ void RefuseNoFreeNumber(QWidget* parent, const QString& title);
 
 // Tells the operator, over `parent`, which units could give the wanted alternate latency, as no
 // translated destination is free.
-void RefuseLatencySupport(QWidget* parent, const tcAppGlobalBase& app, uint16_t wantedSamples);
+void RefuseLatencySupport(QWidget* parent, const tcHubReader& units, uint16_t wantedSamples);

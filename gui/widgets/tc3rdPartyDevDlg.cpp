@@ -30,6 +30,7 @@ tc3rdPartyDevDlg::tc3rdPartyDevDlg(const tcPageContext& context, int hostTrellId
       m_device(device), m_editing(hostTrellId != 0)
 {
     m_ui->setupUi(this);
+    FitDeviceAddressField(*m_ui->lineEdit_ipAddr);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setWindowIcon(QApplication::windowIcon());
     FillDeviceHosts(*m_ui->comboBox_trell, m_units, &CanHostPeripherals);

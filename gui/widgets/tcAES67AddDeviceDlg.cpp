@@ -28,6 +28,7 @@ tcAES67AddDeviceDlg::tcAES67AddDeviceDlg(const tcPageContext& context, int hostT
       m_units(context.units), m_editing(hostTrellId != kAddMode && device != nullptr)
 {
     m_ui->setupUi(this);
+    FitDeviceAddressField(*m_ui->lineEdit_ipAddr);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setWindowIcon(QApplication::windowIcon());
     FillDeviceHosts(*m_ui->comboBox_trell, m_units, &CanHostAes67Devices);

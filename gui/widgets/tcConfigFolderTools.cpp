@@ -1,6 +1,5 @@
 #include "gui/widgets/tcConfigFolderTools.h"
 
-#include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/config/tcConfigManager.h"
 #include "gui/widgets/tcAsker.h"
 #include "gui/widgets/tcPrefManager.h"
@@ -117,7 +116,7 @@ void tcConfigFolderTools::ShowMenu(const QPoint& pos)
 
 void tcConfigFolderTools::RenameCurrent()
 {
-    tcConfigManager* manager = m_context.app.config_manager();
+    tcConfigManager* manager = m_context.configs;
     const QModelIndex current = CurrentEntry();
     if (manager == nullptr || !IsFolder(current))
         return;
@@ -127,7 +126,7 @@ void tcConfigFolderTools::RenameCurrent()
 
 void tcConfigFolderTools::RemoveCurrent()
 {
-    tcConfigManager* manager = m_context.app.config_manager();
+    tcConfigManager* manager = m_context.configs;
     const QModelIndex current = CurrentEntry();
     if (manager == nullptr || !current.isValid())
         return;

@@ -1,8 +1,8 @@
 #include "gui/widgets/tcFunctionCombo.h"
 
 #include "common/core/tcLioFuncCatalog.h"
-#include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/tcSquareManager.h"
+#include "gui/comm/tcSystemState.h"
 #include "gui/widgets/tcAsker.h"
 #include "gui/widgets/tcPageContext.h"
 
@@ -19,7 +19,7 @@ tcFunctionCombo::tcFunctionCombo(QWidget* parent) : QComboBox(parent)
 
 void tcFunctionCombo::Init(const tcPageContext& context)
 {
-    m_app = &context.app;
+    m_system = &context.system;
     FillFunctions();
     // The combo sits deep in the dialogs that own it, so it takes the hub's one signal it needs
     // itself rather than through every owner; both connections go with the combo.
@@ -49,13 +49,13 @@ void tcFunctionCombo::FillFunctions()
     const bool refill = count() > 0;
     const int kept = GetCurrentFunction();
     clear();
-    if (m_app == nullptr)
+    if (m_system == nullptr)
         return;
     for (uint16_t code : tcLioFuncCatalog::BuiltInCodes())
-        addItem(QIcon(), m_app->GetLioFunctionName(code), int(code));
+        addItem(QIcon(), m_system->GetLioFunctionName(code), int(code));
     for (int code = tcLioFuncCatalog::kFirstUserCode; code <= tcLioFuncCatalog::kLastUserCode;
          ++code)
-        addItem(QIcon(), m_app->GetLioFunctionName(uint16_t(code)), code);
+        addItem(QIcon(), m_system->GetLioFunctionName(uint16_t(code)), code);
     if (refill)
         SetCurrentFunction(kept);
 }
@@ -96,7 +96,7 @@ void tcFunctionCombo::RenameCurrentFunction()
     const QString name = ask.textValue();
     if (name.isEmpty())
         return;
-    if (m_app == nullptr || !m_app->rename_lio_function(uint16_t(code), name)) {
+    if (m_system == nullptr || !m_system->RenameLioFunction(uint16_t(code), name)) {
         static_cast<void>(Asker().Box(tcAsker::teBox::Critical, this, tr("Rename Function"),
                                       tr("Unable to rename function")));
         return;

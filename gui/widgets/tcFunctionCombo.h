@@ -3,12 +3,12 @@
 #include <QComboBox>
 
 class QMenu;
-class tcAppGlobalBase;
 struct tcPageContext;
+struct tcSystemState;
 
 // Lists the LIO functions by name, built-in ones first in the catalogue's listing order, then the
 // user functions 1000 to 1499, each entry carrying its code as user data. The names come from the
-// application's catalogue; a user function may be renamed from the context menu, which renames
+// system's catalogue; a user function may be renamed from the context menu, which renames
 // it in the catalogue and sends it to the units. Rebuilt whenever a unit's LIO data arrive. Made
 // from a form, it is empty until Init hands it its context. GUI thread only.
 class tcFunctionCombo : public QComboBox
@@ -18,7 +18,7 @@ class tcFunctionCombo : public QComboBox
 public:
     explicit tcFunctionCombo(QWidget* parent = nullptr);
 
-    // Fills the list from the context's application. A rename goes to the context's senders and
+    // Fills the list from the context's catalogue. A rename goes to the context's senders and
     // the hub's LIO data refill the list, each when the context has them.
     void Init(const tcPageContext& context);
 
@@ -50,5 +50,5 @@ private:
     void FillFunctions();
 
     // Null before Init.
-    tcAppGlobalBase* m_app = nullptr;
+    tcSystemState* m_system = nullptr;
 };

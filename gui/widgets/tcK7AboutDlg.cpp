@@ -10,7 +10,7 @@
 #include "ui_tcK7AboutDlg.h"
 
 tcK7AboutDlg::tcK7AboutDlg(QWidget* parent, const QStringList& arguments)
-    : QDialog(parent), m_ui(new Ui::tcK7AboutDlgClass)
+    : QDialog(parent), m_ui(std::make_unique<Ui::tcK7AboutDlgClass>())
 {
     InitProgramImages();
     m_ui->setupUi(this);
@@ -25,10 +25,7 @@ tcK7AboutDlg::tcK7AboutDlg(QWidget* parent, const QStringList& arguments)
     adjustSize();
 }
 
-tcK7AboutDlg::~tcK7AboutDlg()
-{
-    delete m_ui;
-}
+tcK7AboutDlg::~tcK7AboutDlg() = default;
 
 QString tcK7AboutDlg::VersionText(const QString& applicationName, const QStringList& arguments)
 {

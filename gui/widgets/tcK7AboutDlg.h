@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace Ui {
 class tcK7AboutDlgClass;
 }
@@ -27,5 +29,5 @@ private slots:
     void slot_pushButton_aboutQt();
 
 private:
-    Ui::tcK7AboutDlgClass* m_ui;
+    std::unique_ptr<Ui::tcK7AboutDlgClass> m_ui;
 };

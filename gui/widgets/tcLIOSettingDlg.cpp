@@ -1,9 +1,9 @@
 #include "gui/widgets/tcLIOSettingDlg.h"
 
 #include "common/core/SignalId.h"
-#include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/tcHubReader.h"
 #include "gui/comm/tcSquare.h"
+#include "gui/comm/tcSystemState.h"
 #include "gui/db/tcDbColumn.h"
 #include "gui/db/tcDbController.h"
 #include "gui/signals/LioWireRules.h"
@@ -72,7 +72,7 @@ private:
 tcLIOSettingDlg::tcLIOSettingDlg(tcSignal* record, bool source, int entryIndex,
                                  const tcPageContext& context, QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::tcLIOSettingDlgClass>()), m_units(context.units),
-      m_db(context.db), m_app(context.app), m_record(*record), m_source(source),
+      m_db(context.db), m_system(context.system), m_record(*record), m_source(source),
       m_ownUnit(SigIdUnit(record->id)), m_sigId(record->id), m_alias(record->aliasBase != 0),
       m_cap(std::make_unique<tcSigCapGui>(source, record->id, record->width)),
       m_addMode(entryIndex < 0)
@@ -385,7 +385,7 @@ void tcLIOSettingDlg::ShowUses(QTreeWidgetItem* row, const QString& names, uint3
     row->setData(1, kRoleUseCount, count);
     row->setText(2, entry.invert ? tr("Yes") : tr("No"));
     row->setText(3, entry.input ? tr("Input") : tr("Output"));
-    row->setText(4, m_app.GetLioFunctionName(entry.function));
+    row->setText(4, m_system.GetLioFunctionName(entry.function));
     for (int column = 1; column < kColumns; ++column)
         row->setTextAlignment(column, Qt::AlignCenter);
     row->setData(0, kRoleAssignment, sigId);

@@ -14,11 +14,11 @@
 #include <vector>
 
 class QTreeWidgetItem;
-class tcAppGlobalBase;
+struct tcAliasGroupWire;
 class tcDbController;
 class tcHubReader;
-struct tcAliasGroupWire;
 struct tcPageContext;
+struct tcSystemState;
 
 namespace Ui {
 class tcLIOSettingDlgClass;
@@ -128,7 +128,7 @@ private:
     std::unique_ptr<Ui::tcLIOSettingDlgClass> m_ui;
     const tcHubReader& m_units;
     tcDbController& m_db;
-    const tcAppGlobalBase& m_app;
+    const tcSystemState& m_system;
     tcSignal& m_record;
     bool m_source;
     uint32_t m_ownUnit;

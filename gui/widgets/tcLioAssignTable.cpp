@@ -5,6 +5,7 @@
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/tcHubReader.h"
 #include "gui/comm/tcSquare.h"
+#include "gui/comm/tcSystemState.h"
 #include "gui/widgets/DrawHelpers.h"
 #include "gui/widgets/tcAsker.h"
 #include "gui/widgets/tcLIOSettingDlg.h"
@@ -118,7 +119,7 @@ void tcLioAssignTable::FillRow(int row, const tcSigLio& entry, size_t index)
               : Tr("Card: %1 Circuit: %2").arg(entry.card).arg(entry.circuit),
         entry.invert ? Tr("Yes") : Tr("No"),
         entry.input ? Tr("Input") : Tr("Output"),
-        m_context.app.GetLioFunctionName(entry.function),
+        m_context.system.GetLioFunctionName(entry.function),
         QString::fromStdString(entry.GetHint())};
     for (int column = 0; column < kColumnCount; ++column) {
         auto* item = new QTableWidgetItem(texts[column]);

@@ -3,12 +3,14 @@
 class tcAes67DeviceChoice;
 class tcAppGlobalBase;
 class tcCommandSenders;
+class tcConfigManager;
 class tcDbController;
 class tcHubReader;
 class tcIconManager;
 class tcK7LocatorClient;
 class tcMeterMgr;
 class tcPrefManager;
+class tcSigUserInfo;
 class tcSquareManager;
 struct tcSystemState;
 class tcTrellRoster;
@@ -19,21 +21,32 @@ class tcTrellRoster;
 // below start-up reaches these through a process-wide object.
 //
 // Everything outlives every window. The pointers may be null where a test leaves the service out:
-// a page that only reads units needs `units`, `db` and `app`; commands go through `senders`, and
-// the hub's own signals are connected by the tab sets' wiring, which alone uses `hub`, apart from
-// a widget deep inside dialogs (the LIO function list) that takes the one signal it needs itself.
+// a page that only reads units needs `units`, `db`, `app` and `system`; commands go through
+// `senders`, and the hub's own signals are connected by the tab sets' wiring, which alone uses
+// `hub`, apart from a widget deep inside dialogs (the LIO function list) that takes the one signal
+// it needs itself.
 struct tcPageContext
 {
     // The units as the hub knows them, read-only.
     const tcHubReader& units;
     tcDbController& db;
-    // Labels, the brand, the LIO catalogue, the salvo table and the settings of the program.
+    // Labels, the brand and the settings of the program.
     tcAppGlobalBase& app;
+    // What the units report for the whole system (the hub's own copy, which `units` shows
+    // read-only), writable for the pages that edit it: the salvo editor, the LIO function names,
+    // and the Info page, which puts sane limits in place of the route master's reported
+    // multicast limits when these are out of bounds, so that every check of stream addresses
+    // sees the corrected ones.
+    tcSystemState& system;
     tcSquareManager* hub = nullptr;
     tcCommandSenders* senders = nullptr;
     tcPrefManager* prefs = nullptr;
     tcIconManager* icons = nullptr;
     tcMeterMgr* meters = nullptr;
+    // The operators' per-signal texts.
+    tcSigUserInfo* userInfo = nullptr;
+    // Unit and whole-system backups and restores.
+    tcConfigManager* configs = nullptr;
     // The AES67 device the main window's AES67 tab set stands for; the window names itself.
     const tcAes67DeviceChoice* aes67Device = nullptr;
     // The units the system tree lists; the window names itself.
@@ -43,15 +56,7 @@ struct tcPageContext
     int systemId = 0;
     // The program's one locator service, for commands to units that may have no link.
     tcK7LocatorClient* locator = nullptr;
-    // The hub's copies of what the units report for the whole system, writable for the one page
-    // that corrects them: the Info page puts sane limits in place of the route master's reported
-    // multicast limits when these are out of bounds, so that every check of stream addresses
-    // sees the corrected ones. Null where a test leaves it out.
-    tcSystemState* systemState = nullptr;
 
     // The preference "Enable Advanced Controls", read anew at each call; off without preferences.
     bool AdvancedControls() const;
-
-    // The program's context: the application's hub (its face, senders and signals) and managers.
-    static tcPageContext ForProgram(tcAppGlobalBase& app, tcSquareManager& hub, tcDbController& db);
 };

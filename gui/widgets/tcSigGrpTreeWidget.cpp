@@ -2,7 +2,7 @@
 
 #include "common/core/SignalId.h"
 #include "gui/appbase/LogCategories.h"
-#include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/db/tcDbController.h"
 #include "gui/widgets/tcPageContext.h"
 #include "gui/widgets/tcSigTreeWidget.h"
 
@@ -43,14 +43,14 @@ tcSigGrpTreeWidget::tcSigGrpTreeWidget(QWidget* parent) : QTreeWidget(parent)
 
 void tcSigGrpTreeWidget::Init(const tcPageContext& context)
 {
-    m_app = &context.app;
+    m_db = &context.db;
 }
 
 void tcSigGrpTreeWidget::Fill(int direction)
 {
-    Q_ASSERT(m_app != nullptr);
+    Q_ASSERT(m_db != nullptr);
     for (const auto& [deviceType, name] : BuildDeviceTypeNameMap()) {
-        if (deviceType == int(kSigDevSurfaceInternal) && !m_app->ShowSigGroupSurfInt())
+        if (deviceType == int(kSigDevSurfaceInternal) && !m_db->ShowSurfaceInternal())
             continue;
         QTreeWidgetItem* typeItem = CheckedItem(QString::fromStdString(name), deviceType);
         addTopLevelItem(typeItem);

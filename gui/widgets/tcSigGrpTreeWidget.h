@@ -4,7 +4,7 @@
 #include <QMap>
 #include <QTreeWidget>
 
-class tcAppGlobalBase;
+class tcDbController;
 struct tcPageContext;
 
 // The group filter beside the System View's tables: every device type with its sets, all checked
@@ -46,6 +46,7 @@ public slots:
 private:
     void SetAll(Qt::CheckState state);
 
-    const tcAppGlobalBase* m_app = nullptr;
+    // Which signal groups are offered: Surface Internal only where the database writes them.
+    const tcDbController* m_db = nullptr;
     QMap<int, QList<int>> m_excludeMap;
 };

@@ -1,7 +1,8 @@
 #include "gui/widgets/tcSignalTableActions.h"
 
 #include "gui/appbase/LogCategories.h"
-#include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/appbase/tcSalvoTable.h"
+#include "gui/comm/tcSystemState.h"
 #include "gui/db/tcDbController.h"
 #include "gui/signals/SignalWizardRules.h"
 #include "gui/signals/tcMimeSignal.h"
@@ -39,8 +40,8 @@ QString PastedText(const QMimeData& data)
 tcSignalTableActions::tcSignalTableActions(QWidget& page, int direction,
                                            const tcPageContext& context, tcSigModel& model,
                                            tePastedText pastedText)
-    : QObject(&page), m_page(page), m_direction(direction), m_db(context.db), m_app(context.app),
-      m_model(model), m_pastedText(pastedText)
+    : QObject(&page), m_page(page), m_direction(direction), m_db(context.db),
+      m_salvos(context.system.salvos), m_model(model), m_pastedText(pastedText)
 {}
 
 QList<uint32_t> tcSignalTableActions::SelectedSignalIds(const QItemSelectionModel& selection)
@@ -85,8 +86,8 @@ bool tcSignalTableActions::DeleteSignal(uint32_t id, teOwnTrigger ownTrigger)
 
 void tcSignalTableActions::RemoveAssocConnections(uint32_t id, teOwnTrigger ownTrigger)
 {
-    const tcAssocCleanup cleanup = PlanAssocCleanup(m_app.salvo_table().GetAssocConnections(false),
-                                                    id, m_direction, ownTrigger);
+    const tcAssocCleanup cleanup =
+        PlanAssocCleanup(m_salvos.GetAssocConnections(false), id, m_direction, ownTrigger);
     if (cleanup.IsEmpty())
         return;
     if (Asker().Box(tcAsker::teBox::Question, &m_page, tr("Delete Signal"),

@@ -16,10 +16,10 @@ class QItemSelectionModel;
 class QMenu;
 class QMimeData;
 class QWidget;
-class tcAppGlobalBase;
 class tcDbController;
-class tcSigModel;
 struct tcPageContext;
+class tcSalvoTable;
+class tcSigModel;
 
 // What the signal pages do to the signals of their table beside the wizards: delete a signal with
 // its associated connections, send a name or location edited in place, and copy and paste
@@ -109,7 +109,7 @@ private:
     QWidget& m_page;
     int m_direction;
     tcDbController& m_db;
-    tcAppGlobalBase& m_app;
+    const tcSalvoTable& m_salvos;
     tcSigModel& m_model;
     tePastedText m_pastedText;
 };

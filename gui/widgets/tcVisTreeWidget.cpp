@@ -25,7 +25,7 @@ constexpr uint32_t kAnyNumber = 511;
 
 uint32_t ItemId(const QTreeWidgetItem* item)
 {
-    return item->data(0, tcVisTreeWidget::kIdRole).toUInt();
+    return item->data(0, tcVisTreeWidget::kRoleId).toUInt();
 }
 
 QTreeWidgetItem* FindChild(const QTreeWidgetItem* parent, uint32_t (*field)(uint32_t), uint32_t id)
@@ -109,7 +109,7 @@ QTreeWidgetItem* tcVisTreeWidget::NewItem(QTreeWidgetItem* parent, int type, uin
                                           const QString& text, const QColor& colour) const
 {
     auto* item = parent != nullptr ? new QTreeWidgetItem(parent, type) : new QTreeWidgetItem(type);
-    item->setData(0, kIdRole, id);
+    item->setData(0, kRoleId, id);
     item->setText(0, text);
     item->setToolTip(0, text);
     item->setCheckState(0, Qt::Unchecked);

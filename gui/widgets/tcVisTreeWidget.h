@@ -36,7 +36,7 @@ public:
         kSignalItem,
     };
     // Column-0 data of every item: the unit id, or the id of the signal that made the item.
-    static constexpr int kIdRole = Qt::UserRole;
+    static constexpr int kRoleId = Qt::UserRole;
     // Every source of every unit.
     static constexpr uint32_t kAllSources = 0xFFFFFFFF;
 

@@ -57,6 +57,19 @@ QByteArray ReadFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Whether a TCP socket of this network listens on `port`, as the kernel lists it; asked without
+// connecting, so no telnet session is opened and counted.
+bool IsListening(uint16_t port)
+{
+    const QList<QByteArray> lines = ReadFile(QStringLiteral("/proc/net/tcp")).split('\n');
+    const QByteArray local = ":" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    constexpr char kListen[] = "0A";
+    return std::any_of(lines.begin(), lines.end(), [&](const QByteArray& line) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        return fields.size() > 3 && fields[1].endsWith(local) && fields[3] == kListen;
+    });
+}
+
 // Every file of a log folder, so a day that changes during the test does not matter.
 // Multicasts log datagrams on the loopback card and takes what the logger relays to 127.0.0.1.
 class tcLogPeer
@@ -303,6 +316,9 @@ void tst_K7LoggerProgram::waitUntilListening()
 {
     QTRY_COMPARE_WITH_TIMEOUT(ReadFile(consoleLog()).count("LoggingRx interface IP = 0.0.0.0\n"), 2,
                               kStartMs);
+    // The telnet server opens its port on a thread of its own, which a busy machine may run
+    // after the receivers.
+    QTRY_VERIFY_WITH_TIMEOUT(IsListening(kTelnetPort), kStartMs);
 }
 
 QByteArray tst_K7LoggerProgram::newMarker()
@@ -706,8 +722,11 @@ void tst_K7LoggerProgram::deletedLogFoldersAreMadeAgain()
     const QByteArray before = newMarker();
     sendLines(*m_peer, before);
     QTRY_VERIFY_WITH_TIMEOUT(ReadFolderFiles(logs("System")).contains(before), kStartMs);
+    QTRY_VERIFY_WITH_TIMEOUT(ReadFolderFiles(logs("Lio")).contains(before), kStartMs);
 
-    QVERIFY(QDir(logs("")).removeRecursively());
+    // The running logger may write a file into a folder between its listing and its removal,
+    // which leaves that folder in place; a later attempt removes it.
+    QTRY_VERIFY_WITH_TIMEOUT(QDir(logs("")).removeRecursively(), kStartMs);
     const QByteArray after = newMarker();
     sendLines(*m_peer, after);
     const QByteArray forged = SystemDatagram(after + " \r000 \"GUI\":forged\x1b[2J");

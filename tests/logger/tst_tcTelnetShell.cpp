@@ -51,7 +51,7 @@ public:
     // Starts the shell and waits until it listens.
     bool start()
     {
-        if (m_shell->start() != 0)
+        if (start_only() != 0)
             return false;
         for (int i = 0; i < 500; ++i) {
             if (m_server->get_port() != 0)
@@ -60,6 +60,8 @@ public:
         }
         return false;
     }
+    // Starts the shell and returns at once, as the logger's start does.
+    [[nodiscard]] int start_only() { return m_shell->start(); }
     uint16_t port() const { return m_server->get_port(); }
     void destroy() { m_shell.reset(); }
 
@@ -112,6 +114,7 @@ private slots:
     void exitWithBlanksIsACommand();
     void peerGoneMidLine();
     void silentClientHoldsUpNobody();
+    void destroyedRightAfterItsStart();
 
 private:
     QTemporaryDir m_appData;
@@ -409,6 +412,16 @@ void tst_tcTelnetShell::silentClientHoldsUpNobody()
     timer.restart();
     run.destroy();
     QVERIFY(timer.elapsed() < 5000);
+}
+
+// A shell may go while its thread has not yet reached its server: the shell must outlive the
+// thread. That window is a few microseconds wide, so the test goes through it many times.
+void tst_tcTelnetShell::destroyedRightAfterItsStart()
+{
+    for (int i = 0; i < 200; ++i) {
+        tcShellRun run(tcShellSettings::read().accounts);
+        QCOMPARE(run.start_only(), 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_tcTelnetShell)

@@ -3,6 +3,7 @@
 #include "common/core/SignalId.h"
 #include "common/core/SignalLists.h"
 #include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/comm/tcSystemState.h"
 #include "gui/db/DbStatement.h"
 #include "gui/db/tcDbController.h"
 #include "gui/db/tcDbListener.h"
@@ -463,23 +464,21 @@ public:
         return true;
     }
 
-    // Drops the refusals of both databases, empties the system tables, hides Surface Internal
-    // signals, opens the floating window and forgets what was recorded and the user information.
+    // Drops the refusals of both databases, empties the system tables and the system state, hides
+    // Surface Internal signals, opens the floating window and forgets what was recorded and the
+    // user information.
     void Reset()
     {
         DbTest::DropTriggers(DbTest::Db().SystemDb());
         DbTest::DropTriggers(DbTest::Db().ViewsDb());
         DbTest::Db().ClearSystemTables();
-        m_app.SetShowSigGroupSurfInt(false);
+        DbTest::Db().SetShowSurfaceInternal(false);
         m_app.m_sortBy = 0;
         m_app.m_manualMaster = false;
-        m_app.m_routeMaster = {};
         m_app.m_hub = nullptr;
         m_app.m_configManager = nullptr;
         m_app.m_sigUserInfo = nullptr;
-        m_app.m_findSigItem = [](bool source, uint32_t id, tcSigDbRec& item) {
-            return DbTest::Db().GetDBSignalItem(source ? 1 : 0, id, item);
-        };
+        m_system = tcSystemState();
         m_listener.m_floatingOpen = true;
         m_listener.m_lines.clear();
         m_listener.m_srcUserInfo.clear();
@@ -496,6 +495,8 @@ public:
     QString ViewsFolder() const { return m_viewsFolder.path(); }
 
     tcTestApp m_app;
+    // What a hub over this fixture writes; emptied by Reset.
+    tcSystemState m_system;
     tcXpRecorder m_listener;
 
 private:

@@ -3,6 +3,7 @@
 #include "common/core/MessageCatalogue.h"
 #include "emulator/tcUnitEmulator.h"
 #include "gui/comm/tcSquareManager.h"
+#include "gui/discovery/tcK7LocatorClient.h"
 #include "tests/support/DbTestFixture.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/tcRecordingHubView.h"
@@ -96,8 +97,11 @@ public:
         m_db.Reset();
         m_view = tcRecordingHubView();
         m_emulator = std::make_unique<tcUnitEmulator>();
-        m_hub = std::make_unique<tcSquareManager>(Timings());
+        m_hub = std::make_unique<tcSquareManager>(m_db.m_system, tcDbController::GetInstance(),
+                                                  Timings());
         m_hub->SetView(&m_view);
+        m_hub->SetLocator(&m_locator);
+        m_hub->SetPrefs(m_db.m_app.HubPrefs());
         m_hub->SetHandler(kMsgHeartbeat, [this](int, const uint8_t*, int) { ++m_heartbeats; });
     }
 
@@ -168,6 +172,8 @@ public:
 
     tcDbFixture m_db;
     tcRecordingHubView m_view;
+    // The hub's device locator, never bound: a test lists the records it needs itself.
+    tcK7LocatorClient m_locator;
     std::unique_ptr<tcUnitEmulator> m_emulator;
     std::unique_ptr<tcSquareManager> m_hub;
 

@@ -1,6 +1,7 @@
 #include "tests/support/tcFtpTestServer.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 
 namespace {
 
@@ -14,11 +15,15 @@ from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 logging.getLogger("pyftpdlib").addHandler(logging.NullHandler())
-root, rate, rights, size = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+root, rate, rights, size, fetched = sys.argv[1:6]
+rate = int(rate)
 authorizer = DummyAuthorizer()
 authorizer.add_user("square", "fenwik3", root, perm=rights)
 class Handler(FTPHandler):
-    pass
+    def ftp_RETR(self, file):
+        with open(fetched, "a", encoding="utf-8") as notes:
+            notes.write(self.fs.fs2ftp(file) + "\n")
+        return FTPHandler.ftp_RETR(self, file)
 if size == "0":
     def refuse_size(self, path):
         self.respond("502 Command not implemented.")
@@ -36,6 +41,7 @@ server.serve_forever()
 )";
 
 constexpr int kStartMs = 15000;
+const char* const kFetchedNotes = "fetched";
 
 } // namespace
 
@@ -46,11 +52,16 @@ tcFtpTestServer::~tcFtpTestServer()
 
 bool tcFtpTestServer::Start(const QString& root, int bytesPerSecond, const char* rights)
 {
+    const QString notes = m_notes.filePath(QLatin1String(kFetchedNotes));
+    if (!m_notes.isValid() || (QFile::exists(notes) && !QFile::remove(notes))) {
+        m_error = QStringLiteral("no room to note the fetches: %1").arg(m_notes.errorString());
+        return false;
+    }
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QString::fromLatin1(kPython),
                     {QStringLiteral("-c"), QString::fromLatin1(kScript), root,
                      QString::number(bytesPerSecond), QString::fromLatin1(rights),
-                     m_sizeAnswered ? QStringLiteral("1") : QStringLiteral("0")});
+                     m_sizeAnswered ? QStringLiteral("1") : QStringLiteral("0"), notes});
     if (!m_process.waitForStarted(kStartMs)) {
         m_error = QStringLiteral("%1 does not start: %2").arg(kPython, m_process.errorString());
         return false;
@@ -80,4 +91,12 @@ void tcFtpTestServer::Kill()
         return;
     m_process.kill();
     m_process.waitForFinished(kStartMs);
+}
+
+QStringList tcFtpTestServer::Fetched() const
+{
+    QFile notes(m_notes.filePath(QLatin1String(kFetchedNotes)));
+    if (!notes.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(notes.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }

@@ -2,11 +2,14 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
 
 // A real FTP server on 127.0.0.1 for the FTP client's tests: pyftpdlib, run by the system's
 // Python, serving `root` on a port of its own choosing to the unit account ("square", "fenwik3").
 // It is killed when this object goes, or earlier by Kill, which acts as a unit that dies
-// mid-transfer.
+// mid-transfer. It notes every fetch it is asked for, so a test counts what reached the unit
+// rather than what a client meant to send.
 class tcFtpTestServer
 {
 public:
@@ -29,6 +32,10 @@ public:
     // by fetching it (the server's reply to RETR names no size either).
     void SetSizeAnswered(bool answered) { m_sizeAnswered = answered; }
     void Kill();
+    // The path below `root` ("/a/b.lst") of every file fetched (RETR) since Start, in the order
+    // asked, files missing included. A fetch is noted before the server answers it, so it is
+    // listed once the client has its answer.
+    [[nodiscard]] QStringList Fetched() const;
 
     quint16 Port() const { return m_port; }
     qint64 ProcessId() const { return m_process.processId(); }
@@ -38,5 +45,6 @@ private:
     QProcess m_process;
     quint16 m_port = 0;
     bool m_sizeAnswered = true;
+    QTemporaryDir m_notes;
     QString m_error;
 };

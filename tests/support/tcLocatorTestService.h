@@ -57,7 +57,7 @@ public:
             return true;
         });
         client = std::make_unique<tcK7LocatorClient>();
-        client->init();
+        client->init(tcLocatorTestNetwork::kServiceAddress);
         context = std::make_unique<tcPageContext>(TestPageContext(hub, *app));
         context->locator = client.get();
         return !client->bind_failed();

@@ -99,7 +99,7 @@ public:
     // The pages' context over the hub.
     tcPageContext Context()
     {
-        tcPageContext context{*m_hub.m_hub, DbTest::Db(), App()};
+        tcPageContext context{*m_hub.m_hub, DbTest::Db(), App(), m_hub.m_hub->SystemState()};
         context.hub = m_hub.m_hub.get();
         context.prefs = &m_prefs->Prefs();
         context.meters = m_meters.get();

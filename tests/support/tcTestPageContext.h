@@ -1,17 +1,32 @@
 #pragma once
 
 #include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/comm/tcSquareManager.h"
 #include "gui/db/tcDbController.h"
 #include "gui/widgets/tcPageContext.h"
+#include "tests/support/tcFakeHubReader.h"
 
-// The pages' context of a widget test: the units the test set up (a tcFakeHubReader, or a hub),
-// the system database and the test's application with the managers it holds. No hub signals and
-// no senders: a test that needs them sets them.
-inline tcPageContext TestPageContext(const tcHubReader& units, tcAppGlobalBase& app)
+// The pages' context of a widget test: the units the test set up (a tcFakeHubReader, or a hub) with
+// their system state, the system database and the test's application with the managers it holds.
+// No hub signals and no senders: a test that needs them sets them.
+inline tcPageContext TestPageContext(const tcHubReader& units, tcSystemState& system,
+                                     tcAppGlobalBase& app)
 {
-    tcPageContext context{units, tcDbController::GetInstance(), app};
+    tcPageContext context{units, tcDbController::GetInstance(), app, system};
     context.prefs = app.pref_manager();
     context.icons = app.icon_manager();
     context.meters = app.meter_mgr();
+    context.userInfo = app.sig_user_info();
+    context.configs = app.config_manager();
     return context;
+}
+
+inline tcPageContext TestPageContext(tcFakeHubReader& units, tcAppGlobalBase& app)
+{
+    return TestPageContext(units, units.State(), app);
+}
+
+inline tcPageContext TestPageContext(tcSquareManager& hub, tcAppGlobalBase& app)
+{
+    return TestPageContext(hub, hub.SystemState(), app);
 }

@@ -3,10 +3,13 @@
 #include "gui/discovery/tcK7LocatorClient.h"
 #include "gui/mainwindow/tcK7TabSets.h"
 #include "gui/mainwindow/tcSysTreeWidget.h"
+#include "gui/mainwindow/tcSystemSetTopics.h"
 #include "gui/mainwindow/tcSystemTree.h"
+#include "gui/mainwindow/tcSystemTreeWiring.h"
 #include "tests/support/tcWindowTestFixture.h"
 
 #include <QObject>
+#include <QSettings>
 
 #include <memory>
 
@@ -41,17 +44,25 @@ protected:
         StartApp(pacerRetryMs);
         m_window = MakeWindow(seams);
         return tcWindowTestFixture::WaitFor(
-            [this] { return m_window->system_tree().widget().isVisible(); });
+            [this] { return m_window->TreeWiring().tree().widget().isVisible(); });
+    }
+    // The id of the system the window runs in, as the settings store it; meters of another system
+    // are dropped.
+    static uint16_t SystemId()
+    {
+        return uint16_t(QSettings(QStringLiteral("Quillfaire"), QStringLiteral("K7"))
+                            .value(QStringLiteral("system_id"), 0)
+                            .toInt());
     }
     // As the operator's click on the unit in the system tree: it becomes current, then the click
     // is handled. False when the tree does not list the unit.
     [[nodiscard]] bool SelectUnit(int unitId) const
     {
-        QTreeWidgetItem* item = m_window->system_tree().find_unit_item(unitId, SystemGroup);
+        QTreeWidgetItem* item = m_window->TreeWiring().tree().find_unit_item(unitId, SystemGroup);
         if (item == nullptr)
             return false;
-        m_window->system_tree().widget().setCurrentItem(item);
-        m_window->slot_systemTree_itemClicked(item, 0);
+        m_window->TreeWiring().tree().widget().setCurrentItem(item);
+        m_window->TreeWiring().navigation().slot_systemTree_itemClicked(item, 0);
         return true;
     }
     // The Trell set's page at `tab`, of the class the page factory builds there.

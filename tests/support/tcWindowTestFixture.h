@@ -41,9 +41,9 @@ public:
         tcDbController::GetInstance().Close();
     }
 
-    // The application with its managers; a unit that refuses its link is tried again after
-    // `pacerRetryMs`.
-    std::unique_ptr<tcAppGlobal> MakeApp(int pacerRetryMs = 50) const
+    // The application with its managers over an empty system state, which the fixture keeps (one
+    // application at a time); a unit that refuses its link is tried again after `pacerRetryMs`.
+    std::unique_ptr<tcAppGlobal> MakeApp(int pacerRetryMs = 50)
     {
         tcAppSeams seams;
         seams.listAdapters = [] { return TwoCards(); };
@@ -54,7 +54,8 @@ public:
         seams.hubTimings.link.requestPollMs = 10;
         auto app = std::make_unique<tcAppGlobal>(
             QStringList{"/opt/k7/Helmsview", "-data", m_env.Path("data")}, seams);
-        app->create_managers();
+        m_system = tcSystemState();
+        app->create_managers(m_system);
         app->set_nic(QStringLiteral("127.0.0.1"), QStringLiteral("00:00:00:00:00:00"));
         return app;
     }
@@ -64,8 +65,8 @@ public:
                                                      const tcMainWindowSeams& seams = {})
     {
         return std::make_unique<tcK7AppWidget>(
-            tcPageContext::ForProgram(app, *app.hub(), tcDbController::GetInstance()), nullptr,
-            Qt::WindowFlags(), seams);
+            ProgramPageContext(app, tcDbController::GetInstance()), nullptr, Qt::WindowFlags(),
+            seams);
     }
 
     // Runs the event loop until `done` holds or kWaitMs have passed; returns `done`.
@@ -109,4 +110,6 @@ public:
 
 private:
     std::unique_ptr<tcOffscreenLimitsDropped> m_limitsDropped;
+    // The state of the application MakeApp made last.
+    tcSystemState m_system;
 };

@@ -5,6 +5,7 @@
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/tcHubReader.h"
 #include "gui/comm/tcSquare.h"
+#include "gui/comm/tcSystemState.h"
 
 #include "ui_tcVMixLogicCtrlDlg.h"
 
@@ -67,7 +68,7 @@ tcVMixLogicCtrlDlg::tcVMixLogicCtrlDlg(const tcPageContext& context, int mixer, 
 
     // Without a unit nothing is known to be missing, so no row is disabled.
     const bool rowsMissing = square != nullptr && !m_tenRows;
-    const tcLioFuncCatalog& catalogue = m_context.app.lio_functions();
+    const tcLioFuncCatalog& catalogue = m_context.system.lioFunctions;
     for (size_t row = 0; row < kRows; ++row) {
         const tcLioFuncEntry* function = catalogue.Lookup(tcVMixLioConfig::kCodes[row]);
         const QString name =

@@ -6,6 +6,8 @@
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/appbase/tcSalvoTable.h"
 #include "gui/appbase/tcSigDbRec.h"
+#include "gui/comm/tcSystemState.h"
+#include "gui/db/SignalLabels.h"
 #include "gui/db/tcDbColumn.h"
 #include "gui/db/tcDbController.h"
 #include "gui/db/tcDbOrdering.h"
@@ -61,7 +63,7 @@ void tcLIOCfgDlg::FillSalvos(const tcPageContext& context)
     QComboBox& combo = *m_ui->comboBox_SalvoId;
     combo.clear();
     // A salvo without connections would fire nothing.
-    const tcSalvoTable& salvos = context.app.salvo_table();
+    const tcSalvoTable& salvos = context.system.salvos;
     for (uint16_t number = 0; number < tcSalvo::kTableSize; ++number) {
         const tcSalvo* salvo = salvos.GetSalvo(number);
         if (salvo != nullptr && !salvo->connections.empty())
@@ -78,9 +80,9 @@ void tcLIOCfgDlg::FillSignals(const tcPageContext& context)
 {
     const tcDbOrdering bySigId(teDbColumn::SigId);
     for (const tcSigDbRec& item : context.db.GetSignalItems(kDestinations, {}, bySigId))
-        m_ui->comboBox_DstId->addItem(context.app.sig_label(item), item.id);
+        m_ui->comboBox_DstId->addItem(SigLabel(context.app, item), item.id);
     for (const tcSigDbRec& item : context.db.GetSignalItems(kDbDirSource, {}, bySigId))
-        m_ui->comboBox_SrcId->addItem(context.app.sig_label(item), item.id);
+        m_ui->comboBox_SrcId->addItem(SigLabel(context.app, item), item.id);
 }
 
 void tcLIOCfgDlg::ShowEntry()

@@ -1,7 +1,6 @@
 #include "gui/pages/device/tcSqConfigDlg.h"
 
 #include "gui/appbase/TrellTypeNames.h"
-#include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/tcHubReader.h"
 #include "gui/comm/tcSquare.h"
 #include "gui/config/tcConfigManager.h"
@@ -108,7 +107,7 @@ int tcSqConfigDlg::ConnectedUnit(const QString& title)
 
 void tcSqConfigDlg::onButtonBackup()
 {
-    tcConfigManager* manager = m_context.app.config_manager();
+    tcConfigManager* manager = m_context.configs;
     if (manager == nullptr)
         return;
     const int trellId = ConnectedUnit(kBackupTitle);
@@ -135,7 +134,7 @@ void tcSqConfigDlg::onButtonBackup()
 
 void tcSqConfigDlg::onButtonRestore()
 {
-    tcConfigManager* manager = m_context.app.config_manager();
+    tcConfigManager* manager = m_context.configs;
     const QModelIndex current = m_folders->CurrentEntry();
     if (manager == nullptr || !current.isValid())
         return;

@@ -7,6 +7,8 @@
 #include "gui/appbase/tcSigDbRec.h"
 #include "gui/comm/tcHubReader.h"
 #include "gui/comm/tcSquare.h"
+#include "gui/comm/tcSystemState.h"
+#include "gui/db/SignalLabels.h"
 #include "gui/db/tcDbController.h"
 #include "gui/pages/device/tcLIOCfgDlg.h"
 #include "gui/pages/device/tcLIOCfgPresetDlg.h"
@@ -281,8 +283,9 @@ void tcSqLIOStatusDlg::FillGpioColumns(QTreeWidgetItem& row, uint8_t card, uint1
     row.setData(kColSignal, kRoleSignalId, users.empty() ? kNoValue : int(users.back().id));
     row.setData(kColSignal, kRoleSignalDirection,
                 users.empty() ? kNoValue : int(users.back().direction));
-    row.setText(kColFunction, function < 0 ? QString(kNone)
-                                           : m_context.app.GetLioFunctionName(uint16_t(function)));
+    row.setText(kColFunction, function < 0
+                                  ? QString(kNone)
+                                  : m_context.system.GetLioFunctionName(uint16_t(function)));
     row.setData(kColFunction, kRoleFunction, function < 0 ? kNoValue : function);
 }
 
@@ -291,7 +294,7 @@ void tcSqLIOStatusDlg::FillPinRow(QTreeWidgetItem& row, const tcPinRow& record) 
     FillTakePreset(row, record);
 
     if (record.fireSalvo) {
-        row.setText(kColFireSalvo, QString::fromStdString(m_context.app.salvo_table().GetSalvoName(
+        row.setText(kColFireSalvo, QString::fromStdString(m_context.system.salvos.GetSalvoName(
                                        uint16_t(record.salvo))));
         row.setData(kColFireSalvo, kRoleSalvo, record.salvo);
     } else {
@@ -300,9 +303,10 @@ void tcSqLIOStatusDlg::FillPinRow(QTreeWidgetItem& row, const tcPinRow& record) 
     }
 
     if (record.momentary) {
-        row.setText(kColMomentary, QString("DST %1 => SRC %2")
-                                       .arg(m_context.app.sig_label_by_id(false, record.dstId),
-                                            m_context.app.sig_label_by_id(true, record.srcId)));
+        row.setText(kColMomentary,
+                    QString("DST %1 => SRC %2")
+                        .arg(SigLabelById(m_context.app, m_context.db, false, record.dstId),
+                             SigLabelById(m_context.app, m_context.db, true, record.srcId)));
         row.setData(kColMomentary, kRoleSourceId, record.srcId);
         row.setData(kColMomentary, kRoleDestinationId, record.dstId);
     } else {
@@ -563,7 +567,7 @@ void tcSqLIOStatusDlg::slot_recv_lio_data()
             const QVariant function = row->data(kColFunction, kRoleFunction);
             if (function.isValid() && function.toInt() != kNoValue)
                 row->setText(kColFunction,
-                             m_context.app.GetLioFunctionName(uint16_t(function.toInt())));
+                             m_context.system.GetLioFunctionName(uint16_t(function.toInt())));
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/appbase/tcSigDbRec.h"
 #include "gui/comm/tcHubReader.h"
+#include "gui/db/SignalLabels.h"
 #include "gui/db/tcDbController.h"
 #include "gui/widgets/tcAsker.h"
 #include "gui/widgets/tcVisTreeWidget.h"
@@ -107,7 +108,7 @@ void tcSqVisibilitiesDlg::FillControllers()
     for (const tcSigDbRec& destination : destinations) {
         if (!tcSigCapGui(false, destination.id, uint8_t(destination.width)).HasFlag400Feature())
             continue;
-        auto* item = new QListWidgetItem(m_context.app.sig_label(destination), &list);
+        auto* item = new QListWidgetItem(SigLabel(m_context.app, destination), &list);
         item->setData(Qt::UserRole, destination.id);
         if (destination.id == remembered)
             found = item;

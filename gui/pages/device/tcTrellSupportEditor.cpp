@@ -4,6 +4,7 @@
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/tcHubReader.h"
 #include "gui/comm/tcSquare.h"
+#include "gui/db/SignalLabels.h"
 #include "gui/db/tcDbController.h"
 #include "gui/widgets/tcAsker.h"
 
@@ -120,7 +121,7 @@ QString tcTrellSupportEditor::SourceLines(const std::vector<uint32_t>& sources) 
     for (uint32_t source : sources) {
         lines += QStringLiteral("  %1: %2\n")
                      .arg(m_context.units.GetSquareName(int(source >> kUnitShift)),
-                          m_context.app.sig_label_by_id(true, source));
+                          SigLabelById(m_context.app, m_context.db, true, source));
     }
     return lines;
 }

@@ -25,7 +25,7 @@ constexpr uint32_t kSourceDirection = 1;
 
 tcSigSDPDlg::tcSigSDPDlg(const tcPageContext& context, uint32_t sourceId, QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::tcSigSDPDlgClass>()), m_db(context.db),
-      m_units(context.units), m_prefs(context.prefs), m_signalId(sourceId)
+      m_units(context.units), m_labels(context.app), m_prefs(context.prefs), m_signalId(sourceId)
 {
     m_ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -54,7 +54,7 @@ void tcSigSDPDlg::FillTabs()
         return;
     const std::vector<tcSrcStream> streams = m_signal.GetStreams();
     for (size_t i = 0; i < streams.size(); ++i) {
-        const QString text = tcSigSDP::BuildSdp(m_units, m_signal, static_cast<int>(i));
+        const QString text = tcSigSDP::BuildSdp(m_units, m_labels, m_signal, static_cast<int>(i));
         m_texts.append(text);
         auto* page = new QWidget;
         auto* layout = new QHBoxLayout(page);

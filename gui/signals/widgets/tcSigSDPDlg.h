@@ -10,6 +10,7 @@
 #include <memory>
 
 class QTabWidget;
+class tcAppGlobalBase;
 class tcDbController;
 class tcHubReader;
 class tcPrefManager;
@@ -49,6 +50,7 @@ private:
     std::unique_ptr<Ui::tcSigSDPDlgClass> m_ui;
     tcDbController& m_db;
     const tcHubReader& m_units;
+    const tcAppGlobalBase& m_labels;
     // Null: saving starts in no particular folder.
     const tcPrefManager* m_prefs;
     tcSrcSignal m_signal;

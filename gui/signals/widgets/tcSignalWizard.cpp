@@ -548,7 +548,7 @@ void tcSignalWizard::onCheckAes67SupportClick()
     }
     if (Db().GetTransDstBySrc(m_record->id) != kNoSignal)
         return;
-    RefuseLatencySupport(this, m_context->app, need.wantedSamples);
+    RefuseLatencySupport(this, m_context->units, need.wantedSamples);
     m_ui->checkBox_aes67Support->setChecked(false);
 }
 

@@ -33,7 +33,7 @@
 namespace {
 
 // Column 0 carries the unit id under this role.
-constexpr int kVerMgrIdRole = Qt::UserRole;
+constexpr int kRoleVerMgrId = Qt::UserRole;
 constexpr int kVerMgrColumns = 3;
 // The "not available" tables show this many rows before they scroll.
 constexpr int kVerMgrShownRows = 5;
@@ -47,7 +47,7 @@ const char* const kVerMgrTitle = "Update Trells";
 int IdOfRow(const QTableWidget& table, int row)
 {
     const QTableWidgetItem* item = table.item(row, 0);
-    return item != nullptr ? item->data(kVerMgrIdRole).toInt() : -1;
+    return item != nullptr ? item->data(kRoleVerMgrId).toInt() : -1;
 }
 
 void SetCell(QTableWidget& table, int row, int column, const QString& text)
@@ -212,7 +212,7 @@ void tcSysVerMgrDlg::AddTrellRow(QTableWidget& table, const tcSquare& square)
         table.item(row, column)->setData(Qt::ForegroundRole, colour);
     }
     QTableWidgetItem& first = *table.item(row, 0);
-    first.setData(kVerMgrIdRole, square.TrellId());
+    first.setData(kRoleVerMgrId, square.TrellId());
     if (&table == m_ui->tableWidget_trells)
         first.setCheckState(Qt::Unchecked);
 }

@@ -26,8 +26,8 @@ void tcTableUpdateProgress::AddUnit(int unitId, const QString& releaseFile, cons
     const int row = rowCount();
     insertRow(row);
     auto* nameItem = new QTableWidgetItem(name);
-    nameItem->setData(kUnitIdRole, unitId);
-    nameItem->setData(kReleaseFileRole, releaseFile);
+    nameItem->setData(kRoleUnitId, unitId);
+    nameItem->setData(kRoleReleaseFile, releaseFile);
     setItem(row, kColumnName, nameItem);
     setCellWidget(row, kColumnProgress, new tcProgBarWidget);
     const QString pending = QStringLiteral("Pending...");
@@ -40,7 +40,7 @@ int tcTableUpdateProgress::FindUnitRow(int unitId) const
 {
     for (int row = 0; row < rowCount(); ++row) {
         const QTableWidgetItem* nameItem = item(row, kColumnName);
-        if (nameItem != nullptr && nameItem->data(kUnitIdRole).toInt() == unitId)
+        if (nameItem != nullptr && nameItem->data(kRoleUnitId).toInt() == unitId)
             return row;
     }
     return -1;

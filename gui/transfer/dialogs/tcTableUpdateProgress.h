@@ -19,8 +19,8 @@ public:
         kColumnCount
     };
     // The item data of the name cell.
-    static constexpr int kUnitIdRole = Qt::UserRole;
-    static constexpr int kReleaseFileRole = Qt::UserRole + 1;
+    static constexpr int kRoleUnitId = Qt::UserRole;
+    static constexpr int kRoleReleaseFile = Qt::UserRole + 1;
 
     explicit tcTableUpdateProgress(QWidget* parent = nullptr);
 

@@ -168,6 +168,12 @@ void tst_TextHelpers::checkNetmask_data()
     QTest::newRow("mask too wide") << "10.0.0.1"
                                    << "254.0.0.0"
                                    << "10.0.0.254" << -2;
+    QTest::newRow("one past the smallest subnet") << "10.0.0.1"
+                                                  << "255.255.255.253"
+                                                  << "10.0.0.2" << -2;
+    QTest::newRow("one below the widest subnet") << "10.200.0.1"
+                                                 << "254.255.255.255"
+                                                 << "10.0.0.254" << -2;
     QTest::newRow("smallest subnet") << "10.0.0.1"
                                      << "255.255.255.252"
                                      << "10.0.0.2" << 0;
@@ -180,6 +186,9 @@ void tst_TextHelpers::checkNetmask_data()
     QTest::newRow("network address") << "10.0.0.0"
                                      << "255.255.255.0"
                                      << "10.0.0.254" << -1;
+    QTest::newRow("last host") << "10.0.0.254"
+                               << "255.255.255.0"
+                               << "10.0.0.1" << 0;
     QTest::newRow("broadcast address") << "10.0.0.255"
                                        << "255.255.255.0"
                                        << "10.0.0.254" << -1;
@@ -189,6 +198,9 @@ void tst_TextHelpers::checkNetmask_data()
     QTest::newRow("gateway broadcast") << "10.0.0.1"
                                        << "255.255.255.0"
                                        << "10.0.0.255" << -3;
+    QTest::newRow("gateway network address") << "10.0.0.1"
+                                             << "255.255.255.0"
+                                             << "10.0.0.0" << -3;
     QTest::newRow("gateway unset") << "10.0.0.1"
                                    << "255.255.255.0"
                                    << "0.0.0.0" << -3;

@@ -158,6 +158,7 @@ private slots:
     void failedStart();
     void listingTexts();
     void registersWithItsMutex();
+    void waitsForTheEnd();
     void destructorStopsRunningThread();
     void destructorDetachesStuckThread();
 };
@@ -342,6 +343,26 @@ void tst_tcThread::registersWithItsMutex()
     QCOMPARE(tcOsObject::count_active(OsMutex), mutexes);
     QCOMPARE(tcOsObject::get_allocated(OsThread), threadsBuilt + 1);
     QVERIFY(tcOsObject::get_list_mutex() != nullptr);
+}
+
+// The owner's wait: the bounded one gives up on a thread still in `run` and reports it; both
+// return once `run` has returned.
+void tst_tcThread::waitsForTheEnd()
+{
+    const auto flags = std::make_shared<tcStuckFlags>();
+    tcStuckThread thread(flags);
+    QVERIFY(thread.wait_finished_for(0)); // never started
+    QCOMPARE(thread.start(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(flags->entered.load(), 2000);
+    thread.stop();
+    QVERIFY(!thread.wait_finished_for(20));
+    QVERIFY(!thread.is_finished());
+
+    flags->release.store(true);
+    thread.wait_finished();
+    QVERIFY(thread.is_finished());
+    QVERIFY(flags->done.load());
+    QVERIFY(thread.wait_finished_for(0));
 }
 
 // The destructor asks a thread that is still running to stop and joins it: when it returns, the

@@ -59,14 +59,14 @@ private:
     {
         QTreeWidgetItem* item = nullptr;
         const bool listed = tcWindowTestFixture::WaitFor([&] {
-            item = tcSystemTree::find_child_by_id(m_window->system_tree().find_top_item(Aes67Group),
-                                                  trellId, deviceId);
+            item = tcSystemTree::find_child_by_id(
+                m_window->TreeWiring().tree().find_top_item(Aes67Group), trellId, deviceId);
             return item != nullptr;
         });
         if (!listed)
             return nullptr;
-        m_window->system_tree().widget().setCurrentItem(item);
-        m_window->slot_systemTree_itemClicked(item, 0);
+        m_window->TreeWiring().tree().widget().setCurrentItem(item);
+        m_window->TreeWiring().navigation().slot_systemTree_itemClicked(item, 0);
         Set().setCurrentWidget(&Page());
         return item;
     }

@@ -1,6 +1,7 @@
 #include "gui/aes67/tcAES67SigWizard.h"
 
 #include "common/core/SignalId.h"
+#include "gui/comm/SystemChecks.h"
 #include "gui/signals/tcSigUserInfo.h"
 #include "gui/signals/tcSigUserInfoListener.h"
 #include "gui/widgets/tcAES67StreamDlg.h"
@@ -348,7 +349,7 @@ void tst_tcAES67SigWizard::supportNeedsLatencyResources()
     QCOMPARE(m_asker.m_boxes.size(), 1);
     QCOMPARE(m_asker.m_boxes[0].kind, tcAsker::teBox::Information);
     QCOMPARE(m_asker.m_boxes[0].title, QStringLiteral("AES67 Latency Support"));
-    QCOMPARE(m_asker.m_boxes[0].text, m_fixture.m_app.check_aes67_latency_resources(12));
+    QCOMPARE(m_asker.m_boxes[0].text, Aes67LatencyResourcesText(LatencyUnits(m_units), 12));
     QVERIFY(m_asker.m_boxes[0].text.startsWith("No resources available for AES67 1/4ms support."));
 
     QVERIFY(
@@ -366,7 +367,7 @@ void tst_tcAES67SigWizard::supportNeedsLatencyResources()
     Child<QCheckBox>(slowWizard, "checkBox_aes67Support")->click();
     QVERIFY(!slow.translatorLatency);
     QCOMPARE(m_asker.m_boxes.size(), 2);
-    QCOMPARE(m_asker.m_boxes[1].text, m_fixture.m_app.check_aes67_latency_resources(12));
+    QCOMPARE(m_asker.m_boxes[1].text, Aes67LatencyResourcesText(LatencyUnits(m_units), 12));
 }
 
 void tst_tcAES67SigWizard::surroundNeedsQuarterMsStreams()

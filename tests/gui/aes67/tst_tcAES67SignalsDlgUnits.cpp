@@ -148,12 +148,12 @@ void tst_tcAES67SignalsDlgUnits::init()
 
     QTreeWidgetItem* item = nullptr;
     QVERIFY(tcWindowTestFixture::WaitFor([&] {
-        item = tcSystemTree::find_child_by_id(m_window->system_tree().find_top_item(Aes67Group),
-                                              kUnit, kDevice);
+        item = tcSystemTree::find_child_by_id(
+            m_window->TreeWiring().tree().find_top_item(Aes67Group), kUnit, kDevice);
         return item != nullptr;
     }));
-    m_window->system_tree().widget().setCurrentItem(item);
-    m_window->slot_systemTree_itemClicked(item, 0);
+    m_window->TreeWiring().tree().widget().setCurrentItem(item);
+    m_window->TreeWiring().navigation().slot_systemTree_itemClicked(item, 0);
     ShowPage(tcK7TabSets::kAes67SourcesPage);
     QVERIFY(tcWindowTestFixture::WaitFor(
         [this] { return Page().table().model()->rowCount() == int(kSourceCount); }));
@@ -274,7 +274,7 @@ void tst_tcAES67SignalsDlgUnits::deleteWithAssociatedConnections()
     const uint32_t deleted = DeviceSignal(kDevice, 1);
     // Associated connections are the route master's to keep.
     m_app->hub()->SetRouteMasterId(kUnit);
-    tcSalvoTable& salvos = m_app->salvo_table();
+    tcSalvoTable& salvos = m_app->hub()->SystemState().salvos;
     salvos.AddAssocConnections(
         Assoc(unitDestinations.at(0), deleted, {{unitDestinations.at(1), unitSources.at(1)}}));
     salvos.AddAssocConnections(

@@ -168,6 +168,7 @@ void tst_LoggerLink::portChangeRestartsTheLoggerWhichFilesOurLines()
     // listens on every card.
     app->tcAppGlobalBase::set_nic(QStringLiteral("127.0.0.1"), QStringLiteral("00:00:00:00:00:00"));
     tcCommAnnounce channel(1);
+    channel.FollowNetworkCard(*app);
     channel.Init("238.38.38.38", tcCommAnnounce::kAnnouncePort, tcCommAnnounce::kModeGroup);
     QTRY_VERIFY_WITH_TIMEOUT(channel.IsOpen(), kStartMs);
     app->set_log_line_sender(

@@ -140,7 +140,7 @@ private:
     tcSysPrefsDlg& Page()
     {
         if (m_page == nullptr) {
-            tcPageContext context{m_units, tcDbController::GetInstance(), *m_app};
+            tcPageContext context{m_units, tcDbController::GetInstance(), *m_app, m_units.State()};
             context.prefs = &m_prefs->Prefs();
             m_page = std::make_unique<tcSysPrefsDlg>(context);
         }

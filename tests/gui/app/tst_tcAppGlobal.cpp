@@ -5,6 +5,7 @@
 #include "common/core/SignalId.h"
 #include "common/core/tcSigCap.h"
 #include "emulator/tcUnitEmulator.h"
+#include "gui/comm/SystemChecks.h"
 #include "gui/comm/tcTrellFtp.h"
 #include "gui/db/tcDbController.h"
 #include "gui/signals/tcSigUserInfo.h"
@@ -101,17 +102,17 @@ private:
 
     tcAppTestEnvironment m_env;
     int m_restarts = 0;
+    // The hub's state of the application a test starts; it outlives the application.
+    tcSystemState m_system;
 };
 
 void tst_tcAppGlobal::singletonLivesWithTheObject()
 {
-    QVERIFY(get_app_global() == nullptr);
+    QVERIFY(get_app() == nullptr);
     {
         const auto app = Start();
         QCOMPARE(get_app(), app.get());
-        QVERIFY(get_app_global() == app.get());
     }
-    QVERIFY(get_app_global() == nullptr);
     QVERIFY(get_app() == nullptr);
 }
 
@@ -192,16 +193,20 @@ void tst_tcAppGlobal::settingsFindTheirStores()
 // The units' FTP login is no constant of the program: the operator may set it in the global store.
 void tst_tcAppGlobal::unitFtpLoginComesFromTheSettings()
 {
+    // The hub hands the account to its proxies and update workers.
+    tcSystemState system;
     {
         const auto app = Start();
-        const tcFtpAccount defaults = tcFtpAccount::FromSettings();
+        app->create_managers(system);
+        const tcFtpAccount defaults = app->hub()->Prefs().FtpAccount();
         QCOMPARE(defaults.user, tcFtpAccount().user);
         QCOMPARE(defaults.password, tcFtpAccount().password);
     }
     Write(GlobalIni(), "UnitFTP/User", "engineer");
     Write(GlobalIni(), "UnitFTP/Password", "s3cret");
     const auto app = Start();
-    const tcFtpAccount account = tcFtpAccount::FromSettings();
+    app->create_managers(system);
+    const tcFtpAccount account = app->hub()->Prefs().FtpAccount();
     QCOMPARE(account.user, QStringLiteral("engineer"));
     QCOMPARE(account.password, QStringLiteral("s3cret"));
     QCOMPARE(account.port, tcFtpAccount().port);
@@ -393,7 +398,7 @@ void tst_tcAppGlobal::capabilityRulesAskTheRunningHub()
         unit.destinationCount = 0;
         const uint32_t stereo = MakeSigId(6, 0, 0, 2);
 
-        app->create_managers();
+        app->create_managers(m_system);
         tcUnitEmulator emulator;
         QVERIFY(emulator.AddUnit(unit));
         app->hub()->AddSquare(emulator.Announcement(6));
@@ -419,7 +424,7 @@ void tst_tcAppGlobal::latencyMessageListsTheHubsCapableUnits()
     QVERIFY(db.Initialize(views.path()));
     {
         const auto app = Start();
-        app->create_managers();
+        app->create_managers(m_system);
         tcUnitEmulator emulator;
         tcEmulatedTrellConfig capable;
         capable.unitId = 6;
@@ -445,18 +450,19 @@ void tst_tcAppGlobal::latencyMessageListsTheHubsCapableUnits()
             "Tab in the System View to see which Source signals are already using AES67 1ms "
             "support or configure another Trell to offer alternate latency support.\n\nTrells "
             "that allow alternate latency:\n");
-        QCOMPARE(app->check_aes67_latency_resources(48), head + "  Studio 6\n");
+        QCOMPARE(Aes67LatencyResourcesText(LatencyUnits(*app->hub()), 48), head + "  Studio 6\n");
 
         QSignalSpy translators(app->hub(), &tcSquareManager::sig_square_translator_info);
         std::vector<uint8_t> body;
         tcIddK7Gui::tcStreamTransformInfo{{}, 8, 8}.Encode(body);
         QVERIFY(emulator.Send(6, kMsgStreamTransformInfo, body));
         QTRY_COMPARE_WITH_TIMEOUT(translators.count(), 1, 5000);
-        QCOMPARE(app->check_aes67_latency_resources(48), head + "  Studio 6 - Enabled\n");
+        QCOMPARE(Aes67LatencyResourcesText(LatencyUnits(*app->hub()), 48),
+                 head + "  Studio 6 - Enabled\n");
 
         emulator.DropLink(6);
         QTRY_VERIFY_WITH_TIMEOUT(!app->hub()->IsSquareConnected(6), 5000);
-        QCOMPARE(app->check_aes67_latency_resources(48), head);
+        QCOMPARE(Aes67LatencyResourcesText(LatencyUnits(*app->hub()), 48), head);
     }
     db.Close();
 }
@@ -474,9 +480,11 @@ void tst_tcAppGlobal::preferencesAndIconsComeWithTheManagers()
     QVERIFY(app->icon_manager() == nullptr);
     QCOMPARE(app->trells_sort_by(), 0);
     QCOMPARE(app->sig_label_style(), 2);
-    app->create_managers();
-    QVERIFY(get_app_global()->pref_manager() == app->pref_manager());
-    QVERIFY(get_app_global()->icon_manager() == app->icon_manager());
+    app->create_managers(m_system);
+    // What is handed the object as its base sees the managers too.
+    const tcAppGlobalBase& base = *app;
+    QVERIFY(base.pref_manager() != nullptr && base.pref_manager() == app->pref_manager());
+    QVERIFY(base.icon_manager() != nullptr && base.icon_manager() == app->icon_manager());
     QVERIFY(!app->icon_manager()->GetTrellIcon(1, true, false).isNull());
     // The "-data" folder holds the preferences' folders.
     QCOMPARE(app->pref_manager()->GetDataFolder(), m_env.Path("data"));
@@ -488,14 +496,14 @@ void tst_tcAppGlobal::preferencesAndIconsComeWithTheManagers()
     QCOMPARE(app->sig_label_style(), 1);
     // No unit started yet.
     QString message;
-    QVERIFY(!app->check_clock_master_info(message));
+    QVERIFY(!CheckClockMasterInfo(*app->hub(), message));
     QVERIFY(message.contains("No Trells have been seen"));
 }
 
 void tst_tcAppGlobal::dottedIdsReachTheApplication()
 {
     const auto app = Start();
-    app->create_managers();
+    app->create_managers(m_system);
     // Connected after the application, as every page is.
     bool dottedWhenTold = true;
     connect(app->pref_manager(), &tcPrefManager::sig_use_dotted, this,
@@ -555,7 +563,7 @@ void tst_tcAppGlobal::iconFoldersOfAnInstalledProgram()
              folder(surfaces.isEmpty() ? "bin" : surfaces, "surfaceicons"));
     QVERIFY(app->surface_icons_dir().exists());
 
-    app->create_managers();
+    app->create_managers(m_system);
     const auto centre = [](const QIcon& icon) {
         return icon.pixmap(45, 31).toImage().pixelColor(22, 15);
     };
@@ -621,8 +629,9 @@ void tst_tcAppGlobal::userInfoComesWithTheManagers()
     {
         const auto app = Start();
         QVERIFY(app->sig_user_info() == nullptr);
-        app->create_managers();
-        QVERIFY(get_app_global()->sig_user_info() == app->sig_user_info());
+        app->create_managers(m_system);
+        const tcAppGlobalBase& base = *app;
+        QVERIFY(base.sig_user_info() != nullptr && base.sig_user_info() == app->sig_user_info());
         const tcDbListener* listener = tcDbController::GetInstance().XpNotifier().Listener();
         QVERIFY(listener != nullptr);
         QCOMPARE(listener->GetSrcUserInfo(id), QStringLiteral("a\nb"));

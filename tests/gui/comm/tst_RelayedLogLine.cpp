@@ -27,10 +27,12 @@ void tst_RelayedLogLine::parse_data()
     QTest::newRow("own line") << QByteArray("000 Helmsview:1:2:3:4:  started  ") << 0 << "started";
     QTest::newRow("colons in the message")
         << QByteArray("123 n:a:b:c:d: time 12:30:00") << 123 << "time 12:30:00";
-    QTest::newRow("four colons: shown whole")
-        << QByteArray("007 a:b:c:d rest") << 7 << "007 a:b:c:d rest";
-    QTest::newRow("shorter than three") << QByteArray("12") << 12 << "12";
-    QTest::newRow("one character") << QByteArray("x") << 0 << "x";
+    // The message begins after the fifth colon: with only four there is none, and the line
+    // still names its unit.
+    QTest::newRow("five colons, the last at the end") << QByteArray("007 n:a:b:c:d:") << 7 << "";
+    QTest::newRow("four colons: no message") << QByteArray("007 a:b:c:d rest") << 7 << "";
+    QTest::newRow("shorter than three") << QByteArray("12") << 12 << "";
+    QTest::newRow("one character") << QByteArray("x") << 0 << "";
     QTest::newRow("no number") << QByteArray("abc:1:2:3:4: text") << 0 << "text";
     QTest::newRow("two digits then text") << QByteArray("42a:1:2:3:4:x") << 42 << "x";
     QTest::newRow("empty") << QByteArray() << 0 << "";
@@ -60,7 +62,11 @@ void tst_RelayedLogLine::readsNothingBeyondTheLength()
     std::memcpy(exact.get(), text.constData(), size_t(text.size()));
     QCOMPARE(ParseRelayedLogLine(exact.get(), text.size()).text, QString("whole"));
     QCOMPARE(ParseRelayedLogLine(exact.get(), 3).unitId, 1);
-    QCOMPARE(ParseRelayedLogLine(exact.get(), 3).text, QString("001"));
+    QCOMPARE(ParseRelayedLogLine(exact.get(), 3).text, QString());
+    // Cut before its fifth colon, the line has no message yet.
+    QCOMPARE(ParseRelayedLogLine(exact.get(), 13).text, QString());
+    QCOMPARE(ParseRelayedLogLine(exact.get(), 14).text, QString());
+    QCOMPARE(ParseRelayedLogLine(exact.get(), 16).text, QString("w"));
     QCOMPARE(ParseRelayedLogLine(nullptr, 5).text, QString());
     QCOMPARE(ParseRelayedLogLine(exact.get(), -1).unitId, 0);
 }

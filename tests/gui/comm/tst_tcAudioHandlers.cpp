@@ -629,7 +629,8 @@ void tst_tcAudioHandlers::unitWithoutProxy()
 {
     // The hub itself drops frames of units it does not know; the handlers hold their own line
     // for a unit removed in between.
-    tcSquareManager hub(tcHubFixture::Timings());
+    tcSystemState system;
+    tcSquareManager hub(system, tcDbController::GetInstance(), tcHubFixture::Timings());
     tcRecordingHubView view;
     hub.SetView(&view);
     const auto call = [&](teMsgId msgId, const Bytes& body) {

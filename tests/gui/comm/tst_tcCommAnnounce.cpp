@@ -437,6 +437,7 @@ void tst_tcCommAnnounce::announceReceived()
 
     tcCommAnnounce channel(kOwnSystem);
     tcRecorder recorder(channel, Qt::QueuedConnection);
+    channel.FollowNetworkCard(app);
     channel.Init("238.38.38.38", 52000, tcCommAnnounce::kModeGroup);
     QTRY_VERIFY_WITH_TIMEOUT(channel.IsOpen(), kWaitMs);
     QVERIFY(emulator.Announce(5));
@@ -482,6 +483,7 @@ void tst_tcCommAnnounce::requestsSent()
     QVERIFY(listener.IsOk());
     tcCommAnnounce channel(kOwnSystem);
     QVERIFY(!channel.SendPingCall());
+    channel.FollowNetworkCard(app);
     channel.Init("238.38.38.38", 52000, tcCommAnnounce::kModeGroup);
     QTRY_VERIFY_WITH_TIMEOUT(channel.IsOpen(), kWaitMs);
 
@@ -526,6 +528,7 @@ void tst_tcCommAnnounce::loggerMessageSent()
     tcGroupListener listener("238.38.38.38", 52001);
     QVERIFY(listener.IsOk());
     tcCommAnnounce channel(kOwnSystem);
+    channel.FollowNetworkCard(app);
     channel.Init("238.38.38.38", 52000, tcCommAnnounce::kModeGroup);
     QTRY_VERIFY_WITH_TIMEOUT(channel.IsOpen(), kWaitMs);
 
@@ -542,6 +545,7 @@ void tst_tcCommAnnounce::meterReceivedOversizedDropped()
     tcMeterRecorder meters;
     tcCommAnnounce channel(kOwnSystem);
     channel.SetMeterSink(meters.Sink());
+    channel.FollowNetworkCard(app);
     channel.Init("238.38.38.39", 52002, tcCommAnnounce::kModeGroup);
     QTRY_VERIFY_WITH_TIMEOUT(channel.IsOpen(), kWaitMs);
 
@@ -589,6 +593,7 @@ void tst_tcCommAnnounce::groupReopensAfterSilenceLoopbackNever()
     tcMeterRecorder meters;
     tcCommAnnounce group(kOwnSystem, QuickTimings());
     group.SetMeterSink(meters.Sink());
+    group.FollowNetworkCard(app);
     group.Init("238.38.38.39", 52002, tcCommAnnounce::kModeGroup);
     tcCommAnnounce relay(kOwnSystem, QuickTimings());
     relay.Init("127.0.0.1", FreeLoopbackPort(), tcCommAnnounce::kModeLoopback);
@@ -609,6 +614,7 @@ void tst_tcCommAnnounce::followsNetworkCard()
     tcAppGlobalBase app;
     app.set_nic(QStringLiteral("10.99.99.99"), kLoopbackMac); // on no card of this host
     tcCommAnnounce channel(kOwnSystem, QuickTimings());
+    channel.FollowNetworkCard(app);
     channel.Init("238.38.38.38", 52000, tcCommAnnounce::kModeGroup);
     QTest::qWait(100);
     QVERIFY(!channel.IsOpen());
@@ -621,10 +627,12 @@ void tst_tcCommAnnounce::stopEndsHandOverForGood()
     tcLoopbackApp app;
     tcCommAnnounce control(kOwnSystem);
     tcRecorder controlRecorder(control, Qt::QueuedConnection);
+    control.FollowNetworkCard(app);
     control.Init("238.38.38.38", 52000, tcCommAnnounce::kModeGroup);
     // Short waits, so that it opens its socket anew several times while stopped.
     tcCommAnnounce stopped(kOwnSystem, QuickTimings());
     tcRecorder stoppedRecorder(stopped, Qt::QueuedConnection);
+    stopped.FollowNetworkCard(app);
     stopped.Init("238.38.38.38", 52000, tcCommAnnounce::kModeGroup);
     QTRY_VERIFY_WITH_TIMEOUT(control.IsOpen() && stopped.IsOpen(), kWaitMs);
 
@@ -665,6 +673,7 @@ void tst_tcCommAnnounce::destructionIsPrompt()
     tcCommTimings timings;
     timings.retryMs = retryMs;
     auto channel = std::make_unique<tcCommAnnounce>(kOwnSystem, timings);
+    channel->FollowNetworkCard(app);
     channel->Init("238.38.38.38", 52000, tcCommAnnounce::kModeGroup);
     QTest::qWait(200);
     QCOMPARE(channel->IsOpen(), opens);

@@ -146,7 +146,7 @@ enum class teRole {
     kRouteMaster,
 };
 
-using tSend = std::function<void(tcCommandSenders&, tcSquare& unitA)>;
+using tSend = std::function<void(tcCommandSenders&, tcSquare& unitA, tcSystemState& system)>;
 
 struct tcSenderCase
 {
@@ -167,27 +167,27 @@ const std::vector<tcSenderCase>& SenderCases()
     static const std::vector<tcSenderCase> cases = {
         // Signals go to the unit that owns them.
         {"source signal", kExplicit, kMsgSrcSignalList,
-         [](S& s, tcSquare&) {
+         [](S& s, tcSquare&, tcSystemState&) {
              const auto signal = Signal<tcSrcSignal>(Sig(40), "Mic", {{3, 200}});
              s.slot_send_tcp_signal(&signal, kInput);
          },
          &SignalsOf<tlSrcPList>,
          QStringLiteral("[first] %1 'Mic' width=1 gain=11 balance=22 [last]").arg(Hex(Sig(40)))},
         {"destination signal", kExplicit, kMsgDstSignalList,
-         [](S& s, tcSquare&) {
+         [](S& s, tcSquare&, tcSystemState&) {
              const auto signal = Signal<tcDstSignal>(Sig(41), "Spk", {{3, 201}, {3, 202}});
              s.slot_send_tcp_signal(&signal, kOutput);
          },
          &SignalsOf<tlDstPList>,
          QStringLiteral("[first] %1 'Spk' width=2 gain=11 balance=22 [last]").arg(Hex(Sig(41)))},
         {"delete source", kExplicit, kMsgSrcDelete,
-         [](S& s, tcSquare&) { s.slot_send_tcp_delete_signal(int(Sig(4)), kInput); },
+         [](S& s, tcSquare&, tcSystemState&) { s.slot_send_tcp_delete_signal(int(Sig(4)), kInput); },
          &FieldsOf<K7::tcSrcDelete>, QStringLiteral("16=%1").arg(Hex(Sig(4)))},
         {"delete destination", kExplicit, kMsgDstDelete,
-         [](S& s, tcSquare&) { s.slot_send_tcp_delete_signal(int(Sig(5)), kOutput); },
+         [](S& s, tcSquare&, tcSystemState&) { s.slot_send_tcp_delete_signal(int(Sig(5)), kOutput); },
          &FieldsOf<K7::tcDstDelete>, QStringLiteral("17=%1").arg(Hex(Sig(5)))},
         {"AES67 visible sources", kExplicit, kMsgSrcSignalsAes67Visible,
-         [](S& s, tcSquare&) {
+         [](S& s, tcSquare&, tcSystemState&) {
              const std::vector<K7::tcAES67VisEntry> entries = {{Sig(1), true}, {Sig(2), false}};
              s.slot_send_aes67_visible(&entries, kInput);
          },
@@ -195,14 +195,14 @@ const std::vector<tcSenderCase>& SenderCases()
          QStringLiteral("373=0 [374] 376{377=%1 378=1} 376{377=%2 378=0} [375]")
              .arg(Hex(Sig(1)), Hex(Sig(2)))},
         {"AES67 visible destinations", kExplicit, kMsgDstSignalsAes67Visible,
-         [](S& s, tcSquare&) {
+         [](S& s, tcSquare&, tcSystemState&) {
              const std::vector<K7::tcAES67VisEntry> entries = {{Sig(3), true}};
              s.slot_send_aes67_visible(&entries, kOutput);
          },
          &FieldsOf<K7::tcAES67Visible>,
          QStringLiteral("373=0 [374] 376{377=%1 378=1} [375]").arg(Hex(Sig(3)))},
         {"AES67 visible, any other direction", kExplicit, kMsgDstSignalsAes67Visible,
-         [](S& s, tcSquare&) {
+         [](S& s, tcSquare&, tcSystemState&) {
              const std::vector<K7::tcAES67VisEntry> entries = {{Sig(3), false}};
              s.slot_send_aes67_visible(&entries, 7);
          },
@@ -211,7 +211,7 @@ const std::vector<tcSenderCase>& SenderCases()
 
         // Explicit units.
         {"net info", kExplicit, kMsgNetInfo,
-         [](S& s, tcSquare& a) {
+         [](S& s, tcSquare& a, tcSystemState&) {
              a.SetName(QStringLiteral("Desk A"));
              // The record's name gives way to the proxy's.
              K7::tcNetInfo net;
@@ -227,41 +227,41 @@ const std::vector<tcSenderCase>& SenderCases()
          QStringLiteral("83='Desk A' 37=0x0a010203 84=0xffff0000 85=0x0a010001 198=90 199=255 "
                         "242=255 243=255 245=1 254=0 385=0 386=0")},
         {"translators on", kExplicit, kMsgStreamTransformInfo,
-         [](S& s, tcSquare& a) {
+         [](S& s, tcSquare& a, tcSystemState&) {
              a.State().streamTransform = {{}, 4, 0};
              s.slot_send_translation_info(kUnitA, true);
          },
          &FieldsOf<K7::tcStreamTransformInfo>, QStringLiteral("338=4 339=4")},
         {"translators off", kExplicit, kMsgStreamTransformInfo,
-         [](S& s, tcSquare& a) {
+         [](S& s, tcSquare& a, tcSystemState&) {
              a.State().streamTransform = {{}, 4, 4};
              s.slot_send_translation_info(kUnitA, false);
          },
          &FieldsOf<K7::tcStreamTransformInfo>, QStringLiteral("338=4 339=0")},
         {"silence config", kExplicit, kMsgSilenceConfig,
-         [](S& s, tcSquare&) {
+         [](S& s, tcSquare&, tcSystemState&) {
              const K7::tcSilenceEntry entry{Sig(7), -3000, 30, 40, true, false};
              s.slot_send_silence_config(kUnitA, &entry);
          },
          &FieldsOf<K7::tcSilenceConfig>,
          QStringLiteral("112{17=%1 107=-3000 108=30 109=40 110=1 111=0}").arg(Hex(Sig(7)))},
         {"reboot both processors", kExplicit, kMsgReboot,
-         [](S& s, tcSquare&) { s.slot_send_tcp_reboot(kUnitA, 0); }, &FieldsOf<K7::tcReboot>,
+         [](S& s, tcSquare&, tcSystemState&) { s.slot_send_tcp_reboot(kUnitA, 0); }, &FieldsOf<K7::tcReboot>,
          QStringLiteral("156=0")},
         {"reboot the active processor", kExplicit, kMsgReboot,
-         [](S& s, tcSquare&) { s.slot_send_tcp_reboot(kUnitA, 1); }, &FieldsOf<K7::tcReboot>,
+         [](S& s, tcSquare&, tcSystemState&) { s.slot_send_tcp_reboot(kUnitA, 1); }, &FieldsOf<K7::tcReboot>,
          QStringLiteral("156=0")},
         {"failover", kExplicit, kMsgCpuFailover,
-         [](S& s, tcSquare&) { s.slot_send_tcp_cpu_failover(kUnitA); },
+         [](S& s, tcSquare&, tcSystemState&) { s.slot_send_tcp_cpu_failover(kUnitA); },
          &FieldsOf<K7::tcCpuFailover>, QStringLiteral("345=1")},
         {"peripheral add", kExplicit, kMsgPeripheralAdd,
-         [](S& s, tcSquare&) {
+         [](S& s, tcSquare&, tcSystemState&) {
              const tcPeripheralInfo device = Peripheral("Deck");
              s.slot_send_3rdParty_add(kUnitA, &device);
          },
          &FieldsOf<K7::tcPeripheralAdd>, QStringLiteral("188=0x0a000005 189=5000 185='Deck'")},
         {"peripheral info sends 246 as 0", kExplicit, kMsgPeripheralInfo,
-         [](S& s, tcSquare&) {
+         [](S& s, tcSquare&, tcSystemState&) {
              const tcPeripheralInfo device = Peripheral("Deck");
              s.slot_send_3rdParty_info(kUnitA, &device);
          },
@@ -269,10 +269,10 @@ const std::vector<tcSenderCase>& SenderCases()
          QStringLiteral("179{188=0x0a000005 189=5000 190=7 191=1 185='Deck' 186='Maker' "
                         "187='Model' 246=0}")},
         {"peripheral delete", kExplicit, kMsgPeripheralDel,
-         [](S& s, tcSquare&) { s.slot_send_3rdParty_del(kUnitA, 0x107); },
+         [](S& s, tcSquare&, tcSystemState&) { s.slot_send_3rdParty_del(kUnitA, 0x107); },
          &FieldsOf<K7::tcPeripheralDel>, QStringLiteral("190=7")},
         {"AES67 device add", kExplicit, kMsgAddAes67Device,
-         [](S& s, tcSquare&) {
+         [](S& s, tcSquare&, tcSystemState&) {
              K7::tcAES67DevAdd device;
              device.ipAddress = 0x0A000006;
              device.name = "Stage";
@@ -280,7 +280,7 @@ const std::vector<tcSenderCase>& SenderCases()
          },
          &FieldsOf<K7::tcAES67DevAdd>, QStringLiteral("188=0x0a000006 185='Stage'")},
         {"AES67 device info", kExplicit, kMsgAes67Info,
-         [](S& s, tcSquare&) {
+         [](S& s, tcSquare&, tcSystemState&) {
              K7::tcAES67Info device;
              device.deviceNumber = 4;
              device.ipAddress = 0x0A000006;
@@ -289,30 +289,30 @@ const std::vector<tcSenderCase>& SenderCases()
          },
          &FieldsOf<K7::tcAES67Info>, QStringLiteral("190=4 188=0x0a000006 185='Stage'")},
         {"AES67 device delete", kExplicit, kMsgDeleteAes67Device,
-         [](S& s, tcSquare&) { s.slot_send_AES67device_del(kUnitA, 4); },
+         [](S& s, tcSquare&, tcSystemState&) { s.slot_send_AES67device_del(kUnitA, 4); },
          &FieldsOf<K7::tcPeripheralDel>, QStringLiteral("190=4")},
         {"listen request", kExplicit, kMsgListenRequest,
-         [](S& s, tcSquare&) { s.slot_send_listen_request(kUnitA, int(Sig(2))); },
+         [](S& s, tcSquare&, tcSystemState&) { s.slot_send_listen_request(kUnitA, int(Sig(2))); },
          &FieldsOf<K7::tcSrcDelete>, QStringLiteral("16=%1").arg(Hex(Sig(2)))},
         {"receiver buffering", kExplicit, kMsgReceiverBuffering,
-         [](S& s, tcSquare&) { s.slot_send_receiver_buffering(kUnitA, 0x10005); },
+         [](S& s, tcSquare&, tcSystemState&) { s.slot_send_receiver_buffering(kUnitA, 0x10005); },
          &FieldsOf<K7::tcRxBuffering>, QStringLiteral("389=5")},
         {"console string", kExplicit, kMsgConsoleString,
-         [](S& s, tcSquare&) { s.SendConsoleString(kUnitA, QStringLiteral("show route")); },
+         [](S& s, tcSquare&, tcSystemState&) { s.SendConsoleString(kUnitA, QStringLiteral("show route")); },
          &ConsoleOf, QStringLiteral("show route\\0")},
 
         // The current unit.
         {"input gain level", kCurrent, kMsgInputGainLevel,
-         [](S& s, tcSquare&) { s.slot_send_gain_level(kInput, 1, 2, -450); },
+         [](S& s, tcSquare&, tcSystemState&) { s.slot_send_gain_level(kInput, 1, 2, -450); },
          &FieldsOf<K7::tcGainLevel>, QStringLiteral("95{22=1 23=2 96=-450}")},
         {"output gain level", kCurrent, kMsgOutputGainLevel,
-         [](S& s, tcSquare&) { s.slot_send_gain_level(kOutput, 4, 0, 60); },
+         [](S& s, tcSquare&, tcSystemState&) { s.slot_send_gain_level(kOutput, 4, 0, 60); },
          &FieldsOf<K7::tcGainLevel>, QStringLiteral("95{22=4 23=0 96=60}")},
         {"silence manual", kCurrent, kMsgSilenceManual,
-         [](S& s, tcSquare&) { s.slot_send_silence_manual(int(Sig(7)), 0x102); },
+         [](S& s, tcSquare&, tcSystemState&) { s.slot_send_silence_manual(int(Sig(7)), 0x102); },
          &FieldsOf<K7::tcSilenceManual>, QStringLiteral("17=%1 113=2").arg(Hex(Sig(7)))},
         {"visibility", kCurrent, kMsgVisibility,
-         [](S& s, tcSquare&) {
+         [](S& s, tcSquare&, tcSystemState&) {
              K7::tcVisibility record;
              record.dstId = Sig(7);
              record.visibleSrcIds = {Sig(1), Sig(3)};
@@ -323,7 +323,7 @@ const std::vector<tcSenderCase>& SenderCases()
          QStringLiteral("17=%1 150=[%2,%3] 151=[%4]")
              .arg(Hex(Sig(7)), Hex(Sig(1)), Hex(Sig(3)), Hex(Sig(2)))},
         {"surface buttons", kCurrent, kMsgSurfacePinConfig,
-         [](S& s, tcSquare&) {
+         [](S& s, tcSquare&, tcSystemState&) {
              K7::tcSurfPinConfig record;
              record.pins = {SurfacePin(4), SurfacePin(5)};
              s.slot_send_surf_btn_config(&record);
@@ -334,38 +334,38 @@ const std::vector<tcSenderCase>& SenderCases()
              .arg(Hex(Sig(7)), Hex(Sig(1)))},
         // Mixers count from 1 on screen and in the name a nameless one is sent with.
         {"enable a mixer without a name", kCurrent, kMsgSetupUMix,
-         [](S& s, tcSquare& a) {
+         [](S& s, tcSquare& a, tcSystemState&) {
              a.State().mixerEngines[1].name.clear();
              s.slot_send_enable_vmix(1, true);
          },
          &FieldsOf<K7::tcVMixSetup>, QStringLiteral("172=1 173=1 201=1 83='Utility Mixer 2'")},
         {"disable a named mixer", kCurrent, kMsgSetupUMix,
-         [](S& s, tcSquare& a) {
+         [](S& s, tcSquare& a, tcSystemState&) {
              a.State().mixerEngines[0].enabled = true;
              a.State().mixerEngines[0].name = "Desk";
              s.slot_send_enable_vmix(0, false);
          },
          &FieldsOf<K7::tcVMixSetup>, QStringLiteral("172=0 173=0 201=1 83='Desk'")},
         {"mixer name", kCurrent, kMsgSetupUMix,
-         [](S& s, tcSquare& a) {
+         [](S& s, tcSquare& a, tcSystemState&) {
              a.State().mixerEngines[1].enabled = true;
              a.State().mixerEngines[1].name = "Old";
              s.slot_send_vmix_name(1, QStringLiteral("Studio"));
          },
          &FieldsOf<K7::tcVMixSetup>, QStringLiteral("172=1 173=1 201=1 83='Studio'")},
         {"mixer input", kCurrent, kMsgInputUMix,
-         [](S& s, tcSquare&) { s.slot_send_vmix_input(1, 5, true); },
+         [](S& s, tcSquare&, tcSystemState&) { s.slot_send_vmix_input(1, 5, true); },
          &FieldsOf<K7::tcVMixInput>, QStringLiteral("172=1 179{175=5 173=1}")},
         {"mixer input bus", kCurrent, kMsgInputUMixBus,
-         [](S& s, tcSquare&) { s.slot_send_vmix_input_bus(1, 6, 1, -300, 20, 3, 4); },
+         [](S& s, tcSquare&, tcSystemState&) { s.slot_send_vmix_input_bus(1, 6, 1, -300, 20, 3, 4); },
          &FieldsOf<K7::tcVMixInputBus>,
          QStringLiteral("172=1 179{175=6 174=1 96=-300 100=20 176=3 177=4}")},
         {"mixer output", kCurrent, kMsgOutputUMix,
-         [](S& s, tcSquare&) { s.slot_send_vmix_output_entry(0, 1, -120, true); },
+         [](S& s, tcSquare&, tcSystemState&) { s.slot_send_vmix_output_entry(0, 1, -120, true); },
          &FieldsOf<K7::tcVMixOutput>, QStringLiteral("172=0 95{175=1 96=-120 173=1}")},
         // A record the unit never reported names no mixer; it is sent for the mixer asked for.
         {"mixer logic control", kCurrent, kMsgUMixLioConfig,
-         [](S& s, tcSquare&) {
+         [](S& s, tcSquare&, tcSystemState&) {
              K7::tcVMixLioConfig record;
              for (size_t i = 0; i < record.values.size(); ++i)
                  record.values[i] = static_cast<uint32_t>(i + 1);
@@ -374,31 +374,31 @@ const std::vector<tcSenderCase>& SenderCases()
          &FieldsOf<K7::tcVMixLioConfig>,
          QStringLiteral("172=1 26=[1,2,3,4,5,6,7,8,9,10] 192=[1,2,3,4,5,6,7,8,9,10]")},
         {"phantom power", kCurrent, kMsgPhantomPowerInfo,
-         [](S& s, tcSquare&) { s.slot_send_phantom_power(2, 9, true); },
+         [](S& s, tcSquare&, tcSystemState&) { s.slot_send_phantom_power(2, 9, true); },
          &FieldsOf<K7::tcPhantomPower>, QStringLiteral("179{22=2 23=9 182=1}")},
         {"input gain level2", kCurrent, kMsgInputGainLevel2,
-         [](S& s, tcSquare&) { s.slot_send_gain_level2(kInput, int(Sig(2)), -250, 30); },
+         [](S& s, tcSquare&, tcSystemState&) { s.slot_send_gain_level2(kInput, int(Sig(2)), -250, 30); },
          &FieldsOf<K7::tcGainLevel2>, QStringLiteral("95{16=%1 96=-250 100=30}").arg(Hex(Sig(2)))},
         {"output gain level2", kCurrent, kMsgOutputGainLevel2,
-         [](S& s, tcSquare&) { s.slot_send_gain_level2(kOutput, int(Sig(3)), 40, -5); },
+         [](S& s, tcSquare&, tcSystemState&) { s.slot_send_gain_level2(kOutput, int(Sig(3)), 40, -5); },
          &FieldsOf<K7::tcGainLevel2>, QStringLiteral("95{16=%1 96=40 100=-5}").arg(Hex(Sig(3)))},
         {"audio player gain", kCurrent, kMsgInputGainLevel2,
-         [](S& s, tcSquare&) { s.slot_send_audio_player_gain(int(Sig(9)), -600); },
+         [](S& s, tcSquare&, tcSystemState&) { s.slot_send_audio_player_gain(int(Sig(9)), -600); },
          &FieldsOf<K7::tcGainLevel2>, QStringLiteral("95{16=%1 96=-600 100=0}").arg(Hex(Sig(9)))},
         {"player command", kCurrent, kMsgSdPlayCtl,
-         [](S& s, tcSquare&) { s.slot_send_sd_player_cmd(K7::tcSDPlayCtl::kPlayNext, 12, true); },
+         [](S& s, tcSquare&, tcSystemState&) { s.slot_send_sd_player_cmd(K7::tcSDPlayCtl::kPlayNext, 12, true); },
          &FieldsOf<K7::tcSDPlayCtl>, QStringLiteral("215=3 240=12 340=1")},
 
         // The route master.
         {"LIO function", kMaster, kMsgLioData,
-         [](S& s, tcSquare&) {
-             get_app_global()->add_lio_function(1005, "Tally", 2, true);
+         [](S& s, tcSquare&, tcSystemState& system) {
+             system.lioFunctions.SetUserName(1005, "Tally", 2, true);
              s.slot_send_lio_function_change(1005);
          },
          &FieldsOf<K7::tcLioData>, QStringLiteral("55{26=1005 27='Tally' 104=2 105=1} [54]")},
         {"salvo", kMaster, kMsgSalvoData,
-         [](S& s, tcSquare&) {
-             tcSalvoTable& table = get_app_global()->salvo_table();
+         [](S& s, tcSquare&, tcSystemState& system) {
+             tcSalvoTable& table = system.salvos;
              table.SetSalvo(4, {{Sig(7), Sig(1), false}, {Sig(8), kNoSignal, false}});
              table.SetSalvoName(4, "Morning");
              s.slot_send_salvo_data(4);
@@ -407,16 +407,16 @@ const std::vector<tcSenderCase>& SenderCases()
          QStringLiteral("63=4 'Morning' [%1<%2,%3<%4] [66]")
              .arg(Hex(Sig(7)), Hex(Sig(1)), Hex(Sig(8)), Hex(kNoSignal))},
         {"clock master", kMaster, kMsgClockInfo,
-         [](S& s, tcSquare&) {
+         [](S& s, tcSquare&, tcSystemState&) {
              const K7::tcClockInfo record{{}, 5, 6, 48, 1, 2};
              s.slot_send_clock_master_info(&record);
          },
          &FieldsOf<K7::tcClockInfo>, QStringLiteral("86=5 87=6 123=48 260=1 262=2")},
         {"front panel passcode", kMaster, kMsgFrontPanelPassword,
-         [](S& s, tcSquare&) { s.slot_send_fp_passcode(0x1234, 0x56); },
+         [](S& s, tcSquare&, tcSystemState&) { s.slot_send_fp_passcode(0x1234, 0x56); },
          &FieldsOf<K7::tcFpPasscode>, QStringLiteral("131=52 132=86")},
         {"time stamp without a zone name", kMaster, kMsgTimestamp,
-         [](S& s, tcSquare&) {
+         [](S& s, tcSquare&, tcSystemState&) {
              K7::tcTimeStamp record;
              record.element124 = 1;
              record.element102 = 0x01020304;
@@ -427,7 +427,7 @@ const std::vector<tcSenderCase>& SenderCases()
          QStringLiteral(
              "124=1 125=0 126=0 127=0 128=0 93=0 101=0 102=0x01020304 103=0 222='N/A'")},
         {"time stamp with a zone name", kMaster, kMsgTimestamp,
-         [](S& s, tcSquare&) {
+         [](S& s, tcSquare&, tcSystemState&) {
              K7::tcTimeStamp record;
              record.element222 = "CET";
              s.slot_send_time_stamp(&record);
@@ -435,7 +435,7 @@ const std::vector<tcSenderCase>& SenderCases()
          &FieldsOf<K7::tcTimeStamp>,
          QStringLiteral("124=0 125=0 126=0 127=0 128=0 93=0 101=0 102=0x00000000 103=0 222='CET'")},
         {"SNMP", kMaster, kMsgSnmpInfo,
-         [](S& s, tcSquare&) {
+         [](S& s, tcSquare&, tcSystemState&) {
              K7::tcSnmpInfo record;
              record.managerAddress = 0x0A000009;
              record.community = "public";
@@ -443,7 +443,7 @@ const std::vector<tcSenderCase>& SenderCases()
          },
          &FieldsOf<K7::tcSnmpInfo>, QStringLiteral("208=0x0a000009 209='public'")},
         {"display settings", kMaster, kMsgDisplaySetting,
-         [](S& s, tcSquare&) {
+         [](S& s, tcSquare&, tcSystemState&) {
              K7::tcDispSettings record;
              record.element232 = 1;
              record.element233 = 2;
@@ -453,10 +453,10 @@ const std::vector<tcSenderCase>& SenderCases()
          },
          &FieldsOf<K7::tcDispSettings>, QStringLiteral("232=1 233=2 234=3 235=4")},
         {"associated connections deleted", kMaster, kMsgAssocConnectsDel,
-         [](S& s, tcSquare&) { s.slot_send_del_associated_connects(Sig(7), Sig(1)); },
+         [](S& s, tcSquare&, tcSystemState&) { s.slot_send_del_associated_connects(Sig(7), Sig(1)); },
          &FieldsOf<K7::tcAssocConnDel>, QStringLiteral("17=%1 16=%2").arg(Hex(Sig(7)), Hex(Sig(1)))},
         {"associated connections added", kMaster, kMsgAssocConnectsAdd,
-         [](S& s, tcSquare&) {
+         [](S& s, tcSquare&, tcSystemState&) {
              tcAssociatedConnections set;
              set.triggerDstId = Sig(7);
              set.triggerSrcId = Sig(1);
@@ -467,7 +467,7 @@ const std::vector<tcSenderCase>& SenderCases()
          QStringLiteral("17=%1 16=%2 146=[%3<%4!]")
              .arg(Hex(Sig(7)), Hex(Sig(1)), Hex(Sig(8)), Hex(Sig(2)))},
         {"route master settings", kMaster, kMsgRouteMasterSetInfo,
-         [](S& s, tcSquare&) {
+         [](S& s, tcSquare&, tcSystemState&) {
              K7::tcRouteMasterSetInfo record;
              record.rangeStart = 0xEF000000;
              record.blocksAllowed = 16;
@@ -475,10 +475,10 @@ const std::vector<tcSenderCase>& SenderCases()
          },
          &FieldsOf<K7::tcRouteMasterSetInfo>, QStringLiteral("263=0xef000000 265=0x00000010")},
         {"remove a unit", kMaster, kMsgTrellRemove,
-         [](S& s, tcSquare&) { s.slot_send_remove_square(kStrayUnit); },
+         [](S& s, tcSquare&, tcSystemState&) { s.slot_send_remove_square(kStrayUnit); },
          &FieldsOf<K7::tcTrellRemove>, QStringLiteral("3=9")},
         {"default AES67 visibility", kMaster, kMsgDefaultAes67VisibleSettings,
-         [](S& s, tcSquare&) {
+         [](S& s, tcSquare&, tcSystemState&) {
              K7::tcDefAES67Visible record;
              record.element379 = true;
              s.slot_send_def_aes67_visible(&record);
@@ -655,15 +655,15 @@ const std::vector<tcRefusalCase>& RefusalCases()
          [](S& s, H&) { s.SendConsoleString(kUnitA, QString(20000, QLatin1Char('x'))); }, kUnitA,
          kMsgConsoleString, QStringLiteral("Console String: 5001 characters do not fit one frame")},
         {"salvo of 129 connections",
-         [](S& s, H&) {
-             get_app_global()->salvo_table().SetSalvo(
+         [](S& s, H& hub) {
+             hub.SystemState().salvos.SetSalvo(
                  9, std::list<tcConnection>(129, tcConnection{Sig(7), Sig(1), false}));
              s.slot_send_salvo_data(9);
          },
          kUnitA, kMsgSalvoData, kEntryLeftOut},
         {"LIO function named with 20000 characters",
-         [](S& s, H&) {
-             get_app_global()->add_lio_function(1006, std::string(20000, 'f'), 0, false);
+         [](S& s, H& hub) {
+             hub.SystemState().lioFunctions.SetUserName(1006, std::string(20000, 'f'), 0, false);
              s.slot_send_lio_function_change(1006);
          },
          kUnitA, kMsgLioData, kEntryLeftOut},
@@ -742,6 +742,7 @@ private slots:
     void gpioPinsGoInChunks();
     void refusedGpioPinsStayWithTheCaller();
     void sentPinConfigurationIsStored();
+    void surfaceButtonsFillOneMessage();
     void aes67VisibilityGoesInChunks();
     void signalTakesTheGainStoredForItsCircuit_data();
     void signalTakesTheGainStoredForItsCircuit();
@@ -772,7 +773,7 @@ private:
 void tst_tcCommandSenders::init()
 {
     m_fixture.Reset();
-    m_fixture.m_db.m_app.salvo_table().Reset();
+    m_fixture.m_db.m_system.salvos.Reset();
     tcEmulatedTrellConfig a;
     a.unitId = kUnitA;
     a.name = "Unit A";
@@ -837,7 +838,7 @@ void tst_tcCommandSenders::sendsTheMessageToItsTarget()
     Hub().SetRouteMasterId(c.role == teRole::kRouteMaster ? kUnitA : kUnitB);
     QSignalSpy refused(&Senders(), &tcCommandSenders::sig_send_refused);
 
-    c.send(Senders(), UnitA());
+    c.send(Senders(), UnitA(), m_fixture.m_db.m_system);
 
     QVERIFY(FlushLinks());
     QCOMPARE(refused.count(), 0);
@@ -965,6 +966,46 @@ void tst_tcCommandSenders::sentPinConfigurationIsStored()
     QTest::ignoreMessage(QtWarningMsg, "Surface Pin Config: 400 entries do not fit one message");
     Senders().slot_send_surf_btn_config(&tooMany);
     QCOMPARE(UnitA().State().surfaceButtonConfig.size(), size_t(2));
+}
+
+// Message 26 is never cut: as many buttons as one 15000-byte body holds go out in one frame
+// filled to within one entry of the limit, and one button more is refused whole.
+void tst_tcCommandSenders::surfaceButtonsFillOneMessage()
+{
+    K7::tcSurfPinConfig tooMany;
+    std::vector<uint8_t> body;
+    do {
+        tooMany.pins.push_back(SurfacePin(uint16_t(tooMany.pins.size())));
+        body.clear();
+    } while (tooMany.Encode(body) == 0);
+    K7::tcSurfPinConfig most = tooMany;
+    most.pins.pop_back();
+    std::vector<uint8_t> one;
+    std::vector<uint8_t> none;
+    K7::tcSurfPinConfig single;
+    single.pins = {SurfacePin(0)};
+    static_cast<void>(single.Encode(one));
+    static_cast<void>(K7::tcSurfPinConfig().Encode(none));
+    const size_t entrySize = one.size() - none.size();
+    QSignalSpy refused(&Senders(), &tcCommandSenders::sig_send_refused);
+
+    Senders().slot_send_surf_btn_config(&most);
+    const QString refusal = QStringLiteral("Surface Pin Config: %1 entries do not fit one message")
+                                .arg(tooMany.pins.size());
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(refusal));
+    Senders().slot_send_surf_btn_config(&tooMany);
+
+    QVERIFY(FlushLinks());
+    QCOMPARE(refused.count(), 1);
+    QCOMPARE(refused.at(0).at(2).toString(), refusal);
+    const auto frames = Frames(kUnitA, kMsgSurfacePinConfig);
+    QCOMPARE(frames.size(), size_t(1));
+    QVERIFY2(frames[0].body.size() <= kFrameMaxPayload &&
+                 frames[0].body.size() + entrySize > kFrameMaxPayload,
+             qPrintable(QString::number(frames[0].body.size())));
+    K7::tcSurfPinConfig received;
+    QCOMPARE(received.Decode(frames[0].body.data(), frames[0].body.size()), 0);
+    QCOMPARE(received.pins.size(), most.pins.size());
 }
 
 void tst_tcCommandSenders::aes67VisibilityGoesInChunks()
@@ -1211,9 +1252,9 @@ void tst_tcCommandSenders::rebootSelections()
     UnitA().State().cpuRole = 1;
     UnitA().State().backupCpuAddress = spareAddress;
     g_locatorLog.clear();
-    tcK7LocatorClient::instance()->set_log_hook(RecordLocatorLog);
+    m_fixture.m_locator.set_log_hook(RecordLocatorLog);
     Senders().slot_send_tcp_reboot(kUnitA, which);
-    tcK7LocatorClient::instance()->set_log_hook(nullptr);
+    m_fixture.m_locator.set_log_hook(nullptr);
 
     QVERIFY(FlushLinks());
     QCOMPARE(int(Frames(kUnitA, kMsgReboot).size()), reboots);

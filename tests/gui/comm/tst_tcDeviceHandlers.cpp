@@ -188,7 +188,7 @@ private slots:
     void init()
     {
         m_fixture.Reset();
-        m_fixture.m_db.m_app.salvo_table().Reset();
+        m_fixture.m_db.m_system.salvos.Reset();
     }
     void cleanup() { m_fixture.Stop(); }
     void cleanupTestCase() { m_fixture.Close(); }
@@ -262,7 +262,8 @@ QString tst_tcDeviceHandlers::Probe(const QString& what)
                                    "FROM Visibility ORDER BY [ID]"))
             .join(QLatin1Char(','));
     } else if (what == "assoc") {
-        for (const tcAssociatedConnections& set : App().salvo_table().GetAssocConnections(true)) {
+        for (const tcAssociatedConnections& set :
+             m_fixture.m_db.m_system.salvos.GetAssocConnections(true)) {
             QStringList connections;
             for (const tcConnection& connection : set.connections)
                 connections << Hex(connection.dstId) + "<" + Hex(connection.srcId);
@@ -452,7 +453,8 @@ void tst_tcDeviceHandlers::withoutProxy()
     QFETCH(QString, state);
 
     // The hub drops frames of units it does not know, so the handlers are called directly.
-    tcSquareManager hub(tcHubFixture::Timings());
+    tcSquareManager hub(m_fixture.m_db.m_system, tcDbController::GetInstance(),
+                        tcHubFixture::Timings());
     hub.SetView(&m_fixture.m_view);
     m_fixture.m_view.m_systemTab = systemTab;
     m_fixture.m_view.m_squareId = squarePage;
@@ -557,7 +559,8 @@ void tst_tcDeviceHandlers::connectedSurfacesLogged()
     QCOMPARE(Probe("surfaces"), QStringLiteral("11 Desk,12 Side,13 Spare"));
 
     // Without a proxy nothing is stored or signalled, but the lines are written all the same.
-    tcSquareManager hub(tcHubFixture::Timings());
+    tcSquareManager hub(m_fixture.m_db.m_system, tcDbController::GetInstance(),
+                        tcHubFixture::Timings());
     QSignalSpy strayLog(&hub, &tcSquareManager::sig_write_to_log);
     QSignalSpy stored(&hub, &tcSquareManager::sig_square_surface_connections);
     const std::vector<uint8_t> bytes = Vector(body);
@@ -567,13 +570,13 @@ void tst_tcDeviceHandlers::connectedSurfacesLogged()
     QCOMPARE(stored.count(), 0);
 }
 
-// Chunks gather between the marks; each closing mark replaces the application's table with what
+// Chunks gather between the marks; each closing mark replaces the system's table with what
 // was gathered and starts afresh, so a series that lost its opening chunk commits only its own
 // entries, never those of the series before.
 void tst_tcDeviceHandlers::assocConnListCommitsAtCloseMark()
 {
     QVERIFY(m_fixture.StartUnit(kUnit));
-    App().set_assoc_connections({Assoc(0x1, 0x2, {{0x3, 0x4, false}})});
+    m_fixture.m_db.m_system.salvos.SetAssocConnections({Assoc(0x1, 0x2, {{0x3, 0x4, false}})});
     QSignalSpy changed(m_fixture.m_hub.get(), &tcSquareManager::sig_update_assoc_connections);
     const auto& pending = m_fixture.m_hub->SystemState().pendingAssocConnections;
 

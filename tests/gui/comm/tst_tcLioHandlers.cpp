@@ -199,8 +199,8 @@ private:
 void tst_tcLioHandlers::init()
 {
     m_fixture.Reset();
-    App().salvo_table().Reset();
-    App().lio_functions().Refresh();
+    m_fixture.m_db.m_system.salvos.Reset();
+    m_fixture.m_db.m_system.lioFunctions.Refresh();
 }
 
 QString tst_tcLioHandlers::Stored(int msgId, const tcSquareManager& hub, int trellId)
@@ -208,7 +208,7 @@ QString tst_tcLioHandlers::Stored(int msgId, const tcSquareManager& hub, int tre
     QStringList parts;
     if (msgId == kMsgLioData) {
         for (uint16_t code : {1000, 1001, 1499}) {
-            const tcLioFuncEntry* entry = App().lio_functions().Lookup(code);
+            const tcLioFuncEntry* entry = m_fixture.m_db.m_system.lioFunctions.Lookup(code);
             if (entry != nullptr &&
                 *entry != tcLioFuncEntry{tcLioFuncCatalog::NameOf(code), 0, false})
                 parts << QStringLiteral("%1=%2/%3/%4")
@@ -220,7 +220,7 @@ QString tst_tcLioHandlers::Stored(int msgId, const tcSquareManager& hub, int tre
         return parts.join(' ');
     }
     if (msgId == kMsgSalvoData) {
-        const tcSalvoTable& table = App().salvo_table();
+        const tcSalvoTable& table = m_fixture.m_db.m_system.salvos;
         for (uint16_t number = 0; number < tcSalvo::kTableSize; ++number) {
             const tcSalvo* salvo = table.GetSalvo(number);
             if (salvo->GetName() != tcSalvoTable::DefaultSalvoName(number) ||
@@ -523,7 +523,7 @@ void tst_tcLioHandlers::reports()
     QFETCH(QStringList, logs);
     QFETCH(QStringList, traces);
 
-    App().salvo_table().AddAssocConnections(Assoc(0x11, 0x22, {{0x33, 0x44, false}}));
+    m_fixture.m_db.m_system.salvos.AddAssocConnections(Assoc(0x11, 0x22, {{0x33, 0x44, false}}));
     QVERIFY(m_fixture.StartUnit(kUnit));
     m_fixture.m_view.m_systemTab = systemTab;
     m_fixture.m_view.m_squareId = squarePage;
@@ -639,7 +639,7 @@ void tst_tcLioHandlers::unitWithoutProxy()
     tcRecordingHubView view;
     view.m_systemTab = tcHubView::kLioPropertiesPage;
     view.m_squareId = tcHubView::kLioInfoPage;
-    tcSquareManager hub;
+    tcSquareManager hub(m_fixture.m_db.m_system, tcDbController::GetInstance());
     hub.SetView(&view);
     QStringList emitted;
     QObject::connect(&hub, &tcSquareManager::sig_square_lio_data,

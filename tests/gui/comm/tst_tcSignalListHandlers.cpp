@@ -92,7 +92,8 @@ private:
 void tst_tcSignalListHandlers::init()
 {
     m_db.Reset();
-    m_hub = std::make_unique<tcSquareManager>(QuietLinks());
+    m_hub = std::make_unique<tcSquareManager>(m_db.m_system, tcDbController::GetInstance(),
+                                              QuietLinks());
 }
 
 void tst_tcSignalListHandlers::firstListsConfigureTheUnit()

@@ -4,11 +4,11 @@
 #include "common/core/CircuitNames.h"
 #include "common/core/SignalId.h"
 #include "gui/comm/tcBackupCpuLookup.h"
+#include "gui/comm/tcHubPrefs.h"
 #include "gui/comm/tcQTcpClient.h"
 #include "gui/comm/tcTrellFtp.h"
 #include "tests/support/UnitRecords.h"
 #include "tests/support/tcDebugCapture.h"
-#include "tests/support/tcTestApp.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -94,6 +94,13 @@ public:
 QStringList LinesContaining(const QStringList& lines, const QString& part)
 {
     return lines.filter(part);
+}
+
+// Preferences with the route-master, clock-master and slave-mode texts shown.
+const tcHubPrefs& ManualMaster()
+{
+    static const tcHubPrefs prefs{{}, [] { return true; }, {}};
+    return prefs;
 }
 
 } // namespace
@@ -345,9 +352,7 @@ void tst_tcSquare::masterTexts()
     QFETCH(QString, clockText);
     QFETCH(int, clockSort);
 
-    tcTestApp app;
-    app.m_manualMaster = true;
-    tcSquare square(Announce({major, minor, 0}));
+    tcSquare square(Announce({major, minor, 0}), {}, nullptr, &ManualMaster());
     tcIddK7Gui::tcNetInfo& net = square.State().netInfo;
     net.element198 = static_cast<uint8_t>(routeValue);
     net.element199 = static_cast<uint8_t>(routeDefault);
@@ -366,22 +371,23 @@ void tst_tcSquare::masterTextsNeedThePreference()
 {
     tcIddK7Gui::tcTrellAnnounce announce = Announce();
     announce.info.featureFlags2 = 1;
-    tcSquare square(announce);
+    bool manualMaster = false;
+    tcHubPrefs prefs;
+    prefs.manualMaster = [&manualMaster] { return manualMaster; };
+    const tcSquare withoutPrefs(announce);
+    const tcSquare square(announce, {}, nullptr, &prefs);
     tcIddK7Gui::tcClockInfo clock;
     clock.element86 = kUnit;
-    const auto allEmpty = [&] {
-        return square.GetRouteMasterPriorityText().isEmpty() &&
-               square.GetClockMasterPriorityText(clock).isEmpty() &&
-               square.GetClockMasterSortValue(clock) == -1 && square.GetSlaveModeText().isEmpty();
+    const auto allEmpty = [&clock](const tcSquare& proxy) {
+        return proxy.GetRouteMasterPriorityText().isEmpty() &&
+               proxy.GetClockMasterPriorityText(clock).isEmpty() &&
+               proxy.GetClockMasterSortValue(clock) == -1 && proxy.GetSlaveModeText().isEmpty();
     };
-    QVERIFY(get_app_global() == nullptr);
-    QVERIFY(allEmpty());
-    tcTestApp app;
-    app.m_manualMaster = true;
-    app.m_manualMaster = false;
-    QVERIFY(allEmpty());
-    app.m_manualMaster = true;
-    QVERIFY(!allEmpty());
+    QVERIFY(allEmpty(withoutPrefs));
+    QVERIFY(allEmpty(square));
+    // Asked afresh: a change of the preference shows at once.
+    manualMaster = true;
+    QVERIFY(!allEmpty(square));
 }
 
 void tst_tcSquare::slaveModeText_data()
@@ -406,11 +412,9 @@ void tst_tcSquare::slaveModeText()
     QFETCH(uint32_t, unitType);
     QFETCH(int, element245);
     QFETCH(QString, text);
-    tcTestApp app;
-    app.m_manualMaster = true;
     tcIddK7Gui::tcTrellAnnounce announce = Announce({3, minor, 0}, unitType);
     announce.info.featureFlags2 = featureFlags2;
-    tcSquare square(announce);
+    tcSquare square(announce, {}, nullptr, &ManualMaster());
     square.State().netInfo.element245 = static_cast<uint8_t>(element245);
     QCOMPARE(square.GetSlaveModeText(), text);
 }

@@ -83,8 +83,11 @@ private:
     void MakeHub(const tcHubTimings& timings = ShortTimings(),
                  int maxConnecting = tcSquareManager::DefaultMaxConnecting())
     {
-        m_hub = std::make_unique<tcSquareManager>(timings, maxConnecting);
+        m_hub = std::make_unique<tcSquareManager>(m_db.m_system, tcDbController::GetInstance(),
+                                                  timings, maxConnecting);
         m_hub->SetView(&m_view);
+        m_hub->SetLocator(&m_locator);
+        m_hub->SetPrefs(m_db.m_app.HubPrefs());
     }
     // Announces the unit to the hub as the main window does on its first announcement.
     tcSquare* Announce(int id) { return m_hub->AddSquare(m_emulator->Announcement(id)); }
@@ -106,6 +109,8 @@ private:
 
     tcDbFixture m_db;
     tcRecordingHubView m_view;
+    // Never bound: the test lists the records it needs.
+    tcK7LocatorClient m_locator;
     std::unique_ptr<tcUnitEmulator> m_emulator;
     std::unique_ptr<tcSquareManager> m_hub;
 };
@@ -423,8 +428,7 @@ void tst_tcSquareManager::spareProcessorThroughTheLocator()
     IddTlnxLocator::tcDevInfo other;
     other.SetMac(mac);
     other.SetComponent("Main CPU");
-    tcK7LocatorClient* locator = tcK7LocatorClient::instance();
-    locator->OnDevInfo(kBackup, other, 0);
+    m_locator.OnDevInfo(kBackup, other, 0);
     {
         tcDebugCapture capture;
         QCOMPARE(square->GetCPUInactiveMacString(), QString());
@@ -434,9 +438,9 @@ void tst_tcSquareManager::spareProcessorThroughTheLocator()
     }
     IddTlnxLocator::tcDevInfo backup = other;
     backup.SetComponent("Backup CPU");
-    locator->OnDevInfo(kBackup, backup, 0);
+    m_locator.OnDevInfo(kBackup, backup, 0);
     QCOMPARE(square->GetCPUInactiveMacString(), QStringLiteral("02:00:5E:10:20:30"));
-    locator->clear_dev_list();
+    m_locator.clear_dev_list();
 }
 
 // Frames the link has posted but the hub has not handled yet when it goes: under the leak checker

@@ -418,7 +418,8 @@ void tst_tcStateHandlers::unitWithoutProxy()
 {
     // The hub itself drops frames of units it does not know; the handlers hold their own line
     // for a unit removed in between.
-    tcSquareManager hub(tcHubFixture::Timings());
+    tcSystemState system;
+    tcSquareManager hub(system, tcDbController::GetInstance(), tcHubFixture::Timings());
     tcRecordingHubView view;
     view.m_systemTab = tcHubView::kSystemInfoPage;
     view.m_squareId = tcHubView::kTrellInfoPage;

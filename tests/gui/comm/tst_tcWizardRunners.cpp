@@ -303,7 +303,8 @@ void tst_tcWizardRunners::init()
     m_host.m_aes67Device.name = "Stagebox 1";
     tcHubTimings quiet;
     quiet.pacerRetryMs = 600000;
-    m_quiet = std::make_unique<tcSquareManager>(quiet);
+    m_quiet = std::make_unique<tcSquareManager>(m_fixture.m_db.m_system,
+                                                tcDbController::GetInstance(), quiet);
     m_quiet->Wizards().SetHost(&m_host);
     m_fixture.m_hub->Wizards().SetHost(&m_host);
 }

@@ -154,6 +154,8 @@ private slots:
     void recordsOfAnotherUnitAreDropped_data();
     void recordsOfAnotherUnitAreDropped();
     void backupFolderNames();
+    void unitFileNames_data();
+    void unitFileNames();
     void failedBackupKeepsThePrevious_data();
     void failedBackupKeepsThePrevious();
     void unitConfigFileChecks_data();
@@ -177,7 +179,7 @@ private:
 void tst_tcConfigManager::init()
 {
     m_fixture.Reset();
-    m_fixture.m_db.m_app.salvo_table().Reset();
+    m_fixture.m_db.m_system.salvos.Reset();
     QVERIFY(m_fixture.StartUnit(kUnit));
     m_fixture.m_hub->SetRouteMasterId(kUnit);
     m_dir = std::make_unique<QTemporaryDir>();
@@ -194,16 +196,15 @@ void tst_tcConfigManager::cleanup()
 
 void tst_tcConfigManager::FillSystem()
 {
-    tcAppGlobalBase& app = m_fixture.m_db.m_app;
-    app.add_lio_function(1003, "Mic live", 1, true);
-    app.salvo_table().SetSalvoName(0, "Morning");
-    app.salvo_table().SetSalvo(0, {{0x01000001u, 0x02000001u, false}});
+    tcSystemState& state = m_fixture.m_hub->SystemState();
+    state.lioFunctions.SetUserName(1003, "Mic live", 1, true);
+    state.salvos.SetSalvoName(0, "Morning");
+    state.salvos.SetSalvo(0, {{0x01000001u, 0x02000001u, false}});
     tcAssociatedConnections assoc;
     assoc.triggerDstId = 0x01000010u;
     assoc.triggerSrcId = 0x02000010u;
     assoc.connections = {{0x01000011u, 0x02000011u, true}};
-    app.add_assoc_connection(assoc);
-    tcSystemState& state = m_fixture.m_hub->SystemState();
+    state.salvos.AddAssocConnections(assoc);
     state.snmpManagerAddress = QStringLiteral("10.1.2.3");
     state.snmpCommunity = QStringLiteral("studio");
     state.frontPanelPasscode.element131 = 4;
@@ -233,7 +234,7 @@ void tst_tcConfigManager::saveWritesEveryPartInOrder()
     std::list<tcConnection> many;
     for (uint32_t i = 0; i < 129; ++i)
         many.push_back({0x01000100u + i, 0x02000100u + i, false});
-    m_fixture.m_db.m_app.salvo_table().SetSalvo(3, many);
+    m_fixture.m_db.m_system.salvos.SetSalvo(3, many);
 
     const QString folder = m_dir->filePath(QStringLiteral("cfg_2026-12-15_02-30-00_SYS"));
     const QString path = folder + QStringLiteral("/full_system_config.dat");
@@ -445,6 +446,23 @@ void tst_tcConfigManager::backupFolderNames()
              QStringLiteral("cfg_2024-03-05_14-07-09_TR"));
     QCOMPARE(tcConfigManager::BackupFolderName(when, true),
              QStringLiteral("cfg_2024-03-05_14-07-09_SYS"));
+}
+
+// The unit id takes at least four digits, zero-filled, and is never cut.
+void tst_tcConfigManager::unitFileNames_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("999") << 999 << "/full_trell_config_0999.dat";
+    QTest::newRow("1000") << 1000 << "/full_trell_config_1000.dat";
+    QTest::newRow("9999") << 9999 << "/full_trell_config_9999.dat";
+    QTest::newRow("10000") << 10000 << "/full_trell_config_10000.dat";
+}
+
+void tst_tcConfigManager::unitFileNames()
+{
+    QFETCH(int, id);
+    QTEST(tcConfigManager::UnitFileSuffix(id), "suffix");
 }
 
 void tst_tcConfigManager::failedBackupKeepsThePrevious_data()

@@ -4,8 +4,10 @@
 #include "gui/crosspoint/tcAssocConnDlg.h"
 #include "tests/support/AssocConnections.h"
 #include "tests/support/DbTestFixture.h"
+#include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcScreenChecks.h"
 #include "tests/support/tcScriptedAsker.h"
+#include "tests/support/tcTestPageContext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -100,6 +102,8 @@ private:
     QStringList TableConnections() const;
 
     tcDbFixture m_db;
+    // The route master (unit 1) is listed unless a test takes it away.
+    tcFakeHubReader m_units;
     std::unique_ptr<tcScriptedAsker> m_asker;
     std::deque<tcPick> m_picks;
     std::unique_ptr<tcSysConnectionsDlg> m_page;
@@ -115,9 +119,10 @@ void tst_tcSysConnectionsDlg::initTestCase()
 void tst_tcSysConnectionsDlg::init()
 {
     m_db.Reset();
-    m_db.m_app.m_routeMaster = {true, 1, true};
+    m_units.AddUnit(1);
+    m_units.SetRouteMasterId(1);
+    m_units.State() = tcSystemState();
     m_db.m_app.set_sig_label_style(0);
-    m_db.m_app.salvo_table().Reset();
     QVERIFY(Db().UpdateSignalList(SrcChunk({SignalRecord<tcSrcSignal>(kSrc[0], "Mic"),
                                             SignalRecord<tcSrcSignal>(kSrc[1], "Talk"),
                                             SignalRecord<tcSrcSignal>(kSrc[2], "Music")},
@@ -170,7 +175,7 @@ void tst_tcSysConnectionsDlg::Queue(std::initializer_list<tcPick> picks)
 
 void tst_tcSysConnectionsDlg::MakePage()
 {
-    m_page = std::make_unique<tcSysConnectionsDlg>(Db(), m_db.m_app);
+    m_page = std::make_unique<tcSysConnectionsDlg>(TestPageContext(m_units, m_db.m_app));
     m_page->resize(1000, 400);
     connect(m_page.get(), &tcSysConnectionsDlg::sig_send_add_associated_connects, this,
             [this](const tcAssociatedConnections& record) { m_sent << Sent(record); });
@@ -201,7 +206,7 @@ void tst_tcSysConnectionsDlg::pickDialog()
     QFETCH(QString, title);
     QFETCH(bool, lockShown);
 
-    tcAssocConnDlg dialog(Db(), m_db.m_app, kDst[1], kSrc[2], true, mode);
+    tcAssocConnDlg dialog(TestPageContext(m_units, m_db.m_app), kDst[1], kSrc[2], true, mode);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Associated Connections"));
     QCOMPARE(dialog.findChild<QGroupBox*>("groupBox")->title(), title);
     auto* lock = dialog.findChild<QCheckBox*>("checkBox_lock");
@@ -226,7 +231,7 @@ void tst_tcSysConnectionsDlg::pickDialog()
 
     // With no destination listed and "Disconnect", nothing is chosen: OK keeps it open.
     Db().ClearSystemTables();
-    tcAssocConnDlg empty(Db(), m_db.m_app, kNone, kNone, false, mode);
+    tcAssocConnDlg empty(TestPageContext(m_units, m_db.m_app), kNone, kNone, false, mode);
     empty.setResult(-1);
     empty.findChild<QPushButton*>("pushButton_OK")->click();
     QCOMPARE(empty.result(), -1);
@@ -238,7 +243,7 @@ void tst_tcSysConnectionsDlg::pickDialog()
 // connections shown.
 void tst_tcSysConnectionsDlg::refreshListsTheMirror()
 {
-    tcSalvoTable& table = m_db.m_app.salvo_table();
+    tcSalvoTable& table = m_units.State().salvos;
     table.AddAssocConnections(Assoc(kDst[1], kSrc[1], {{kDst[2], kNone, true}}));
     table.AddAssocConnections(
         Assoc(kDst[0], kSrc[0], {{kDst[1], kSrc[1], false}, {kDst[2], kSrc[2], true}}));
@@ -263,8 +268,8 @@ void tst_tcSysConnectionsDlg::refreshListsTheMirror()
 
 void tst_tcSysConnectionsDlg::noRouteMasterShowsWhy()
 {
-    m_db.m_app.m_routeMaster = {};
-    m_db.m_app.salvo_table().AddAssocConnections(Assoc(kDst[0], kSrc[0], {{kDst[1], kSrc[1]}}));
+    m_units.RemoveUnit(1);
+    m_units.State().salvos.AddAssocConnections(Assoc(kDst[0], kSrc[0], {{kDst[1], kSrc[1]}}));
     MakePage();
     auto* label = m_page->findChild<QLabel*>("label_routeMasterStatus");
     QVERIFY(label->isVisibleTo(m_page.get()));
@@ -279,7 +284,7 @@ void tst_tcSysConnectionsDlg::noRouteMasterShowsWhy()
 
 void tst_tcSysConnectionsDlg::addTriggerAndDuplicate()
 {
-    m_db.m_app.salvo_table().AddAssocConnections(Assoc(kDst[0], kSrc[0], {{kDst[1], kSrc[1]}}));
+    m_units.State().salvos.AddAssocConnections(Assoc(kDst[0], kSrc[0], {{kDst[1], kSrc[1]}}));
     MakePage();
     Queue({{kDst[2], kSrc[2]}, {kDst[0], kSrc[0]}, {kDst[1], kSrc[1], false, false}});
     m_page->slot_pushButton_addTrigger();
@@ -376,7 +381,7 @@ void tst_tcSysConnectionsDlg::editTriggerAppliesAsOne()
     QFETCH(QStringList, sent);
     QFETCH(QStringList, rows);
 
-    tcSalvoTable& table = m_db.m_app.salvo_table();
+    tcSalvoTable& table = m_units.State().salvos;
     table.AddAssocConnections(Assoc(kDst[0], kSrc[0], {{kDst[1], kSrc[1], true}}));
     table.AddAssocConnections(Assoc(kDst[1], kSrc[1], {{kDst[2], kSrc[2], false}}));
     MakePage();
@@ -406,7 +411,7 @@ void tst_tcSysConnectionsDlg::editTriggerAppliesAsOne()
 
 void tst_tcSysConnectionsDlg::removingTheLastConnectionCanBeApplied()
 {
-    m_db.m_app.salvo_table().AddAssocConnections(Assoc(kDst[0], kSrc[0], {{kDst[1], kSrc[1]}}));
+    m_units.State().salvos.AddAssocConnections(Assoc(kDst[0], kSrc[0], {{kDst[1], kSrc[1]}}));
     MakePage();
     m_page->Connects()->selectRow(0);
     m_asker->m_boxAnswers << QMessageBox::Yes;
@@ -432,7 +437,7 @@ void tst_tcSysConnectionsDlg::switchingAsksToApply()
 {
     QFETCH(bool, apply);
 
-    tcSalvoTable& table = m_db.m_app.salvo_table();
+    tcSalvoTable& table = m_units.State().salvos;
     table.AddAssocConnections(Assoc(kDst[0], kSrc[0], {{kDst[1], kSrc[1]}}));
     table.AddAssocConnections(Assoc(kDst[1], kSrc[1], {{kDst[2], kSrc[2]}}));
     MakePage();
@@ -459,7 +464,7 @@ void tst_tcSysConnectionsDlg::switchingAsksToApply()
 
 void tst_tcSysConnectionsDlg::removeTrigger()
 {
-    tcSalvoTable& table = m_db.m_app.salvo_table();
+    tcSalvoTable& table = m_units.State().salvos;
     table.AddAssocConnections(Assoc(kDst[0], kSrc[0], {{kDst[1], kSrc[1]}}));
     table.AddAssocConnections(Assoc(kDst[1], kSrc[1], {{kDst[2], kSrc[2]}}));
     MakePage();
@@ -487,7 +492,7 @@ void tst_tcSysConnectionsDlg::removeTrigger()
 // pictures are saved for a person to look at.
 void tst_tcSysConnectionsDlg::grabPage()
 {
-    tcSalvoTable& table = m_db.m_app.salvo_table();
+    tcSalvoTable& table = m_units.State().salvos;
     table.AddAssocConnections(
         Assoc(kDst[0], kSrc[0], {{kDst[1], kSrc[1], true}, {kDst[2], kNone, false}}));
     table.AddAssocConnections(Assoc(kDst[1], kSrc[1], {{kDst[2], kSrc[2]}}));
@@ -516,7 +521,7 @@ void tst_tcSysConnectionsDlg::grabPage()
 
     // The reason shows in red above the controls, which stay on view; the tables keep filling
     // their width after the refresh.
-    m_db.m_app.m_routeMaster = {};
+    m_units.RemoveUnit(1);
     m_page->Refresh();
     controls << "label_routeMasterStatus";
     looked("/assoc_connections_no_master.png");

@@ -1,6 +1,7 @@
 #include "gui/crosspoint/tcXPDlg.h"
 
 #include "common/core/SignalId.h"
+#include "gui/comm/SystemChecks.h"
 #include "gui/crosspoint/tcCrossPointCell.h"
 #include "gui/crosspoint/tcXPHdrTbl.h"
 #include "gui/crosspoint/tcXPModel.h"
@@ -604,7 +605,7 @@ void tst_tcXPDlg::gridTakesTheHeightItHas()
 // marks its column, a disconnect trigger the routed column; triggers off the axes mark nothing.
 void tst_tcXPDlg::associatedConnectionTriggers()
 {
-    tcSalvoTable& table = m_db.m_app.salvo_table();
+    tcSalvoTable& table = m_units.State().salvos;
     const auto add = [&](uint32_t dst, uint32_t src) {
         tcAssociatedConnections record;
         record.triggerDstId = dst;
@@ -650,7 +651,7 @@ void tst_tcXPDlg::salvoFrameWithoutRouteMaster()
         QVERIFY2(control != nullptr && !control->isEnabled(), name);
     }
     QString message;
-    QVERIFY(!m_db.m_app.check_route_master_info(message));
+    QVERIFY(!CheckRouteMasterInfo(m_units, message));
     QVERIFY(!message.isEmpty());
     QVERIFY(frame.findChild<QLabel*>() != nullptr);
     bool shown = false;

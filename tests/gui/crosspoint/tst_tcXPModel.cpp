@@ -5,6 +5,8 @@
 #include "gui/widgets/XpAxisTables.h"
 #include "gui/widgets/tcPrefManager.h"
 #include "tests/support/DbTestFixture.h"
+#include "tests/support/tcFakeHubReader.h"
+#include "tests/support/tcTestPageContext.h"
 
 #include <QAbstractItemModelTester>
 #include <QBrush>
@@ -108,7 +110,7 @@ private:
     }
     tcXPModel* Model(uint32_t direction)
     {
-        auto* model = new tcXPModel(direction, Db(), m_fixture.m_app, this);
+        auto* model = new tcXPModel(direction, TestPageContext(m_units, m_fixture.m_app), this);
         new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest,
                                      model);
         model->Reload();
@@ -118,6 +120,8 @@ private:
     }
 
     tcDbFixture m_fixture;
+    // No unit: the model reads the database only.
+    tcFakeHubReader m_units;
 };
 
 void tst_tcXPModel::orderTable_data()
@@ -293,10 +297,10 @@ void tst_tcXPModel::rolesAndHighlights()
     tcXPModel* destinations = Model(0);
     tcXPModel* sources = Model(1);
     const QModelIndex y = destinations->index(1, 0);
-    QCOMPARE(destinations->data(y, tcXPModel::kSigIdRole).toUInt(), kY);
-    QCOMPARE(destinations->data(y, tcXPModel::kNameRole).toString(), QStringLiteral("Out 2"));
-    QCOMPARE(destinations->data(y, tcXPModel::kTrellRole).toUInt(), 1u);
-    QCOMPARE(sources->data(sources->index(0, 2), tcXPModel::kLocationRole).toString(),
+    QCOMPARE(destinations->data(y, tcXPModel::kRoleSigId).toUInt(), kY);
+    QCOMPARE(destinations->data(y, tcXPModel::kRoleName).toString(), QStringLiteral("Out 2"));
+    QCOMPARE(destinations->data(y, tcXPModel::kRoleTrell).toUInt(), 1u);
+    QCOMPARE(sources->data(sources->index(0, 2), tcXPModel::kRoleLocation).toString(),
              QStringLiteral("Hall"));
     QVERIFY(!destinations->data(y, Qt::UserRole).isValid());
 

@@ -5,8 +5,10 @@
 #include "gui/db/tcXpView.h"
 #include "tests/support/DbTestFixture.h"
 #include "tests/support/tcDebugCapture.h"
+#include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcScreenChecks.h"
 #include "tests/support/tcScriptedAsker.h"
+#include "tests/support/tcTestPageContext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -96,6 +98,8 @@ private:
     QStringList m_typedNames;
 
     tcDbFixture m_db;
+    // No unit is started: the previews by Trell list none.
+    tcFakeHubReader m_units;
     std::unique_ptr<tcScriptedAsker> m_asker;
     std::unique_ptr<tcXPViewsDlg> m_editor;
 };
@@ -139,7 +143,7 @@ void tst_tcXPViewsDlg::cleanup()
 
 void tst_tcXPViewsDlg::MakeEditor()
 {
-    m_editor = std::make_unique<tcXPViewsDlg>(Db(), m_db.m_app);
+    m_editor = std::make_unique<tcXPViewsDlg>(TestPageContext(m_units, m_db.m_app));
 }
 
 void tst_tcXPViewsDlg::SaveFilter(const QString& name, const std::function<void(tcXpFilter&)>& set)

@@ -113,7 +113,7 @@ private:
 void tst_tcXpContextMenu::init()
 {
     m_db.Reset();
-    m_db.m_app.salvo_table().Reset();
+    m_units.State().salvos.Reset();
     m_prefs = std::make_unique<tcTestPrefs>();
     m_db.m_app.m_prefs = &m_prefs->Prefs();
     m_context = std::make_unique<tcPageContext>(TestPageContext(m_units, m_db.m_app));
@@ -140,7 +140,7 @@ void tst_tcXpContextMenu::init()
     view.name = QStringLiteral("Letter M");
     view.AddFilter(filter.name);
     QVERIFY(view.Save(Db()));
-    tcSalvoTable& salvos = m_db.m_app.salvo_table();
+    tcSalvoTable& salvos = m_units.State().salvos;
     salvos.SetSalvo(3, {{kPgm, kTalk, false}});
     salvos.SetSalvoName(3, "Night");
 }
@@ -313,7 +313,7 @@ void tst_tcXpContextMenu::actions()
     std::unique_ptr<tcXPDlg> dialog =
         MakeDialog(salvoEntry ? tcXpTable::kModeSalvo : tcXpTable::kModeMain);
     tcXpContextMenu& menu = *dialog->ContextMenu();
-    tcSalvoTable& salvos = m_db.m_app.salvo_table();
+    tcSalvoTable& salvos = m_units.State().salvos;
     if (salvoEntry) {
         salvos.SetSalvo(0, {{kPgm, kMic, false}});
         dialog->SalvoEditor()->slot_recv_salvo_data();

@@ -69,7 +69,7 @@ private slots:
 
 private:
     tcXpSalvoEditor& Editor() const { return *m_dialog->SalvoEditor(); }
-    tcSalvoTable& Salvos() { return m_db.m_app.salvo_table(); }
+    tcSalvoTable& Salvos() { return m_units.State().salvos; }
     int Row(uint32_t dst) const { return m_dialog->DstModel()->PositionOf(dst); }
     int Column(uint32_t src) const { return m_dialog->SrcModel()->PositionOf(src); }
     QStringList ComboTexts() const;

@@ -253,7 +253,7 @@ void tst_tcDbSignalListWriter::chunkFilters()
     QFETCH(QStringList, shown);
     QFETCH(int, earlierLioRows);
 
-    m_fixture.m_app.SetShowSigGroupSurfInt(showSurfaceInternal);
+    DbTest::Db().SetShowSurfaceInternal(showSurfaceInternal);
     const std::vector<uint32_t> ids = {MakeSigId(1, 0, 0, 1), MakeSigId(1, 6, 0, 3),
                                        MakeSigId(1, 7, 0, 4), MakeSigId(1, 4, 1, 2)};
     const uint32_t direction = sources ? 1 : 0;

@@ -27,8 +27,8 @@ private slots:
     void numberWithoutSalvo();
 
 private:
-    tcDbSalvoPage Page() { return tcDbSalvoPage(Db(), m_fixture.m_app); }
-    tcSalvoTable& Salvos() { return m_fixture.m_app.salvo_table(); }
+    tcDbSalvoPage Page() { return tcDbSalvoPage(Db(), m_fixture.m_app, Salvos()); }
+    tcSalvoTable& Salvos() { return m_fixture.m_system.salvos; }
 
     tcDbFixture m_fixture;
 };

@@ -120,12 +120,12 @@ private:
 void tst_tcDbSignalPage::initTestCase()
 {
     QVERIFY(m_fixture.Open());
-    App().add_lio_function(1000, "Start <Rec>", 0, false);
 }
 
 void tst_tcDbSignalPage::init()
 {
     m_fixture.Reset();
+    m_fixture.m_hub->SystemState().lioFunctions.SetUserName(1000, "Start <Rec>", 0, false);
     App().set_sig_dotted(false);
 }
 

@@ -107,7 +107,8 @@ void tst_tcHubReport::signalSummary()
         QVERIFY(AddRow(destinations, 3, {{"Width", 4}}));
     }
     const char* label = direction == 1 ? "Sources" : "Destinations";
-    QCOMPARE(tcHubReport::GetSignalSummaryHtml(label, static_cast<uint8_t>(direction), aes67Count)
+    QCOMPARE(tcHubReport::GetSignalSummaryHtml(DbTest::Db(), label, static_cast<uint8_t>(direction),
+                                               aes67Count)
                  .toQString(),
              html);
 }

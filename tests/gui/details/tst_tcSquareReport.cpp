@@ -116,7 +116,7 @@ private:
 void tst_tcSquareReport::connectionsEmptyWithoutAny()
 {
     tcSquare square(Announce());
-    QCOMPARE(Text(tcSquareReport(square).GetConnectionsHtml()), QString());
+    QCOMPARE(Text(tcSquareReport(square, DbTest::Db()).GetConnectionsHtml()), QString());
 }
 
 void tst_tcSquareReport::connections()
@@ -129,7 +129,7 @@ void tst_tcSquareReport::connections()
             "dio 'A'\" swver=\"1.2\""),
         Orq(4000000000u, 0x0A00000A, 0, "Ünknown <device> said \"hi\""),
     };
-    const tcSquareReport report(square);
+    const tcSquareReport report(square, DbTest::Db());
     const QString orq = Page(
         R"(<p id="head2">ORQ Connections: 2</p><p id="detail">Id: 7<br>IP Address: 10.0.0.9<br>Subscriptions: 3<br>Vendor: A&amp;B<br>Product: &lt;Desk&gt;<br>Name: Stüdio &apos;A&apos;<br>MAC Address: <br>SW Version: 1.2<br>FW Version: <br>QJD Version: <br>Text: </p>
 <p id="detail"><hr></p><p id="detail">Id: 4000000000<br>IP Address: 10.0.0.10<br>Subscriptions: 0<br>Vendor: <br>Product: <br>Name: <br>MAC Address: <br>SW Version: <br>FW Version: <br>QJD Version: <br>Text: Ünknown &lt;device&gt; said &quot;hi&quot;</p>
@@ -178,14 +178,14 @@ void tst_tcSquareReport::proxyClient()
     square.State().upstreamTrellId = 12;
     square.State().upstreamAddress = 0x0A010203;
     square.State().upstreamPort = 56012;
-    QCOMPARE(Text(tcSquareReport(square).GetProxyClientHtml()), html);
+    QCOMPARE(Text(tcSquareReport(square, DbTest::Db()).GetProxyClientHtml()), html);
 }
 
 void tst_tcSquareReport::proxyConnections()
 {
     tcSquare square(Announce());
     square.State().proxyServerPort = 7000;
-    const tcSquareReport report(square);
+    const tcSquareReport report(square, DbTest::Db());
     QCOMPARE(Text(report.GetProxyConnectionsHtml()),
              Page(R"(<p id="head2">Proxy Connections: 0</p><p id="detail">Port: 7000</p>
 )"));
@@ -208,10 +208,10 @@ void tst_tcSquareReport::peripherals()
     // Units without a latency class know no peripherals, whatever they report.
     tcSquare early(Announce(16, 1, 4));
     early.State().peripherals = devices;
-    QCOMPARE(Text(tcSquareReport(early).GetPeripheralsHtml()), QString());
+    QCOMPARE(Text(tcSquareReport(early, DbTest::Db()).GetPeripheralsHtml()), QString());
 
     tcSquare square(Announce());
-    const tcSquareReport report(square);
+    const tcSquareReport report(square, DbTest::Db());
     QCOMPARE(Text(report.GetPeripheralsHtml()),
              Page(R"(<p id="head2">Peripheral Device Info:</p><p id="detail">None</p>
 )"));
@@ -228,7 +228,7 @@ void tst_tcSquareReport::peripherals()
 void tst_tcSquareReport::surfaces()
 {
     tcSquare square(Announce());
-    const tcSquareReport report(square);
+    const tcSquareReport report(square, DbTest::Db());
     QCOMPARE(Text(report.GetSurfacesHtml()), QString());
 
     tcSurfaceInfo full;
@@ -254,7 +254,7 @@ void tst_tcSquareReport::surfaces()
 void tst_tcSquareReport::cards()
 {
     tcSquare square(Announce());
-    const tcSquareReport report(square);
+    const tcSquareReport report(square, DbTest::Db());
     QCOMPARE(Text(report.GetCardsHtml()), QString());
 
     tcIddK7Gui::tcRQXInfo second;
@@ -280,7 +280,7 @@ void tst_tcSquareReport::cards()
 void tst_tcSquareReport::aes67Devices()
 {
     tcSquare square(Announce());
-    const tcSquareReport report(square);
+    const tcSquareReport report(square, DbTest::Db());
     QCOMPARE(Text(report.GetAes67DevicesHtml()),
              Page(R"(<p id="head2">AES67 Device Info:</p><p id="detail">None</p>
 )"));
@@ -337,7 +337,7 @@ void tst_tcSquareReport::signalsAndWires()
     QVERIFY(AddDestination(3, {{0, 5}}));
 
     QCOMPARE(
-        Text(tcSquareReport(square).GetSignalsAndWiresHtml()),
+        Text(tcSquareReport(square, DbTest::Db()).GetSignalsAndWiresHtml()),
         Page(
             R"(<p id="head2">Signals:</p><p id="detail">Sources: 11<br>Destinations: 3</p><p id="head2">Source Wires:</p><p id="detail">)") +
             localSources +
@@ -351,7 +351,7 @@ void tst_tcSquareReport::signalsAndWiresOfAUnitWithoutSignals()
     QVERIFY(AddSource(1, {{0, 0}}, kUnit + 1));
     tcSquare square(Announce());
     QCOMPARE(
-        Text(tcSquareReport(square).GetSignalsAndWiresHtml()),
+        Text(tcSquareReport(square, DbTest::Db()).GetSignalsAndWiresHtml()),
         Page(
             R"(<p id="head2">Signals:</p><p id="detail">Sources: 0<br>Destinations: 0</p><p id="head2">Source Wires:</p><p id="detail"></p><p id="head2">Destination Wires:</p><p id="detail"></p>
 )"));

@@ -343,7 +343,7 @@ void tst_tcSystemPages::unit()
     IddTlnxLocator::tcDevInfo backup;
     backup.SetMac(mac);
     backup.SetComponent("Backup CPU");
-    tcK7LocatorClient::instance()->OnDevInfo(kBackup, backup, 0);
+    m_fixture.m_locator.OnDevInfo(kBackup, backup, 0);
 
     tcSquareState& state = Square(6).State();
     state.cpuRole = 1;
@@ -375,7 +375,7 @@ void tst_tcSystemPages::unit()
     state.proxyClientAddresses = {0x0A000101};
 
     const QString page = Pages().GetSquareInfoHtml(6).toQString();
-    tcK7LocatorClient::instance()->clear_dev_list();
+    m_fixture.m_locator.clear_dev_list();
     // The emulated unit's signals arrived through its lists: one circuit per channel on card 0,
     // and the unit announces its circuit counts (those of its signals and eight to spare).
     QCOMPARE(page, Page(R"(<p id="head1">Trell:</p>

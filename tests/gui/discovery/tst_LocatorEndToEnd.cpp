@@ -3,7 +3,6 @@
 // in the units' one.
 #include "gui/discovery/tcK7LocatorClient.h"
 
-#include "gui/appbase/tcAppGlobalBase.h"
 #include "tests/gui/discovery/LocatorEvents.h"
 #include "tests/support/tcLocatorTestNetwork.h"
 
@@ -51,7 +50,6 @@ private:
 
     tcLocatorTestNetwork m_network{K7_LOCATOR_FAKE_UNIT};
     tcLocatorTestNetwork::tcUnit* m_unit = nullptr;
-    std::unique_ptr<tcAppGlobalBase> m_app;
     std::unique_ptr<tcLocatorEvents> m_events;
     tcK7LocatorClient* m_client = nullptr;
 };
@@ -74,9 +72,8 @@ void tst_LocatorEndToEnd::initTestCase()
     m_unit = m_network.AddUnit(record, failure);
     QVERIFY2(m_unit != nullptr, qPrintable(failure));
 
-    m_app = std::make_unique<tcAppGlobalBase>();
-    m_app->set_nic(tcLocatorTestNetwork::kServiceAddress, tcLocatorTestNetwork::kServiceMac);
     m_client = tcK7LocatorClient::instance();
+    m_client->init(tcLocatorTestNetwork::kServiceAddress);
     QVERIFY(!m_client->bind_failed());
     m_events = std::make_unique<tcLocatorEvents>(*m_client, Qt::QueuedConnection);
     m_events->NameAddress(kUnitAddress, "unit");

@@ -2,7 +2,6 @@
 // service uses `lo` as its card and a port of the system's choosing as the locator port.
 #include "gui/discovery/tcK7LocatorClient.h"
 
-#include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/discovery/LocatorMessages.h"
 #include "tests/gui/discovery/LocatorEvents.h"
 #include "tests/support/HexBytes.h"
@@ -122,14 +121,12 @@ private:
     // service bound to `lo` on it.
     void OpenOnLoopback();
 
-    std::unique_ptr<tcAppGlobalBase> m_app;
     std::unique_ptr<QUdpSocket> m_unitSocket;
     std::unique_ptr<tcK7LocatorClient> m_client;
 };
 
 void tst_tcK7LocatorClient::init()
 {
-    m_app = std::make_unique<tcAppGlobalBase>();
     g_logged.Free();
 }
 
@@ -137,7 +134,6 @@ void tst_tcK7LocatorClient::cleanup()
 {
     m_client.reset();
     m_unitSocket.reset();
-    m_app.reset();
 }
 
 void tst_tcK7LocatorClient::Seed(tcLocatorEvents& events, tcK7LocatorClient& client,
@@ -358,9 +354,8 @@ void tst_tcK7LocatorClient::OpenOnLoopback()
     m_unitSocket = std::make_unique<QUdpSocket>();
     QVERIFY(m_unitSocket->bind(QHostAddress::AnyIPv4, 0,
                                QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint));
-    m_app->set_nic("127.0.0.1", "00:00:00:00:00:00");
     m_client = std::make_unique<tcK7LocatorClient>(m_unitSocket->localPort(), 1);
-    m_client->init();
+    m_client->init(QStringLiteral("127.0.0.1"));
     QVERIFY(!m_client->bind_failed());
 }
 
@@ -465,11 +460,10 @@ void tst_tcK7LocatorClient::bindFailure_data()
 void tst_tcK7LocatorClient::bindFailure()
 {
     QFETCH(QString, card);
-    m_app->set_nic(card, "");
     tcK7LocatorClient client(0, 1);
     QSignalSpy failures(&client, &tcK7LocatorClient::sig_bind_failed);
 
-    client.init();
+    client.init(card);
     QCOMPARE(failures.count(), 1);
     QVERIFY(client.bind_failed());
 

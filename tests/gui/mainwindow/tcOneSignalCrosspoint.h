@@ -23,7 +23,7 @@ struct tcOneSignalCrosspoint
         context = std::make_unique<tcPageContext>(TestPageContext(units, db.m_app));
         context->meters = nullptr;
         dialog = std::make_unique<tcXPDlg>(tcXpTable::kModeMain, *context);
-        errors = std::make_unique<tcErrorSplitter>(new QWidget, db.m_app);
+        errors = std::make_unique<tcErrorSplitter>(new QWidget, db.m_app, DbTest::Db());
         DbTest::Db().SetListener(&listener);
         return DbTest::Db().UpdateSignalList(DbTest::SrcChunk({DbTest::Source(src)}, true, true)) &&
                DbTest::Db().UpdateDstSignalList(

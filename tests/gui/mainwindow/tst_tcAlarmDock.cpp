@@ -13,6 +13,7 @@
 #include "gui/db/tcDbController.h"
 #include "gui/details/tcDetailsHtml.h"
 #include "gui/mainwindow/tcK7AppWidget.h"
+#include "gui/mainwindow/tcMainDocks.h"
 #include "gui/mainwindow/tcMainToolbar.h"
 #include "gui/mainwindow/tcSysTreeWidget.h"
 #include "gui/mainwindow/tcSystemTree.h"
@@ -76,7 +77,7 @@ private slots:
     void aesErrorsAppearOnce();
 
 private:
-    tcAlarmWidget& Alarms() const { return m_window->alarm_widget(); }
+    tcAlarmWidget& Alarms() const { return *m_window->Docks().alarms(); }
     QTreeWidgetItem* Entry(int row) const { return Alarms().topLevelItem(row); }
     [[nodiscard]] bool StartUnit(uint32_t featureFlags, uint16_t signalCount = 4);
     // Until the unit's proxy holds what the announcement said.
@@ -114,8 +115,12 @@ bool tst_tcAlarmDock::AnnounceCircuits(uint16_t circuits)
 void tst_tcAlarmDock::trellAlarmsAndTheirCount()
 {
     QVERIFY(StartUnit(0));
-    const QImage plain =
-        m_window->toolbar().action(tcMainToolbar::kAlarmsDock)->icon().pixmap(110, 32).toImage();
+    const QImage plain = m_window->Docks()
+                             .toolbar()
+                             .action(tcMainToolbar::kAlarmsDock)
+                             ->icon()
+                             .pixmap(110, 32)
+                             .toImage();
     QVERIFY(m_emulator->AnnounceAlarms(
         kUnit, {Alarm(1, "PSU", "Fan stalled"), Alarm(2, "Clock", "PTP lost")}, 1));
     QVERIFY(tcWindowTestFixture::WaitFor([&] { return Alarms().topLevelItemCount() == 2; }));
@@ -124,37 +129,47 @@ void tst_tcAlarmDock::trellAlarmsAndTheirCount()
                           "Location: Slot 2", "Desc: Fan stalled"}));
     QCOMPARE(Texts(*Entry(1)).at(1), QString("Type: Warning"));
     QVERIFY(Entry(0)->isExpanded());
-    QCOMPARE(Entry(0)->data(0, tcAlarmWidget::RoleAlarmKind).toInt(), 2);
-    QCOMPARE(Entry(0)->data(0, tcAlarmWidget::RoleTrellId).toInt(), kUnit);
-    QCOMPARE(Entry(0)->data(0, tcAlarmWidget::RoleCode).toString(), QString("501"));
-    QVERIFY(tcWindowTestFixture::WaitFor([&] { return m_window->toolbar().alarm_count() == 2; }));
-    QVERIFY(
-        m_window->toolbar().action(tcMainToolbar::kAlarmsDock)->icon().pixmap(110, 32).toImage() !=
-        plain);
+    QCOMPARE(Entry(0)->data(0, tcAlarmWidget::kRoleAlarmKind).toInt(), 2);
+    QCOMPARE(Entry(0)->data(0, tcAlarmWidget::kRoleTrellId).toInt(), kUnit);
+    QCOMPARE(Entry(0)->data(0, tcAlarmWidget::kRoleCode).toString(), QString("501"));
+    QVERIFY(tcWindowTestFixture::WaitFor(
+        [&] { return m_window->Docks().toolbar().alarm_count() == 2; }));
+    QVERIFY(m_window->Docks()
+                .toolbar()
+                .action(tcMainToolbar::kAlarmsDock)
+                ->icon()
+                .pixmap(110, 32)
+                .toImage() != plain);
 
-    const tcDetailsPane::tcItem before = m_window->details_item();
+    const tcDetailsPane::tcItem before = m_window->Docks().details().item();
     const int set = m_window->tab_sets().stacked()->currentIndex();
     Alarms().slot_itemClicked(Entry(0), 0);
     Alarms().slot_itemClicked(Entry(0)->child(2), 0);
-    QCOMPARE(m_window->details_item().kind, before.kind);
+    QCOMPARE(m_window->Docks().details().item().kind, before.kind);
     QCOMPARE(m_window->tab_sets().stacked()->currentIndex(), set);
 
     QVERIFY(m_emulator->AnnounceAlarms(kUnit, {Alarm(1, "PSU", "Fan stalled")}, 2));
-    QVERIFY(tcWindowTestFixture::WaitFor([&] { return m_window->toolbar().alarm_count() == 1; }));
+    QVERIFY(tcWindowTestFixture::WaitFor(
+        [&] { return m_window->Docks().toolbar().alarm_count() == 1; }));
     QCOMPARE(Alarms().topLevelItemCount(), 1);
     QVERIFY(
         m_window->grab().save(QCoreApplication::applicationDirPath() + "/alarm_dock_window.png"));
 
     QVERIFY(m_emulator->AnnounceAlarms(kUnit, {}, 3));
-    QVERIFY(tcWindowTestFixture::WaitFor([&] { return m_window->toolbar().alarm_count() == 0; }));
+    QVERIFY(tcWindowTestFixture::WaitFor(
+        [&] { return m_window->Docks().toolbar().alarm_count() == 0; }));
     QCOMPARE(Alarms().topLevelItemCount(), 0);
-    QCOMPARE(
-        m_window->toolbar().action(tcMainToolbar::kAlarmsDock)->icon().pixmap(110, 32).toImage(),
-        plain);
+    QCOMPARE(m_window->Docks()
+                 .toolbar()
+                 .action(tcMainToolbar::kAlarmsDock)
+                 ->icon()
+                 .pixmap(110, 32)
+                 .toImage(),
+             plain);
 
     // The background timer may still run after the close sequence took the list away.
     m_window->close();
-    m_window->slot_bkgnd_timer_update();
+    QVERIFY(QMetaObject::invokeMethod(m_window.get(), "slot_bkgnd_timer_update"));
 }
 
 // Card 0's failed circuits 2, 3 and 5: the stereo destination on circuits 2 and 3 gets one entry
@@ -175,10 +190,11 @@ void tst_tcAlarmDock::silenceAlarmsFollowTheMask()
              (QStringList{
                  QStringLiteral("Silence Detect - Failed Id: %1").arg(m_app->sig_id_text(stereo)),
                  "Name: Out 2", "Location: Studio", "Width: Stereo"}));
-    QCOMPARE(Entry(0)->data(0, tcAlarmWidget::RoleSignalId).toUInt(), stereo);
-    QCOMPARE(Entry(0)->data(0, tcAlarmWidget::RoleCircuit).toInt(), 2);
-    QCOMPARE(Entry(0)->data(0, tcAlarmWidget::RoleWidth).toInt(), 2);
-    QVERIFY(tcWindowTestFixture::WaitFor([&] { return m_window->toolbar().alarm_count() == 1; }));
+    QCOMPARE(Entry(0)->data(0, tcAlarmWidget::kRoleSignalId).toUInt(), stereo);
+    QCOMPARE(Entry(0)->data(0, tcAlarmWidget::kRoleCircuit).toInt(), 2);
+    QCOMPARE(Entry(0)->data(0, tcAlarmWidget::kRoleWidth).toInt(), 2);
+    QVERIFY(tcWindowTestFixture::WaitFor(
+        [&] { return m_window->Docks().toolbar().alarm_count() == 1; }));
 
     // A list never shown makes no silence entries; once shown it does.
     tcAlarmWidget unshown(*m_app->hub(), m_app->meter_mgr(), tcDbController::GetInstance(), *m_app,
@@ -203,15 +219,15 @@ void tst_tcAlarmDock::silenceAlarmsFollowTheMask()
     QTabWidget* trellSet = m_window->tab_sets().set_widget(tcK7TabSets::kTrellSet);
     QCOMPARE(trellSet->currentWidget(), static_cast<QWidget*>(m_window->tab_sets().trell_page(
                                             tcK7TabSets::kSilenceDetectPage)));
-    QCOMPARE(m_window->system_tree_widget()->currentItem(),
-             m_window->system_tree().find_unit_item(kUnit, SystemGroup));
-    QCOMPARE(m_window->details_item().kind, int(tcDetailsHtml::kDestination));
-    QCOMPARE(uint32_t(m_window->details_item().id),
-             Entry(0)->data(0, tcAlarmWidget::RoleSignalId).toUInt());
+    QCOMPARE(m_window->TreeWiring().tree().widget().currentItem(),
+             m_window->TreeWiring().tree().find_unit_item(kUnit, SystemGroup));
+    QCOMPARE(m_window->Docks().details().item().kind, int(tcDetailsHtml::kDestination));
+    QCOMPARE(uint32_t(m_window->Docks().details().item().id),
+             Entry(0)->data(0, tcAlarmWidget::kRoleSignalId).toUInt());
 
     QVERIFY(m_emulator->SendMeters(kUnit, 0, Silence(0, 0x0004)));
     QVERIFY(tcWindowTestFixture::WaitFor([&] { return Alarms().topLevelItemCount() == 1; }));
-    QCOMPARE(Entry(0)->data(0, tcAlarmWidget::RoleSignalId).toUInt(), stereo);
+    QCOMPARE(Entry(0)->data(0, tcAlarmWidget::kRoleSignalId).toUInt(), stereo);
     QVERIFY(m_emulator->SendMeters(kUnit, 0, Silence(0, 0)));
     QVERIFY(tcWindowTestFixture::WaitFor([&] { return Alarms().topLevelItemCount() == 0; }));
 }
@@ -238,9 +254,9 @@ void tst_tcAlarmDock::silenceWalkEndsAtTheCircuitCount()
     // One pass looks at every circuit: the first entry comes with all of them.
     QVERIFY(tcWindowTestFixture::WaitFor([&] { return Alarms().topLevelItemCount() > 0; }));
     QCOMPARE(Alarms().topLevelItemCount(), entries);
-    QCOMPARE(Entry(0)->data(0, tcAlarmWidget::RoleSignalId).toUInt(), destinations.front());
+    QCOMPARE(Entry(0)->data(0, tcAlarmWidget::kRoleSignalId).toUInt(), destinations.front());
     if (entries == 2)
-        QCOMPARE(Entry(1)->data(0, tcAlarmWidget::RoleSignalId).toUInt(), destinations.back());
+        QCOMPARE(Entry(1)->data(0, tcAlarmWidget::kRoleSignalId).toUInt(), destinations.back());
 }
 
 // Two error reports for one source give one entry, which the clearing report takes away; a click
@@ -260,8 +276,8 @@ void tst_tcAlarmDock::aesErrorsAppearOnce()
         (QStringList{QStringLiteral("AES Detection - Error Id: %1").arg(m_app->sig_id_text(source)),
                      "Name: In 1", "Location: Studio", "Width: Mono"}));
     Alarms().slot_itemClicked(Entry(0), 0);
-    QCOMPARE(m_window->details_item().kind, int(tcDetailsHtml::kSource));
-    QCOMPARE(uint32_t(m_window->details_item().id), source);
+    QCOMPARE(m_window->Docks().details().item().kind, int(tcDetailsHtml::kSource));
+    QCOMPARE(uint32_t(m_window->Docks().details().item().id), source);
 
     meters.ClearSrcAesError(source);
     QCOMPARE(Alarms().topLevelItemCount(), 0);

@@ -97,10 +97,10 @@ void tst_tcConsoleDlg::sendAndReceive()
 void tst_tcConsoleDlg::pagesOncePerUnit()
 {
     QVERIFY(StartUnit(7, "Studio A"));
-    m_window->slot_showConsole();
+    QVERIFY(QMetaObject::invokeMethod(m_window.get(), "slot_showConsole"));
     tcConsoleDlg* first = Console();
     Console()->hide();
-    m_window->slot_showConsole();
+    QVERIFY(QMetaObject::invokeMethod(m_window.get(), "slot_showConsole"));
     QCOMPARE(Console(), first);
     QVERIFY(Console()->isVisible());
     QCOMPARE(Tabs()->count(), 1);

@@ -51,7 +51,7 @@ private:
 
 void tst_tcErrorSplitter::sameFailureListedOnce()
 {
-    tcErrorSplitter panel(new QWidget, m_db.m_app);
+    tcErrorSplitter panel(new QWidget, m_db.m_app, DbTest::Db());
     tcErrorModel& model = panel.errors().model();
     panel.AddError(kDst, kSrc, "Busy");
     panel.AddError(kHighDst, kSrc, "Busy");
@@ -59,7 +59,7 @@ void tst_tcErrorSplitter::sameFailureListedOnce()
     panel.AddError(kDst, kSrc, "Busy");
     QCOMPARE(model.rowCount(), 2);
     QCOMPARE(model.Record(1).dst, kDst);
-    QCOMPARE(model.data(model.index(0, tcErrorModel::kDstColumn), tcErrorModel::kDstRole).toUInt(),
+    QCOMPARE(model.data(model.index(0, tcErrorModel::kDstColumn), tcErrorModel::kRoleDst).toUInt(),
              kHighDst);
     // Another text for the same pair is another row.
     panel.AddError(kDst, kSrc, "Locked");
@@ -74,7 +74,7 @@ void tst_tcErrorSplitter::sameFailureListedOnce()
 
 void tst_tcErrorSplitter::listIsCapped()
 {
-    tcErrorSplitter panel(new QWidget, m_db.m_app);
+    tcErrorSplitter panel(new QWidget, m_db.m_app, DbTest::Db());
     tcErrorModel& model = panel.errors().model();
     for (int i = 0; i < tcErrorModel::kMaxRows + 5; ++i)
         panel.AddError(kDst, kSrc, QString::number(i));
@@ -101,7 +101,7 @@ void tst_tcErrorSplitter::capHoldsAThousand()
 {
     QFETCH(int, added);
     QFETCH(QString, oldest);
-    tcErrorSplitter panel(new QWidget, m_db.m_app);
+    tcErrorSplitter panel(new QWidget, m_db.m_app, DbTest::Db());
     tcErrorModel& model = panel.errors().model();
     for (int i = 0; i < added; ++i)
         panel.AddError(kDst, kSrc, QString::number(i));
@@ -112,7 +112,7 @@ void tst_tcErrorSplitter::capHoldsAThousand()
 
 void tst_tcErrorSplitter::clearButtonsAndLabel()
 {
-    tcErrorSplitter panel(new QWidget, m_db.m_app);
+    tcErrorSplitter panel(new QWidget, m_db.m_app, DbTest::Db());
     panel.resize(800, 400);
     QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
     panel.show();
@@ -149,7 +149,7 @@ void tst_tcErrorSplitter::clearButtonsAndLabel()
 
 void tst_tcErrorSplitter::collapseAndOpen()
 {
-    tcErrorSplitter panel(new QWidget, m_db.m_app);
+    tcErrorSplitter panel(new QWidget, m_db.m_app, DbTest::Db());
     panel.resize(600, 400);
     QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
     panel.show();

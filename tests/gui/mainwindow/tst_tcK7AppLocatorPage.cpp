@@ -91,7 +91,7 @@ void tst_tcK7AppLocatorPage::Open(bool advancedControls)
     StartApp();
     m_app->pref_manager()->m_advancedControls = advancedControls;
     m_app->set_nic(tcLocatorTestNetwork::kServiceAddress, tcLocatorTestNetwork::kServiceMac);
-    m_locator->init();
+    m_locator->init(tcLocatorTestNetwork::kServiceAddress);
     QVERIFY(!m_locator->bind_failed());
     m_window = MakeWindow();
     // The veth pair may take a moment to carry: ping until the tree lists the unit. The page
@@ -100,7 +100,8 @@ void tst_tcK7AppLocatorPage::Open(bool advancedControls)
     // the service's list first.
     const auto listed = [this] {
         return tcSystemTree::find_detached_by_mac(
-                   m_window->system_tree().find_top_item(DetachedGroup), kDetachedMac) != nullptr &&
+                   m_window->TreeWiring().tree().find_top_item(DetachedGroup), kDetachedMac) !=
+                   nullptr &&
                (Page() == nullptr || LocatorWidgetProbe::Rows(*Page()) == 2);
     };
     if (Page() == nullptr)
@@ -120,13 +121,13 @@ void tst_tcK7AppLocatorPage::Open(bool advancedControls)
 
 void tst_tcK7AppLocatorPage::ChooseLocatorRefresh()
 {
-    m_window->system_tree().widget().setCurrentItem(tcSystemTree::find_detached_by_mac(
-        m_window->system_tree().find_top_item(DetachedGroup), kDetachedMac));
+    m_window->TreeWiring().tree().widget().setCurrentItem(tcSystemTree::find_detached_by_mac(
+        m_window->TreeWiring().tree().find_top_item(DetachedGroup), kDetachedMac));
     QMenu menu;
-    QVERIFY(m_window->tree_menu().build_menu(menu));
+    QVERIFY(m_window->TreeWiring().menu().build_menu(menu));
     for (QAction* action : menu.actions()) {
         if (action->text() == "Locator Refresh") {
-            m_window->tree_menu().run_choice(action);
+            m_window->TreeWiring().menu().run_choice(action);
             return;
         }
     }

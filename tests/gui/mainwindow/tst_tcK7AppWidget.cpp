@@ -8,6 +8,7 @@
 #include "gui/app/Startup.h"
 #include "gui/app/tcAppGlobal.h"
 #include "gui/db/tcDbController.h"
+#include "gui/mainwindow/tcMainDocks.h"
 #include "gui/meters/tcMeterMgr.h"
 #include "gui/signals/tcSigUserInfo.h"
 #include "gui/widgets/tcK7TabDialog.h"
@@ -305,7 +306,6 @@ void tst_tcK7AppWidget::metersOfTheStoredSystemReachTheManager()
     constexpr uint16_t kSystem = 6;
     QSettings(QStringLiteral("Quillfaire"), QStringLiteral("K7")).setValue("system_id", kSystem);
     const auto window = MakeWindow();
-    QCOMPARE(window->system_id(), int(kSystem));
     tcEmulatedTrellConfig config;
     config.unitId = 3;
     QVERIFY(m_emulator->AddUnit(config));
@@ -321,7 +321,7 @@ void tst_tcK7AppWidget::metersOfTheStoredSystemReachTheManager()
     tcTrellMeterRec record;
     QCOMPARE(meters.GetSquareMeters(3, record), 0);
     QCOMPARE(meters.UnitCount(), 1);
-    window->CloseAppWidget();
+    window->close();
     QSettings(QStringLiteral("Quillfaire"), QStringLiteral("K7")).remove("system_id");
 }
 
@@ -360,15 +360,15 @@ void tst_tcK7AppWidget::tabMapsFollowRemovedTabs()
     QCOMPARE(trell->count(), tcK7TabSets::kTrellPageCount - removed.size());
     trell->setCurrentIndex(currentTab);
 
-    QCOMPARE(window->current_square_page(), currentPage);
+    QCOMPARE(window->tab_sets().current_square_page(), currentPage);
     for (int page = 0; page < tcK7TabSets::kTrellPageCount; ++page)
-        QCOMPARE(window->square_tab_of_page(page), tabOfPage.at(page));
+        QCOMPARE(window->tab_sets().square_tab_of_page(page), tabOfPage.at(page));
     // Only while the Trell set is the current set.
-    QCOMPARE(window->current_square_page_if_shown(), -1);
+    QCOMPARE(window->tab_sets().current_square_page_if_shown(), -1);
     QCOMPARE(window->current_square_id(), -1);
     sets.stacked()->setTabEnabled(tcK7TabSets::kTrellSet, true);
     sets.stacked()->setCurrentIndex(tcK7TabSets::kTrellSet);
-    QCOMPARE(window->current_square_page_if_shown(), currentPage);
+    QCOMPARE(window->tab_sets().current_square_page_if_shown(), currentPage);
     QCOMPARE(window->current_system_tab(), -1);
     sets.stacked()->setCurrentIndex(tcK7TabSets::kSystemSet);
     QCOMPARE(window->current_system_tab(), 0);
@@ -376,12 +376,12 @@ void tst_tcK7AppWidget::tabMapsFollowRemovedTabs()
     sets.restore_square_tabs();
     QCOMPARE(trell->count(), int(tcK7TabSets::kTrellPageCount));
     for (int page = 0; page < tcK7TabSets::kTrellPageCount; ++page) {
-        QCOMPARE(window->square_tab_of_page(page), page);
+        QCOMPARE(window->tab_sets().square_tab_of_page(page), page);
         QCOMPARE(trell->widget(page), sets.trell_page(page));
         QVERIFY(trell->isTabEnabled(page));
     }
     trell->setCurrentIndex(currentTab);
-    QCOMPARE(window->current_square_page(), currentTab);
+    QCOMPARE(window->tab_sets().current_square_page(), currentTab);
 
     // Only the Meters and Log pages float; floating another changes nothing.
     QTabWidget* system = sets.set_widget(tcK7TabSets::kSystemSet);
@@ -405,22 +405,22 @@ void tst_tcK7AppWidget::tabChangesWhileClosingRefreshNothing()
     sets.stacked()->setTabEnabled(tcK7TabSets::kTrellSet, true);
     // To the Trell set with no unit shown: the details of kind 2 and id -1.
     sets.stacked()->setCurrentIndex(tcK7TabSets::kTrellSet);
-    QCOMPARE(window->details_item().kind, 2);
-    QCOMPARE(window->details_item().id, -1);
+    QCOMPARE(window->Docks().details().item().kind, 2);
+    QCOMPARE(window->Docks().details().item().id, -1);
     sets.stacked()->setCurrentIndex(tcK7TabSets::kDevicesSet);
-    QCOMPARE(window->details_item().kind, 3);
+    QCOMPARE(window->Docks().details().item().kind, 3);
 
-    window->CloseAppWidget();
+    window->close();
     sets.stacked()->setCurrentIndex(tcK7TabSets::kTrellSet);
-    QCOMPARE(window->details_item().kind, 3);
+    QCOMPARE(window->Docks().details().item().kind, 3);
     window->update_details(9, -1, -1); // the pane is gone: nothing is stored
-    QCOMPARE(window->details_item().kind, 3);
+    QCOMPARE(window->Docks().details().item().kind, 3);
 }
 
 // Each item kind from the detail pages: the pane's styles, then the page of the kind.
 void tst_tcK7AppWidget::detailsPaneShowsEachKind()
 {
-    m_app->salvo_table().SetSalvoName(4, "Morning");
+    m_app->hub()->SystemState().salvos.SetSalvoName(4, "Morning");
     const auto window = MakeWindow();
     // After the window emptied the system tables at start, so that the unit's lists stay.
     QVERIFY(StartUnits(1, 2, 2));
@@ -457,8 +457,8 @@ void tst_tcK7AppWidget::detailsPaneShowsEachKind()
         QVERIFY2(item.expected.isEmpty() ? browser->toPlainText().trimmed().isEmpty()
                                          : browser->toPlainText().contains(item.expected),
                  qPrintable(QString::number(item.kind) + ": " + browser->toPlainText()));
-        QCOMPARE(window->details_item().kind, item.kind);
-        QCOMPARE(window->details_item().id, item.id);
+        QCOMPARE(window->Docks().details().item().kind, item.kind);
+        QCOMPARE(window->Docks().details().item().id, item.id);
         QVERIFY(!html.isEmpty());
     }
     // The error line is red.
@@ -485,7 +485,7 @@ void tst_tcK7AppWidget::detailsKeepScrollAndFollowAPagesEdit()
     QTextEdit own;
     window->update_details(9, -1, -1, &own);
     QVERIFY(own.toPlainText().contains("No details available."));
-    QCOMPARE(window->details_item().kind, 9);
+    QCOMPARE(window->Docks().details().item().kind, 9);
     // A redraw from the last item now shows the page's item in the pane.
     window->tab_sets().stacked()->setCurrentIndex(tcK7TabSets::kDevicesSet);
     window->tab_sets().stacked()->setCurrentIndex(tcK7TabSets::kSystemSet);
@@ -566,11 +566,11 @@ void tst_tcK7AppWidget::backgroundTimerSavesUserInfoWhileActive()
     tcSigUserInfo& userInfo = *m_app->sig_user_info();
     userInfo.SetDstText(MakeSigId(3, 0, 0, 17), QStringLiteral("Stage left"));
     m_app->set_application_active(false);
-    window->slot_bkgnd_timer_update();
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_bkgnd_timer_update"));
     QVERIFY(userInfo.IsDirty());
 
     m_app->set_application_active(true);
-    window->slot_bkgnd_timer_update();
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_bkgnd_timer_update"));
     QVERIFY(!userInfo.IsDirty());
     QFile saved(m_fixture.m_env.Path("data") + "/userinfo/" + tcSigUserInfo::kFileName);
     QVERIFY(saved.open(QIODevice::ReadOnly));

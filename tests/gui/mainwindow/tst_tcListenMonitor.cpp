@@ -8,6 +8,8 @@
 #include "gui/crosspoint/tcXpMonitor.h"
 #include "gui/db/tcDbController.h"
 #include "gui/listen/tcMulticastAudio.h"
+#include "gui/mainwindow/tcListenMonitors.h"
+#include "gui/mainwindow/tcRouteRequests.h"
 #include "tests/support/tcWindowTestCase.h"
 
 #include <QAudioOutput>
@@ -165,13 +167,13 @@ void tst_tcListenMonitor::listensToASource()
     if (gst.isEmpty() || parec.isEmpty())
         QSKIP("gst-launch-1.0 or parec is not installed (scripts/install-deps installs them)");
 
-    tcXPDlg* dialog = m_window->crosspoint_dialog(tcK7TabSets::kCrosspointPage);
+    tcXPDlg* dialog = m_window->SystemSetTopics().crosspoint_dialog(tcK7TabSets::kCrosspointPage);
     QVERIFY(dialog != nullptr);
     const uint32_t src = m_emulator->SourceIds(kUnit)[1];
     const uint32_t dst = m_emulator->DestinationIds(kUnit)[0];
     tcXpMonitor* monitor = m_window->start_xp_monitor(dialog, int(src), int(dst), 0, 0);
     QVERIFY(monitor != nullptr);
-    QCOMPARE(m_window->xp_monitor(), monitor);
+    QCOMPARE(m_window->SystemSetTopics().ListenMonitors().Current(), monitor);
     QVERIFY(monitor->isVisible());
     auto* listen = monitor->findChild<QPushButton*>(QStringLiteral("pushButton_listen"));
     QVERIFY(listen != nullptr && listen->isVisible());
@@ -216,8 +218,8 @@ void tst_tcListenMonitor::listensToASource()
     QVERIFY2(Loudest(captured) > 1000, qPrintable(QString::number(Loudest(captured))));
     QCOMPARE(monitor->Receiver()->Counts().missing, uint64_t(0));
 
-    m_window->stop_xp_monitor();
-    QVERIFY(m_window->xp_monitor() == nullptr);
+    m_window->SystemSetTopics().ListenMonitors().Stop();
+    QVERIFY(m_window->SystemSetTopics().ListenMonitors().Current() == nullptr);
 }
 
 void tst_tcListenMonitor::restoreSendsTheRequestsInOrder()
@@ -242,10 +244,12 @@ void tst_tcListenMonitor::restoreSendsTheRequestsInOrder()
     file.close();
 
     tcSysConnections engine(tcDbController::GetInstance(), *m_app, 1);
-    connect(&engine, &tcSysConnections::sig_make_dst_connection_req, m_window.get(),
-            &tcK7AppWidget::slot_make_dst_connection_req);
-    connect(&engine, &tcSysConnections::sig_make_dst_lock_req, m_window.get(),
-            &tcK7AppWidget::slot_make_dst_lock_req);
+    auto* routeRequests = m_window->findChild<tcRouteRequests*>();
+    QVERIFY(routeRequests != nullptr);
+    connect(&engine, &tcSysConnections::sig_make_dst_connection_req, routeRequests,
+            &tcRouteRequests::SendConnectRequest);
+    connect(&engine, &tcSysConnections::sig_make_dst_lock_req, routeRequests,
+            &tcRouteRequests::SendLockRequest);
     connect(&engine, &tcSysConnections::sig_write_to_log, m_window.get(),
             &tcK7AppWidget::slot_write_to_log);
     tcRestoreFile read;

@@ -86,7 +86,7 @@ void tst_tcLocatorOperations::init()
     StartApp();
     // The program's card is the one that reaches the units.
     m_app->set_nic(tcLocatorTestNetwork::kServiceAddress, tcLocatorTestNetwork::kServiceMac);
-    m_locator->init();
+    m_locator->init(tcLocatorTestNetwork::kServiceAddress);
     QVERIFY(!m_locator->bind_failed());
     tcMainWindowSeams seams;
     seams.locatorPingTimeoutMs = 2000;
@@ -98,8 +98,8 @@ void tst_tcLocatorOperations::init()
             return QTest::qWaitFor(
                 [this] {
                     return tcSystemTree::find_detached_by_mac(
-                               m_window->system_tree().find_top_item(DetachedGroup), kUnitMac) !=
-                           nullptr;
+                               m_window->TreeWiring().tree().find_top_item(DetachedGroup),
+                               kUnitMac) != nullptr;
                 },
                 300);
         },
@@ -115,14 +115,14 @@ void tst_tcLocatorOperations::cleanup()
 void tst_tcLocatorOperations::Choose(const QString& text)
 {
     QTreeWidgetItem* item = tcSystemTree::find_detached_by_mac(
-        m_window->system_tree().find_top_item(DetachedGroup), kUnitMac);
+        m_window->TreeWiring().tree().find_top_item(DetachedGroup), kUnitMac);
     QVERIFY(item != nullptr);
-    m_window->system_tree().widget().setCurrentItem(item);
+    m_window->TreeWiring().tree().widget().setCurrentItem(item);
     QMenu menu;
-    QVERIFY(m_window->tree_menu().build_menu(menu));
+    QVERIFY(m_window->TreeWiring().menu().build_menu(menu));
     for (QAction* action : menu.actions()) {
         if (action->text() == text) {
-            m_window->tree_menu().run_choice(action);
+            m_window->TreeWiring().menu().run_choice(action);
             return;
         }
     }
@@ -145,23 +145,23 @@ void tst_tcLocatorOperations::factoryResetFromTheTreeMenu()
     asker.m_boxAnswers << QMessageBox::StandardButton(answer);
     QPointer<tcLocatorTrellOperation> operation;
     connect(m_window.get(), &tcK7AppWidget::sig_start_locator_operation, this,
-            [&] { operation = m_window->pending_locator_operation(); });
+            [&] { operation = m_window->findChild<tcLocatorOperations*>()->pending(); });
 
     Choose("Factory Reset Trell");
     QCOMPARE(asker.m_boxes.size(), 1);
     QCOMPARE(asker.m_boxes.first().text,
              QString("Are you sure you want to Factory Reset this Trell \"%1\"?")
                  .arg(tcSystemTree::find_detached_by_mac(
-                          m_window->system_tree().find_top_item(DetachedGroup), kUnitMac)
+                          m_window->TreeWiring().tree().find_top_item(DetachedGroup), kUnitMac)
                           ->text(0)));
     if (sent) {
-        QVERIFY(m_window->pending_locator_operation() != nullptr);
-        QVERIFY(
-            QTest::qWaitFor([this] { return m_window->pending_locator_operation() == nullptr; }));
+        QVERIFY(m_window->findChild<tcLocatorOperations*>()->pending() != nullptr);
+        QVERIFY(QTest::qWaitFor(
+            [this] { return m_window->findChild<tcLocatorOperations*>()->pending() == nullptr; }));
     }
     // Declined, it ended before the menu's choice returned; either way it is gone once control is
     // back in the event loop, not inside its own signal.
-    QCOMPARE(m_window->pending_locator_operation(), nullptr);
+    QCOMPARE(m_window->findChild<tcLocatorOperations*>()->pending(), nullptr);
     QVERIFY(QTest::qWaitFor([&] { return operation.isNull(); }));
     QCOMPARE(m_network.LinesAfterSync(*m_locator, *m_unit, kUnitMac),
              sent ? QString("ping mac | set factory=:%1:f:").arg(m_record.IdentityCrc())
@@ -171,7 +171,7 @@ void tst_tcLocatorOperations::factoryResetFromTheTreeMenu()
 void tst_tcLocatorOperations::unitNotListedStartsNothing()
 {
     emit m_window->sig_start_locator_operation(kLocatorFactoryReset, kNotListedMac, "Nobody");
-    QCOMPARE(m_window->pending_locator_operation(), nullptr);
+    QCOMPARE(m_window->findChild<tcLocatorOperations*>()->pending(), nullptr);
     QCOMPARE(m_fixture.m_asker->m_boxes.size(), 0);
 }
 

@@ -8,6 +8,7 @@
 #include "gui/db/tcDbController.h"
 #include "gui/mainwindow/tcDockStates.h"
 #include "gui/mainwindow/tcK7AppWidget.h"
+#include "gui/mainwindow/tcMainDocks.h"
 #include "gui/mainwindow/tcStyleSheets.h"
 #include "gui/widgets/tcPrefManager.h"
 #include "tests/support/tcWindowTestCase.h"
@@ -48,10 +49,14 @@ private slots:
 
 private:
     void Restart();
-    QDockWidget* Dock(int which) const { return m_window->dock(which); }
+    QDockWidget* Dock(int which) const
+    {
+        static const char* const kNames[] = {"systemDock", "alarmsDock", "detailsDock"};
+        return m_window->findChild<QDockWidget*>(kNames[which]);
+    }
     QAction* Action(tcMainToolbar::teAction which) const
     {
-        return m_window->toolbar().action(which);
+        return m_window->Docks().toolbar().action(which);
     }
     QString StylesFolder() const { return m_fixture.m_env.Path("work") + "/styles"; }
 };
@@ -155,9 +160,9 @@ void tst_tcMainToolbar::dockStatesSurviveARestart()
 // second use closes it, and so does closing its window.
 void tst_tcMainToolbar::xPointOpensAndClosesTheFloatingCrosspoint()
 {
-    QVERIFY(m_window->floating_crosspoint() == nullptr);
+    QVERIFY(m_window->SystemSetTopics().floating_crosspoint() == nullptr);
     Action(tcMainToolbar::kXPoint)->trigger();
-    QPointer<tcXPDlg> floating = m_window->floating_crosspoint();
+    QPointer<tcXPDlg> floating = m_window->SystemSetTopics().floating_crosspoint();
     QVERIFY(floating != nullptr);
     QCOMPARE(floating->Mode(), 1);
     QVERIFY(floating->isWindow());
@@ -167,17 +172,17 @@ void tst_tcMainToolbar::xPointOpensAndClosesTheFloatingCrosspoint()
                  tcDbListener::teXpDialog::kFloating),
              static_cast<tcDbXpDialog*>(floating.data()));
     Action(tcMainToolbar::kXPoint)->trigger();
-    QVERIFY(m_window->floating_crosspoint() == nullptr);
+    QVERIFY(m_window->SystemSetTopics().floating_crosspoint() == nullptr);
     QVERIFY(tcWindowTestFixture::WaitFor([&] { return floating == nullptr; }));
 
     m_window->slot_launch_floatXP_from_umix(0xFFFF, 0xFFFF);
-    floating = m_window->floating_crosspoint();
+    floating = m_window->SystemSetTopics().floating_crosspoint();
     QVERIFY(floating != nullptr && floating->isVisible());
     floating->close();
-    QVERIFY(m_window->floating_crosspoint() == nullptr);
+    QVERIFY(m_window->SystemSetTopics().floating_crosspoint() == nullptr);
     QVERIFY(tcWindowTestFixture::WaitFor([&] { return floating == nullptr; }));
     // Nothing open: nothing to close.
-    m_window->slot_close_floating_xp();
+    QVERIFY(QMetaObject::invokeMethod(m_window.get(), "slot_close_floating_xp"));
 }
 
 void tst_tcMainToolbar::setUpViewWithoutViewsDatabase()
@@ -226,7 +231,7 @@ void tst_tcMainToolbar::systemDbViewRunsTheSystemView()
 // The same count leaves the icon alone; 3 draws the badge, 0 the plain picture again.
 void tst_tcMainToolbar::alarmCountRedrawsOnlyOnChange()
 {
-    tcMainToolbar& toolbar = m_window->toolbar();
+    tcMainToolbar& toolbar = m_window->Docks().toolbar();
     const QImage plain = Action(tcMainToolbar::kAlarmsDock)->icon().pixmap(110, 32).toImage();
     QVERIFY(!toolbar.show_alarm_count(0));
     QVERIFY(toolbar.show_alarm_count(3));
@@ -285,7 +290,7 @@ void tst_tcMainToolbar::styleSheetFiles()
     if (!warning.isEmpty())
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression(warning.arg(QRegularExpression::escape(path))));
-    m_window->slot_view_style_sheet(on);
+    QVERIFY(QMetaObject::invokeMethod(m_window.get(), "slot_view_style_sheet", Q_ARG(bool, on)));
     QCOMPARE(qApp->styleSheet(), expected);
     QCOMPARE(m_window->cursor().shape(), Qt::ArrowCursor);
 }
@@ -297,10 +302,10 @@ void tst_tcMainToolbar::styleSwitchStoresThePreference()
     tcPrefManager& prefs = *m_app->pref_manager();
     QVERIFY(prefs.m_useStyleSheet);
     QSignalSpy told(&prefs, &tcPrefManager::sig_use_style);
-    m_window->slot_view_style_sheet(false);
+    QVERIFY(QMetaObject::invokeMethod(m_window.get(), "slot_view_style_sheet", Q_ARG(bool, false)));
     QVERIFY(!prefs.m_useStyleSheet);
     QCOMPARE(told.count(), 1);
-    m_window->slot_view_style_sheet(false);
+    QVERIFY(QMetaObject::invokeMethod(m_window.get(), "slot_view_style_sheet", Q_ARG(bool, false)));
     QCOMPARE(told.count(), 1);
 }
 

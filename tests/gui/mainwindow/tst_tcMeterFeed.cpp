@@ -210,7 +210,7 @@ void tst_tcMeterFeed::eachPageTakesItsPart()
     QVERIFY(SendMeters());
     m_app->hub()->SetCurrentSquareId(kUnit);
     ShowPage(page);
-    m_window->slot_meter_timer_update();
+    QVERIFY(QMetaObject::invokeMethod(m_window.get(), "slot_meter_timer_update"));
 
     const tcRecordingPage& fed = *m_pages.at(size_t(page));
     QCOMPARE(AllCalls(), fed.Calls());
@@ -265,7 +265,7 @@ void tst_tcMeterFeed::nothingWithoutUnitProxyLinkOrRecord()
     }
     m_app->hub()->SetCurrentSquareId(current);
     ShowPage(Sets::kSourcesPage);
-    m_window->slot_meter_timer_update();
+    QVERIFY(QMetaObject::invokeMethod(m_window.get(), "slot_meter_timer_update"));
     QCOMPARE(AllCalls(), current == kUnit && linked && metered ? 1 : 0);
 }
 
@@ -320,7 +320,7 @@ void tst_tcMeterFeed::emptyPagesTakeTheFeed()
     m_app->hub()->SetCurrentSquareId(kUnit);
     for (int page = 0; page < Sets::kTrellPageCount; ++page) {
         ShowPage(page);
-        m_window->slot_meter_timer_update();
+        QVERIFY(QMetaObject::invokeMethod(m_window.get(), "slot_meter_timer_update"));
     }
     ShowPage(Sets::kSourcesPage);
     QVERIFY(m_emulator->SetMode(kUnit, teEmulatedMode::Refuse));
@@ -343,11 +343,11 @@ void tst_tcMeterFeed::removedTabsKeepThePageNumbers()
     QVERIFY(tcWindowTestFixture::StartUnit(*m_emulator, *m_app->hub(), config));
     QVERIFY(SendMeters());
     m_app->hub()->SetCurrentSquareId(kUnit);
-    m_window->update_square_tabs();
-    const int tab = m_window->square_tab_of_page(Sets::kSilenceDetectPage);
+    m_window->TreeWiring().navigation().update_square_tabs();
+    const int tab = m_window->tab_sets().square_tab_of_page(Sets::kSilenceDetectPage);
     QVERIFY(tab >= 0 && tab < Sets::kSilenceDetectPage);
     ShowPage(tab);
-    m_window->slot_meter_timer_update();
+    QVERIFY(QMetaObject::invokeMethod(m_window.get(), "slot_meter_timer_update"));
     QCOMPARE(m_pages[Sets::kSilenceDetectPage]->m_status.size(), size_t(1));
     QCOMPARE(AllCalls(), 1);
 }

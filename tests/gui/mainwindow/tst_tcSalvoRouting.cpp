@@ -95,7 +95,7 @@ void tst_tcSalvoRouting::Start()
     config.destinationCount = 4;
     QVERIFY(m_emulator->AddUnit(config));
     QVERIFY(m_emulator->ServeSalvos(kUnit));
-    tcXPDlg* dialog = m_window->crosspoint_dialog(tcK7TabSets::kSalvosPage);
+    tcXPDlg* dialog = m_window->SystemSetTopics().crosspoint_dialog(tcK7TabSets::kSalvosPage);
     QVERIFY(dialog != nullptr);
     m_app->hub()->AddSquare(m_emulator->Announcement(kUnit));
     m_app->hub()->SetRouteMasterId(kUnit);
@@ -113,7 +113,7 @@ void tst_tcSalvoRouting::editReportAndFire()
     Start();
     if (QTest::currentTestFailed())
         return;
-    tcXPDlg* dialog = m_window->crosspoint_dialog(tcK7TabSets::kSalvosPage);
+    tcXPDlg* dialog = m_window->SystemSetTopics().crosspoint_dialog(tcK7TabSets::kSalvosPage);
     tcXpSalvoEditor& editor = *dialog->SalvoEditor();
     // The route master is known now: the salvo controls work.
     dialog->RefreshSalvoView();
@@ -137,7 +137,7 @@ void tst_tcSalvoRouting::editReportAndFire()
     QCOMPARE(editor.CurrentSalvo(), 0);
     QVERIFY(editor.IsEditable());
     QCOMPARE(grid->CellAt(1)->Column(), 2);
-    const tcSalvo& stored = *m_app->salvo_table().GetSalvo(0);
+    const tcSalvo& stored = *m_app->hub()->SystemState().salvos.GetSalvo(0);
     QCOMPARE(stored.connections.size(), size_t(1));
     QCOMPARE(stored.connections.front().dstId, dialog->DstModel()->IdAt(1));
     QCOMPARE(stored.connections.front().srcId, dialog->SrcModel()->IdAt(2));
@@ -155,11 +155,11 @@ void tst_tcSalvoRouting::editReportAndFire()
     QCOMPARE(m_emulator->RouteRequests().back().salvo, uint16_t(0));
 
     // A salvo of 128 connections takes no new destination; moving a connection still goes out.
-    std::list<tcConnection> full = m_app->salvo_table().GetSalvo(0)->connections;
+    std::list<tcConnection> full = m_app->hub()->SystemState().salvos.GetSalvo(0)->connections;
     QCOMPARE(full.size(), size_t(2));
     for (uint32_t number = 1; full.size() < 128; ++number)
         full.push_back({MakeSigId(9, 0, 0, number), MakeSigId(9, 0, 0, 1), false});
-    m_app->salvo_table().SetSalvo(0, full);
+    m_app->hub()->SystemState().salvos.SetSalvo(0, full);
     Click(grid->viewport(), CellCentre(2, 0));
     QCOMPARE(m_fixture.m_asker->LastBox().text,
              QString("The maximum number of 128  salvo connections has been reached."));
@@ -176,9 +176,10 @@ void tst_tcSalvoRouting::menuSignalActions()
     Start();
     if (QTest::currentTestFailed())
         return;
-    tcXPDlg* dialog = m_window->crosspoint_dialog(tcK7TabSets::kCrosspointPage);
+    tcXPDlg* dialog = m_window->SystemSetTopics().crosspoint_dialog(tcK7TabSets::kCrosspointPage);
     tcXpContextMenu& menu = *dialog->ContextMenu();
-    const tcXPDlg& salvos = *m_window->crosspoint_dialog(tcK7TabSets::kSalvosPage);
+    const tcXPDlg& salvos =
+        *m_window->SystemSetTopics().crosspoint_dialog(tcK7TabSets::kSalvosPage);
     const uint32_t source = salvos.SrcModel()->IdAt(0);
     const uint32_t destination = salvos.DstModel()->IdAt(1);
     m_fixture.m_asker->m_dialogsRun.clear();

@@ -95,7 +95,8 @@ void tst_tcSignalWizards::modifyReachesTheUnit()
         parent = dialog.parentWidget();
         return Finish(dialog, "lineEdit_Name", "Guitar", "pushButton_Finish");
     };
-    tcXPDlg* crosspoint = m_window->crosspoint_dialog(tcK7TabSets::kCrosspointPage);
+    tcXPDlg* crosspoint =
+        m_window->SystemSetTopics().crosspoint_dialog(tcK7TabSets::kCrosspointPage);
     emit crosspoint->ContextMenu()->sig_modify_signal(source, 1);
 
     QCOMPARE(parent, m_window.get());
@@ -153,12 +154,12 @@ void tst_tcSignalWizards::newAes67SignalOfTheShownDevice()
     QVERIFY(m_emulator->Send(kUnit, kMsgAes67Info, body));
     QTreeWidgetItem* item = nullptr;
     QVERIFY(tcWindowTestFixture::WaitFor([&] {
-        item = tcSystemTree::find_child_by_id(m_window->system_tree().find_top_item(Aes67Group),
-                                              kUnit, kDevice);
+        item = tcSystemTree::find_child_by_id(
+            m_window->TreeWiring().tree().find_top_item(Aes67Group), kUnit, kDevice);
         return item != nullptr;
     }));
-    m_window->system_tree().widget().setCurrentItem(item);
-    m_window->slot_systemTree_itemClicked(item, 0);
+    m_window->TreeWiring().tree().widget().setCurrentItem(item);
+    m_window->TreeWiring().navigation().slot_systemTree_itemClicked(item, 0);
 
     QString title;
     m_fixture.m_asker->m_dialogs["tcAES67SigWizardClass"] = [&](QDialog& dialog) {

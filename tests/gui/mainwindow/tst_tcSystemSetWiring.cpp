@@ -11,6 +11,7 @@
 #include "gui/details/tcDetailsHtml.h"
 #include "gui/mainwindow/tcK7AppWidget.h"
 #include "gui/mainwindow/tcK7TabSets.h"
+#include "gui/mainwindow/tcMainDocks.h"
 #include "gui/signals/tcSigInfoCsv.h"
 #include "gui/transfer/dialogs/tcSysUpdateFiles.h"
 #include "gui/transfer/dialogs/tcSysVerMgrDlg.h"
@@ -132,8 +133,8 @@ void tst_tcSystemSetWiring::aes67VisibilityReachesTheUnitAndBack()
     QTreeWidgetItem* item = sources->FindSignalItem(Sig(2));
     item->setCheckState(0, Qt::Checked);
     emit sources->itemClicked(item, 0);
-    QCOMPARE(m_window->details_item().kind, int(tcDetailsHtml::kSource));
-    QCOMPARE(uint32_t(m_window->details_item().id), Sig(2));
+    QCOMPARE(m_window->Docks().details().item().kind, int(tcDetailsHtml::kSource));
+    QCOMPARE(uint32_t(m_window->Docks().details().item().id), Sig(2));
     QTest::mouseClick(page->findChild<QPushButton*>("pushButton_apply_src"), Qt::LeftButton);
     QVERIFY(tcWindowTestFixture::WaitFor([&] {
         for (const tcEmulatedFrame& frame : m_emulator->Received(kUnit)) {
@@ -254,8 +255,8 @@ void tst_tcSystemSetWiring::versionManagerFollowsTheUnits()
 
     table.setCurrentCell(0, 1);
     emit table.itemClicked(table.item(0, 1));
-    QCOMPARE(m_window->details_item().kind, 2);
-    QCOMPARE(m_window->details_item().id, kUnit);
+    QCOMPARE(m_window->Docks().details().item().kind, 2);
+    QCOMPARE(m_window->Docks().details().item().id, kUnit);
     emit page->sig_send_tcp_reboot(kUnit, 0);
     QVERIFY(tcWindowTestFixture::WaitFor([&] {
         for (const tcEmulatedFrame& frame : m_emulator->Received(kUnit)) {

@@ -132,8 +132,8 @@ private:
     void BuildSortFixture();
     QList<int> GroupIds(int groupKind) const;
     tcSquare& Unit(int id) const { return *m_app->hub()->GetSquare(id); }
-    QTreeWidget& Tree() const { return m_window->system_tree().widget(); }
-    tcTreeDeviceItems& Devices() const { return m_window->device_items(); }
+    QTreeWidget& Tree() const { return m_window->TreeWiring().tree().widget(); }
+    tcTreeDeviceItems& Devices() const { return m_window->TreeWiring().device_items(); }
 };
 
 void tst_tcSystemTree::initTestCase()
@@ -173,7 +173,7 @@ void tst_tcSystemTree::Announce(uint16_t id, const std::string& name, uint32_t f
     announce.routeMaster = routeMaster;
     std::vector<uint8_t> body;
     announce.Encode(body);
-    m_window->presence().process_trell_announce(body.data(), int(body.size()));
+    m_window->TreeWiring().presence().process_trell_announce(body.data(), int(body.size()));
 }
 
 void tst_tcSystemTree::PingCall(uint16_t id)
@@ -184,7 +184,7 @@ void tst_tcSystemTree::PingCall(uint16_t id)
     call.name = "Spare";
     std::vector<uint8_t> body;
     call.Encode(body);
-    m_window->presence().process_ping_call(body.data(), int(body.size()), id);
+    m_window->TreeWiring().presence().process_ping_call(body.data(), int(body.size()), id);
 }
 
 // Units 12, 3 and 100 in that order: 3 the route master with a configured surface and a lost PTP
@@ -196,7 +196,7 @@ void tst_tcSystemTree::BuildFixture()
     Announce(12, "Alpha", kSurfaceBit, 0x0A000008);
     Announce(3, "Studio C", kSurfaceBit, 0x0A000005, true);
     Announce(100, "Mid");
-    m_window->system_tree().set_ptp_lock_lost(3, false);
+    m_window->TreeWiring().tree().set_ptp_lock_lost(3, false);
 
     tcSquareState& alpha = Unit(12).State();
     tcSurfaceInfo desk;
@@ -288,7 +288,7 @@ void tst_tcSystemTree::itemsRolesAndKinds_data()
 }
 
 // Each item of the fixture under its parent at its place, with its kind, ids, colour and
-// visibility; column 1 holds the zero-padded id and RoleId is on both columns.
+// visibility; column 1 holds the zero-padded id and kRoleId is on both columns.
 void tst_tcSystemTree::itemsRolesAndKinds()
 {
     QFETCH(QString, path);
@@ -305,21 +305,21 @@ void tst_tcSystemTree::itemsRolesAndKinds()
     QTreeWidgetItem* item = FindPath(Tree(), path);
     QVERIFY2(item != nullptr, qPrintable(path));
     QCOMPARE(IndexInParent(item), index);
-    QCOMPARE(item->data(0, RoleKind).toInt(), kind);
-    QCOMPARE(item->data(0, RoleId).toInt(), id);
-    QCOMPARE(item->data(1, RoleId).toInt(), id);
+    QCOMPARE(item->data(0, kRoleKind).toInt(), kind);
+    QCOMPARE(item->data(0, kRoleId).toInt(), id);
+    QCOMPARE(item->data(1, kRoleId).toInt(), id);
     QCOMPARE(item->text(1), QStringLiteral("%1").arg(id, 4, 10, QLatin1Char('0')));
-    QCOMPARE(item->data(0, RoleSubId).toInt(), subId);
+    QCOMPARE(item->data(0, kRoleSubId).toInt(), subId);
     QCOMPARE(item->isHidden(), hidden);
     QCOMPARE(item->foreground(0).color(), colour);
-    QCOMPARE(item->data(0, RoleVersionMark).toBool(), false);
+    QCOMPARE(item->data(0, kRoleVersionMark).toBool(), false);
     QCOMPARE(item->font(0).pointSize(), 10);
     if (kind == PeripheralItem)
-        QCOMPARE(item->data(0, RoleRecord).toInt(), subId);
+        QCOMPARE(item->data(0, kRoleRecord).toInt(), subId);
     if (kind == SurfaceItem)
-        QVERIFY(item->data(0, RoleRecord).canConvert<tcTreeSurfaceRecord>());
+        QVERIFY(item->data(0, kRoleRecord).canConvert<tcTreeSurfaceRecord>());
     if (kind == CardItem)
-        QCOMPARE(item->data(0, RoleKey).toString(), QString("Slot 1"));
+        QCOMPARE(item->data(0, kRoleKey).toString(), QString("Slot 1"));
     // The connected surfaces replaced the configured one of unit 12; ORQ devices have no items.
     QVERIFY(FindPath(Tree(), "System/Alpha/Surf: 10.0.0.8") == nullptr);
     QCOMPARE(FindPath(Tree(), "System/Mid")->childCount(), 2);
@@ -351,7 +351,7 @@ void tst_tcSystemTree::sortsByPreference()
     QCOMPARE(GroupIds(InactiveGroup), inactiveOrder);
 
     m_window->slot_square_name_change(3, QStringLiteral("Aa"));
-    QCOMPARE(m_window->system_tree().find_unit_item(3, SystemGroup)->text(0),
+    QCOMPARE(m_window->TreeWiring().tree().find_unit_item(3, SystemGroup)->text(0),
              QString("Aa (Master)"));
     QCOMPARE(GroupIds(SystemGroup), sortBy == 0 ? order : (QList<int>{3, 12, 100}));
 }
@@ -409,7 +409,7 @@ void tst_tcSystemTree::peripheralMessagesReuseItems()
 void tst_tcSystemTree::markersAndCardsComeAndGo()
 {
     BuildFixture();
-    tcSystemTree& tree = m_window->system_tree();
+    tcSystemTree& tree = m_window->TreeWiring().tree();
     tree.set_ptp_lock_lost(3, false);
     QTreeWidgetItem* studio = tree.find_unit_item(3, SystemGroup);
     QCOMPARE(studio->childCount(), 2);
@@ -465,7 +465,7 @@ void tst_tcSystemTree::exportsIdLists()
     m_window->export_trell_list(list);
     QCOMPARE(list, QList<int>({20}) + m_app->hub()->SquareIds());
     QVERIFY(m_app->hub()->SquareIds().contains(7));
-    QVERIFY(m_window->system_tree().find_top_item(InactiveGroup)->isHidden());
+    QVERIFY(m_window->TreeWiring().tree().find_top_item(InactiveGroup)->isHidden());
 }
 
 namespace {
@@ -491,9 +491,9 @@ IddTlnxLocator::tcDevInfo LocatorRecord(const char* vendor, int trellId, const c
 QList<int> tst_tcSystemTree::GroupIds(int groupKind) const
 {
     QList<int> ids;
-    const QTreeWidgetItem* group = m_window->system_tree().find_top_item(groupKind);
+    const QTreeWidgetItem* group = m_window->TreeWiring().tree().find_top_item(groupKind);
     for (int i = 0; i < group->childCount(); ++i)
-        ids << group->child(i)->data(0, RoleId).toInt();
+        ids << group->child(i)->data(0, kRoleId).toInt();
     return ids;
 }
 
@@ -514,7 +514,7 @@ void tst_tcSystemTree::BuildSortFixture()
     // Named by product and MAC: the MACs run against the ids.
     for (const auto& [trellId, macByte] :
          {std::pair<int, uint8_t>{20, 0x30}, {5, 0x10}, {300, 0x20}})
-        m_window->detached_trells().add_detached_item(
+        m_window->TreeWiring().detached().add_detached_item(
             LocatorRecord("Quillfaire", trellId, "Idle", macByte, ""));
 }
 
@@ -559,14 +559,14 @@ void tst_tcSystemTree::sortTreeItemByKind()
     // Every group backwards, which is neither order, so that any sort shows.
     QList<QList<int>> before;
     for (const int groupKind : kSortedGroups) {
-        QTreeWidgetItem* group = m_window->system_tree().find_top_item(groupKind);
+        QTreeWidgetItem* group = m_window->TreeWiring().tree().find_top_item(groupKind);
         const QList<QTreeWidgetItem*> children = group->takeChildren();
         for (QTreeWidgetItem* child : children)
             group->insertChild(0, child);
         before << GroupIds(groupKind);
     }
     m_app->pref_manager()->m_trellsSortBy = sortBy;
-    m_window->sort_tree_item(kind);
+    m_window->TreeWiring().tree().sort_tree_item(kind);
     for (int i = 0; i < orders.size(); ++i) {
         const QList<int> expected = orders[i] == "id"     ? kById[i]
                                     : orders[i] == "name" ? kByName[i]
@@ -593,7 +593,7 @@ void tst_tcSystemTree::preferenceChangeSortsEveryGroup()
 void tst_tcSystemTree::detachedUnitsFollowTheLocator()
 {
     BuildFixture();
-    QTreeWidgetItem* group = m_window->system_tree().find_top_item(DetachedGroup);
+    QTreeWidgetItem* group = m_window->TreeWiring().tree().find_top_item(DetachedGroup);
     const auto idle = LocatorRecord("Quillfaire", 21, "Idle", 0x21, "<Rack & 5>");
     Unit(12).State().macText = QStringLiteral("00:1F:44:47:AB:00");
     m_locator->OnDevInfo(0x0A000015, LocatorRecord("Other", 22, "Idle", 0x22, ""), 0);
@@ -606,10 +606,10 @@ void tst_tcSystemTree::detachedUnitsFollowTheLocator()
     QTreeWidgetItem* rack = group->child(1);
     QCOMPARE(rack->text(0), model + " / 00:1F:44:47:AB:21 / <Rack & 5>");
     QCOMPARE(rack->toolTip(0), "<p>" + rack->text(0).toHtmlEscaped() + "</p>");
-    QCOMPARE(rack->data(0, RoleKind).toInt(), int(DetachedTrellItem));
-    QCOMPARE(rack->data(0, RoleId).toInt(), 21);
-    QCOMPARE(rack->data(0, RoleSubId).toInt(), 21);
-    QCOMPARE(rack->data(0, RoleMac).toString(), QString("00:1F:44:47:AB:21"));
+    QCOMPARE(rack->data(0, kRoleKind).toInt(), int(DetachedTrellItem));
+    QCOMPARE(rack->data(0, kRoleId).toInt(), 21);
+    QCOMPARE(rack->data(0, kRoleSubId).toInt(), 21);
+    QCOMPARE(rack->data(0, kRoleMac).toString(), QString("00:1F:44:47:AB:21"));
     QCOMPARE(group->child(0)->text(0), model + " / 00:1F:44:47:AB:0C");
 
     m_locator->OnDevRemoved(0x0A000016,
@@ -624,7 +624,7 @@ void tst_tcSystemTree::detachedUnitsFollowTheLocator()
     announce.mac = {0x00, 0x1F, 0x44, 0x47, 0xAB, 0x21};
     std::vector<uint8_t> body;
     announce.Encode(body);
-    m_window->presence().process_trell_announce(body.data(), int(body.size()));
+    m_window->TreeWiring().presence().process_trell_announce(body.data(), int(body.size()));
     QCOMPARE(group->childCount(), 0);
     QVERIFY(group->isHidden());
 
@@ -657,15 +657,15 @@ void tst_tcSystemTree::pingCallsCountTheCallingUnit()
     std::vector<uint8_t> body;
     call.Encode(body);
     for (int i = 0; i < 5; ++i)
-        m_window->presence().process_ping_call(body.data(), int(body.size()), 6);
-    const QTreeWidgetItem* inactive = m_window->system_tree().find_top_item(InactiveGroup);
+        m_window->TreeWiring().presence().process_ping_call(body.data(), int(body.size()), 6);
+    const QTreeWidgetItem* inactive = m_window->TreeWiring().tree().find_top_item(InactiveGroup);
     QCOMPARE(inactive->childCount(), 1);
     QCOMPARE(inactive->child(0)->text(0), QString("006"));
 
     QTest::ignoreMessage(QtWarningMsg, "Announcement of unit 0 dropped: unit id 0 is outside 1 to "
                                        "1021");
     for (int i = 0; i < 5; ++i)
-        m_window->presence().process_ping_call(body.data(), int(body.size()), 0);
+        m_window->TreeWiring().presence().process_ping_call(body.data(), int(body.size()), 0);
     QList<int> ids;
     m_window->export_trell_list(ids);
     QCOMPARE(ids, QList<int>{6});
@@ -699,7 +699,7 @@ void tst_tcSystemTree::dragPayloads()
     QTreeWidgetItem* item = FindPath(Tree(), path);
     QVERIFY(item != nullptr);
     Tree().setCurrentItem(item);
-    const std::unique_ptr<QMimeData> mime(m_window->tree_mime_data());
+    const std::unique_ptr<QMimeData> mime(m_window->TreeWiring().tree().tree_mime_data());
     QCOMPARE(mime != nullptr, !format.isEmpty());
     if (mime != nullptr)
         QVERIFY(mime->hasFormat(format));

@@ -102,14 +102,14 @@ private slots:
 private:
     QTreeWidgetItem* UnitItem() const
     {
-        return m_window->system_tree().find_unit_item(kUnit, SystemGroup);
+        return m_window->TreeWiring().tree().find_unit_item(kUnit, SystemGroup);
     }
-    tcTreeContextMenu& Menu() const { return m_window->tree_menu(); }
+    tcTreeContextMenu& Menu() const { return m_window->TreeWiring().menu(); }
     tcSquare* Square() const { return m_app->hub()->GetSquare(kUnit); }
     // The menu of `item`, made the tree's current item as a right click does.
     void Build(QTreeWidgetItem* item, QMenu& menu)
     {
-        m_window->system_tree().widget().setCurrentItem(item);
+        m_window->TreeWiring().tree().widget().setCurrentItem(item);
         QVERIFY(Menu().build_menu(menu));
     }
     // The choice of the entry named `text` of `item`'s menu.
@@ -167,7 +167,7 @@ QStringList tst_tcTreeContextMenu::ReceivedNames() const
 // its page.
 void tst_tcTreeContextMenu::systemGroupMenu()
 {
-    QTreeWidgetItem* system = m_window->system_tree().find_top_item(SystemGroup);
+    QTreeWidgetItem* system = m_window->TreeWiring().tree().find_top_item(SystemGroup);
     QTabWidget* pages = m_window->tab_sets().set_widget(Sets::kSystemSet);
     pages->setTabEnabled(Sets::kSystemInfoPage, false);
     QMenu menu;
@@ -282,7 +282,7 @@ void tst_tcTreeContextMenu::rebootAllAsksOnce()
 {
     QSignalSpy reboots(m_window.get(), &tcK7AppWidget::sig_send_tcp_reboot);
     Asker().m_boxAnswers = {QMessageBox::Yes};
-    Choose(m_window->system_tree().find_top_item(SystemGroup), "Reboot All Trells");
+    Choose(m_window->TreeWiring().tree().find_top_item(SystemGroup), "Reboot All Trells");
     QCOMPARE(Asker().m_boxes.size(), 1);
     QCOMPARE(Asker().m_boxes.at(0).text, QString("Are you sure you wish to reboot all trells?"));
     QCOMPARE(reboots.count(), 1);
@@ -294,9 +294,9 @@ void tst_tcTreeContextMenu::rebootAllAsksOnce()
 void tst_tcTreeContextMenu::cpuFailover()
 {
     QSignalSpy failovers(m_window.get(), &tcK7AppWidget::sig_send_tcp_cpu_failover);
-    m_window->confirm_cpu_failover(kUnit);
-    m_window->confirm_cpu_failover(-1);
-    m_window->confirm_cpu_failover(kUnit + 1);
+    m_window->TreeWiring().menu().confirm_cpu_failover(kUnit);
+    m_window->TreeWiring().menu().confirm_cpu_failover(-1);
+    m_window->TreeWiring().menu().confirm_cpu_failover(kUnit + 1);
     QCOMPARE(Asker().m_boxes.size(), 0);
     QCOMPARE(failovers.count(), 0);
 
@@ -367,7 +367,7 @@ void tst_tcTreeContextMenu::rename()
 // shows the System set's Crosspoint page.
 void tst_tcTreeContextMenu::expandSortAndJump()
 {
-    tcSystemTree& tree = m_window->system_tree();
+    tcSystemTree& tree = m_window->TreeWiring().tree();
     QTreeWidgetItem* detached = tree.find_top_item(DetachedGroup);
     detached->setHidden(false);
     const auto add = [&](QTreeWidgetItem* parent, int id, const QString& name) {
@@ -421,13 +421,13 @@ void tst_tcTreeContextMenu::otherSystemId()
 {
     tcIddK7Gui::tcTrellAnnounce other = m_emulator->Announcement(kUnit);
     other.unitId = 30;
-    QTreeWidgetItem* system = m_window->system_tree().find_top_item(SystemGroup);
+    QTreeWidgetItem* system = m_window->TreeWiring().tree().find_top_item(SystemGroup);
     QVERIFY(tcWindowTestFixture::WaitFor([&] {
         if (!m_emulator->SendAnnouncement(other, kOtherSystem))
             return false;
         QTest::qWait(20);
         QMenu menu;
-        m_window->system_tree().widget().setCurrentItem(system);
+        m_window->TreeWiring().tree().widget().setCurrentItem(system);
         return Menu().build_menu(menu) && Find(menu, "Use System Id: 5") != nullptr;
     }));
     Asker().m_boxAnswers = {QMessageBox::No, QMessageBox::Yes};
@@ -437,9 +437,8 @@ void tst_tcTreeContextMenu::otherSystemId()
     QCOMPARE(Asker().m_boxes.at(0).text,
              QString("Do you wish to use system id 5?\n\nHelmsview will be shut down and must be "
                      "started again."));
-    QCOMPARE(m_window->system_id(), 0);
+    QVERIFY(m_window->isVisible());
     Choose(system, "Use System Id: 5");
-    QCOMPARE(m_window->system_id(), int(kOtherSystem));
     QVERIFY(!m_window->isVisible());
     QCOMPARE(QSettings("Quillfaire", "K7").value("system_id").toInt(), int(kOtherSystem));
     QSettings("Quillfaire", "K7").remove("system_id");

@@ -12,6 +12,7 @@
 #include "gui/details/tcDetailsHtml.h"
 #include "gui/mainwindow/tcK7AppWidget.h"
 #include "gui/mainwindow/tcK7TabSets.h"
+#include "gui/mainwindow/tcMainDocks.h"
 #include "gui/mainwindow/tcSysTreeItemData.h"
 #include "gui/mainwindow/tcSysTreeWidget.h"
 #include "gui/mainwindow/tcSystemTree.h"
@@ -80,7 +81,7 @@ private slots:
 private:
     QTreeWidgetItem* UnitItem() const
     {
-        return m_window->system_tree().find_unit_item(kUnit, SystemGroup);
+        return m_window->TreeWiring().tree().find_unit_item(kUnit, SystemGroup);
     }
     QTabWidget* TrellSet() const { return m_window->tab_sets().set_widget(Sets::kTrellSet); }
     QTabWidget* Stacked() const { return m_window->tab_sets().stacked(); }
@@ -89,8 +90,8 @@ private:
     // As the operator's click: the item becomes current, then the click is handled.
     void Click(QTreeWidgetItem* item)
     {
-        m_window->system_tree().widget().setCurrentItem(item);
-        m_window->slot_systemTree_itemClicked(item, 0);
+        m_window->TreeWiring().tree().widget().setCurrentItem(item);
+        m_window->TreeWiring().navigation().slot_systemTree_itemClicked(item, 0);
     }
     QStringList TabLabels(bool enabled) const
     {
@@ -221,14 +222,14 @@ void tst_tcTreeNavigation::trellTabsFollowTheUnit()
     QCOMPARE(shown, present);
     // The page numbers stay those of the full set.
     for (int page = 0; page < Sets::kTrellPageCount; ++page) {
-        const int tab = m_window->square_tab_of_page(page);
+        const int tab = m_window->tab_sets().square_tab_of_page(page);
         if (removed.contains(all.at(page))) {
             QCOMPARE(tab, -1);
             continue;
         }
         QCOMPARE(TrellSet()->tabText(tab), all.at(page));
         TrellSet()->setCurrentIndex(tab);
-        QCOMPARE(m_window->current_square_page(), page);
+        QCOMPARE(m_window->tab_sets().current_square_page(), page);
     }
 }
 
@@ -242,14 +243,14 @@ void tst_tcTreeNavigation::clickShowsTheUnitAndItsTitle()
     QCOMPARE(Stacked()->tabText(Sets::kTrellSet), QString("Studio A"));
     QCOMPARE(Stacked()->property("squid").toInt(), kUnit);
     QCOMPARE(m_app->hub()->CurrentSquareId(), kUnit);
-    QCOMPARE(m_window->details_item().kind, int(tcDetailsHtml::kTrell));
-    QCOMPARE(m_window->details_item().id, kUnit);
+    QCOMPARE(m_window->Docks().details().item().kind, int(tcDetailsHtml::kTrell));
+    QCOMPARE(m_window->Docks().details().item().id, kUnit);
 
     m_window->update_details(tcDetailsHtml::kSystem, -1, -1);
-    TrellSet()->setCurrentIndex(m_window->square_tab_of_page(Sets::kVisibilitiesPage));
-    QCOMPARE(m_window->details_item().kind, int(tcDetailsHtml::kSystem));
-    TrellSet()->setCurrentIndex(m_window->square_tab_of_page(Sets::kWireInfoPage));
-    QCOMPARE(m_window->details_item().kind, int(tcDetailsHtml::kTrell));
+    TrellSet()->setCurrentIndex(m_window->tab_sets().square_tab_of_page(Sets::kVisibilitiesPage));
+    QCOMPARE(m_window->Docks().details().item().kind, int(tcDetailsHtml::kSystem));
+    TrellSet()->setCurrentIndex(m_window->tab_sets().square_tab_of_page(Sets::kWireInfoPage));
+    QCOMPARE(m_window->Docks().details().item().kind, int(tcDetailsHtml::kTrell));
 
     // A rename names the tab anew.
     m_window->slot_square_name_change(kUnit, QStringLiteral("Booth"));
@@ -258,7 +259,7 @@ void tst_tcTreeNavigation::clickShowsTheUnitAndItsTitle()
     // New signal lists of the shown unit redraw its page's Details.
     m_window->update_details(tcDetailsHtml::kSystem, -1, -1);
     emit m_app->hub()->sig_square_recv_signals(kUnit);
-    QCOMPARE(m_window->details_item().kind, int(tcDetailsHtml::kTrell));
+    QCOMPARE(m_window->Docks().details().item().kind, int(tcDetailsHtml::kTrell));
 
     QVERIFY(m_window->grab().save(QCoreApplication::applicationDirPath() +
                                   "/mainwindow-selected-unit.png"));
@@ -277,12 +278,12 @@ void tst_tcTreeNavigation::trellInfoPageShowsTheClickedUnit()
 
     Click(UnitItem());
     QCOMPARE(field("lineEditName"), QString());
-    TrellSet()->setCurrentIndex(m_window->square_tab_of_page(Sets::kTrellInfoPage));
+    TrellSet()->setCurrentIndex(m_window->tab_sets().square_tab_of_page(Sets::kTrellInfoPage));
     QCOMPARE(field("lineEditName"), QString("Studio A"));
     QCOMPARE(field("lineEditBoxID"), QString::number(kUnit));
     QCOMPARE(field("lineEditIPAddr"), QString("127.0.0.1"));
 
-    Click(m_window->system_tree().find_unit_item(kUnit + 1, SystemGroup));
+    Click(m_window->TreeWiring().tree().find_unit_item(kUnit + 1, SystemGroup));
     QCOMPARE(field("lineEditName"), QString("Studio B"));
     QCOMPARE(field("lineEditBoxID"), QString::number(kUnit + 1));
     QVERIFY(m_window->grab().save(QCoreApplication::applicationDirPath() +
@@ -299,7 +300,7 @@ void tst_tcTreeNavigation::trellInfoPageShowsTheClickedUnit()
     m_window->slot_pref_color_changed();
     QCOMPARE(field("lineEditName"), QString("Booth"));
 
-    TrellSet()->setCurrentIndex(m_window->square_tab_of_page(Sets::kSourcesPage));
+    TrellSet()->setCurrentIndex(m_window->tab_sets().square_tab_of_page(Sets::kSourcesPage));
     Click(UnitItem());
     QCOMPARE(field("lineEditName"), QString("Booth"));
 }
@@ -395,7 +396,7 @@ void tst_tcTreeNavigation::itemKindsSelectTheirSets()
     Stacked()->setCurrentIndex(Sets::kTrellSet);
     m_window->tab_sets().set_widget(Sets::kDevicesSet)->setCurrentIndex(Sets::kOrqDevicesPage);
 
-    tcSystemTree& tree = m_window->system_tree();
+    tcSystemTree& tree = m_window->TreeWiring().tree();
     QTreeWidgetItem* item = tree.find_top_item(kind);
     std::unique_ptr<QTreeWidgetItem> own;
     if (item == nullptr) {
@@ -413,9 +414,9 @@ void tst_tcTreeNavigation::itemKindsSelectTheirSets()
     QCOMPARE(Stacked()->currentIndex(), set);
     if (devicesPage >= 0)
         QCOMPARE(m_window->tab_sets().set_widget(Sets::kDevicesSet)->currentIndex(), devicesPage);
-    QCOMPARE(m_window->details_item().kind, detailsKind);
-    QCOMPARE(m_window->details_item().id, detailsId);
-    QCOMPARE(m_window->details_item().subId, detailsSubId);
+    QCOMPARE(m_window->Docks().details().item().kind, detailsKind);
+    QCOMPARE(m_window->Docks().details().item().id, detailsId);
+    QCOMPARE(m_window->Docks().details().item().subId, detailsSubId);
     if (kind == Aes67DeviceItem) {
         QCOMPARE(Stacked()->tabText(Sets::kAes67Set), QString("AES67 - Mic Rack"));
         QVERIFY(Stacked()->isTabEnabled(Sets::kAes67Set));
@@ -429,13 +430,13 @@ void tst_tcTreeNavigation::itemKindsSelectTheirSets()
 void tst_tcTreeNavigation::silencePageOpensTheUnit()
 {
     QVERIFY(StartUnit());
-    m_window->show_trell_silence_page(kUnit + 1, 3);
+    m_window->TreeWiring().navigation().show_trell_silence_page(kUnit + 1, 3);
     QCOMPARE(Stacked()->currentIndex(), int(Sets::kSystemSet));
-    m_window->show_trell_silence_page(kUnit, 3);
-    QCOMPARE(m_window->system_tree().widget().currentItem(), UnitItem());
+    m_window->TreeWiring().navigation().show_trell_silence_page(kUnit, 3);
+    QCOMPARE(m_window->TreeWiring().tree().widget().currentItem(), UnitItem());
     QCOMPARE(Stacked()->currentIndex(), int(Sets::kTrellSet));
     QCOMPARE(m_app->hub()->CurrentSquareId(), kUnit);
-    QCOMPARE(m_window->current_square_page(), int(Sets::kSilenceDetectPage));
+    QCOMPARE(m_window->tab_sets().current_square_page(), int(Sets::kSilenceDetectPage));
 }
 
 // The shown unit is removed: the tree's then current item is shown in its place; a unit that is
@@ -443,16 +444,16 @@ void tst_tcTreeNavigation::silencePageOpensTheUnit()
 void tst_tcTreeNavigation::removedUnitGivesWay()
 {
     QVERIFY(StartUnit());
-    Click(m_window->system_tree().find_top_item(SystemGroup));
+    Click(m_window->TreeWiring().tree().find_top_item(SystemGroup));
     m_app->hub()->RemoveSquare(kUnit + 1);
     QCOMPARE(Stacked()->currentIndex(), int(Sets::kSystemSet));
     Click(UnitItem());
     QCOMPARE(Stacked()->currentIndex(), int(Sets::kTrellSet));
     m_app->hub()->RemoveSquare(kUnit);
     QVERIFY(UnitItem() == nullptr);
-    QVERIFY(m_window->system_tree().widget().currentItem() != nullptr);
+    QVERIFY(m_window->TreeWiring().tree().widget().currentItem() != nullptr);
     QCOMPARE(Stacked()->currentIndex(), int(Sets::kSystemSet));
-    QCOMPARE(m_window->details_item().kind, int(tcDetailsHtml::kSystem));
+    QCOMPARE(m_window->Docks().details().item().kind, int(tcDetailsHtml::kSystem));
     QCOMPARE(Stacked()->tabText(Sets::kTrellSet), QString("7 <unknown>"));
 }
 
@@ -462,7 +463,7 @@ void tst_tcTreeNavigation::deletedUnitLeavesNoNameOnItsTab()
 {
     QVERIFY(StartUnit());
     Click(UnitItem());
-    Click(m_window->system_tree().find_top_item(SystemGroup));
+    Click(m_window->TreeWiring().tree().find_top_item(SystemGroup));
     QCOMPARE(Stacked()->tabText(Sets::kTrellSet), QString("Studio A"));
     QVERIFY(m_emulator->SendTrellDelete(kUnit));
     QVERIFY(tcWindowTestFixture::WaitFor([&] { return UnitItem() == nullptr; }));
@@ -481,7 +482,7 @@ QTEST_MAIN(tst_tcTreeNavigation)
 void tst_tcTreeNavigation::salvoReportLeavesTheDetailsToTheSelection()
 {
     QVERIFY(StartUnit());
-    tcXPDlg* salvos = m_window->crosspoint_dialog(Sets::kSalvosPage);
+    tcXPDlg* salvos = m_window->SystemSetTopics().crosspoint_dialog(Sets::kSalvosPage);
     QVERIFY(tcWindowTestFixture::WaitFor([&] { return salvos->Grid()->rowCount() > 0; }));
     const auto* browser = m_window->findChild<QTextBrowser*>("detailsBrowser");
     QVERIFY(browser != nullptr);
@@ -502,10 +503,10 @@ void tst_tcTreeNavigation::salvoReportLeavesTheDetailsToTheSelection()
                tcWindowTestFixture::WaitFor([&] { return !salvos->RefreshPending(); });
     };
     const auto showsSystem = [&] {
-        return m_window->details_item().kind == tcDetailsHtml::kSystem &&
+        return m_window->Docks().details().item().kind == tcDetailsHtml::kSystem &&
                browser->toPlainText().startsWith("System:");
     };
-    QTreeWidgetItem* system = m_window->system_tree().find_top_item(SystemGroup);
+    QTreeWidgetItem* system = m_window->TreeWiring().tree().find_top_item(SystemGroup);
     Click(system);
     QVERIFY(showsSystem());
 

@@ -79,7 +79,7 @@ private slots:
 private:
     QTreeWidgetItem* SystemItem(int id) const
     {
-        return m_window->system_tree().find_unit_item(id, SystemGroup);
+        return m_window->TreeWiring().tree().find_unit_item(id, SystemGroup);
     }
     // A ping call of the unit has been handled: it is counted.
     bool Listed(int id) const
@@ -125,10 +125,10 @@ void tst_tcUnitPresence::announcedUnitAppearsAndLinks()
     QVERIFY(StartUnit(7, "Studio A"));
     const QTreeWidgetItem* item = SystemItem(7);
     QVERIFY(item != nullptr);
-    QCOMPARE(item->parent(), m_window->system_tree().find_top_item(SystemGroup));
+    QCOMPARE(item->parent(), m_window->TreeWiring().tree().find_top_item(SystemGroup));
     QCOMPARE(item->text(0), QString("Studio A"));
     QCOMPARE(item->text(1), QString("0007"));
-    QCOMPARE(item->data(0, RoleKind).toInt(), int(TrellItem));
+    QCOMPARE(item->data(0, kRoleKind).toInt(), int(TrellItem));
     QCOMPARE(m_emulator->ConnectionCount(7), 1);
     const auto shows = [&](bool online) {
         const QIcon expected = m_app->icon_manager()->GetTrellIcon(14, online, false);
@@ -140,7 +140,7 @@ void tst_tcUnitPresence::announcedUnitAppearsAndLinks()
     QVERIFY(m_emulator->Announce(7));
     QVERIFY(m_emulator->SendPingCall(PingCall(20)));
     QVERIFY(tcWindowTestFixture::WaitFor([&] { return Listed(20); }));
-    QCOMPARE(m_window->system_tree().find_top_item(SystemGroup)->childCount(), 1);
+    QCOMPARE(m_window->TreeWiring().tree().find_top_item(SystemGroup)->childCount(), 1);
 
     // The link drops and the unit refuses the next: the item shows the unit offline.
     QVERIFY(m_emulator->SetMode(7, teEmulatedMode::Refuse));
@@ -154,17 +154,17 @@ void tst_tcUnitPresence::versionMarkFollowsTheLink()
 {
     m_app->pref_manager()->m_trellVersionCheckOp = tcPrefManager::kCheckLower;
     m_app->pref_manager()->SetTrellVersionCheck(9, 0, 0);
-    QTreeWidgetItem* system = m_window->system_tree().find_top_item(SystemGroup);
+    QTreeWidgetItem* system = m_window->TreeWiring().tree().find_top_item(SystemGroup);
     const auto systemIcon = [system] { return system->icon(0).pixmap(20, 20).toImage(); };
     const QImage plain = systemIcon();
     QVERIFY(StartUnit(7, "Studio A"));
     QVERIFY(tcWindowTestFixture::WaitFor(
-        [&] { return SystemItem(7)->data(0, RoleVersionMark).toBool(); }));
+        [&] { return SystemItem(7)->data(0, kRoleVersionMark).toBool(); }));
     QVERIFY(systemIcon() != plain);
 
     QVERIFY(m_emulator->SetMode(7, teEmulatedMode::Refuse));
     QVERIFY(tcWindowTestFixture::WaitFor(
-        [&] { return !SystemItem(7)->data(0, RoleVersionMark).toBool(); }));
+        [&] { return !SystemItem(7)->data(0, kRoleVersionMark).toBool(); }));
     QVERIFY(systemIcon() == plain);
 }
 
@@ -172,7 +172,7 @@ void tst_tcUnitPresence::versionMarkFollowsTheLink()
 // then announces itself leaves the inactive list for System.
 void tst_tcUnitPresence::fifthPingCallListsInactive()
 {
-    QTreeWidgetItem* inactive = m_window->system_tree().find_top_item(InactiveGroup);
+    QTreeWidgetItem* inactive = m_window->TreeWiring().tree().find_top_item(InactiveGroup);
     QVERIFY(inactive->isHidden());
     // Calls of unit 30 until the window's socket is open and one of them was heard.
     QVERIFY(tcWindowTestFixture::WaitFor(
@@ -188,8 +188,8 @@ void tst_tcUnitPresence::fifthPingCallListsInactive()
     QVERIFY(tcWindowTestFixture::WaitFor([&] { return inactive->childCount() == 1; }));
     QVERIFY(!inactive->isHidden());
     QCOMPARE(inactive->child(0)->text(0), QString("009"));
-    QCOMPARE(inactive->child(0)->data(0, RoleKind).toInt(), int(InactiveTrellItem));
-    QCOMPARE(inactive->child(0)->data(0, RoleSubId).toInt(), 9);
+    QCOMPARE(inactive->child(0)->data(0, kRoleKind).toInt(), int(InactiveTrellItem));
+    QCOMPARE(inactive->child(0)->data(0, kRoleSubId).toInt(), 9);
     QList<int> map;
     m_window->export_trell_map(map);
     QCOMPARE(map, (QList<int>{9, 10, 30}));
@@ -258,7 +258,7 @@ void tst_tcUnitPresence::mastersAndPtpMarkerFollowAnnouncements()
     const auto markers = [&] {
         int count = 0;
         for (int i = 0; i < SystemItem(7)->childCount(); ++i)
-            count += SystemItem(7)->child(i)->data(0, RoleKind).toInt() == PtpLockLostMarker;
+            count += SystemItem(7)->child(i)->data(0, kRoleKind).toInt() == PtpLockLostMarker;
         return count;
     };
     announce.element217 = 1;
@@ -316,8 +316,8 @@ void tst_tcUnitPresence::outsideAnnouncementsAreChecked()
                                                           .arg(uint16_t(unitId))
                                                           .arg(warning)));
     for (int i = 0; i < 3; ++i)
-        m_window->presence().process_trell_announce(body.data(), int(body.size()));
-    const QTreeWidgetItem* group = m_window->system_tree().find_top_item(SystemGroup);
+        m_window->TreeWiring().presence().process_trell_announce(body.data(), int(body.size()));
+    const QTreeWidgetItem* group = m_window->TreeWiring().tree().find_top_item(SystemGroup);
     if (!warning.isEmpty()) {
         QCOMPARE(group->childCount(), 0);
         QVERIFY(m_app->hub()->GetSquareList().isEmpty());

@@ -4,9 +4,9 @@
 #include "common/core/tcTrellInfo.h"
 #include "gui/comm/tcSquare.h"
 #include "gui/comm/tcSquareManager.h"
+#include "gui/db/tcDbController.h"
 #include "gui/widgets/tcIconManager.h"
 #include "gui/widgets/tcPrefManager.h"
-#include "tests/support/tcTestApp.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -53,7 +53,7 @@ private:
     QTreeWidgetItem* AddUnit(uint16_t id, const tcTrellInfo& info, int connectionState);
 
     QTemporaryDir m_dir;
-    std::unique_ptr<tcTestApp> m_app;
+    tcSystemState m_hubState;
     std::unique_ptr<tcSquareManager> m_hub;
     std::unique_ptr<QSettings> m_store;
     std::unique_ptr<tcPrefManager> m_prefs;
@@ -64,8 +64,8 @@ private:
 
 void tst_tcVersionMarks::init()
 {
-    m_app = std::make_unique<tcTestApp>();
-    m_hub = std::make_unique<tcSquareManager>();
+    m_hubState = tcSystemState();
+    m_hub = std::make_unique<tcSquareManager>(m_hubState, tcDbController::GetInstance());
     m_store = std::make_unique<QSettings>(m_dir.filePath("prefs.ini"), QSettings::IniFormat);
     m_prefs = std::make_unique<tcPrefManager>(*m_store, tcPrefPlaces{m_dir.path(), {}, {}});
     m_icons = std::make_unique<tcIconManager>(QDir(m_dir.filePath("3picons")),
@@ -83,7 +83,6 @@ void tst_tcVersionMarks::cleanup()
     m_icons.reset();
     m_prefs.reset();
     m_store.reset();
-    m_app.reset();
 }
 
 QTreeWidgetItem* tst_tcVersionMarks::AddUnit(uint16_t id, const tcTrellInfo& info,
@@ -99,9 +98,9 @@ QTreeWidgetItem* tst_tcVersionMarks::AddUnit(uint16_t id, const tcTrellInfo& inf
         return nullptr;
     square->SetConnectionState(connectionState);
     auto* item = new QTreeWidgetItem(m_system, {QStringLiteral("unit"), QString::number(id)});
-    item->setData(0, RoleId, id);
-    item->setData(1, RoleId, id);
-    item->setData(0, RoleVersionMark, false);
+    item->setData(0, kRoleId, id);
+    item->setData(1, kRoleId, id);
+    item->setData(0, kRoleVersionMark, false);
     return item;
 }
 
@@ -149,15 +148,15 @@ void tst_tcVersionMarks::marksFollowTheLinkAndTheSettings()
 
     marks.slot_trell_version_check(m_system);
     QCOMPARE(marks.count(), 1);
-    QVERIFY(old->data(0, RoleVersionMark).toBool());
-    QVERIFY(!current->data(0, RoleVersionMark).toBool());
+    QVERIFY(old->data(0, kRoleVersionMark).toBool());
+    QVERIFY(!current->data(0, kRoleVersionMark).toBool());
     QVERIFY(HasDot(old->icon(0)));
     QVERIFY(!HasDot(current->icon(0)));
 
     // Reported connected again: still marked once.
     marks.check_trell_version(m_system, old);
     QCOMPARE(marks.count(), 1);
-    QVERIFY(old->data(0, RoleVersionMark).toBool());
+    QVERIFY(old->data(0, kRoleVersionMark).toBool());
 
     // A rerun of the whole check counts each marked unit once.
     marks.slot_trell_version_check(m_system);
@@ -167,15 +166,15 @@ void tst_tcVersionMarks::marksFollowTheLinkAndTheSettings()
     m_hub->GetSquare(3)->SetConnectionState(0);
     marks.check_trell_version(m_system, old);
     QCOMPARE(marks.count(), 0);
-    QVERIFY(!old->data(0, RoleVersionMark).toBool());
+    QVERIFY(!old->data(0, kRoleVersionMark).toBool());
     QVERIFY(!HasDot(old->icon(0)));
 
     // An item of a unit the hub does not hold is left alone.
     auto* gone = new QTreeWidgetItem(m_system, {QStringLiteral("gone"), QStringLiteral("9")});
-    gone->setData(1, RoleId, 9);
-    gone->setData(0, RoleVersionMark, true);
+    gone->setData(1, kRoleId, 9);
+    gone->setData(0, kRoleVersionMark, true);
     marks.check_trell_version(m_system, gone);
-    QVERIFY(gone->data(0, RoleVersionMark).toBool());
+    QVERIFY(gone->data(0, kRoleVersionMark).toBool());
 }
 
 QTEST_MAIN(tst_tcVersionMarks)

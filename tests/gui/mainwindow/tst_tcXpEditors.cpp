@@ -14,6 +14,7 @@
 #include "gui/crosspoint/tcXpTable.h"
 #include "gui/crosspoint/tcXpViewModes.h"
 #include "gui/db/tcDbController.h"
+#include "gui/mainwindow/tcMainDocks.h"
 #include "tests/support/tcWindowTestCase.h"
 
 #include <QCheckBox>
@@ -92,7 +93,8 @@ bool ShowUnit(tcUnitEmulator& emulator, tcAppGlobal& app, tcXPDlg& crosspoint, c
 
 void tst_tcXpEditors::applyReachesTheMasterAndComesBack()
 {
-    tcXPDlg* crosspoint = m_window->crosspoint_dialog(tcK7TabSets::kCrosspointPage);
+    tcXPDlg* crosspoint =
+        m_window->SystemSetTopics().crosspoint_dialog(tcK7TabSets::kCrosspointPage);
     QVERIFY(ShowUnit(*m_emulator, *m_app, *crosspoint, "Master", 6, 4));
     m_app->hub()->SetRouteMasterId(kUnit);
 
@@ -137,7 +139,7 @@ void tst_tcXpEditors::applyReachesTheMasterAndComesBack()
     QCOMPARE(sets.front().triggerDstId, Dst(2));
     QCOMPARE(sets.front().triggerSrcId, Src(1));
     QCOMPARE(sets.front().connections.size(), size_t(2));
-    const tcSalvoTable& mirror = m_app->salvo_table();
+    const tcSalvoTable& mirror = m_app->hub()->SystemState().salvos;
     QVERIFY(tcWindowTestFixture::WaitFor(
         [&] { return mirror.GetAssocConnections(false).size() == 1; }));
     QVERIFY(tcWindowTestFixture::WaitFor([&] { return page->Triggers()->rowCount() == 1; }));
@@ -165,8 +167,8 @@ void tst_tcXpEditors::applyReachesTheMasterAndComesBack()
     QCOMPARE(mirror.GetAssocConnections(false).size(), size_t(1));
 
     // Message 50 alone replaces the mirror.
-    m_app->salvo_table().SetAssocConnections({});
-    m_window->slot_update_assoc_connections();
+    m_app->hub()->SystemState().salvos.SetAssocConnections({});
+    emit m_app->hub()->sig_update_assoc_connections();
     QCOMPARE(page->Triggers()->rowCount(), 0);
     QVERIFY(m_emulator->SendAssocConnList(kUnit));
     QVERIFY(tcWindowTestFixture::WaitFor([&] { return page->Triggers()->rowCount() == 1; }));
@@ -186,7 +188,8 @@ void tst_tcXpEditors::applyReachesTheMasterAndComesBack()
 
 void tst_tcXpEditors::viewsEditorFromTheWindow()
 {
-    tcXPDlg* crosspoint = m_window->crosspoint_dialog(tcK7TabSets::kCrosspointPage);
+    tcXPDlg* crosspoint =
+        m_window->SystemSetTopics().crosspoint_dialog(tcK7TabSets::kCrosspointPage);
     QVERIFY(ShowUnit(*m_emulator, *m_app, *crosspoint, "Studio 1", 4, 2));
 
     // A filter of the names "In 1" and a view of it, the view chosen on the Crosspoint page.
@@ -226,7 +229,7 @@ void tst_tcXpEditors::viewsEditorFromTheWindow()
         editor.findChild<QPushButton*>("pushButton_RenameView")->click();
         return int(QDialog::Accepted);
     };
-    m_window->slot_showFilter();
+    m_window->Docks().toolbar().action(tcMainToolbar::kSetUpView)->trigger();
     QCOMPARE(m_fixture.m_asker->m_unanswered, QStringList{});
     QCOMPARE(preview.size(), 2);
     QVERIFY(preview.at(0).startsWith("Studio 1|"));

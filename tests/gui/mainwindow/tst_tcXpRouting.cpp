@@ -10,6 +10,7 @@
 #include "gui/crosspoint/tcXpTable.h"
 #include "gui/db/tcDbController.h"
 #include "gui/mainwindow/tcErrorSplitter.h"
+#include "gui/mainwindow/tcMainDocks.h"
 #include "gui/meters/tcMeterMgr.h"
 #include "gui/signals/tcSigUserInfo.h"
 #include "gui/widgets/tcLogEntrySink.h"
@@ -107,15 +108,16 @@ void tst_tcXpRouting::AddDialogRows()
 tcXPDlg* tst_tcXpRouting::OpenDialog(bool floating) const
 {
     if (!floating)
-        return m_window->crosspoint_dialog(tcK7TabSets::kCrosspointPage);
-    m_window->slot_showCrosspoint();
-    return m_window->floating_crosspoint();
+        return m_window->SystemSetTopics().crosspoint_dialog(tcK7TabSets::kCrosspointPage);
+    m_window->Docks().toolbar().action(tcMainToolbar::kXPoint)->trigger();
+    return m_window->SystemSetTopics().floating_crosspoint();
 }
 
 std::vector<tcXPDlg*> tst_tcXpRouting::OpenDialogs() const
 {
-    std::vector<tcXPDlg*> dialogs{m_window->crosspoint_dialog(tcK7TabSets::kCrosspointPage)};
-    if (tcXPDlg* floating = m_window->floating_crosspoint())
+    std::vector<tcXPDlg*> dialogs{
+        m_window->SystemSetTopics().crosspoint_dialog(tcK7TabSets::kCrosspointPage)};
+    if (tcXPDlg* floating = m_window->SystemSetTopics().floating_crosspoint())
         dialogs.push_back(floating);
     return dialogs;
 }
@@ -137,7 +139,7 @@ void tst_tcXpRouting::clickRequestAnswerAndError()
     const tcDbListener* notified = tcDbController::GetInstance().XpNotifier().Listener();
     QVERIFY(notified != nullptr);
     QVERIFY(notified->XpDialog(tcDbListener::teXpDialog::kCrossPoint) ==
-            m_window->crosspoint_dialog(tcK7TabSets::kCrosspointPage));
+            m_window->SystemSetTopics().crosspoint_dialog(tcK7TabSets::kCrosspointPage));
     m_app->sig_user_info()->SetSrcText(MakeSigId(kUnit, 0, 0, 1), QStringLiteral("Host mic"));
     QCOMPARE(notified->GetSrcUserInfo(MakeSigId(kUnit, 0, 0, 1)), QStringLiteral("Host mic"));
     // The ping call goes out once the announcement socket is open: requests go out from then on.
@@ -150,7 +152,7 @@ void tst_tcXpRouting::clickRequestAnswerAndError()
     config.destinationCount = 4;
     QVERIFY(m_emulator->AddUnit(config));
     m_app->hub()->AddSquare(m_emulator->Announcement(kUnit));
-    tcXPDlg* page = m_window->crosspoint_dialog(tcK7TabSets::kCrosspointPage);
+    tcXPDlg* page = m_window->SystemSetTopics().crosspoint_dialog(tcK7TabSets::kCrosspointPage);
     QVERIFY(page != nullptr);
     QVERIFY(tcWindowTestFixture::WaitFor(
         [&] { return page->Grid()->rowCount() == 4 && page->Grid()->columnCount() == 6; }));
@@ -185,7 +187,7 @@ void tst_tcXpRouting::clickRequestAnswerAndError()
     m_emulator->FailNextConnect("Busy");
     const uint32_t refused = dialog->SrcModel()->IdAt(4);
     Click(grid->viewport(), cellCentre(1, 4));
-    tcErrorSplitter& panel = m_window->error_panel();
+    tcErrorSplitter& panel = *m_window->findChild<tcErrorSplitter*>();
     QVERIFY(tcWindowTestFixture::WaitFor([&] { return panel.errors().model().rowCount() == 1; }));
     const std::vector<std::pair<int, int>> failed{{1, 4}};
     QCOMPARE(OpenDialogs().size(), size_t(floating ? 2 : 1));
@@ -204,7 +206,7 @@ void tst_tcXpRouting::clickRequestAnswerAndError()
 
     // A lock request and its answer thicken the row's lines; a click there sends nothing.
     const uint32_t locked = dialog->DstModel()->IdAt(3);
-    m_window->slot_make_dst_lock_req(locked, true);
+    emit dialog->sig_make_dst_lock_req(locked, true);
     QVERIFY(tcWindowTestFixture::WaitFor([&] { return dialog->IsDstLocked(3); }));
     QVERIFY(!requests().empty());
     QCOMPARE(requests().back().type, uint16_t(12));
@@ -264,7 +266,7 @@ void tst_tcXpRouting::aesErrorsMarkTheSourceColumns()
         {watching(early), watching(late), DbTest::Source(unwatched)}, true, true)));
     QVERIFY(db.UpdateDstSignalList(
         DbTest::DstChunk({DbTest::Destination(MakeSigId(kUnit, 0, 0, 1))}, true, true)));
-    tcXPDlg* page = m_window->crosspoint_dialog(tcK7TabSets::kCrosspointPage);
+    tcXPDlg* page = m_window->SystemSetTopics().crosspoint_dialog(tcK7TabSets::kCrosspointPage);
     QVERIFY(tcWindowTestFixture::WaitFor([&] { return page->Grid()->columnCount() == 3; }));
 
     tcMeterMgr& meters = *m_app->meter_mgr();

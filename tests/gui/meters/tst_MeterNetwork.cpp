@@ -83,6 +83,7 @@ bool tst_MeterNetwork::OpenChannel(tcMeterMgr& mgr)
     m_channel = std::make_unique<tcCommAnnounce>(kSystem);
     m_channel->SetMeterSink(
         [&mgr](const uint8_t* data, int length) { mgr.ProcessMeterPacket(data, length); });
+    m_channel->FollowNetworkCard(m_fixture.m_db.m_app);
     m_channel->Init("238.38.38.39", tcCommAnnounce::kMeterPort, tcCommAnnounce::kModeGroup);
     return tcHubFixture::WaitFor([this] { return m_channel->IsOpen(); });
 }

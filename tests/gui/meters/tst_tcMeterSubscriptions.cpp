@@ -10,6 +10,7 @@
 
 #include <future>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -277,8 +278,24 @@ void tst_tcMeterSubscriptions::aesErrors_data()
     QTest::addColumn<QList<uint32_t>>("errorCircuits");
 
     QTest::newRow("type 11 bit 1") << 11u << 0x02 << QList<uint32_t>{3722, 3723};
+    // Type 11 moves its first four inputs only: the last moved, the first not, the next.
+    QTest::newRow("type 11 bit 3") << 11u << 0x08 << QList<uint32_t>{3726, 3727};
+    QTest::newRow("type 11 bit 4") << 11u << 0x10 << QList<uint32_t>{8, 9};
     QTest::newRow("type 11 bit 5") << 11u << 0x20 << QList<uint32_t>{10, 11};
+    // Type 21 moves every input, on both sides of the input where type 11 stops.
     QTest::newRow("type 21 bit 0") << 21u << 0x01 << QList<uint32_t>{32, 33};
+    QTest::newRow("type 21 bit 3") << 21u << 0x08 << QList<uint32_t>{38, 39};
+    QTest::newRow("type 21 bit 4") << 21u << 0x10 << QList<uint32_t>{40, 41};
+    QTest::newRow("type 21 bit 5") << 21u << 0x20 << QList<uint32_t>{42, 43};
+    QTest::newRow("type 21 bit 7") << 21u << 0x80 << QList<uint32_t>{46, 47};
+    // Any other type moves none; the codes beside 11 and 21 are other types.
+    QTest::newRow("type 1 bit 3") << 1u << 0x08 << QList<uint32_t>{6, 7};
+    QTest::newRow("type 1 bit 4") << 1u << 0x10 << QList<uint32_t>{8, 9};
+    QTest::newRow("type 1 bit 5") << 1u << 0x20 << QList<uint32_t>{10, 11};
+    QTest::newRow("type 10 bit 3") << 10u << 0x08 << QList<uint32_t>{6, 7};
+    QTest::newRow("type 12 bit 3") << 12u << 0x08 << QList<uint32_t>{6, 7};
+    QTest::newRow("type 20 bit 0") << 20u << 0x01 << QList<uint32_t>{0, 1};
+    QTest::newRow("type 22 bit 0") << 22u << 0x01 << QList<uint32_t>{0, 1};
     QTest::newRow("type 1 bits 0 and 7") << 1u << 0x81 << QList<uint32_t>{0, 1, 14, 15};
     QTest::newRow("healthy") << 1u << 0x00 << QList<uint32_t>{};
 }
@@ -291,10 +308,12 @@ void tst_tcMeterSubscriptions::aesErrors()
 
     FakeUnits units;
     units.types[kUnit] = unitType;
-    // Every circuit that can carry an AES input has a source with detection, id 0x1000 + circuit;
-    // circuit 4 has one without.
-    for (uint32_t circuit : {0u, 1u, 2u, 3u, 4u, 5u, 10u, 11u, 14u, 15u, 32u, 33u, 3722u, 3723u})
-        units.circuits[kUnit][circuit] = {0x1000 + circuit, circuit != 4};
+    // Every circuit that an AES input of any type can use (0-15, 32-47 and 3720-3727) has a
+    // source with detection, id 0x1000 + circuit; circuit 4 has one without.
+    for (const auto& [first, last] : {std::pair{0u, 15u}, {32u, 47u}, {3720u, 3727u}}) {
+        for (uint32_t circuit = first; circuit <= last; ++circuit)
+            units.circuits[kUnit][circuit] = {0x1000 + circuit, circuit != 4};
+    }
     tcMeterMgr mgr(kSystem, &units, kNoTimerMs);
     QSignalSpy spy(&mgr, &tcMeterMgr::sig_src_aes_error);
     // Every input in error first, so that the case's status also shows what is cleared.

@@ -21,11 +21,13 @@
 #include "tests/support/tcTestPrefs.h"
 
 #include <QAbstractItemModelTester>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -89,6 +91,8 @@ private slots:
     void orqLaunchCell_data();
     void orqLaunchCell();
     void rqxCells();
+    void addressesSortAsNumbers_data();
+    void addressesSortAsNumbers();
     void grabForALook();
 
 private:
@@ -339,6 +343,11 @@ void tst_DeviceTabPages::rqxCells()
     QCOMPARE(cell(tcRQXCardModel::kColActiveLink).toInt(), 1);
     QCOMPARE(model.index(page.FindCard(3, "SLOT1"), tcRQXCardModel::kColActiveLink).data().toInt(),
              2);
+    // The largest stored link counts on past a byte.
+    m_units->Square(4)->State().cards["slot2"] = Card("slot2", 0x0A000008, true, 255, "Running");
+    page.UpdateTrellCards(4);
+    QCOMPARE(model.index(page.FindCard(4, "slot2"), tcRQXCardModel::kColActiveLink).data().toInt(),
+             256);
     QCOMPARE(cell(tcRQXCardModel::kColStatus2).toBool(), false);
     for (int column = 0; column < tcRQXCardModel::kColumnCount; ++column)
         QCOMPARE(model.index(lower, column).data(Qt::TextAlignmentRole).isValid(),
@@ -352,6 +361,57 @@ void tst_DeviceTabPages::rqxCells()
     QCOMPARE(cell(tcRQXCardModel::kColStatus1).toBool(), true);
     m_units->RemoveUnit(3);
     QCOMPARE(cell(tcRQXCardModel::kColTrell).toString(), QStringLiteral("3 <unknown>"));
+}
+
+void tst_DeviceTabPages::addressesSortAsNumbers_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::newRow("AES67 Devices") << "AES67";
+    QTest::newRow("ORQ Devices") << "ORQ";
+    QTest::newRow("RQX Cards") << "RQX";
+}
+
+// A click on "IP Address" orders the devices by their addresses as unsigned numbers: as texts
+// 10.0.0.10 would come before 10.0.0.9 and 9.255.255.255 last, as signed numbers 128.0.0.1 first.
+void tst_DeviceTabPages::addressesSortAsNumbers()
+{
+    QFETCH(QString, page);
+    const uint32_t addresses[] = {0x0A00000A, 0x80000001, 0x0A000009, 0x09FFFFFF};
+    tcSquareState& state = m_units->Square(3)->State();
+    std::unique_ptr<QWidget> shown;
+    int column = -1;
+    if (page == "AES67") {
+        for (uint8_t id = 1; id <= 4; ++id)
+            state.aes67Devices[id] = Aes67Device(id, addresses[id - 1], "Stream box");
+        auto aes67 = std::make_unique<tcSysTabAES67Dev>(Context());
+        aes67->UpdateTrellDevices(3);
+        column = tcModelAES67Dev::kColAddress;
+        shown = std::move(aes67);
+    } else if (page == "ORQ") {
+        for (uint32_t id = 1; id <= 4; ++id)
+            state.orqConnections.push_back(OrqDevice(id, addresses[id - 1], "", 1));
+        auto orq = std::make_unique<tcSysTabOrqDev>(Context());
+        orq->UpdateTrellDevices(3);
+        column = tcOrqDevModel::kColAddress;
+        shown = std::move(orq);
+    } else {
+        for (int slot = 1; slot <= 4; ++slot) {
+            const std::string location = "slot" + std::to_string(slot);
+            state.cards[location] = Card(location.c_str(), addresses[slot - 1], true, 0, "Running");
+        }
+        auto rqx = std::make_unique<tcSysTabRQXCard>(Context());
+        rqx->UpdateTrellCards(3);
+        column = tcRQXCardModel::kColAddress;
+        shown = std::move(rqx);
+    }
+    auto& table = *shown->findChild<QTableView*>();
+    QCOMPARE(table.model()->rowCount(), 4);
+    QStringList ascending{"9.255.255.255", "10.0.0.9", "10.0.0.10", "128.0.0.1"};
+    table.horizontalHeader()->setSortIndicator(column, Qt::AscendingOrder);
+    QCOMPARE(Column(*table.model(), column), ascending);
+    table.horizontalHeader()->setSortIndicator(column, Qt::DescendingOrder);
+    std::reverse(ascending.begin(), ascending.end());
+    QCOMPARE(Column(*table.model(), column), ascending);
 }
 
 // The three pages with rows of two units in mixed states, saved for a person to look at.

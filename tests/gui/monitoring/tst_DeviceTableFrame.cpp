@@ -213,7 +213,7 @@ void tst_DeviceTableFrame::rolesOfEveryCell()
     for (int column = 0; column < model.columnCount(); ++column) {
         const QModelIndex cell = model.index(0, column);
         QCOMPARE(cell.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(200, 0, 0));
-        QCOMPARE(cell.data(tcDeviceModelBase::kAddressRole), QVariant(uint(0xC0A80114)));
+        QCOMPARE(cell.data(tcDeviceModelBase::kRoleAddress), QVariant(uint(0xC0A80114)));
         QCOMPARE(cell.data(Qt::TextAlignmentRole),
                  column <= kStatus ? QVariant(int(Qt::AlignCenter)) : QVariant());
         QCOMPARE(cell.data(Qt::BackgroundRole), QVariant());

@@ -175,10 +175,10 @@ void tst_DeviceTabsUnits::aes67AddEditRemove()
     QCOMPARE(cell(tcModelAES67Dev::kColId), QStringLiteral("1"));
 
     // The tree's AES67 device item selects the row.
-    QTreeWidgetItem* item =
-        tcSystemTree::find_child_by_id(m_window->system_tree().find_top_item(Aes67Group), 7, 1);
+    QTreeWidgetItem* item = tcSystemTree::find_child_by_id(
+        m_window->TreeWiring().tree().find_top_item(Aes67Group), 7, 1);
     QVERIFY(item != nullptr);
-    m_window->slot_systemTree_itemClicked(item, 0);
+    m_window->TreeWiring().navigation().slot_systemTree_itemClicked(item, 0);
     QCOMPARE(CurrentModelRow(*Child<QTableView>(page, "tableView")), 0);
 
     AnswerAes67Dialog(QStringLiteral("Mic rack B"), QStringLiteral("10.0.0.21"));
@@ -322,10 +322,10 @@ void tst_DeviceTabsUnits::treeClickSelectsCard()
     for (const char* location : {"A1", "B2", "C3"})
         QVERIFY(m_emulator->Send(3, kMsgRqxInfo, RqxCard(3, location, true, 0, {}).body));
     QVERIFY(tcWindowTestFixture::WaitFor([&] { return page.Model().rowCount() == 3; }));
-    QTreeWidgetItem* unit = m_window->system_tree().find_unit_item(3, SystemGroup);
+    QTreeWidgetItem* unit = m_window->TreeWiring().tree().find_unit_item(3, SystemGroup);
     QTreeWidgetItem* item = tcSystemTree::find_card_item(unit, QStringLiteral("B2"));
     QVERIFY(item != nullptr);
-    m_window->slot_systemTree_itemClicked(item, 0);
+    m_window->TreeWiring().navigation().slot_systemTree_itemClicked(item, 0);
     QCOMPARE(m_window->tab_sets().set_widget(Sets::kDevicesSet)->currentIndex(),
              int(Sets::kRqxCardsPage));
     QCOMPARE(CurrentModelRow(page.Table()), page.FindCard(3, "B2"));

@@ -4,6 +4,7 @@
 // and their devices show; in pictures for a person to look at.
 #include "gui/db/tcDbController.h"
 #include "gui/mainwindow/tcK7AppWidget.h"
+#include "gui/mainwindow/tcMainDocks.h"
 #include "gui/mainwindow/tcMainToolbar.h"
 #include "gui/monitoring/tcDeviceModel.h"
 #include "gui/monitoring/tcSysViewPage.h"
@@ -187,7 +188,7 @@ void tst_SystemViewStudio::showsTheStudiosUnitsHealthAndSignals()
         return int(QDialog::Rejected);
     };
 
-    m_window->toolbar().action(tcMainToolbar::kSystemDbView)->trigger();
+    m_window->Docks().toolbar().action(tcMainToolbar::kSystemDbView)->trigger();
     QVERIFY(ran);
     QVERIFY(exposed);
     QCOMPARE(unsaved, 0);

@@ -88,11 +88,11 @@ void tst_tcLogModel::cellsAndRoles()
                                  "hello, there"}));
     QCOMPARE(second, (QStringList{"8", "12/16/2026 17:00:00.000", "Unknown", "", "", "line"}));
 
-    QCOMPARE(model.index(0, tcLogModel::kColFrom).data(tcLogModel::kWhoRole).toInt(), 1);
-    QCOMPARE(model.index(1, tcLogModel::kColFrom).data(tcLogModel::kWhoRole).toInt(), 9);
-    QCOMPARE(model.index(0, tcLogModel::kColId).data(tcLogModel::kTridRole).toInt(), 12);
-    QVERIFY(!model.index(0, tcLogModel::kColId).data(tcLogModel::kWhoRole).isValid());
-    QVERIFY(!model.index(0, tcLogModel::kColFrom).data(tcLogModel::kTridRole).isValid());
+    QCOMPARE(model.index(0, tcLogModel::kColFrom).data(tcLogModel::kRoleWho).toInt(), 1);
+    QCOMPARE(model.index(1, tcLogModel::kColFrom).data(tcLogModel::kRoleWho).toInt(), 9);
+    QCOMPARE(model.index(0, tcLogModel::kColId).data(tcLogModel::kRoleTrid).toInt(), 12);
+    QVERIFY(!model.index(0, tcLogModel::kColId).data(tcLogModel::kRoleWho).isValid());
+    QVERIFY(!model.index(0, tcLogModel::kColFrom).data(tcLogModel::kRoleTrid).isValid());
     QVERIFY(!model.index(0, tcLogModel::kColMessage).data(Qt::EditRole).isValid());
     QCOMPARE(model.index(0, 5).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
     // Unit 300 is past the preference's units.

@@ -197,7 +197,11 @@ void tst_tcSysLogDlg::setMaxLinesDialog_data()
     QTest::addColumn<int>("rows");
     QTest::addColumn<QString>("label");
     QTest::newRow("5 trims at once") << 5 << true << 5 << 5 << "5";
+    QTest::newRow("the rows there: none trimmed") << 20 << true << 20 << 20 << "20";
+    QTest::newRow("one below the rows there") << 19 << true << 19 << 19 << "19";
+    QTest::newRow("1 keeps the newest") << 1 << true << 1 << 1 << "1";
     QTest::newRow("0 disables") << 0 << true << 0 << 20 << "Disabled";
+    QTest::newRow("below the range") << -1 << true << 0 << 20 << "Disabled";
     QTest::newRow("the top of the range") << 1000000 << true << 1000000 << 20 << "1000000";
     QTest::newRow("past the range") << 1000001 << true << 1000000 << 20 << "1000000";
     QTest::newRow("cancel") << 5 << false << 1000 << 20 << "1000";
@@ -480,6 +484,11 @@ void tst_tcSysLogDlg::saveAllReadsBackAsSixFields()
     QCOMPARE(rows.at(1).mid(2), (QStringList{"Logger", "3", "Unit 3", "a, b, c"}));
     QCOMPARE(rows.at(2).mid(2), (QStringList{"GUI", "", "", "he said \"stop\", twice"}));
     QCOMPARE(rows.at(3).mid(0, 1), QStringList{"3"});
+    // The message is quoted whether or not it must be; a reader cannot tell, so read the raw line.
+    QFile raw(path);
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = raw.readAll().split('\n');
+    QVERIFY2(lines.value(3).endsWith(",Unit 4,\"plain\""), lines.value(3).constData());
 
     // Copy All: the same lines with the values as they are.
     m_page->onCopyToClipboard();

@@ -87,6 +87,7 @@ private slots:
 
     void daysSelectFiles_data();
     void daysSelectFiles();
+    void sizeBeyondFourGiBRange_data();
     void sizeBeyondFourGiBRange();
     void runArchivesTheSelection_data();
     void runArchivesTheSelection();
@@ -234,12 +235,30 @@ void tst_tcSysLogZipDlg::daysSelectFiles()
     QCOMPARE(label->text(), size);
 }
 
+// The total counts in 64 bits: one past what a signed or an unsigned 32-bit count holds, for one
+// file and for the sum of two.
+void tst_tcSysLogZipDlg::sizeBeyondFourGiBRange_data()
+{
+    QTest::addColumn<QList<qint64>>("sizes");
+    QTest::addColumn<QString>("text");
+    const qint64 twoGiB = 2LL * 1024 * 1024 * 1024;
+    QTest::newRow("2 GiB less a byte") << QList<qint64>{twoGiB - 1} << "2,147,483,647 bytes";
+    QTest::newRow("2 GiB") << QList<qint64>{twoGiB} << "2,147,483,648 bytes";
+    QTest::newRow("3 GiB") << QList<qint64>{3 * twoGiB / 2} << "3,221,225,472 bytes";
+    QTest::newRow("4 GiB less a byte") << QList<qint64>{2 * twoGiB - 1} << "4,294,967,295 bytes";
+    QTest::newRow("4 GiB") << QList<qint64>{2 * twoGiB} << "4,294,967,296 bytes";
+    QTest::newRow("two files of 2 GiB") << QList<qint64>{twoGiB, twoGiB} << "4,294,967,296 bytes";
+}
+
 void tst_tcSysLogZipDlg::sizeBeyondFourGiBRange()
 {
+    QFETCH(QList<qint64>, sizes);
+    QFETCH(QString, text);
     // Sparse: no disk space taken.
-    AddLog(LoggerFileName(0), 0, 3LL * 1024 * 1024 * 1024);
+    for (int file = 0; file < sizes.size(); ++file)
+        AddLog(QStringLiteral("K7Log_%1.txt").arg(file), 0, sizes[file]);
     MakeDialog();
-    QCOMPARE(Child<QLabel>(*m_dlg, "label_sizeLog")->text(), QStringLiteral("3,221,225,472 bytes"));
+    QCOMPARE(Child<QLabel>(*m_dlg, "label_sizeLog")->text(), text);
 }
 
 void tst_tcSysLogZipDlg::runArchivesTheSelection_data()
@@ -296,6 +315,14 @@ void tst_tcSysLogZipDlg::runArchivesTheSelection()
         at = found + 1;
     }
     QVERIFY(details.contains(QStringLiteral("--   ") + archive));
+    // Each block stands between two lines of exactly 86 hyphens.
+    const QString rule = QLatin1Char('\n') + QString(86, '-') + QLatin1Char('\n');
+    const QString tarName = archives.first().chopped(3);
+    for (const QString& block : {"-- Creating tar file...\n--   " + m_systemFolder + "/*.*",
+                                 "-- Creating zip file...\n--   " + tarName + ".gz",
+                                 "-- Moving zip file...\n--   " + archive})
+        QVERIFY2(details.contains(rule + block + rule),
+                 qPrintable(block + "\n--- not in ---\n" + details));
     if (QTest::currentDataTag() == QLatin1String("logger layout"))
         QVERIFY(m_dlg->grab().save(QCoreApplication::applicationDirPath() + "/log-zip-run.png"));
 }

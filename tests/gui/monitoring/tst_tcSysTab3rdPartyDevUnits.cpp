@@ -148,11 +148,11 @@ void tst_tcSysTab3rdPartyDevUnits::reportsMakeKeepAndRemoveRows()
     QVERIFY(WaitForRows({"1:2 10.0.0.9:4000", "2:1 10.0.0.20:4000", "2:5 10.0.0.30:4000"}));
 
     // A click on the device in the tree brings the tab forward with its row selected.
-    QTreeWidgetItem* unit = m_window->system_tree().find_unit_item(2, SystemGroup);
+    QTreeWidgetItem* unit = m_window->TreeWiring().tree().find_unit_item(2, SystemGroup);
     QVERIFY(unit != nullptr);
     QTreeWidgetItem* item = tcSystemTree::find_child_by_kind(unit, PeripheralItem, 5);
     QVERIFY(item != nullptr);
-    m_window->slot_systemTree_itemClicked(item, 0);
+    m_window->TreeWiring().navigation().slot_systemTree_itemClicked(item, 0);
     const tcK7TabSets& tabs = m_window->tab_sets();
     QCOMPARE(tabs.stacked()->currentIndex(), int(tcK7TabSets::kDevicesSet));
     QCOMPARE(tabs.set_widget(tcK7TabSets::kDevicesSet)->currentIndex(),

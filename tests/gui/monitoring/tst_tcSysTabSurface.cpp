@@ -263,7 +263,7 @@ void tst_tcSysTabSurface::cellsOfAConnectedSurface()
         QCOMPARE(model.index(1, column).data().toString(), bareRow[column]);
         QCOMPARE(model.index(0, column).data(Qt::ForegroundRole).value<QBrush>().color(),
                  QColor(0, 0, 200));
-        QCOMPARE(model.index(0, column).data(tcDeviceModelBase::kAddressRole),
+        QCOMPARE(model.index(0, column).data(tcDeviceModelBase::kRoleAddress),
                  QVariant(uint(0x0A000005)));
         QCOMPARE(model.index(0, column).data(Qt::TextAlignmentRole),
                  column <= tcSurfaceModel::kColStatus ? QVariant(int(Qt::AlignCenter))
@@ -302,12 +302,12 @@ void tst_tcSysTabSurface::cellsOfAnUnconnectedUnit()
     QCOMPARE(model.index(0, tcSurfaceOffModel::kColId).data().toString(), QStringLiteral("3"));
     QCOMPARE(model.index(0, tcSurfaceOffModel::kColAddress).data().toString(),
              QStringLiteral("127.0.0.1"));
-    QCOMPARE(model.index(0, 0).data(tcDeviceModelBase::kAddressRole), QVariant(uint(0x7F000001)));
+    QCOMPARE(model.index(0, 0).data(tcDeviceModelBase::kRoleAddress), QVariant(uint(0x7F000001)));
     QCOMPARE(model.index(0, 0).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(0, 0, 200));
     // A unit the hub does not know shows nothing, not even an address to sort by.
     for (int column = 0; column < 4; ++column) {
         QCOMPARE(model.index(1, column).data(), QVariant());
-        QCOMPARE(model.index(1, column).data(tcDeviceModelBase::kAddressRole), QVariant());
+        QCOMPARE(model.index(1, column).data(tcDeviceModelBase::kRoleAddress), QVariant());
         QCOMPARE(model.index(1, column).data(Qt::TextAlignmentRole), QVariant());
     }
 }
@@ -320,6 +320,7 @@ void tst_tcSysTabSurface::stateDots_data()
     QTest::newRow("good") << kLinked[0] << 0 << QColor(Qt::green);
     QTest::newRow("warning") << kLinked[0] << 1 << QColor(Qt::yellow);
     QTest::newRow("error") << kLinked[0] << 2 << QColor(Qt::red);
+    QTest::newRow("one past the last state") << kLinked[0] << 3 << QColor();
     QTest::newRow("unknown state") << kLinked[0] << 7 << QColor();
     QTest::newRow("error of an unlinked unit") << kUnlinked << 2 << QColor(Qt::green);
     QTest::newRow("error of an unknown unit") << 12 << 2 << QColor(Qt::green);

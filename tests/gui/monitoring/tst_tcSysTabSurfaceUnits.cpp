@@ -130,12 +130,12 @@ void tst_tcSysTabSurfaceUnits::reportsAnnouncementsAndTreeClicks()
     QCOMPARE(UpperRows(), QStringList({"7/6 10.0.0.9", "8/5 10.0.0.20"}));
 
     // The tree's surface item brings the tab forward with its row selected.
-    QTreeWidgetItem* unit = m_window->system_tree().find_unit_item(8, SystemGroup);
+    QTreeWidgetItem* unit = m_window->TreeWiring().tree().find_unit_item(8, SystemGroup);
     QVERIFY(unit != nullptr);
     QTreeWidgetItem* surface = tcSystemTree::find_child_by_kind(unit, SurfaceItem, 5);
     QVERIFY(surface != nullptr);
-    m_window->system_tree().widget().setCurrentItem(surface);
-    m_window->slot_systemTree_itemClicked(surface, 0);
+    m_window->TreeWiring().tree().widget().setCurrentItem(surface);
+    m_window->TreeWiring().navigation().slot_systemTree_itemClicked(surface, 0);
     QCOMPARE(m_window->tab_sets().stacked()->currentIndex(), int(tcK7TabSets::kDevicesSet));
     QCOMPARE(m_window->tab_sets().set_widget(tcK7TabSets::kDevicesSet)->currentIndex(),
              int(tcK7TabSets::kSurfacesPage));

@@ -268,9 +268,9 @@ void tst_tcSysViewDevices::cellsAndRoles()
     QCOMPARE(
         model.index(9, tcDeviceModel::kColName).data(Qt::ForegroundRole).value<QBrush>().color(),
         QColor(Qt::darkRed));
-    QCOMPARE(model.index(9, 0).data(tcDeviceModel::kAddressRole).toUInt(), 0x0A000002u);
-    QCOMPARE(model.index(9, 0).data(tcDeviceModel::kHostRole).toInt(), 4);
-    QCOMPARE(model.index(9, 0).data(tcDeviceModel::kTypeRole).toInt(), int(tcDeviceRow::kAes67));
+    QCOMPARE(model.index(9, 0).data(tcDeviceModel::kRoleAddress).toUInt(), 0x0A000002u);
+    QCOMPARE(model.index(9, 0).data(tcDeviceModel::kRoleHost).toInt(), 4);
+    QCOMPARE(model.index(9, 0).data(tcDeviceModel::kRoleType).toInt(), int(tcDeviceRow::kAes67));
     QCOMPARE(model.headerData(tcDeviceModel::kColHost, Qt::Horizontal).toString(),
              QStringLiteral("Host Trell"));
 
@@ -397,6 +397,11 @@ void tst_tcSysViewDevices::selectionLineAndDetails()
     QVERIFY(view->DetailsPane().toPlainText().contains(QStringLiteral("Bravo")));
     page.Table().selectAll();
     QCOMPARE(selectedLine->text(), QStringLiteral("6 devices selected"));
+    // The line counts from two rows on.
+    page.Table().selectionModel()->select(
+        QItemSelection(page.Table().model()->index(3, 0), page.Table().model()->index(4, 0)),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QCOMPARE(selectedLine->text(), QStringLiteral("2 devices selected"));
     page.Table().selectRow(5);
     QCOMPARE(selectedLine->text(), QString());
     QCOMPARE(details.takeLast(),

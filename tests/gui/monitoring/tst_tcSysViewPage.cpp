@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kIdRole = Qt::UserRole + 1;
+constexpr int kRoleId = Qt::UserRole + 1;
 
 // A page of two columns: a name and an address (as text, with its number in role 256), whose
 // rows carry ids from `firstId` on; it counts its fills.
@@ -37,7 +37,7 @@ public:
         m_proxy = new tcSysViewSortProxy(this);
         m_proxy->SortUnsigned(1, Qt::UserRole);
         m_model.setColumnCount(2);
-        SetupTable(*m_table, m_model, *m_proxy, QStringLiteral("test"), {1, kIdRole, 0}, onDemand);
+        SetupTable(*m_table, m_model, *m_proxy, QStringLiteral("test"), {1, kRoleId, 0}, onDemand);
         if (!onDemand)
             Refresh();
     }
@@ -54,7 +54,7 @@ protected:
         const uint32_t addresses[] = {0x0A00000A, 0x0A000009, 0x0A000014};
         for (uint32_t row = 0; row < 3; ++row) {
             auto* name = new QStandardItem(QStringLiteral("Row %1").arg(row));
-            name->setData(uint(m_firstId + row), kIdRole);
+            name->setData(uint(m_firstId + row), kRoleId);
             const uint32_t address = addresses[row];
             auto* text = new QStandardItem(QStringLiteral("10.0.0.%1").arg(address & 0xFF));
             text->setData(uint(address), Qt::UserRole);
@@ -84,7 +84,7 @@ private slots:
     void addressesSortAsNumbers();
 
 private:
-    tcPageContext Context() { return tcPageContext{m_units, m_db, m_app}; }
+    tcPageContext Context() { return tcPageContext{m_units, m_db, m_app, m_units.State()}; }
 
     tcTestApp m_app;
     tcFakeHubReader m_units;

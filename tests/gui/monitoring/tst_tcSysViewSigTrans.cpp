@@ -103,8 +103,8 @@ void tst_tcSysViewSigTrans::translatorTexts()
              QStringList({app.sig_id_text(tcSysViewFixture::AlphaSrc1()), ""}));
     QCOMPARE(Column(model, tcSigTransModel::kColSrcName), QStringList({"Mic, Left", ""}));
     QCOMPARE(Column(model, tcSigTransModel::kColSrcLocation), QStringList({"Studio", ""}));
-    QCOMPARE(model.index(1, 0).data(tcSigTransModel::kSrcIdRole).toUInt(), kNoSignal);
-    QCOMPARE(model.index(0, 0).data(tcSigTransModel::kSigIdRole).toUInt(),
+    QCOMPARE(model.index(1, 0).data(tcSigTransModel::kRoleSrcId).toUInt(), kNoSignal);
+    QCOMPARE(model.index(0, 0).data(tcSigTransModel::kRoleSigId).toUInt(),
              tcSysViewFixture::Translator1());
     QCOMPARE(model.index(0, 2).data(Qt::ForegroundRole).value<QBrush>().color(),
              QColor(Qt::darkRed));

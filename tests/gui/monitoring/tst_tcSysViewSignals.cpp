@@ -393,6 +393,11 @@ void tst_tcSysViewSignals::selectionAndDetails()
         QItemSelection(table.model()->index(0, 0), table.model()->index(2, 0)),
         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     QCOMPARE(selected->text(), QStringLiteral("3 %1 selected").arg(noun));
+    // The line counts from two rows on.
+    table.selectionModel()->select(
+        QItemSelection(table.model()->index(0, 0), table.model()->index(1, 0)),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QCOMPARE(selected->text(), QStringLiteral("2 %1 selected").arg(noun));
     table.selectRow(1);
     QCOMPARE(selected->text(), QString());
 }

@@ -107,6 +107,8 @@ void tst_tcSysViewTrells::healthTexts_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("uptime 0") << "uptime" << 0u << "";
     QTest::newRow("uptime 59 s") << "uptime" << 59u << "00:00:59";
+    QTest::newRow("uptime one second short of a day") << "uptime" << 86399u << "23:59:59";
+    QTest::newRow("uptime 1 day") << "uptime" << 86400u << "1 day, 00:00:00";
     QTest::newRow("uptime 1 day 01:01:01") << "uptime" << 90061u << "1 day, 01:01:01";
     QTest::newRow("uptime 2 days") << "uptime" << 172800u << "2 days, 00:00:00";
     QTest::newRow("uptime one second short of a year")
@@ -203,7 +205,7 @@ void tst_tcSysViewTrells::masterTextsAndClockKey()
     const int unitId = tcSysViewFixture::kCharlie;
     QCOMPARE(Cell(page, unitId, tcTrellModel::kColRouteMaster), routeText);
     QCOMPARE(Cell(page, unitId, tcTrellModel::kColClockMaster), clockText);
-    QCOMPARE(Cell(page, unitId, 0, tcTrellModel::kClockKeyRole).toInt(), clockKey);
+    QCOMPARE(Cell(page, unitId, 0, tcTrellModel::kRoleClockKey).toInt(), clockKey);
 }
 
 void tst_tcSysViewTrells::boardAndCpuCells()
@@ -290,7 +292,7 @@ void tst_tcSysViewTrells::clockMasterSortsByItsKey()
     page.Table().sortByColumn(tcTrellModel::kColClockMaster, Qt::AscendingOrder);
     QCOMPARE(ColumnTexts(Shown(page), tcTrellModel::kColClockMaster),
              QStringList({"N/A", "Primary", "95 - Default"}));
-    QCOMPARE(ColumnTexts(Shown(page), 0, tcTrellModel::kClockKeyRole),
+    QCOMPARE(ColumnTexts(Shown(page), 0, tcTrellModel::kRoleClockKey),
              QStringList({"-1", "110", "255"}));
 }
 
@@ -372,7 +374,7 @@ void tst_tcSysViewTrells::unitGoneFromTheHubKeepsAnEmptyRow()
     QCOMPARE(Shown(trells).rowCount(), 2);
     for (int column = 0; column < tcTrellModel::kColumnCount; ++column)
         QVERIFY(!Shown(trells).index(0, column).data().isValid());
-    QVERIFY(!Shown(trells).index(0, 0).data(tcTrellModel::kIdRole).isValid());
+    QVERIFY(!Shown(trells).index(0, 0).data(tcTrellModel::kRoleId).isValid());
     QCOMPARE(Shown(trells).index(1, tcTrellModel::kColName).data().toString(),
              QStringLiteral("Eight"));
     // The status page keeps what it copied.

@@ -98,7 +98,6 @@ void tst_tcSigInfoActions::init()
     m_dir = std::make_unique<QTemporaryDir>();
     m_info = std::make_unique<tcSigUserInfo>();
     m_hub.m_db.m_app.m_prefs = &m_prefs.Prefs();
-    m_hub.m_db.m_app.m_sigUserInfo = m_info.get();
     m_asker = std::make_unique<tcScriptedAsker>();
     QVERIFY(m_hub.StartUnit(TwoOfEach(kUnitA)));
     QVERIFY(m_hub.StartUnit(TwoOfEach(kUnitB)));
@@ -108,8 +107,9 @@ void tst_tcSigInfoActions::init()
     m_hub.m_emulator->ClearReceived(kUnitA);
     m_hub.m_emulator->ClearReceived(kUnitB);
 
-    tcPageContext context{*m_hub.m_hub, DbTest::Db(), m_hub.m_db.m_app};
+    tcPageContext context{*m_hub.m_hub, DbTest::Db(), m_hub.m_db.m_app, m_hub.m_hub->SystemState()};
     context.prefs = &m_prefs.Prefs();
+    context.userInfo = m_info.get();
     context.hub = m_hub.m_hub.get();
     context.senders = &m_hub.m_hub->Senders();
     m_page = std::make_unique<QWidget>();
@@ -124,7 +124,6 @@ void tst_tcSigInfoActions::cleanup()
     m_page.reset();
     m_asker.reset();
     m_hub.Stop();
-    m_hub.m_db.m_app.m_sigUserInfo = nullptr;
     m_hub.m_db.m_app.m_prefs = nullptr;
 }
 

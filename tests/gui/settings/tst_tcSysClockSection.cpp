@@ -22,22 +22,6 @@ namespace {
 
 constexpr int kPtp = tcSysClockSection::kPtpReference;
 
-// The clock master check as the program makes it: from the units the hub lists.
-class tcClockTestApp : public tcTestApp
-{
-public:
-    explicit tcClockTestApp(const tcFakeHubReader& units) : m_units(units) {}
-
-    tcMasterState clock_master_state() const override
-    {
-        const int id = m_units.ClockMasterId();
-        return {!m_units.SquareIds().isEmpty(), id, m_units.GetSquare(id) != nullptr};
-    }
-
-private:
-    const tcFakeHubReader& m_units;
-};
-
 struct tcUnitCaps
 {
     uint32_t type = 5;
@@ -116,7 +100,7 @@ private:
     }
 
     std::unique_ptr<tcFakeHubReader> m_units;
-    std::unique_ptr<tcClockTestApp> m_app;
+    std::unique_ptr<tcTestApp> m_app;
     std::unique_ptr<tcScriptedAsker> m_asker;
     std::unique_ptr<tcSysClockSection> m_section;
     // Copied during the emission, as the record lives on the section's stack.
@@ -129,7 +113,7 @@ void tst_tcSysClockSection::init()
     m_asker.reset();
     m_app.reset();
     m_units = std::make_unique<tcFakeHubReader>();
-    m_app = std::make_unique<tcClockTestApp>(*m_units);
+    m_app = std::make_unique<tcTestApp>();
     m_asker = std::make_unique<tcScriptedAsker>();
     m_section = std::make_unique<tcSysClockSection>(TestPageContext(*m_units, *m_app));
     m_sent.clear();

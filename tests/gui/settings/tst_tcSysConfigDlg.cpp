@@ -7,6 +7,7 @@
 #include "gui/comm/tcSquareManager.h"
 #include "gui/config/dialogs/tcConfigManagerDialogs.h"
 #include "gui/config/tcConfigManager.h"
+#include "gui/db/tcDbController.h"
 #include "tests/support/tcBackRestRun.h"
 #include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcFindChild.h"
@@ -114,6 +115,7 @@ private:
     std::unique_ptr<tcTestPrefs> m_prefs;
     tcTestApp m_app;
     tcFakeHubReader m_units;
+    tcSystemState m_system;
     std::unique_ptr<tcSquareManager> m_hub;
     tcConfigManagerDialogs m_dialogs;
     std::unique_ptr<tcConfigManager> m_manager;
@@ -131,7 +133,8 @@ void tst_tcSysConfigDlg::init()
     m_units.AddUnit(TestAnnouncement(5), 0);
     m_units.AddUnit(TestAnnouncement(7), 0);
     m_prefs->Prefs().m_trellColors[5] = QColor(Qt::darkGreen);
-    m_hub = std::make_unique<tcSquareManager>();
+    m_system = tcSystemState();
+    m_hub = std::make_unique<tcSquareManager>(m_system, tcDbController::GetInstance());
     // A system master the hub has no link to: what a restore sends it goes nowhere.
     m_hub->SetRouteMasterId(5);
     m_manager = std::make_unique<tcConfigManager>(*m_hub, m_app, m_dialogs);

@@ -272,6 +272,34 @@ void tst_tcSysDateTimeSection::fillShowsTheStoredTime_data()
     tcIddK7Gui::tcTimeStamp outside = Stored();
     outside.element103 = 24;
     QTest::newRow("offset 24 shows the highest") << outside << stored << "10.0.0.9" << 23 << false;
+    outside.element103 = static_cast<uint16_t>(-24);
+    QTest::newRow("offset -24 shows the lowest") << outside << stored << "10.0.0.9" << -23 << false;
+    // Each field at its highest, then one past it in turn: no real date or time keeps the editor.
+    tcIddK7Gui::tcTimeStamp highest = Stored();
+    highest.element125 = 12;
+    highest.element126 = 31;
+    highest.element127 = 23;
+    highest.element128 = 59;
+    highest.element93 = 59;
+    QTest::newRow("month 12, 23:59:59")
+        << highest << QDateTime(QDate(2030, 12, 31), QTime(23, 59, 59)) << "10.0.0.9" << -5
+        << false;
+    const QDateTime kept(QDate(2001, 2, 3), QTime(4, 5, 6));
+    const struct
+    {
+        const char* name;
+        uint8_t tcIddK7Gui::tcTimeStamp::*field;
+        uint8_t value;
+    } pastHighest[] = {{"month 13", &tcIddK7Gui::tcTimeStamp::element125, 13},
+                       {"hour 24", &tcIddK7Gui::tcTimeStamp::element127, 24},
+                       {"minute 60", &tcIddK7Gui::tcTimeStamp::element128, 60},
+                       {"second 60", &tcIddK7Gui::tcTimeStamp::element93, 60}};
+    for (const auto& past : pastHighest) {
+        tcIddK7Gui::tcTimeStamp stamp = highest;
+        stamp.*past.field = past.value;
+        QTest::addRow("%s keeps the editor", past.name)
+            << stamp << kept << "10.0.0.9" << -5 << false;
+    }
     // A route master that was never set reports month and day 0.
     tcIddK7Gui::tcTimeStamp never;
     QTest::newRow("no real date keeps the editor")

@@ -16,16 +16,21 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
-using tcMasterState = tcAppGlobalBase::tcMasterState;
-
-const tcMasterState kListed{true, 3, true};
-
-// The page over the hub's face with no link, the route master known unless a test says otherwise.
+// The page over the hub's face with no link: the hub lists the units `listed` and names
+// `routeMaster` (0 none) its route master, by default unit 3, which it lists.
 struct tcLioPropFixture
 {
-    explicit tcLioPropFixture(const tcMasterState& master = kListed) { app.m_routeMaster = master; }
+    explicit tcLioPropFixture(int routeMaster = 3, const QList<int>& listed = {3})
+    {
+        for (const int id : listed)
+            units.AddUnit(id);
+        units.SetRouteMasterId(routeMaster);
+    }
     tcTestApp app;
     tcFakeHubReader units;
     tcSysLIOPropDlg page{TestPageContext(units, app)};
@@ -47,8 +52,6 @@ struct tcLioPropFixture
 
 } // namespace
 
-Q_DECLARE_METATYPE(tcMasterState)
-
 // The LIO Properties page over the application's catalogue: what it lists, what the editor shows
 // and allows, what Apply stores and announces, and the notices while the route master is missing.
 class tst_tcSysLIOPropDlg : public QObject
@@ -60,6 +63,8 @@ private slots:
     void notices();
     void listsFixedThenUserFunctions();
     void fixedFunctionShownNotEdited();
+    void editorFromTheFirstUserCode_data();
+    void editorFromTheFirstUserCode();
     void apply_data();
     void apply();
     void cancelRestoresStored();
@@ -68,28 +73,30 @@ private slots:
 
 void tst_tcSysLIOPropDlg::notices_data()
 {
-    QTest::addColumn<tcMasterState>("master");
+    QTest::addColumn<int>("master");
+    QTest::addColumn<QList<int>>("listed");
     QTest::addColumn<QString>("notice");
     QTest::newRow("no unit seen")
-        << tcMasterState{}
+        << 0 << QList<int>{}
         << "Unable to show information. No Trells have been seen.  Please check "
            "NIC configuration. ";
-    QTest::newRow("id not known") << tcMasterState{true, 0, false}
+    QTest::newRow("id not known") << 0 << QList<int>{9}
                                   << "Unable to show information. Route Master Trell Id is not "
                                      "known.  Please check NIC configuration. ";
-    QTest::newRow("master not seen") << tcMasterState{true, 3, false}
+    QTest::newRow("master not seen") << 3 << QList<int>{9}
                                      << "Unable to show information. Route Master has not been "
                                         "seen. Please check NIC configuration. (id: 3)";
-    QTest::newRow("master listed") << kListed << QString();
+    QTest::newRow("master listed") << 3 << QList<int>{3} << QString();
 }
 
 // Without the route master the red notice says why and nothing can be chosen or edited; with it
 // the notice goes and a user function can be edited.
 void tst_tcSysLIOPropDlg::notices()
 {
-    QFETCH(tcMasterState, master);
+    QFETCH(int, master);
+    QFETCH(QList<int>, listed);
     QFETCH(QString, notice);
-    tcLioPropFixture fixture(master);
+    tcLioPropFixture fixture(master, listed);
     fixture.page.Refresh();
     fixture.Select(1000);
 
@@ -108,7 +115,7 @@ void tst_tcSysLIOPropDlg::notices()
 void tst_tcSysLIOPropDlg::listsFixedThenUserFunctions()
 {
     tcLioPropFixture fixture;
-    fixture.app.add_lio_function(1499, "Last one", 0, false);
+    fixture.units.State().lioFunctions.SetUserName(1499, "Last one", 0, false);
     QCOMPARE(fixture.List().count(), 0);
     fixture.page.Refresh();
 
@@ -137,13 +144,13 @@ void tst_tcSysLIOPropDlg::fixedFunctionShownNotEdited()
     // A shared built-in function, so that the box shows the stored flag rather than a leftover.
     int sharedCode = -1;
     for (uint16_t code : tcLioFuncCatalog::BuiltInCodes()) {
-        if (fixture.app.lio_functions().Lookup(code)->shared) {
+        if (fixture.units.State().lioFunctions.Lookup(code)->shared) {
             sharedCode = code;
             break;
         }
     }
     QVERIFY(sharedCode >= 0);
-    fixture.app.add_lio_function(1001, "Talk", 1, false);
+    fixture.units.State().lioFunctions.SetUserName(1001, "Talk", 1, false);
     fixture.Select(1001);
     QVERIFY(fixture.Editor().isEnabled());
     QVERIFY(Child<QRadioButton>(fixture.page, "radioButton_High")->isChecked());
@@ -158,6 +165,29 @@ void tst_tcSysLIOPropDlg::fixedFunctionShownNotEdited()
     QVERIFY(fixture.Editor().isEnabled());
     QCOMPARE(fixture.Name().text(), QStringLiteral("Talk"));
     QVERIFY(!fixture.Shared().isChecked());
+}
+
+// The editor opens for the user codes 1000 to 1499 and for no built-in code, the highest
+// included.
+void tst_tcSysLIOPropDlg::editorFromTheFirstUserCode_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("editable");
+    const std::vector<uint16_t> builtIns = tcLioFuncCatalog::BuiltInCodes();
+    QTest::newRow("highest built-in")
+        << int(*std::max_element(builtIns.begin(), builtIns.end())) << false;
+    QTest::newRow("1000") << 1000 << true;
+    QTest::newRow("1499") << 1499 << true;
+}
+
+void tst_tcSysLIOPropDlg::editorFromTheFirstUserCode()
+{
+    QFETCH(int, code);
+    tcLioPropFixture fixture;
+    fixture.page.Refresh();
+    QVERIFY(fixture.RowOf(code) >= 0);
+    fixture.Select(code);
+    QTEST(fixture.Editor().isEnabled(), "editable");
 }
 
 void tst_tcSysLIOPropDlg::apply_data()
@@ -199,7 +229,7 @@ void tst_tcSysLIOPropDlg::apply()
 
     QCOMPARE(changes.count(), 1);
     QCOMPARE(changes.front().front().toInt(), 1007);
-    const tcLioFuncEntry* stored = fixture.app.lio_functions().Lookup(1007);
+    const tcLioFuncEntry* stored = fixture.units.State().lioFunctions.Lookup(1007);
     QCOMPARE(QString::fromStdString(stored->name), name);
     QCOMPARE(int(stored->unconnectedState), state);
     QCOMPARE(stored->shared, shared);
@@ -210,7 +240,7 @@ void tst_tcSysLIOPropDlg::apply()
 void tst_tcSysLIOPropDlg::cancelRestoresStored()
 {
     tcLioPropFixture fixture;
-    fixture.app.add_lio_function(1002, "Cough", 2, true);
+    fixture.units.State().lioFunctions.SetUserName(1002, "Cough", 2, true);
     fixture.page.Refresh();
     fixture.Select(1002);
     QSignalSpy changes(&fixture.page, &tcSysLIOPropDlg::sig_lio_function_change);
@@ -223,7 +253,7 @@ void tst_tcSysLIOPropDlg::cancelRestoresStored()
     QVERIFY(Child<QRadioButton>(fixture.page, "radioButton_LastState")->isChecked());
     QVERIFY(fixture.Shared().isChecked());
     QCOMPARE(changes.count(), 0);
-    QCOMPARE(fixture.app.lio_functions().Lookup(1002)->name, std::string("Cough"));
+    QCOMPARE(fixture.units.State().lioFunctions.Lookup(1002)->name, std::string("Cough"));
 }
 
 // New LIO data rebuilds the list but keeps the current row, so the editor keeps the same function
@@ -234,7 +264,7 @@ void tst_tcSysLIOPropDlg::refreshKeepsTheRow()
     fixture.page.Refresh();
     fixture.Select(1005);
     const int row = fixture.List().currentRow();
-    fixture.app.add_lio_function(1005, "Studio Red", 1, true);
+    fixture.units.State().lioFunctions.SetUserName(1005, "Studio Red", 1, true);
 
     fixture.page.slot_recv_lio_data();
     QCOMPARE(fixture.List().currentRow(), row);

@@ -7,6 +7,7 @@
 #include "common/core/LioMessages.h"
 #include "common/core/MessageCatalogue.h"
 #include "gui/app/tcAppGlobal.h"
+#include "gui/comm/SystemChecks.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/mainwindow/tcK7AppWidget.h"
 #include "gui/mainwindow/tcK7TabSets.h"
@@ -78,7 +79,7 @@ private:
                                               tcWindowTestFixture::UnitConfig(7, "Stage 7")) &&
                tcWindowTestFixture::WaitFor([&] {
                    QString notice;
-                   return m_app->check_route_master_info(notice);
+                   return CheckRouteMasterInfo(*m_app->hub(), notice);
                });
     }
     tcSysLIOPropDlg& Page() const
@@ -125,7 +126,7 @@ void tst_tcSysLIOPropUnits::applyReachesRouteMaster()
     QVERIFY(m_emulator->WaitForMessage(kMaster, kMsgLioData, tcWindowTestFixture::kWaitMs));
     QCOMPARE(LioDataReceived(*m_emulator, kMaster), QStringList{"1000=Door/2/1"});
     QCOMPARE(LioDataReceived(*m_emulator, 7), QStringList());
-    QCOMPARE(m_app->GetLioFunctionName(1000), QStringLiteral("Door"));
+    QCOMPARE(m_app->hub()->SystemState().GetLioFunctionName(1000), QStringLiteral("Door"));
 }
 
 // A unit's LIO data rebuilds the list while the page is shown: the same row stays current and the

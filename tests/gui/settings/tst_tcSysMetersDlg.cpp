@@ -133,6 +133,8 @@ private slots:
     void cleanup();
 
     void savedLayoutFillsItsSlots();
+    void filePositionsAtTheSlotEdges_data();
+    void filePositionsAtTheSlotEdges();
     void limitOfStrips_data();
     void limitOfStrips();
     void ticksTakeTheLowestFreeSlot();
@@ -290,6 +292,35 @@ void tst_tcSysMetersDlg::savedLayoutFillsItsSlots()
                             "  <meter pos=\"5\" dir=\"1\" sig=\"7.0.0.2\"/>\n"
                             "  <meter pos=\"70\" dir=\"1\" sig=\"3.0.0.9\"/>\n"
                             "</tlnx_sys_meter_info>\n"));
+}
+
+// A source saved below the first slot, in the last or one past it: shown only within 0..63 (the
+// first slot shows above), and kept in the file either way. Position -1 is the reader's "none",
+// so the lowest position a file keeps is -2.
+void tst_tcSysMetersDlg::filePositionsAtTheSlotEdges_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("below the first") << -2 << QStringList{};
+    QTest::newRow("the last") << 63 << QStringList{"63: SRC: W2, 2 bars"};
+    QTest::newRow("one past the last") << 64 << QStringList{};
+}
+
+void tst_tcSysMetersDlg::filePositionsAtTheSlotEdges()
+{
+    QFETCH(int, position);
+    QFETCH(QStringList, shown);
+    WriteLayout(LayoutText({{position, OfWidth(2)}}));
+    MakePage();
+    QCOMPARE(Shown(), shown);
+    QCOMPARE(m_page->Boxes().size(), size_t(tcSysMeterInfo::kMeterCount));
+    QCOMPARE(Tree(kSources).GetCheckedItems(), QList<uint32_t>{OfWidth(2)});
+
+    m_page.reset();
+    QVERIFY(
+        ReadLayout().contains(QStringLiteral("  <meter pos=\"%1\" dir=\"1\" sig=\"7.0.0.2\"/>\n")
+                                  .arg(position)
+                                  .toUtf8()));
 }
 
 // Slots in use, then a tick of unit 5 (its whole unit of 8, or its first signal): the slots

@@ -10,6 +10,7 @@
 #include "gui/details/tcDetailsHtml.h"
 #include "gui/mainwindow/tcK7AppWidget.h"
 #include "gui/mainwindow/tcK7TabSets.h"
+#include "gui/mainwindow/tcMainDocks.h"
 #include "gui/signals/tcSysMeterInfo.h"
 #include "gui/widgets/tcMeter8PinWidget.h"
 #include "gui/widgets/tcMeterBar.h"
@@ -232,11 +233,11 @@ void tst_tcSysMetersUnits::treeClicksShowDetails()
     QTreeWidgetItem* item = destinations.FindSignalItem(Sig(kStudio, 1));
     QVERIFY(item != nullptr);
     emit destinations.itemClicked(item, 0);
-    QCOMPARE(m_window->details_item().kind, int(tcDetailsHtml::kDestination));
-    QCOMPARE(uint32_t(m_window->details_item().id), Sig(kStudio, 1));
+    QCOMPARE(m_window->Docks().details().item().kind, int(tcDetailsHtml::kDestination));
+    QCOMPARE(uint32_t(m_window->Docks().details().item().id), Sig(kStudio, 1));
     emit destinations.itemClicked(destinations.topLevelItem(0), 0);
-    QCOMPARE(m_window->details_item().kind, int(tcDetailsHtml::kTrell));
-    QCOMPARE(m_window->details_item().id, int(kStudio));
+    QCOMPARE(m_window->Docks().details().item().kind, int(tcDetailsHtml::kTrell));
+    QCOMPARE(m_window->Docks().details().item().id, int(kStudio));
 }
 
 // The demo studio's units: a few sources and destinations of one studio ticked in the trees show

@@ -15,12 +15,6 @@
 
 namespace {
 
-using tcMasterState = tcAppGlobalBase::tcMasterState;
-
-const tcMasterState kNoneSeen{};
-const tcMasterState kIdUnknown{true, 0, false};
-const tcMasterState kListed{true, 3, true};
-
 // The sections that edit only while the route master is known, in the page's order.
 const char* const kRouteMasterSections[] = {
     "groupBox_routeMstrInfo",   "groupBox_DateTimeSet",          "groupBox_FPPasscode",
@@ -28,8 +22,6 @@ const char* const kRouteMasterSections[] = {
     "groupBox_display_settings"};
 
 } // namespace
-
-Q_DECLARE_METATYPE(tcMasterState)
 
 // The Info page of the System set over the hub's face with no link: the edit permission and what
 // it tells the operator when the route or the clock master is missing.
@@ -46,49 +38,54 @@ private slots:
 
 void tst_tcSysNetInfoDlg::masterNotices_data()
 {
-    QTest::addColumn<tcMasterState>("routeMaster");
-    QTest::addColumn<tcMasterState>("clockMaster");
+    // The masters' ids (0 none) and the units the hub lists.
+    QTest::addColumn<int>("routeMaster");
+    QTest::addColumn<int>("clockMaster");
+    QTest::addColumn<QList<int>>("listed");
     QTest::addColumn<QString>("routeNotice");
     QTest::addColumn<QString>("clockNotice");
     const QString check = QStringLiteral("  Please check NIC configuration. ");
-    QTest::newRow("no unit seen") << kNoneSeen << kNoneSeen
+    QTest::newRow("no unit seen") << 0 << 0 << QList<int>{}
                                   << "Unable to show information. No Trells have been seen." + check
                                   << "Information not available. No Trells have been seen." + check;
     QTest::newRow("ids not known")
-        << kIdUnknown << kIdUnknown
+        << 0 << 0 << QList<int>{9}
         << "Unable to show information. Route Master Trell Id is not known." + check
         << "Information not available. Clock Master Trell Id is not known." + check;
     QTest::newRow("masters not listed")
-        << tcMasterState{true, 3, false} << tcMasterState{true, 4, false}
+        << 3 << 4 << QList<int>{9}
         << "Unable to show information. Route Master has not been seen. Please check NIC "
            "configuration. (id: 3)"
         << "Information not available. Clock Master has not been seen. Please check NIC "
            "configuration. (id: 4)";
     QTest::newRow("clock master not listed")
-        << kListed << tcMasterState{true, 4, false} << QString()
+        << 3 << 4 << QList<int>{3} << QString()
         << "Information not available. Clock Master has not been seen. Please check NIC "
            "configuration. (id: 4)";
     // The clock section answers to its own master alone.
     QTest::newRow("route master not listed")
-        << tcMasterState{true, 3, false} << kListed
+        << 3 << 4 << QList<int>{4}
         << "Unable to show information. Route Master has not been seen. Please check NIC "
            "configuration. (id: 3)"
         << QString();
-    QTest::newRow("both listed") << kListed << kListed << QString() << QString();
+    QTest::newRow("both listed") << 3 << 4 << QList<int>{3, 4} << QString() << QString();
 }
 
 void tst_tcSysNetInfoDlg::masterNotices()
 {
-    QFETCH(tcMasterState, routeMaster);
-    QFETCH(tcMasterState, clockMaster);
+    QFETCH(int, routeMaster);
+    QFETCH(int, clockMaster);
+    QFETCH(QList<int>, listed);
     QFETCH(QString, routeNotice);
     QFETCH(QString, clockNotice);
     tcTestPrefs prefs;
     tcTestApp app;
     app.m_prefs = &prefs.Prefs();
-    app.m_routeMaster = routeMaster;
-    app.m_clockMaster = clockMaster;
     tcFakeHubReader units;
+    for (const int id : listed)
+        units.AddUnit(id);
+    units.SetRouteMasterId(routeMaster);
+    units.SetClockMasterId(clockMaster);
     tcPageContext context = TestPageContext(units, app);
     context.systemId = 4711;
     tcSysNetInfoDlg page(context);

@@ -338,8 +338,8 @@ void tst_tcSysNetInfoUnits::versionChecksMarkTheTree()
     const auto marked = [&] {
         QList<int> ids;
         for (const int id : {3, 7, 9}) {
-            QTreeWidgetItem* item = m_window->system_tree().find_unit_item(id, SystemGroup);
-            if (item != nullptr && item->data(0, RoleVersionMark).toBool())
+            QTreeWidgetItem* item = m_window->TreeWiring().tree().find_unit_item(id, SystemGroup);
+            if (item != nullptr && item->data(0, kRoleVersionMark).toBool())
                 ids << id;
         }
         return ids;

@@ -36,6 +36,7 @@
 
 #include <sys/mount.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -70,6 +71,8 @@ private slots:
 
     void loggerSet_data();
     void loggerSet();
+    void loggerFileLimits_data();
+    void loggerFileLimits();
     void iniWithoutRights_data();
     void iniWithoutRights();
     void networkCard();
@@ -109,7 +112,7 @@ private:
     tcSysPrefsDlg& Page()
     {
         if (m_page == nullptr) {
-            tcPageContext context{m_units, tcDbController::GetInstance(), *m_app};
+            tcPageContext context{m_units, tcDbController::GetInstance(), *m_app, m_units.State()};
             context.prefs = &m_prefs->Prefs();
             context.systemId = 7;
             m_page = std::make_unique<tcSysPrefsDlg>(context);
@@ -223,6 +226,8 @@ void tst_tcSysPrefsDlg::loggerSet_data()
         << "0" << 40 << true << 0 << QVariant() << QVariant() << QStringList{kRefusedPort};
     QTest::newRow("empty port refused")
         << "" << 40 << true << 0 << QVariant() << QVariant() << QStringList{kRefusedPort};
+    QTest::newRow("a sixth digit is not taken") << "655351" << 30 << true << 1 << QVariant(65535)
+                                                << QVariant() << QStringList{kPortChanged};
     QTest::newRow("port 65536 refused")
         << "65536" << 40 << true << 0 << QVariant() << QVariant() << QStringList{kRefusedPort};
     QTest::newRow("port 70000 refused")
@@ -257,6 +262,48 @@ void tst_tcSysPrefsDlg::loggerSet()
     const QSettings ini(Ini(), QSettings::IniFormat);
     QCOMPARE(ini.value("Network/Logger UDP port"), storedPort);
     QCOMPARE(ini.value("Network/LoggerMaxFilesSys"), storedFilesSys);
+}
+
+// The file counts run from 30 to 500 and the file sizes from 20 to 1000 MB: a value one past
+// either end is held at the end, and Set stores what the box shows.
+void tst_tcSysPrefsDlg::loggerFileLimits_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("typed");
+    QTest::addColumn<int>("shown");
+    const struct
+    {
+        const char* box;
+        const char* key;
+        int lowest;
+        int highest;
+    } boxes[] = {{"spinBox_loggerMaxFilesSys", "LoggerMaxFilesSys", 30, 500},
+                 {"spinBox_loggerMaxFilesLio", "LoggerMaxFilesLio", 30, 500},
+                 {"spinBox_loggerMaxFilesizeSys", "LoggerMaxFilesizeSys", 20, 1000},
+                 {"spinBox_loggerMaxFilesizeLio", "LoggerMaxFilesizeLio", 20, 1000}};
+    for (const auto& b : boxes) {
+        for (const int typed : {b.lowest - 1, b.lowest, b.highest, b.highest + 1}) {
+            QTest::addRow("%s %d", b.box, typed)
+                << b.box << b.key << typed << std::clamp(typed, b.lowest, b.highest);
+        }
+    }
+}
+
+void tst_tcSysPrefsDlg::loggerFileLimits()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, key);
+    QFETCH(int, typed);
+    QFETCH(int, shown);
+    Start();
+    auto& spin = Find<QSpinBox>(qPrintable(box));
+    const int before = spin.value();
+    spin.setValue(typed);
+    QCOMPARE(spin.value(), shown);
+    Find<QPushButton>("pushButton_setLogger").click();
+    const QSettings ini(Ini(), QSettings::IniFormat);
+    QCOMPARE(ini.value("Network/" + key), shown == before ? QVariant() : QVariant(shown));
 }
 
 // Without the right to write the ini file the logger fields and the network group are disabled
@@ -445,6 +492,7 @@ void tst_tcSysPrefsDlg::systemId_data()
     QTest::newRow("0") << "0" << true << QList<int>{0};
     QTest::newRow("100") << "100" << true << QList<int>{100};
     QTest::newRow("101 is not taken") << "101" << true << QList<int>{10};
+    QTest::newRow("-1 is not taken") << "-1" << true << QList<int>{1};
     QTest::newRow("cancel") << "42" << false << QList<int>{};
 }
 

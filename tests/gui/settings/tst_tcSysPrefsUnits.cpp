@@ -56,9 +56,9 @@ private:
     QList<int> TreeIds() const
     {
         QList<int> ids;
-        const QTreeWidgetItem* group = m_window->system_tree().find_top_item(SystemGroup);
+        const QTreeWidgetItem* group = m_window->TreeWiring().tree().find_top_item(SystemGroup);
         for (int i = 0; group != nullptr && i < group->childCount(); ++i)
-            ids << group->child(i)->data(0, RoleId).toInt();
+            ids << group->child(i)->data(0, kRoleId).toInt();
         return ids;
     }
 };

@@ -143,7 +143,6 @@ void tst_tcSysRouteInfoSection::MakeSection()
 {
     m_section.reset();
     tcPageContext context = TestPageContext(*m_units, m_app);
-    context.systemState = &m_units->State();
     m_section = std::make_unique<tcSysRouteInfoSection>(context);
     m_log = std::make_unique<QSignalSpy>(m_section.get(), &tcSysRouteInfoSection::sig_write_to_log);
     // The record lives only during the emission, as with the real senders.

@@ -4,6 +4,7 @@
 #include "common/core/SignalRecords.h"
 #include "gui/comm/tcSquare.h"
 #include "gui/comm/tcSquareManager.h"
+#include "gui/db/tcDbController.h"
 #include "tests/support/tcTestApp.h"
 
 #include <QtTest>
@@ -64,6 +65,7 @@ private:
     void AddOwner();
 
     std::unique_ptr<tcTestApp> m_app;
+    tcSystemState m_system;
     std::unique_ptr<tcSquareManager> m_hub;
 };
 
@@ -71,7 +73,8 @@ void tst_tcSigSDP::init()
 {
     m_app = std::make_unique<tcTestApp>();
     m_app->set_sig_dotted(true);
-    m_hub = std::make_unique<tcSquareManager>();
+    m_system = tcSystemState();
+    m_hub = std::make_unique<tcSquareManager>(m_system, tcDbController::GetInstance());
     m_hub->SystemState().clockInfo.sampleFrequency = 48;
 }
 
@@ -93,14 +96,14 @@ void tst_tcSigSDP::AddOwner()
 void tst_tcSigSDP::exampleStream()
 {
     AddOwner();
-    QCOMPARE(tcSigSDP::BuildSdp(*m_hub, ExampleSource(), 0), QString(kExampleSdp));
+    QCOMPARE(tcSigSDP::BuildSdp(*m_hub, *m_app, ExampleSource(), 0), QString(kExampleSdp));
 }
 
 void tst_tcSigSDP::defaultStreamWithoutUnit()
 {
     tcSrcSignal source = ExampleSource();
     m_hub->SystemState().clockInfo.sampleFrequency = 44;
-    const QString sdp = tcSigSDP::BuildSdp(*m_hub, source, 5);
+    const QString sdp = tcSigSDP::BuildSdp(*m_hub, *m_app, source, 5);
     QCOMPARE(sdp, QStringLiteral("v=0\n"
                                  "o=- 78107711 78107711 IN IP4 0.0.0.0\n"
                                  "s=tlnx/s:3.0.0.17\n"
@@ -137,7 +140,7 @@ void tst_tcSigSDP::packetTimes()
     tcSrcStream stream = source.GetStream(0);
     stream.samples = static_cast<uint16_t>(samples);
     source.SetStreams({stream});
-    const QString sdp = tcSigSDP::BuildSdp(*m_hub, source, 0);
+    const QString sdp = tcSigSDP::BuildSdp(*m_hub, *m_app, source, 0);
     QVERIFY(!sdp.contains("a=ptime:\n"));
     QVERIFY(sdp.contains("a=recvonly\na=rtpmap:97 L24/" + QString::number(rate) + "/2\n" + line +
                          "a=mediaclk:direct=0\n"));
@@ -150,7 +153,7 @@ void tst_tcSigSDP::referenceClock()
     m_hub->SystemState().clockInfo.element262 = 7;
     m_hub->SystemState().clockMasterStatus.clockIdentity = {0x00, 0x1d, 0xc1, 0xff,
                                                             0xfe, 0x00, 0x00, 0x01};
-    QVERIFY(tcSigSDP::BuildSdp(*m_hub, source, 0)
+    QVERIFY(tcSigSDP::BuildSdp(*m_hub, *m_app, source, 0)
                 .contains("a=ptime:1\na=ts-refclk:ptp=IEEE1588-2008:00-1d-c1-ff-fe-00-00-01:7\n"
                           "a=mediaclk:direct=0\n"));
     // A stream that names its own reference shows it even with the system's.
@@ -159,18 +162,19 @@ void tst_tcSigSDP::referenceClock()
     stream.gmid = {0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff, 0x01, 0x02};
     stream.domain = 3;
     source.SetStreams({stream});
-    QVERIFY(tcSigSDP::BuildSdp(*m_hub, source, 0)
+    QVERIFY(tcSigSDP::BuildSdp(*m_hub, *m_app, source, 0)
                 .contains("a=ts-refclk:ptp=IEEE1588-2008:aa-bb-cc-dd-ee-ff-01-02:3\n"));
     m_hub->SystemState().clockInfo.element260 = 0;
     stream.refClock = 3;
     source.SetStreams({stream});
-    QVERIFY(!tcSigSDP::BuildSdp(*m_hub, source, 0).contains("a=ts-refclk"));
+    QVERIFY(!tcSigSDP::BuildSdp(*m_hub, *m_app, source, 0).contains("a=ts-refclk"));
 }
 
 void tst_tcSigSDP::plainIdentifier()
 {
     m_app->set_sig_dotted(false);
-    QVERIFY(tcSigSDP::BuildSdp(*m_hub, ExampleSource(), 0).contains("\ns=tlnx/s:00C00011\n"));
+    QVERIFY(
+        tcSigSDP::BuildSdp(*m_hub, *m_app, ExampleSource(), 0).contains("\ns=tlnx/s:00C00011\n"));
 }
 
 void tst_tcSigSDP::ffmpegReceivesTheStreamItDescribes()
@@ -183,7 +187,7 @@ void tst_tcSigSDP::ffmpegReceivesTheStreamItDescribes()
     const QString sdpPath = dir.filePath("s.sdp");
     QFile file(sdpPath);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(tcSigSDP::BuildSdp(*m_hub, ExampleSource(), 0).toUtf8());
+    file.write(tcSigSDP::BuildSdp(*m_hub, *m_app, ExampleSource(), 0).toUtf8());
     file.close();
 
     // The sender runs until the receiver has what it wants, so neither waits for the other.

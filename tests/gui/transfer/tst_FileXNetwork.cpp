@@ -15,6 +15,10 @@ namespace {
 
 constexpr int kUnit = 7;
 constexpr int kFileSize = 1024 * 1024 + 333;
+// An engine's watchdog: kTicks ticks without a block end the transfer. A tick of kTickMs gives a
+// budget that a busy machine never outruns between two blocks.
+constexpr int kTicks = 30;
+constexpr int kTickMs = 1000;
 
 QByteArray RandomBytes(int size)
 {
@@ -24,6 +28,58 @@ QByteArray RandomBytes(int size)
         byte = char(generator.generate() & 0xFF);
     return bytes;
 }
+
+// How an engine, in any thread, ends: its last status 2 or 4 with the text, -1 "timeout" for its
+// watchdog, or 0 "" while it has not ended. A busy machine may take any time over a megabyte, and
+// the engine promises only to end, by its watchdog at the latest once no block has moved for its
+// budget. So Wait has no limit while blocks move: its guard, restarted by every progress report,
+// allows the watchdog's budget and the fixture's wait for a signal, and only stops a test whose
+// engine never ends. Made before the engine starts; GUI thread.
+class tcFileXEnd
+{
+public:
+    tcFileXEnd(tcFileX& engine, int budgetMs)
+    {
+        m_guard.setSingleShot(true);
+        m_guard.setInterval(budgetMs + tcHubFixture::kWaitMs);
+        QObject::connect(&m_guard, &QTimer::timeout, &m_loop, [this] { Stop(); });
+        QObject::connect(&engine, &tcFileX::sig_filex_progress, &m_guard,
+                         qOverload<>(&QTimer::start));
+        QObject::connect(&engine, &tcFileX::sig_filex_status, &m_loop,
+                         [this](int code, const QString& text) {
+                             if (code == 2 || code == 4)
+                                 End(code, text);
+                         });
+        QObject::connect(&engine, &tcFileX::sig_filex_timeout, &m_loop,
+                         [this] { End(-1, QStringLiteral("timeout")); });
+        m_guard.start();
+    }
+
+    QPair<int, QString> Wait()
+    {
+        if (!m_stopped)
+            m_loop.exec();
+        return m_end;
+    }
+
+private:
+    void End(int code, const QString& text)
+    {
+        m_end = {code, text};
+        Stop();
+    }
+    // Either may come before Wait runs the loop.
+    void Stop()
+    {
+        m_stopped = true;
+        m_loop.quit();
+    }
+
+    QEventLoop m_loop;
+    QTimer m_guard;
+    QPair<int, QString> m_end{0, QString()};
+    bool m_stopped = false;
+};
 
 } // namespace
 
@@ -43,7 +99,7 @@ private slots:
     void sendFromWorkerThread();
 
 private:
-    // Runs the engine with the hub's records until it ends; its last status code and text.
+    // Runs the engine with the hub's records until it ends; how it ended (see tcFileXEnd).
     QPair<int, QString> Run(tcFileX& engine);
 
     tcHubFixture m_fixture;
@@ -58,23 +114,15 @@ void tst_FileXNetwork::init()
 
 QPair<int, QString> tst_FileXNetwork::Run(tcFileX& engine)
 {
-    QPair<int, QString> end{0, QString()};
-    connect(&engine, &tcFileX::sig_filex_status, this, [&end](int code, const QString& text) {
-        if (code == 2 || code == 4)
-            end = {code, text};
-    });
-    connect(&engine, &tcFileX::sig_filex_timeout, this, [&end] {
-        end = {-1, QStringLiteral("timeout")};
-    });
+    tcFileXEnd end(engine, kTicks * kTickMs);
     // The records reach the engine in the GUI thread, as the hub hands them out.
     connect(m_fixture.m_hub.get(), &tcSquareManager::sig_square_file_x_ack_class, &engine,
             [&engine](int, const tcIddK7Gui::tcFileXAck& ack) { (void)engine.on_ack(ack); });
     connect(m_fixture.m_hub.get(), &tcSquareManager::sig_square_file_x_data_class, &engine,
             [&engine](int, const tcIddK7Gui::tcFileXData& data) { (void)engine.on_data(data); });
-    engine.SetTimerIntervals(1000, 20);
+    engine.SetTimerIntervals(kTickMs, 20);
     engine.start();
-    (void)tcHubFixture::WaitFor([&end] { return end.first != 0; });
-    return end;
+    return end.Wait();
 }
 
 void tst_FileXNetwork::fetchArrivesWhole()
@@ -86,7 +134,7 @@ void tst_FileXNetwork::fetchArrivesWhole()
     const QString path = m_dir.filePath(QStringLiteral("backup.dat"));
     const QByteArray local = path.toLocal8Bit();
     tcFileXGet engine(&link, 0, local.constData(), "%CFG%", "full_config.dat",
-                      &tcFileXUnitLink::SendRequest, &tcFileXUnitLink::SendAck, 30);
+                      &tcFileXUnitLink::SendRequest, &tcFileXUnitLink::SendAck, kTicks);
     QCOMPARE(Run(engine), qMakePair(2, QStringLiteral("Okay")));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -117,7 +165,7 @@ void tst_FileXNetwork::sendArrivesWhole()
     const QByteArray local = path.toLocal8Bit();
     tcFileXPut engine(&link, 0, local.constData(), "%CFG%", "full_config.dat",
                       &tcFileXUnitLink::SendRequest, &tcFileXUnitLink::SendData,
-                      &tcFileXUnitLink::SendAckRequest, 30, mode);
+                      &tcFileXUnitLink::SendAckRequest, kTicks, mode);
     QSignalSpy progress(&engine, &tcFileX::sig_filex_progress);
     QCOMPARE(Run(engine), qMakePair(2, endText));
     std::vector<uint8_t> stored;
@@ -137,8 +185,10 @@ void tst_FileXNetwork::sendArrivesWhole()
 void tst_FileXNetwork::sendFromWorkerThread_data()
 {
     QTest::addColumn<bool>("removeUnit");
-    QTest::newRow("arrives whole") << false;
-    QTest::newRow("the unit removed meanwhile") << true;
+    QTest::addColumn<int>("tickMs");
+    QTest::newRow("arrives whole") << false << kTickMs;
+    // Once the unit is gone only the watchdog ends the transfer: a short one keeps the row short.
+    QTest::newRow("the unit removed meanwhile") << true << 100;
 }
 
 // An update worker runs its transfer in its own thread and sends through the hub from there,
@@ -146,6 +196,7 @@ void tst_FileXNetwork::sendFromWorkerThread_data()
 void tst_FileXNetwork::sendFromWorkerThread()
 {
     QFETCH(bool, removeUnit);
+    QFETCH(int, tickMs);
 
     const QByteArray content = RandomBytes(kFileSize);
     const QString path = m_dir.filePath(QStringLiteral("release.dat"));
@@ -164,22 +215,17 @@ void tst_FileXNetwork::sendFromWorkerThread()
     QMetaObject::invokeMethod(
         &context,
         [&] {
-            engine =
-                new tcFileXPut(&link, 0, local.constData(), "", "release.dat",
-                               &tcFileXUnitLink::SendRequest, &tcFileXUnitLink::SendData, 30, 1);
-            engine->SetTimerIntervals(10, 300);
+            engine = new tcFileXPut(&link, 0, local.constData(), "", "release.dat",
+                                    &tcFileXUnitLink::SendRequest, &tcFileXUnitLink::SendData,
+                                    kTicks, 1);
+            engine->SetTimerIntervals(tickMs, 300);
         },
         Qt::BlockingQueuedConnection);
     // The records reach the worker as copies, queued.
     connect(m_fixture.m_hub.get(), &tcSquareManager::sig_square_file_x_ack_class, engine,
             [engine](int, const tcIddK7Gui::tcFileXAck& ack) { (void)engine->on_ack(ack); });
-    QString end;
+    tcFileXEnd end(*engine, kTicks * tickMs);
     int blocks = 0;
-    connect(engine, &tcFileX::sig_filex_status, this, [&end](int code, const QString& text) {
-        if (code == 2 || code == 4)
-            end = QString::number(code) + " " + text;
-    });
-    connect(engine, &tcFileX::sig_filex_timeout, this, [&end] { end = QStringLiteral("timeout"); });
     connect(engine, &tcFileX::sig_filex_progress, this,
             [&blocks](int value, int) { blocks = value; });
 
@@ -192,17 +238,17 @@ void tst_FileXNetwork::sendFromWorkerThread()
         QVERIFY(tcHubFixture::WaitFor([&blocks] { return blocks >= 100; }));
         m_fixture.m_hub->RemoveSquare(kUnit);
     }
-    QVERIFY(tcHubFixture::WaitFor([&end] { return !end.isEmpty(); }));
+    const QPair<int, QString> ended = end.Wait();
     QMetaObject::invokeMethod(
         engine, [engine] { delete engine; }, Qt::BlockingQueuedConnection);
     worker.quit();
     QVERIFY(worker.wait(10000));
 
     if (removeUnit) {
-        QCOMPARE(end, QStringLiteral("timeout"));
+        QCOMPARE(ended, qMakePair(-1, QStringLiteral("timeout")));
         return;
     }
-    QCOMPARE(end, QStringLiteral("2 Okay"));
+    QCOMPARE(ended, qMakePair(2, QStringLiteral("Okay")));
     std::vector<uint8_t> stored;
     QVERIFY(m_fixture.m_emulator->File(kUnit, "", "release.dat", stored));
     QCOMPARE(Sha256(QByteArray(reinterpret_cast<const char*>(stored.data()), int(stored.size()))),

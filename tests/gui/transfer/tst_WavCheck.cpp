@@ -104,9 +104,13 @@ void tst_WavCheck::formats_data()
     QTest::newRow("22050 Hz") << CanonicalWav(Format(1, 2, 22050, 16)) << Rate(22050);
     QTest::newRow("48001 Hz") << CanonicalWav(Format(1, 2, 48001, 16)) << Rate(48001);
     QTest::newRow("44099 Hz") << CanonicalWav(Format(1, 2, 44099, 16)) << Rate(44099);
+    QTest::newRow("44101 Hz") << CanonicalWav(Format(1, 2, 44101, 16)) << Rate(44101);
+    QTest::newRow("47999 Hz") << CanonicalWav(Format(1, 2, 47999, 16)) << Rate(47999);
     QTest::newRow("96 kHz") << CanonicalWav(Format(1, 2, 96000, 16)) << Rate(96000);
     QTest::newRow("24 bit") << CanonicalWav(Format(1, 2, 48000, 24)) << Bits(24);
     QTest::newRow("8 bit") << CanonicalWav(Format(1, 2, 48000, 8)) << Bits(8);
+    QTest::newRow("15 bit") << CanonicalWav(Format(1, 2, 48000, 15)) << Bits(15);
+    QTest::newRow("17 bit") << CanonicalWav(Format(1, 2, 48000, 17)) << Bits(17);
     QTest::newRow("3 channels") << CanonicalWav(Format(1, 3, 48000, 16)) << Channels(3);
     QTest::newRow("0 channels") << CanonicalWav(Format(1, 0, 48000, 16)) << Channels(0);
     QTest::newRow("float") << CanonicalWav(Format(3, 2, 48000, 32)) << kPcm;

@@ -746,10 +746,13 @@ void tst_tcReleaseUnpacker::readOnlyLeftoversAsAnOrdinaryUser()
     QCOMPARE(Mode(work + "/0aaa"), mode_t(0755));
     QCOMPARE(Mode(work + "/0aaa/sealed/rel.tgz"), mode_t(0600));
 
+    // The copy is named by the second it was made in, so each Prepare may name it anew.
+    const auto onlyTheCopy = [&] {
+        return QStringList{QFileInfo(unpacker.ArchiveCopy()).fileName()};
+    };
     QVERIFY(WriteFile(Path("next.tgz"), "next"));
     QVERIFY(Prepared(unpacker, Path("next.tgz")));
-    const QStringList onlyTheCopy{QFileInfo(unpacker.ArchiveCopy()).fileName()};
-    QCOMPARE(Tree(work), onlyTheCopy);
+    QCOMPARE(Tree(work), onlyTheCopy());
 
     // Leftovers of another kind, beside a link to a folder that is not ours to change.
     QVERIFY(WriteFile(work + "/old/sealed/stale.txt", "stale"));
@@ -760,7 +763,7 @@ void tst_tcReleaseUnpacker::readOnlyLeftoversAsAnOrdinaryUser()
     QVERIFY(SetMode(Path("outside"), 0500));
     QVERIFY(QFile::link(Path("outside"), work + "/link"));
     QVERIFY(Prepared(unpacker, Path("next.tgz")));
-    QCOMPARE(Tree(work), onlyTheCopy);
+    QCOMPARE(Tree(work), onlyTheCopy());
     QCOMPARE(Mode(Path("outside")), mode_t(0500));
     QCOMPARE(Tree(Path("outside")), QStringList{"keep.txt"});
     QVERIFY(SetMode(Path("outside"), 0755));

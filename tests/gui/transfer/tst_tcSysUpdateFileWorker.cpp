@@ -531,6 +531,11 @@ void tst_tcSysUpdateFileWorker::progressPercent_data()
     QTest::newRow("single CPU") << false << false << 5 << 10 << 50;
     QTest::newRow("dual CPU, main") << true << false << 5 << 10 << 25;
     QTest::newRow("dual CPU, spare") << true << true << 5 << 10 << 75;
+    // The main CPU's steps fill 0 to 50, the spare CPU's 50 to 100.
+    QTest::newRow("dual CPU, main at its end") << true << false << 10 << 10 << 50;
+    QTest::newRow("dual CPU, spare at its start") << true << true << 0 << 10 << 50;
+    QTest::newRow("large FTP file, spare at its end")
+        << true << true << 2000000000 << 2000000000 << 100;
     QTest::newRow("maximum 0") << true << true << 5 << 0 << 0;
     // An FTP transfer counts bytes: a hundred times a large file does not fit an int.
     QTest::newRow("large FTP file") << false << false << 2000000000 << 2000000000 << 100;

@@ -6,6 +6,7 @@
 #include "tests/support/UnitRecords.h"
 #include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcFindChild.h"
+#include "tests/support/tcScreenChecks.h"
 #include "tests/support/tcScriptedAsker.h"
 #include "tests/support/tcTestApp.h"
 #include "tests/support/tcTestPageContext.h"
@@ -24,6 +25,8 @@ const char* const kPeripheral = "peripheral";
 const uint32_t kStoredAddress = 0x0A000009; // 10.0.0.9
 const uint16_t kStoredPort = 4000;
 const char* const kStoredName = "Old";
+// The peripheral name field takes at most this many characters; the AES67 one has no limit.
+const int kPeripheralNameLength = 8;
 
 const QString kNoAddress = QStringLiteral("You must specify an IP address.");
 const QString kNoHost = QStringLiteral("You must specify a host trell.");
@@ -68,10 +71,25 @@ QString OfferedIds(const QComboBox& hosts)
     return ids.join(' ');
 }
 
-void SaveGrab(QWidget& widget, const char* file)
+// The fields and buttons of each dialog, by object name.
+const QStringList kPeripheralParts{"groupBox",         "label_2",          "lineEdit_name",
+                                   "label_3",          "lineEdit_ipAddr",  "label",
+                                   "lineEdit_tcpPort", "label_trell",      "comboBox_trell",
+                                   "pushButton_ok",    "pushButton_cancel"};
+const QStringList kAes67Parts{"label",   "lineEdit_name",  "label_2",       "lineEdit_ipAddr",
+                              "label_5", "comboBox_trell", "pushButton_ok", "pushButton_cancel"};
+
+// Shows the dialog at the size it opens with and saves its picture, once every named part is
+// wholly on view and no text is cut, as a person looking at it would check.
+void SaveGrab(QDialog& dialog, const QStringList& parts, const char* file)
 {
-    widget.adjustSize();
-    QVERIFY(widget.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(file)));
+    // The layout sets the window's least size, which a screen without a window manager ignores.
+    QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(ScreenChecks::NotWhollyShown(dialog, parts), QString());
+    QCOMPARE(ScreenChecks::CutTexts(dialog), QString());
+    QVERIFY(dialog.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(file)));
 }
 
 } // namespace
@@ -130,6 +148,12 @@ void tst_DeviceDialogs::okFollowsHostsLimitsAndEntries_data()
         << p << "1:3.6.699" << 1 << "1" << 10 << false << "Deck|10.0.0.1|60021" << false << false
         << full << PeripheralMaximum(10);
     // Entries.
+    QTest::newRow("peripheral name of 8")
+        << p << "1:3.5.0" << 1 << "1" << 0 << false << "Deck Two|10.0.0.1|60021" << false << true
+        << none << none;
+    QTest::newRow("peripheral name of 9 keeps 8")
+        << p << "1:3.5.0" << 1 << "1" << 0 << false << "Deck Four|10.0.0.1|60021" << false << true
+        << none << none;
     QTest::newRow("peripheral empty name") << p << "1:3.5.0" << 1 << "1" << 0 << false
                                            << "|10.0.0.1|60021" << false << false << none << none;
     QTest::newRow("peripheral empty port") << p << "1:3.5.0" << 1 << "1" << 0 << false
@@ -143,6 +167,9 @@ void tst_DeviceDialogs::okFollowsHostsLimitsAndEntries_data()
     QTest::newRow("peripheral octet 256")
         << p << "1:3.5.0" << 1 << "1" << 0 << false << "Deck|10.0.0.256|60021" << false << false
         << error << kNoAddress;
+    QTest::newRow("peripheral octet 255")
+        << p << "1:3.5.0" << 1 << "1" << 0 << false << "Deck|10.0.0.255|60021" << false << true
+        << none << none;
     QTest::newRow("peripheral address 0.0.0.0")
         << p << "1:3.5.0" << 1 << "1" << 0 << false << "Deck|0.0.0.0|60021" << false << false
         << error << kNoAddress;
@@ -174,6 +201,14 @@ void tst_DeviceDialogs::okFollowsHostsLimitsAndEntries_data()
     QTest::newRow("aes67 address cut short")
         << a << "1:3.3.0" << 1 << "1" << 0 << false << "Desk|10.0.0." << false << false << error
         << kNoAddress;
+    QTest::newRow("aes67 address 0.0.0.0")
+        << a << "1:3.3.0" << 1 << "1" << 0 << false << "Desk|0.0.0.0" << false << false << error
+        << kNoAddress;
+    QTest::newRow("aes67 address 0.0.0.1") << a << "1:3.3.0" << 1 << "1" << 0 << false
+                                           << "Desk|0.0.0.1" << false << true << none << none;
+    QTest::newRow("aes67 long name kept whole")
+        << a << "1:3.3.0" << 1 << "1" << 0 << false << "Stagebox Left|10.0.0.1" << false << true
+        << none << none;
     // At most 16 devices.
     QTest::newRow("aes67 takes a 16th") << a << "1:3.3.0" << 1 << "1" << 15 << false
                                         << "Desk|10.0.0.1" << false << true << none << none;
@@ -295,7 +330,8 @@ void tst_DeviceDialogs::okFollowsHostsLimitsAndEntries()
         // A host whose proxy went stays chosen in the list.
         QCOMPARE(peripheralDlg.GetHostTrellId(), host);
         if (accepted) {
-            QCOMPARE(QString::fromStdString(peripheralRecord.name), name);
+            QCOMPARE(QString::fromStdString(peripheralRecord.name),
+                     name.left(kPeripheralNameLength));
             QCOMPARE(peripheralRecord.ipAddress, typedAddress);
             QCOMPARE(QString::number(peripheralRecord.port), port);
         } else {
@@ -319,20 +355,21 @@ void tst_DeviceDialogs::grabs()
 
     tcPeripheralInfo peripheral;
     tc3rdPartyDevDlg addPeripheral(context, 0, peripheral);
-    SaveGrab(addPeripheral, "device_peripheral_add.png");
-    peripheral.ipAddress = 0xC0A80114;
+    SaveGrab(addPeripheral, kPeripheralParts, "device_peripheral_add.png");
+    // An address of twelve digits: the widest text the field shows.
+    peripheral.ipAddress = 0xC0A864C8; // 192.168.100.200
     peripheral.port = 4000;
     peripheral.name = "Codec 1";
     tc3rdPartyDevDlg editPeripheral(context, 2, peripheral);
-    SaveGrab(editPeripheral, "device_peripheral_edit.png");
+    SaveGrab(editPeripheral, kPeripheralParts, "device_peripheral_edit.png");
 
     tcAES67AddDeviceDlg addAes67(context, -1, nullptr);
-    SaveGrab(addAes67, "device_aes67_add.png");
+    SaveGrab(addAes67, kAes67Parts, "device_aes67_add.png");
     tcIddK7Gui::tcAES67Info aes67;
-    aes67.ipAddress = 0xC0A80115;
+    aes67.ipAddress = 0xC0A864C9; // 192.168.100.201
     aes67.name = "Stagebox A";
     tcAES67AddDeviceDlg editAes67(context, 2, &aes67);
-    SaveGrab(editAes67, "device_aes67_edit.png");
+    SaveGrab(editAes67, kAes67Parts, "device_aes67_edit.png");
 }
 
 QTEST_MAIN(tst_DeviceDialogs)

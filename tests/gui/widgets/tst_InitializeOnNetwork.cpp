@@ -87,7 +87,7 @@ void tst_InitializeOnNetwork::initTestCase()
     m_app = std::make_unique<tcTestApp>();
     m_app->set_nic(tcLocatorTestNetwork::kServiceAddress, tcLocatorTestNetwork::kServiceMac);
     m_locator = std::make_unique<tcK7LocatorClient>();
-    m_locator->init();
+    m_locator->init(tcLocatorTestNetwork::kServiceAddress);
     QVERIFY(!m_locator->bind_failed());
     // The veth pair may take a moment to carry: ping until both units are listed.
     bool listed = false;

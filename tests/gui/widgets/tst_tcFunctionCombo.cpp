@@ -1,6 +1,7 @@
 #include "gui/widgets/tcFunctionCombo.h"
 
 #include "gui/comm/tcSquareManager.h"
+#include "gui/db/tcDbController.h"
 #include "tests/support/tcLioFakeUnits.h"
 #include "tests/support/tcScriptedAsker.h"
 
@@ -75,7 +76,7 @@ void tst_tcFunctionCombo::initTestCase()
 void tst_tcFunctionCombo::init()
 {
     m_fx.Reset();
-    m_fx.App().lio_functions().Refresh();
+    m_fx.Units().State().lioFunctions.Refresh();
 }
 
 void tst_tcFunctionCombo::cleanup()
@@ -90,7 +91,7 @@ void tst_tcFunctionCombo::cleanupTestCase()
 
 void tst_tcFunctionCombo::listsBuiltInThenUserFunctions()
 {
-    m_fx.App().add_lio_function(1499, "Last one", 0, false);
+    m_fx.Units().State().lioFunctions.SetUserName(1499, "Last one", 0, false);
     tcFunctionCombo combo;
     // Made from a form, the combo is empty until it has its context.
     QCOMPARE(combo.count(), 0);
@@ -122,9 +123,10 @@ void tst_tcFunctionCombo::setCurrentFunctionOfUnlistedCode()
 
 void tst_tcFunctionCombo::renameSendsTheFunctionAndSurvivesRefill()
 {
-    m_fx.App().add_lio_function(1005, "Door", 1, true);
+    m_fx.Units().State().lioFunctions.SetUserName(1005, "Door", 1, true);
     // A hub without units, for its LIO data; no senders, so nothing goes out.
-    tcSquareManager hub;
+    tcSystemState hubState;
+    tcSquareManager hub(hubState, tcDbController::GetInstance());
     tcPageContext context = m_fx.Context();
     context.hub = &hub;
 
@@ -144,7 +146,7 @@ void tst_tcFunctionCombo::renameSendsTheFunctionAndSurvivesRefill()
     QCOMPARE(names.count(), 1);
     QCOMPARE(names.front().at(0).toInt(), 1005);
     QCOMPARE(names.front().at(1).toString(), QString("Door Bell"));
-    const tcLioFuncEntry* entry = m_fx.App().lio_functions().Lookup(1005);
+    const tcLioFuncEntry* entry = m_fx.Units().State().lioFunctions.Lookup(1005);
     QCOMPARE(QString::fromStdString(entry->name), QString("Door Bell"));
     QCOMPARE(entry->unconnectedState, 1u);
     // The function goes to the senders once, which send it to the route master as the catalogue
@@ -222,7 +224,7 @@ void tst_tcFunctionCombo::renameNotDone()
     QCOMPARE(combo.m_menus.size(), menu ? 1 : 0);
     QCOMPARE(asked.size(), menu && choose ? 1 : 0);
     QCOMPARE(combo.currentText(), before);
-    QCOMPARE(m_fx.App().GetLioFunctionName(uint16_t(code)), before);
+    QCOMPARE(m_fx.Units().State().GetLioFunctionName(uint16_t(code)), before);
     QCOMPARE(changes.count(), 0);
     QVERIFY(asker.BoxTexts().isEmpty());
 }

@@ -93,6 +93,8 @@ private slots:
     void init();
     void cleanup();
     void suggestsFromRouteMaster();
+    void automaticNameOfId_data();
+    void automaticNameOfId();
     void subnetRowComparesMasks();
     void configureNeedsValidSettings_data();
     void configureNeedsValidSettings();
@@ -198,6 +200,26 @@ void tst_tcK7DetachedInitializeDlg::suggestsFromRouteMaster()
     SelectData(ids, 12);
     QCOMPARE(name.text(), QString("Booth"));
     QCOMPARE(address.text(), QString("192.168.1.21"));
+}
+
+void tst_tcK7DetachedInitializeDlg::automaticNameOfId_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("9: zero-filled") << 9 << "Trell09";
+    QTest::newRow("10: two digits") << 10 << "Trell10";
+    QTest::newRow("100: not cut") << 100 << "Trell100";
+}
+
+// A new unit's name follows the chosen id in at least two digits.
+void tst_tcK7DetachedInitializeDlg::automaticNameOfId()
+{
+    QFETCH(int, id);
+    QFETCH(QString, name);
+    const tcDevInfo unit = NewUnit();
+    auto dialog = Open(&unit);
+    SelectData(*Child<QComboBox>(*dialog, "comboBox_trell_id"), id);
+    QCOMPARE(Child<QLineEdit>(*dialog, "lineEdit_name")->text(), name);
 }
 
 void tst_tcK7DetachedInitializeDlg::subnetRowComparesMasks()

@@ -1,6 +1,7 @@
 #include "gui/widgets/tcLIOSettingDlg.h"
 
 #include "gui/comm/tcSquareManager.h"
+#include "gui/db/tcDbController.h"
 #include "gui/widgets/tcFunctionCombo.h"
 #include "tests/support/tcLioFakeUnits.h"
 #include "tests/support/tcScriptedAsker.h"
@@ -306,7 +307,8 @@ void tst_tcLIOSettingDlg::applyAfterLioDataStoresTheChosenFunction()
     QVERIFY(m_fx.StartUnit(kUnit, Fx::Wires(3)));
     auto record = Fx::Signal<tcSrcSignal>(kUnit, 1, "Mic");
     // A hub without units, for its LIO data.
-    tcSquareManager hub;
+    tcSystemState hubState;
+    tcSquareManager hub(hubState, tcDbController::GetInstance());
     tcPageContext context = m_fx.Context();
     context.hub = &hub;
 

@@ -31,7 +31,12 @@ const char* const kReady = "02:00:5E:00:01:01";         // takes every command
 const char* const kNoReboot = "02:00:5E:00:01:02";      // reboot value 0
 const char* const kNotReady = "02:00:5E:00:01:03";      // component without "Play"
 const char* const kFixedIdentify = "02:00:5E:00:01:04"; // "Identify" read-only
+const char* const kLowerPlay = "02:00:5E:00:01:05";     // component with "play", not "Play"
 const char* const kNotListed = "02:00:5E:00:01:09";
+// The ready unit's identity CRC as the locator lists it: CRC-32 over its MAC text, software
+// "3.7.800", hardware "2", address 10.77.0.2 in four bytes big-endian and name "Studio A", worked
+// out with Python's zlib.crc32 rather than by the code under test.
+const char* const kReadyIdentityCrc = "763167247";
 
 tcDevInfo Unit(const char* macText, const char* name, const char* component, uint8_t reboot)
 {
@@ -94,6 +99,7 @@ void tst_tcLocatorTrellOperation::initTestCase()
         Unit(kNoReboot, "Studio B", "Play", 0),
         Unit(kNotReady, "Studio C", "Main CPU", 1),
         Unit(kFixedIdentify, "Studio D", "Play", 1),
+        Unit(kLowerPlay, "Studio E", "play Main", 1),
     };
     units[3].AddDetail("Identify", "0");
     const QString failure = m_service.AddUnits(units);
@@ -103,7 +109,7 @@ void tst_tcLocatorTrellOperation::initTestCase()
     QVERIFY(QTest::qWaitFor(
         [this] {
             static_cast<void>(m_service.client->send_ping());
-            return QTest::qWaitFor([this] { return m_service.client->get_dev_list().size() == 4; },
+            return QTest::qWaitFor([this] { return m_service.client->get_dev_list().size() == 5; },
                                    300);
         },
         10000));
@@ -144,7 +150,7 @@ void tst_tcLocatorTrellOperation::confirmedCommands_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("command"); // %1: the listed record's identity CRC
+    QTest::addColumn<QString>("command"); // %1: the ready unit's identity CRC
 
     const QString factory = "Are you sure you want to Factory Reset this Trell \"Studio\"?";
     QTest::newRow("factory reset, yes") << int(kLocatorFactoryReset) << int(QMessageBox::Yes)
@@ -170,7 +176,6 @@ void tst_tcLocatorTrellOperation::confirmedCommands()
     QFETCH(QString, title);
     QFETCH(QString, text);
     QFETCH(QString, command);
-    const tcDevInfo listed = Listed(kReady);
     m_asker->m_boxAnswers << QMessageBox::StandardButton(answer);
 
     const int early = RunOperation(type, kReady);
@@ -187,7 +192,7 @@ void tst_tcLocatorTrellOperation::confirmedCommands()
     }
     QCOMPARE(early, 0);
     if (command.contains("%1"))
-        command = command.arg(listed.IdentityCrc());
+        command = command.arg(kReadyIdentityCrc);
     // One set message, with the listed record's CRC as old CRC (the unit ignores any other) and
     // nothing but the command in it.
     QCOMPARE(LinesAfterSync(kReady), "ping mac | " + command);
@@ -216,6 +221,8 @@ void tst_tcLocatorTrellOperation::unitThatCannotBeCommandedIsTold_data()
     QTest::newRow("not listed") << kNotListed << 1 << "is not listed by the locator";
     QTest::newRow("no Play in its component")
         << kNotReady << 0 << "did not answer the locator within 0.4 seconds";
+    QTest::newRow("\"play\" is not \"Play\"")
+        << kLowerPlay << 0 << "did not answer the locator within 0.4 seconds";
 }
 
 void tst_tcLocatorTrellOperation::unitThatCannotBeCommandedIsTold()

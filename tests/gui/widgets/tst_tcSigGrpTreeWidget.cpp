@@ -141,7 +141,7 @@ void tst_tcSigGrpTreeWidget::excludeMaps()
     QFETCH(QString, map);
     QFETCH(QString, hidden);
 
-    m_fixture.m_app.SetShowSigGroupSurfInt(surfaceInternal);
+    DbTest::Db().SetShowSurfaceInternal(surfaceInternal);
     const tcPageContext context = TestPageContext(m_units, m_fixture.m_app);
     tcSigGrpTreeWidget tree;
     tree.Init(context);

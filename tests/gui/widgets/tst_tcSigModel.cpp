@@ -615,7 +615,8 @@ void tst_tcSigModel::rowsTakeTheirUnitsColour()
     const QColor colour(20, 130, 210);
     m_prefs.Prefs().m_trellColors[kUnit] = colour;
     tcPageContext context = Context();
-    tcPageContext hubContext{*m_fixture.m_hub, context.db, context.app};
+    tcPageContext hubContext{*m_fixture.m_hub, context.db, context.app,
+                             m_fixture.m_hub->SystemState()};
     hubContext.prefs = context.prefs;
     const tcDbCondition unit = tcDbCondition::Equals(teDbColumn::SquareId, kUnit);
     tcSigModel sources(nullptr, kSources, hubContext);

@@ -117,7 +117,7 @@ void tst_tcSignalTableActions::init()
 {
     m_fixture.Reset();
     m_fixture.m_app.m_prefs = &m_prefs.Prefs();
-    m_fixture.m_app.salvo_table().Reset();
+    m_units.State().salvos.Reset();
     m_asker.m_boxes.clear();
     m_asker.m_boxAnswers.clear();
     for (const auto& [id, name] : {std::pair{kMic, "Mic"}, std::pair{kDesk, "Desk"}}) {
@@ -228,8 +228,8 @@ void tst_tcSignalTableActions::deleteSignal()
     QFETCH(QStringList, boxes);
     QFETCH(QStringList, sent);
 
-    m_fixture.m_app.salvo_table().AddAssocConnections(Assoc(kSpeaker, kMic, {{kPhones, kDesk}}));
-    m_fixture.m_app.salvo_table().AddAssocConnections(
+    m_units.State().salvos.AddAssocConnections(Assoc(kSpeaker, kMic, {{kPhones, kDesk}}));
+    m_units.State().salvos.AddAssocConnections(
         Assoc(kPhones, kDesk, {{kSpeaker, kMic}, {kSpeaker, kDesk}}));
     Make(direction);
     m_asker.m_boxAnswers = answers;
@@ -248,7 +248,7 @@ void tst_tcSignalTableActions::deleteSignal()
 // associated connection of it is touched.
 void tst_tcSignalTableActions::deleteOfARowGoneSendsNothing()
 {
-    m_fixture.m_app.salvo_table().AddAssocConnections(Assoc(kSpeaker, kMic, {{kPhones, kDesk}}));
+    m_units.State().salvos.AddAssocConnections(Assoc(kSpeaker, kMic, {{kPhones, kDesk}}));
     Make(kSrc);
     QVERIFY(m_model->RemoveSignalRow(m_model->FindRowBySigId(kMic)));
     m_asker.m_boxAnswers = {QMessageBox::Yes, QMessageBox::Yes};

@@ -64,7 +64,7 @@ QString UnitStates(const QTreeWidget& tree)
     QStringList states;
     for (int row = 0; row < tree.topLevelItemCount(); ++row) {
         const QTreeWidgetItem* item = tree.topLevelItem(row);
-        states << item->data(0, tcVisTreeWidget::kIdRole).toString() + '=' +
+        states << item->data(0, tcVisTreeWidget::kRoleId).toString() + '=' +
                       "UPC"[item->checkState(0)];
     }
     return states.join(' ');

@@ -307,13 +307,14 @@ void tst_tcWireInfoTableView::sorting_data()
     QTest::addColumn<QString>("expected");
 
     // By card, then circuit, as numbers: text order would put "10" before "9".
-    QTest::newRow("card") << int(tcModelWireInfo::kColCard) << "0/9 0/10 1/2 2/0 10/1";
-    QTest::newRow("circuit") << int(tcModelWireInfo::kColCircuit) << "0/9 0/10 1/2 2/0 10/1";
+    QTest::newRow("card") << int(tcModelWireInfo::kColCard) << "0/9 0/10 1/2 2/0 3/4 10/1";
+    QTest::newRow("circuit") << int(tcModelWireInfo::kColCircuit) << "0/9 0/10 1/2 2/0 3/4 10/1";
     // By id as a number: a free wire counts as 0xFFFF, after the ids of unit 0 and before those of
-    // unit 1, where its empty text would sort first. Equal keys keep the built order.
-    QTest::newRow("signal id") << int(tcModelWireInfo::kColSigId) << "1/2 2/0 0/10 0/9 10/1";
+    // unit 1, where its empty text would sort first. Equal keys keep the built order. Unit 600's
+    // id has the top bit set: as a signed number it would come first.
+    QTest::newRow("signal id") << int(tcModelWireInfo::kColSigId) << "1/2 2/0 0/10 0/9 10/1 3/4";
     QTest::newRow("assigned, as text")
-        << int(tcModelWireInfo::kColAssigned) << "0/10 0/9 1/2 2/0 10/1";
+        << int(tcModelWireInfo::kColAssigned) << "0/10 0/9 1/2 2/0 10/1 3/4";
 }
 
 void tst_tcWireInfoTableView::sorting()
@@ -325,10 +326,11 @@ void tst_tcWireInfoTableView::sorting()
     tcModelWireInfo model(m_units, m_db.m_app, kSources);
     const uint32_t low = MakeSigId(0, 0, 0, 0x100);
     const uint32_t high = MakeSigId(1, 0, 0, 1);
+    const uint32_t top = MakeSigId(600, 0, 0, 1);
     model.SetRows(kUnit,
-                  tcModelWireInfo::BuildRows(
-                      {{0, 10}, {0, 9}}, {},
-                      {Use(1, high, "b", 1, 10), Use(2, 7, "a", 1, 1), Use(0, low, "a", 1, 2)}),
+                  tcModelWireInfo::BuildRows({{0, 10}, {0, 9}}, {},
+                                             {Use(1, high, "b", 1, 10), Use(2, 7, "a", 1, 1),
+                                              Use(0, low, "a", 1, 2), Use(4, top, "c", 1, 3)}),
                   false);
     tcWireSortFilterProxyModel proxy;
     proxy.setSourceModel(&model);

@@ -117,6 +117,10 @@ void tst_LocatorEdits::change_data()
         << QStringList{"ip0=10.0.0."} << "" << true << QStringList();
     QTest::newRow("address octet past 255")
         << QStringList{"ip0=999.1.1.1"} << "" << true << QStringList();
+    QTest::newRow("address octet 255")
+        << QStringList{"ip0=10.0.0.255"} << "ipaddr=10.0.0.255" << false << QStringList();
+    QTest::newRow("address octet 256")
+        << QStringList{"ip0=10.0.0.256"} << "" << true << QStringList();
     QTest::newRow("empty address") << QStringList{"ip1="} << "" << true << QStringList();
     QTest::newRow("refusal sends nothing else")
         << QStringList{"string1=Desk 2", "ip1=255.255."} << "" << true << QStringList();

@@ -76,7 +76,7 @@ void tst_LocatorPageOnNetwork::initTestCase()
     QVERIFY2(m_network.AddUnit(other, failure) != nullptr, qPrintable(failure)); // 10.77.0.4
     m_app.set_nic(tcLocatorTestNetwork::kServiceAddress, tcLocatorTestNetwork::kServiceMac);
     m_client = std::make_unique<tcK7LocatorClient>();
-    m_client->init();
+    m_client->init(tcLocatorTestNetwork::kServiceAddress);
     QVERIFY(!m_client->bind_failed());
     m_context = std::make_unique<tcPageContext>(TestPageContext(m_units, m_app));
     m_context->locator = m_client.get();

@@ -14,6 +14,7 @@
 #include "tests/support/tcTestApp.h"
 #include "tests/support/tcTestPageContext.h"
 
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -62,6 +63,7 @@ private slots:
     void refreshKeepsOrClearsTheFilter();
     void refreshRemovesEveryRowFirst();
     void notificationsOnTheRows();
+    void hostDataChoicesInOrder();
     void selectNicAsksForThePreferences();
 
 private:
@@ -377,6 +379,35 @@ void tst_tcLocatorWidget::notificationsOnTheRows()
     QCOMPARE(Rows(page), 1);
     QCOMPARE(widget.Model()->GetEntry(0).record.GetCrc(), second.GetCrc());
     QVERIFY(!m_client->get_dev_list().empty());
+}
+
+// The host-data suggestions: every listed address once, as numbers (10.0.0.9 before 10.0.0.10,
+// an address with the top bit set last), then every MAC once, as text.
+void tst_tcLocatorWidget::hostDataChoicesInOrder()
+{
+    tcSysLocatorDlg& page = OpenPage();
+    const struct
+    {
+        const char* mac;
+        const char* address;
+    } devices[] = {{"0A:00:5E:00:01:01", "192.168.0.1"},
+                   {"02:00:5E:00:01:02", "10.0.0.10"},
+                   {"02:00:5E:00:01:03", "10.0.0.9"},
+                   {"02:00:5E:00:01:03", "10.0.0.9"}};
+    for (const auto& device : devices) {
+        tcDevInfo record = Device(device.mac, "A", "Trell 8");
+        record.SetIpAddr(ParseIpv4(device.address));
+        record.SetName(device.address); // the last two are two records of one device
+        Report(record);
+    }
+    Settle(page);
+    Table(page).selectRow(0);
+    const auto* combo = Child<QComboBox>(page, "comboBox_info_host_data");
+    QStringList choices;
+    for (int i = 0; i < combo->count(); ++i)
+        choices << combo->itemText(i);
+    QCOMPARE(choices, (QStringList{"10.0.0.9", "10.0.0.10", "192.168.0.1", "02:00:5E:00:01:02",
+                                   "02:00:5E:00:01:03", "0A:00:5E:00:01:01"}));
 }
 
 void tst_tcLocatorWidget::selectNicAsksForThePreferences()

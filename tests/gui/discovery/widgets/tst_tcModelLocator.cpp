@@ -375,21 +375,24 @@ private slots:
         QCOMPARE(model->FindRow(a.serverIp, a.record.GetCrc()), 2);
     }
 
-    // Addresses sort as numbers, other columns as text, both ways round.
+    // Addresses sort as numbers, other columns as text, both ways round. The last device's
+    // addresses have the top bit set (0.0.0.0 is the only mask without it): compared as signed
+    // numbers they would come first.
     void sorting_data()
     {
         QTest::addColumn<int>("column");
         QTest::addColumn<QStringList>("ascending");
         QTest::newRow("ipaddr") << int(tcModelLocator::kColIpAddr)
-                                << QStringList{"9.0.0.1", "10.0.0.9", "10.0.0.10"};
+                                << QStringList{"9.0.0.1", "10.0.0.9", "10.0.0.10", "192.168.0.1"};
         QTest::newRow("netmask") << int(tcModelLocator::kColNetmask)
-                                 << QStringList{"255.0.0.0", "255.255.0.0", "255.255.255.0"};
+                                 << QStringList{"0.0.0.0", "255.0.0.0", "255.255.0.0",
+                                                "255.255.255.0"};
         QTest::newRow("gateway") << int(tcModelLocator::kColGateway)
-                                 << QStringList{"9.0.0.254", "10.0.0.9", "10.0.0.100"};
-        QTest::newRow("server IP")
-            << int(tcModelLocator::kColServerIp) << QStringList{"2.0.0.0", "10.0.0.1", "100.0.0.0"};
+                                 << QStringList{"9.0.0.254", "10.0.0.9", "10.0.0.100", "200.0.0.1"};
+        QTest::newRow("server IP") << int(tcModelLocator::kColServerIp)
+                                   << QStringList{"2.0.0.0", "10.0.0.1", "100.0.0.0", "172.16.0.1"};
         QTest::newRow("vendor") << int(tcModelLocator::kColVendor)
-                                << QStringList{"V10", "V20", "V9"};
+                                << QStringList{"V10", "V100", "V20", "V9"};
     }
 
     void sorting()
@@ -409,6 +412,7 @@ private slots:
             {"10.0.0.10", "255.255.0.0", "10.0.0.100", "100.0.0.0", "V9"},
             {"9.0.0.1", "255.255.255.0", "10.0.0.9", "2.0.0.0", "V10"},
             {"10.0.0.9", "255.0.0.0", "9.0.0.254", "10.0.0.1", "V20"},
+            {"192.168.0.1", "0.0.0.0", "200.0.0.1", "172.16.0.1", "V100"},
         };
         for (const auto& r : rows) {
             tcModelLocator::tcEntry entry =

@@ -49,7 +49,7 @@ void tst_MixerPageStudio::studioMixerShowsItsStateAndMeters()
     const auto* bar = Child<tcMeterBar>(page.OutputStrip(0), "verticalSlider_meterLeft");
     int tick = 0;
     const auto sendMeters = [&] {
-        static_cast<void>(m_emulator->SendMeters(studio.unitId, uint16_t(m_window->system_id()),
+        static_cast<void>(m_emulator->SendMeters(studio.unitId, SystemId(),
                                                  StudioMeterRecords(studio.unitId, tick++)));
         QTest::qWait(20);
     };

@@ -64,7 +64,7 @@ void tst_SignalsPagesStudio::pagesListTheUnitsSignals()
             R"(^Mar 14 2026, 09:3\d:\d\d - temperature \d\d\.\d deg C - cpu \d\d\.\d%)"));
         int tick = 0;
         QVERIFY(tcWindowTestFixture::WaitFor([&] {
-            static_cast<void>(m_emulator->SendMeters(studio.unitId, uint16_t(m_window->system_id()),
+            static_cast<void>(m_emulator->SendMeters(studio.unitId, SystemId(),
                                                      StudioMeterRecords(studio.unitId, tick++)));
             QTest::qWait(20);
             return health.match(status.text()).hasMatch();
@@ -74,7 +74,7 @@ void tst_SignalsPagesStudio::pagesListTheUnitsSignals()
         QVERIFY(meter != nullptr);
         const int level = meter->LeftBar()->Level();
         QVERIFY(tcWindowTestFixture::WaitFor([&] {
-            static_cast<void>(m_emulator->SendMeters(studio.unitId, uint16_t(m_window->system_id()),
+            static_cast<void>(m_emulator->SendMeters(studio.unitId, SystemId(),
                                                      StudioMeterRecords(studio.unitId, tick++)));
             QTest::qWait(20);
             return meter->LeftBar()->Level() != level;

@@ -150,6 +150,8 @@ private slots:
     void columnsFromWiresAndSignals();
     void metersGroupTitle_data();
     void metersGroupTitle();
+    void meterPinOfCircuit_data();
+    void meterPinOfCircuit();
     void levelAtPin_data();
     void levelAtPin();
     void metersReadTheirPins();
@@ -281,6 +283,16 @@ void tst_tcSignalStrips::columnsFromWiresAndSignals_data()
     QTest::newRow("software before 1.1.4: names")
         << 5u << uint16_t(4) << MonosOn(1, {0, 1, 3}) << 0u << uint16_t(1)
         << QStringList{"2:0-1 names(Src 1|Src 2)", "2:2-3 names(|Src 3)"};
+    QTest::newRow("phantom power beside 5 channels")
+        << 5u << uint16_t(6) << tSources{{1, 5, {0, 1, 2, 3, 4}, 2}} << kPhantomPowerFlag
+        << uint16_t(3)
+        << QStringList{"2:0-1 mono(1,1) pp(0,1)", "2:2-3 mono(1,1) pp(2,3)",
+                       "2:4-5 mono(1,-) pp(4,5)"};
+    QTest::newRow("phantom power: none for gain types beside 2 and 5")
+        << 5u << uint16_t(4)
+        << (MonosOn(1, {0}, 1) + MonosOn(2, {1}, 3) + MonosOn(3, {2}, 4) + MonosOn(4, {3}, 6))
+        << kPhantomPowerFlag << uint16_t(3)
+        << QStringList{"2:0-1 mono(1,2) -", "2:2-3 mono(3,4) -"};
     QTest::newRow("phantom power: gain type 2 or 5 on either wire; none beside 6 channels")
         << 5u << uint16_t(12)
         << (MonosOn(1, {1}, 2) + MonosOn(2, {2}, 5) + MonosOn(3, {4, 5}) +
@@ -338,6 +350,26 @@ void tst_tcSignalStrips::metersGroupTitle()
     MakePage(type, inputs, sources, 0, 3, direction);
     QCOMPARE(MetersGroup().title(), title);
     QCOMPARE(MetersGroup().isEnabled(), enabled);
+}
+
+// The two wire ranges of the level array: circuits below 3648 meter on their own number, 3648 to
+// 3711 from pin 0, 3712 up from pin 16.
+void tst_tcSignalStrips::meterPinOfCircuit_data()
+{
+    QTest::addColumn<int>("circuit");
+    QTest::addColumn<int>("pin");
+    QTest::newRow("0") << 0 << 0;
+    QTest::newRow("3647, last of its own number") << 3647 << 3647;
+    QTest::newRow("3648, first wire") << 3648 << 0;
+    QTest::newRow("3711, last wire") << 3711 << 63;
+    QTest::newRow("3712, first beyond the wires") << 3712 << 16;
+}
+
+void tst_tcSignalStrips::meterPinOfCircuit()
+{
+    QFETCH(int, circuit);
+    QFETCH(int, pin);
+    QCOMPARE(tcSignalStrips::MeterPin(circuit), pin);
 }
 
 void tst_tcSignalStrips::levelAtPin_data()

@@ -123,7 +123,7 @@ void tst_tcSqSignalsDlgActions::init()
 {
     m_fixture.Reset();
     m_fixture.m_app.m_prefs = &m_prefs.Prefs();
-    m_fixture.m_app.salvo_table().Reset();
+    m_units.State().salvos.Reset();
     m_prefs.Prefs().m_showIdOnSignalsPage = false;
     m_asker.m_boxes.clear();
     m_asker.m_boxAnswers.clear();
@@ -192,9 +192,9 @@ void tst_tcSqSignalsDlgActions::deleteRules()
     QVERIFY(AddSource(kMic, "Mic", kMic));
     QVERIFY(AddSource(kMicAlias, "Mic A", kMic));
     QVERIFY(AddSource(kSurface, "Surface"));
-    m_fixture.m_app.salvo_table().AddAssocConnections(
+    m_units.State().salvos.AddAssocConnections(
         Assoc(kSpeaker, kDesk, {{kPhones, kMic}, {kPhones, kDesk}}));
-    m_fixture.m_app.salvo_table().AddAssocConnections(
+    m_units.State().salvos.AddAssocConnections(
         Assoc(kPhones, kMic, {{kSpeaker, kDesk}, {kSpeaker, kMic}}));
     MakePage();
     Select({id});

@@ -114,7 +114,7 @@ void tst_tcSqSignalsDlgUnits::deleteWithAssociatedConnections()
     QCOMPARE(deleted, sources.at(0));
     // Associated connections are the route master's to keep.
     m_app->hub()->SetRouteMasterId(kUnit);
-    tcSalvoTable& salvos = m_app->salvo_table();
+    tcSalvoTable& salvos = m_app->hub()->SystemState().salvos;
     salvos.AddAssocConnections(
         Assoc(destinations.at(0), deleted, {{destinations.at(1), sources.at(1)}}));
     salvos.AddAssocConnections(

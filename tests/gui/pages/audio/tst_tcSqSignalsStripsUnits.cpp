@@ -175,7 +175,7 @@ void tst_tcSqSignalsStripsUnits::metersMoveWithTheUnitsDatagrams()
         return bytes;
     }();
     QVERIFY(tcWindowTestFixture::WaitFor([&] {
-        static_cast<void>(m_emulator->SendMeters(kUnit, uint16_t(m_window->system_id()), records));
+        static_cast<void>(m_emulator->SendMeters(kUnit, SystemId(), records));
         QTest::qWait(20);
         return remote.LeftBar()->Level() == 157;
     }));

@@ -122,14 +122,14 @@ void tst_tcSqSignalsUnits::ChooseUnit()
 {
     QTreeWidgetItem* item = nullptr;
     QVERIFY(tcWindowTestFixture::WaitFor([&] {
-        item = m_window->system_tree().find_unit_item(kUnit, SystemGroup);
+        item = m_window->TreeWiring().tree().find_unit_item(kUnit, SystemGroup);
         if (item == nullptr)
             static_cast<void>(m_emulator->Announce(kUnit));
         QTest::qWait(20);
         return item != nullptr && m_app->hub()->IsSquareConnected(kUnit);
     }));
-    m_window->system_tree().widget().setCurrentItem(item);
-    m_window->slot_systemTree_itemClicked(item, 0);
+    m_window->TreeWiring().tree().widget().setCurrentItem(item);
+    m_window->TreeWiring().navigation().slot_systemTree_itemClicked(item, 0);
 }
 
 bool tst_tcSqSignalsUnits::Show(int tab) const
@@ -174,7 +174,7 @@ void tst_tcSqSignalsUnits::statusLineFollowsTheMeters()
         MeterRecord(0, {0, 0, 0xFF, 0xCC}) + MeterRecord(13, {1, 0, 0x01, 0xC2}) + MeterEnd();
     const auto& status = *Child<QLabel>(Page(Sets::kSourcesPage), "labelStatus");
     QVERIFY(tcWindowTestFixture::WaitFor([&] {
-        static_cast<void>(m_emulator->SendMeters(kUnit, uint16_t(m_window->system_id()), records));
+        static_cast<void>(m_emulator->SendMeters(kUnit, SystemId(), records));
         QTest::qWait(20);
         return status.text().contains("temperature -5.2 deg C - cpu 45.0%");
     }));

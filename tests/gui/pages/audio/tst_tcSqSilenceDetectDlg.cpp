@@ -110,6 +110,8 @@ private slots:
     void switchSendsTheOtherPath();
     void switchForAUnitNoLongerCurrentRefreshes();
     void statusWords();
+    void statusBitOfCircuit_data();
+    void statusBitOfCircuit();
     void dotsByWidth_data();
     void dotsByWidth();
     void routeChangeReloadsTheTexts();
@@ -216,6 +218,12 @@ void tst_tcSqSilenceDetectDlg::unitWithoutWatchedDestinations()
 
 void tst_tcSqSilenceDetectDlg::rowsOfTheCurrentUnitBySigId()
 {
+    // By id as a number, not by name or text: number 10 after 5, and set 1 after every number of
+    // set 0.
+    const uint32_t tenth = MakeSigId(kUnit, kSigDevTrell, 0, 10);
+    const uint32_t setOne = MakeSigId(kUnit, kSigDevTrell, 1, 1);
+    QVERIFY(AddDestination(setOne, "Aux 1", 1, 41, true));
+    QVERIFY(AddDestination(tenth, "Out 10", 1, 40, true));
     MakePage();
     QTableWidget& table = Table();
     QStringList names;
@@ -227,9 +235,9 @@ void tst_tcSqSilenceDetectDlg::rowsOfTheCurrentUnitBySigId()
         circuits << table.item(row, 0)->data(tcSqSilenceDetectDlg::kRoleCircuit).toUInt();
         QCOMPARE(table.item(row, 0)->data(tcSqSilenceDetectDlg::kRoleSilent).toBool(), false);
     }
-    QCOMPARE(names, (QStringList{"Out 1", "Out 2", "Out 3", "Out 5"}));
-    QCOMPARE(ids, (QList<uint32_t>{kMono, kStereo, kEight, kHighCircuit}));
-    QCOMPARE(circuits, (QList<uint32_t>{0, 2, 4, 18}));
+    QCOMPARE(names, (QStringList{"Out 1", "Out 2", "Out 3", "Out 5", "Out 10", "Aux 1"}));
+    QCOMPARE(ids, (QList<uint32_t>{kMono, kStereo, kEight, kHighCircuit, tenth, setOne}));
+    QCOMPARE(circuits, (QList<uint32_t>{0, 2, 4, 18, 40, 41}));
     QCOMPARE(table.currentItem(), nullptr);
     QCOMPARE(table.horizontalHeaderItem(0)->text(), QString("Name"));
 }
@@ -359,6 +367,8 @@ void tst_tcSqSilenceDetectDlg::switchSendsTheOtherPath_data()
     QTest::newRow("primary") << 1 << 1 << "Sec" << QMessageBox::Yes << 2;
     QTest::newRow("secondary") << 2 << 2 << "Pri" << QMessageBox::Yes << 1;
     QTest::newRow("unknown report draws undetermined") << 7 << 0 << "" << QMessageBox::Yes << 1;
+    QTest::newRow("report 0, below primary") << 0 << 0 << "" << QMessageBox::Yes << 1;
+    QTest::newRow("report 3, past secondary") << 3 << 0 << "" << QMessageBox::Yes << 1;
     QTest::newRow("No") << 1 << 1 << "Sec" << QMessageBox::No << 0;
     QTest::newRow("dismissed") << 1 << 1 << "Sec" << QMessageBox::NoButton << 0;
 }
@@ -461,6 +471,37 @@ void tst_tcSqSilenceDetectDlg::statusWords()
     // Choosing a silent row gives the table the silent palette at once.
     Choose(kMono);
     QCOMPARE(table.palette().color(QPalette::Highlight), QColor(Qt::red));
+}
+
+void tst_tcSqSilenceDetectDlg::statusBitOfCircuit_data()
+{
+    QTest::addColumn<int>("circuit");
+    QTest::addColumn<int>("word"); // the silent and the secondary word alike
+    QTest::addColumn<bool>("set");
+    QTest::newRow("15: the last bit") << 15 << 0x8000 << true;
+    QTest::newRow("16: no bit") << 16 << 0xFFFF << false;
+    QTest::newRow("31: no bit") << 31 << 0xFFFF << false;
+    QTest::newRow("32: bit 0 again") << 32 << 0x0001 << true;
+    QTest::newRow("32: not bit 16") << 32 << 0xFFFE << false;
+}
+
+// The bit of a circuit is the circuit modulo 32 of a 16-bit word: the row's silent flag and the
+// switch of the chosen destination read it alike.
+void tst_tcSqSilenceDetectDlg::statusBitOfCircuit()
+{
+    QFETCH(int, circuit);
+    QFETCH(int, word);
+    QFETCH(bool, set);
+    const uint32_t id = MakeSigId(kUnit, kSigDevTrell, 0, 9);
+    QVERIFY(AddDestination(id, "Out 9", 1, uint16_t(circuit), true));
+    MakePage();
+    Choose(id);
+    m_page->UpdateStatus(Status(0, 0, uint16_t(word), uint16_t(word)));
+    const QTableWidgetItem* row = Table().currentItem();
+    QVERIFY(row != nullptr);
+    QCOMPARE(row->data(tcSqSilenceDetectDlg::kRoleSigId).toUInt(), id);
+    QCOMPARE(row->data(tcSqSilenceDetectDlg::kRoleSilent).toBool(), set);
+    QCOMPARE(m_page->SwitchState(), set ? 2 : 1);
 }
 
 void tst_tcSqSilenceDetectDlg::dotsByWidth_data()

@@ -13,6 +13,7 @@
 #include "gui/mainwindow/tcAlarmWidget.h"
 #include "gui/mainwindow/tcK7AppWidget.h"
 #include "gui/mainwindow/tcK7TabSets.h"
+#include "gui/mainwindow/tcMainDocks.h"
 #include "tests/support/tcWindowTestCase.h"
 
 #include <QDir>
@@ -238,7 +239,7 @@ void tst_tcSqSilenceDetectDlgUnits::alarmClickChoosesTheRow()
     Table().setCurrentItem(nullptr);
     QCOMPARE(Page().Primary().id, m_watched);
 
-    tcAlarmWidget& alarms = m_window->alarm_widget();
+    tcAlarmWidget& alarms = *m_window->Docks().alarms();
     QVERIFY(
         SendUntil(SilenceRecord(0x0004, 0, 0), [&] { return alarms.topLevelItemCount() == 1; }));
     alarms.slot_itemClicked(alarms.topLevelItem(0)->child(0), 0);

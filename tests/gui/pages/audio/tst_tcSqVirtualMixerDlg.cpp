@@ -114,7 +114,9 @@ void tst_tcSqVirtualMixerDlg::softwareVersions_data()
     QTest::newRow("1.7.0") << 1 << 7 << 0 << true << numbered << false << true;
     QTest::newRow("3.5.8") << 3 << 5 << 8 << true << numbered << false << true;
     QTest::newRow("3.5.9") << 3 << 5 << 9 << true << "Desk" << true << true;
+    QTest::newRow("3.6.0") << 3 << 6 << 0 << true << "Desk" << true << true;
     QTest::newRow("4.0.0") << 4 << 0 << 0 << true << "Desk" << true << true;
+    QTest::newRow("0.7.21") << 0 << 7 << 21 << true << numbered << false << false;
     QTest::newRow("3.6.800 without the flag")
         << 3 << 6 << 800 << false << numbered << false << false;
 }

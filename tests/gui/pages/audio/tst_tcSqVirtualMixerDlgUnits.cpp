@@ -338,9 +338,9 @@ void tst_tcSqVirtualMixerDlgUnits::destinationStatusRefreshesThePage()
 
 void tst_tcSqVirtualMixerDlgUnits::sourceButtonOpensTheFloatingCrosspoint()
 {
-    QVERIFY(m_window->floating_crosspoint() == nullptr);
+    QVERIFY(m_window->SystemSetTopics().floating_crosspoint() == nullptr);
     Child<QPushButton>(Page().InputStrip(4), "pushButton_sigNameConn")->click();
-    QVERIFY(m_window->floating_crosspoint() != nullptr);
+    QVERIFY(m_window->SystemSetTopics().floating_crosspoint() != nullptr);
 }
 
 void tst_tcSqVirtualMixerDlgUnits::meterDatagramsMoveTheOutputBars()

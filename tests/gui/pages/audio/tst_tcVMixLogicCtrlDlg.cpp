@@ -105,7 +105,7 @@ private:
 
 void tst_tcVMixLogicCtrlDlg::init()
 {
-    m_app.lio_functions() = tcLioFuncCatalog();
+    m_units.State().lioFunctions = tcLioFuncCatalog();
     m_units.SetCurrentSquareId(kUnit);
 }
 
@@ -363,8 +363,8 @@ void tst_tcVMixLogicCtrlDlg::unitGoneBeforeApply()
 void tst_tcVMixLogicCtrlDlg::titlesAndFunctionNames()
 {
     AddUnit(kMixerBit, 3, 7, 0);
-    m_app.lio_functions().Find(tcVMixLioConfig::kCodes[kCough]).name = "Mic Cut";
-    m_app.lio_functions().Find(35).name.clear();
+    m_units.State().lioFunctions.Find(tcVMixLioConfig::kCodes[kCough]).name = "Mic Cut";
+    m_units.State().lioFunctions.Find(35).name.clear();
     for (const int mixer : {0, 1}) {
         Open(mixer);
         QCOMPARE(m_dialog->objectName(), QString("tcVMixLogicCtrlDlgClass"));
@@ -381,7 +381,7 @@ void tst_tcVMixLogicCtrlDlg::titlesAndFunctionNames()
         QCOMPARE(RowLabel(row, "left").text(), names.at(int(row)));
         QCOMPARE(RowLabel(row, "rght").text(), names.at(int(row)));
     }
-    m_app.lio_functions().Find(36).name = "Later";
+    m_units.State().lioFunctions.Find(36).name = "Later";
     QCOMPARE(RowLabel(7, "left").text(), QString("Duck B"));
 }
 

@@ -118,6 +118,9 @@ private slots:
     void outputChannelLetter_data();
     void outputChannelLetter();
     void balanceDialAndFieldFollowEachOther();
+    void reportedBalanceAtLimits_data();
+    void reportedBalanceAtLimits();
+    void reportOfAThirdBusChangesNothing();
     void hiddenBalanceIsStillSent();
     void duckLightsItsBus();
     void meters();
@@ -204,6 +207,7 @@ void tst_tcVMixStrips::fadersFollowTheLaw_data()
     in("in: unit ramp code 1", 0, {"rampUp 1"}, 0, "Off", "Fast");
     in("in: unit ramp code 2", 0, {"rampUp 2"}, 0, "Off", "Med");
     in("in: unit ramp code 3", 0, {"rampUp 3"}, 0, "Off", "Slow");
+    in("in: unit ramp code 4 keeps the box", 0, {"rampUp 2", "rampUp 4"}, 0, "Off", "Med");
     in("in: unit ramp code 7 keeps the box", 0, {"rampUp 2", "rampUp 7"}, 0, "Off", "Med");
     in("in: Slow chosen", 0, {"choose Slow"}, 0, "Off", "Slow", "bus 0 0 0 -8000 0 3 0");
     in("in: Fast chosen on bus B", 1, {"choose Fast"}, 0, "Off", "Fast", "bus 0 0 1 -8000 0 1 0");
@@ -395,6 +399,7 @@ void tst_tcVMixStrips::outputChannelLetter_data()
 {
     QTest::addColumn<int>("output");
     QTest::addColumn<QString>("letter");
+    QTest::newRow("-1") << -1 << "?";
     QTest::newRow("0") << 0 << "A";
     QTest::newRow("1") << 1 << "B";
     QTest::newRow("2") << 2 << "?";
@@ -421,6 +426,57 @@ void tst_tcVMixStrips::balanceDialAndFieldFollowEachOther()
     field->setValue(-100);
     QCOMPARE(dial->value(), -100);
     QCOMPARE(m_sent, QStringList{"bus 1 4 1 -8000 -100 0 0"});
+}
+
+void tst_tcVMixStrips::reportedBalanceAtLimits_data()
+{
+    QTest::addColumn<int>("reported");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("100") << 100 << 100;
+    QTest::newRow("101") << 101 << 100;
+    QTest::newRow("-100") << -100 << -100;
+    QTest::newRow("-101") << -101 << -100;
+}
+
+// Balances run from -100 to 100: a report beyond shows the end, is not sent back, and the next
+// operator change carries the end.
+void tst_tcVMixStrips::reportedBalanceAtLimits()
+{
+    QFETCH(int, reported);
+    QFETCH(int, shown);
+    tcInputVMixWidget& strip = MakeInput(0, 1);
+    auto* balance = Child<QWidget>(strip, "balance_A");
+    tcSqMixerEngine::tcBus entry = BusEntry(0, 0);
+    entry.balance = int16_t(reported);
+    strip.SetBusValues(kUnit, entry);
+    QCOMPARE(Child<QSpinBox>(*balance, "spinBox_balance")->value(), shown);
+    QCOMPARE(Child<QDial>(*balance, "dial")->value(), shown);
+    QCOMPARE(m_sent, QStringList());
+    Child<QSlider>(*Child<QWidget>(strip, "fader_A"), "slider")->setValue(251);
+    QVERIFY(!m_sent.isEmpty());
+    QCOMPARE(m_sent.last(), QStringLiteral("bus 0 1 0 1000 %1 0 0").arg(shown));
+}
+
+// Buses are 0 (A) and 1 (B): a report for bus 2 moves no control and names nothing.
+void tst_tcVMixStrips::reportOfAThirdBusChangesNothing()
+{
+    QVERIFY(DbTest::Db().AddSignal(0, *DbTest::Destination(MixerSignal(3), "Desk In")));
+    tcInputVMixWidget& strip = MakeInput(0, 3);
+    tcSqMixerEngine::tcBus entry = BusEntry(2, 1200, 3);
+    entry.balance = 50;
+    entry.rampUp = 1;
+    strip.SetBusValues(kUnit, entry);
+    for (const char* bus : {"A", "B"}) {
+        const QWidget& fader = *Child<QWidget>(strip, qPrintable(QStringLiteral("fader_") + bus));
+        const QWidget& balance =
+            *Child<QWidget>(strip, qPrintable(QStringLiteral("balance_") + bus));
+        const QWidget& ramp = *Child<QWidget>(strip, qPrintable(QStringLiteral("ramp_") + bus));
+        QVERIFY2(Child<QSlider>(fader, "slider")->value() == 0, bus);
+        QVERIFY2(Child<QDial>(balance, "dial")->value() == 0, bus);
+        QVERIFY2(Child<QComboBox>(ramp, "comboBox_rampUp")->currentText() == "Off", bus);
+    }
+    QCOMPARE(Child<QLabel>(strip, "label_dstName")->text(), QString("No DST"));
+    QCOMPARE(m_sent, QStringList());
 }
 
 // Older units have no balance or duck: the page hides them, and a bus still carries its balance.

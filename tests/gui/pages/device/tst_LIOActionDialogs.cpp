@@ -1,5 +1,6 @@
 #include "common/core/LioMessages.h"
 #include "common/core/SignalId.h"
+#include "gui/db/SignalLabels.h"
 #include "gui/pages/device/tcLIOAddPresetDlg.h"
 #include "gui/pages/device/tcLIOCfgDlg.h"
 #include "gui/pages/device/tcLIOCfgPresetDlg.h"
@@ -150,7 +151,7 @@ private slots:
     void dialogImages();
 
 private:
-    tcPageContext Context() const { return TestPageContext(m_units, m_fixture.m_app); }
+    tcPageContext Context() { return TestPageContext(m_units, m_fixture.m_app); }
     tcSquare& AddPresetUnit(int id, const tNames& inputs, const tNames& presets, uint32_t type = 1,
                             uint16_t minor = 2, uint16_t build = 20)
     {
@@ -179,7 +180,7 @@ void tst_LIOActionDialogs::init()
     for (const auto& [id, name] : {std::pair{kDst2, "Desk 2"}, {kDst1, "Desk 1"}})
         QVERIFY(AddSignal<tcDstSignal>(kDestinations, id, name));
 
-    tcSalvoTable& salvos = m_fixture.m_app.salvo_table();
+    tcSalvoTable& salvos = m_units.State().salvos;
     salvos.Reset();
     for (const uint16_t number : {255, 7, 2, 0})
         salvos.SetSalvo(number, {{kDst1, kSrc1, false}});
@@ -207,7 +208,7 @@ void tst_LIOActionDialogs::salvoList()
 
 void tst_LIOActionDialogs::noSalvoWithConnections()
 {
-    m_fixture.m_app.salvo_table().Reset();
+    m_units.State().salvos.Reset();
     tcPinEntry pin;
     pin.element154 = true;
     pin.salvoNumber = 7;
@@ -349,7 +350,7 @@ void tst_LIOActionDialogs::connectionOk()
     QCOMPARE(dsts.count(), 2);
     QCOMPARE(dsts.itemData(0).toUInt(), kDst1);
     QCOMPARE(srcs.itemData(1).toUInt(), kSrc2);
-    QCOMPARE(srcs.itemText(0), m_fixture.m_app.sig_label_by_id(true, kSrc1));
+    QCOMPARE(srcs.itemText(0), SigLabelById(m_fixture.m_app, DbTest::Db(), true, kSrc1));
     QCOMPARE(group.isChecked(), connect);
     QCOMPARE(dsts.currentIndex() >= 0, connect && dst != kGoneDst);
 
@@ -700,7 +701,7 @@ void tst_LIOActionDialogs::dialogImages()
         SaveGrab(dialog, "lio-cfg-connection.png");
     }
     {
-        m_fixture.m_app.salvo_table().Reset();
+        m_units.State().salvos.Reset();
         tcLIOCfgDlg dialog(Context(), pin, tcLIOCfgDlg::kFireSalvo);
         SaveGrab(dialog, "lio-cfg-no-salvos.png");
     }

@@ -53,7 +53,7 @@ void tst_LioPageStudio::studioPinsMoveWithTheMeters()
     };
     int tick = 0;
     const auto sendMeters = [&] {
-        static_cast<void>(m_emulator->SendMeters(studio.unitId, uint16_t(m_window->system_id()),
+        static_cast<void>(m_emulator->SendMeters(studio.unitId, SystemId(),
                                                  StudioMeterRecords(studio.unitId, tick++)));
         QTest::qWait(20);
     };

@@ -37,6 +37,7 @@ struct tcUnitShape
     uint32_t type = 5;
     uint32_t flags = kClockMaster;
     uint32_t flags2 = kSlaveMode | kRxBuffering;
+    uint16_t major = 3;
     uint16_t minor = 1;
     uint8_t route = 255;
     uint8_t clock = 255;
@@ -155,7 +156,8 @@ void tst_NetInfoPageEditors::init()
 
 tcSquare& tst_NetInfoPageEditors::AddUnit(const tcUnitShape& shape, int unit)
 {
-    tcSquare& square = m_units->AddUnit(TestAnnouncement(unit, shape.type, 3, shape.minor));
+    tcSquare& square =
+        m_units->AddUnit(TestAnnouncement(unit, shape.type, shape.major, shape.minor));
     tcTrellInfo info = square.TrellInfo();
     info.featureFlags = shape.flags;
     info.featureFlags2 = shape.flags2;
@@ -203,6 +205,18 @@ void tst_NetInfoPageEditors::masterControlsFollowTheUnit_data()
     below31.minor = 0;
     QTest::newRow("3.0: no clock, no slave mode")
         << below31 << true << QStringList{"groupBox_masterPref", "groupBox_routeMasterPref"}
+        << QStringList{"groupBox_clockMasterPref", "checkBox_slaveMode"};
+    // The version counts as a whole: a later major with a lower minor is later, an earlier
+    // major with a higher minor earlier.
+    tcUnitShape at40 = at31;
+    at40.major = 4;
+    at40.minor = 0;
+    QTest::newRow("4.0 with clock and slave mode") << at40 << true << all << QStringList();
+    tcUnitShape at29 = at31;
+    at29.major = 2;
+    at29.minor = 9;
+    QTest::newRow("2.9: no clock, no slave mode")
+        << at29 << true << QStringList{"groupBox_masterPref", "groupBox_routeMasterPref"}
         << QStringList{"groupBox_clockMasterPref", "checkBox_slaveMode"};
     tcUnitShape type21 = at31;
     type21.type = 21;
@@ -271,8 +285,10 @@ void tst_NetInfoPageEditors::storedPreferenceShows_data()
         << int(kRouteDefault) << int(kRouteDefault) << "50" << true << true;
     QTest::newRow("a value") << 77 << 77 << "77" << false << true;
     QTest::newRow("off") << 0 << 0 << "off" << false << false;
+    QTest::newRow("lowest") << 1 << 1 << "1" << false << true;
     QTest::newRow("highest") << 99 << 99 << "99" << false << true;
     QTest::newRow("past the highest: clamped") << 100 << 99 << "99" << false << true;
+    QTest::newRow("254: clamped, no Default") << 254 << 99 << "99" << false << true;
 }
 
 // Shown after a unit in slave mode, whose locked, zeroed groups must not stay.

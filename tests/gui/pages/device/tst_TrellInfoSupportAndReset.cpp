@@ -5,6 +5,7 @@
 
 #include "common/core/SignalId.h"
 #include "common/core/tcTrellInfo.h"
+#include "gui/db/SignalLabels.h"
 #include "gui/discovery/tcK7LocatorClient.h"
 #include "gui/pages/device/tcFactoryResetEditor.h"
 #include "tests/support/DbTestFixture.h"
@@ -119,7 +120,7 @@ void tst_TrellInfoSupportAndReset::initTestCase()
     QVERIFY2(m_unit != nullptr, qPrintable(failure));
     m_db.m_app.set_nic(tcLocatorTestNetwork::kServiceAddress, tcLocatorTestNetwork::kServiceMac);
     m_client = std::make_unique<tcK7LocatorClient>();
-    m_client->init();
+    m_client->init(tcLocatorTestNetwork::kServiceAddress);
     QVERIFY(QTest::qWaitFor(
         [this] {
             static_cast<void>(m_client->send_ping());
@@ -224,35 +225,46 @@ void tst_TrellInfoSupportAndReset::turningOffNeedsRoomOnTheOtherUnits_data()
 {
     QTest::addColumn<int>("used0");
     QTest::addColumn<int>("free0");
+    QTest::addColumn<int>("used1");
+    QTest::addColumn<int>("free1");
     QTest::addColumn<bool>("refused");
-    // Sub-group 1 has room in every row: one in use here, two free on the other unit.
-    QTest::newRow("used 3, free 2") << 3 << 2 << true;
-    QTest::newRow("used 3, free 3") << 3 << 3 << false;
+    // Either sub-group refuses alone while the other has room.
+    QTest::newRow("used 3, free 2") << 3 << 2 << 1 << 2 << true;
+    QTest::newRow("used 3, free 3") << 3 << 3 << 1 << 2 << false;
+    QTest::newRow("sub-group 1: used 2, free 1") << 3 << 3 << 2 << 1 << true;
+    QTest::newRow("sub-group 1: used 2, free 2") << 3 << 3 << 2 << 2 << false;
 }
 
 void tst_TrellInfoSupportAndReset::turningOffNeedsRoomOnTheOtherUnits()
 {
     QFETCH(int, used0);
     QFETCH(int, free0);
+    QFETCH(int, used1);
+    QFETCH(int, free1);
     QFETCH(bool, refused);
+    // Sub-group 0's sources from `first` on, sub-group 1's from `first` + 10 on.
     const uint32_t first = MakeSigId(kOtherUnit, 0, 0, 1);
-    for (int i = 0; i < used0; ++i)
-        QVERIFY(InsertTranslator(kUnit, 0, uint32_t(i + 1), first + uint32_t(i)));
-    for (int i = 0; i < free0; ++i)
-        QVERIFY(InsertTranslator(kOtherUnit, 0, uint32_t(i + 1), kNoSignal));
-    QVERIFY(InsertTranslator(kUnit, 1, 1, first + 10));
-    QVERIFY(InsertTranslator(kOtherUnit, 1, 1, kNoSignal));
-    QVERIFY(InsertTranslator(kOtherUnit, 1, 2, kNoSignal));
+    const auto fill = [](uint32_t group, int used, int free, uint32_t source) {
+        bool stored = true;
+        for (int i = 0; i < used; ++i)
+            stored &= InsertTranslator(kUnit, group, uint32_t(i + 1), source + uint32_t(i));
+        for (int i = 0; i < free; ++i)
+            stored &= InsertTranslator(kOtherUnit, group, uint32_t(i + 1), kNoSignal);
+        return stored;
+    };
+    QVERIFY(fill(0, used0, free0, first));
+    QVERIFY(fill(1, used1, free1, first + 10));
     AddUnit(true);
     m_asker->m_boxAnswers << kYes << kYes;
 
     Click("radioButton_supportUMix");
     const QString sources = "Source signals using AES67 resources on this Trell:\n"
                             "  Unit 6: " +
-                            m_db.m_app.sig_label_by_id(true, first) + "\n";
+                            SigLabelById(m_db.m_app, Db(), true, first) + "\n";
     const QString firstBox = m_asker->m_boxes.value(0).text;
     QVERIFY2(firstBox.contains(sources), qPrintable(firstBox));
-    QVERIFY2(firstBox.endsWith("  Unit 6: " + m_db.m_app.sig_label_by_id(true, first + 10) + "\n" +
+    const uint32_t last = first + 10 + uint32_t(used1 - 1);
+    QVERIFY2(firstBox.endsWith("  Unit 6: " + SigLabelById(m_db.m_app, Db(), true, last) + "\n" +
                                (refused ? QString() : QString("\nAre you sure?\n"))),
              qPrintable(firstBox));
     if (refused) {

@@ -78,10 +78,10 @@ void tst_VisibilityPagesStudio::aes67PageListsTheStudio()
 {
     const std::vector<tcEmulatedTrellConfig> units = StudioUnits();
     StartStudio();
-    QTreeWidgetItem* system = m_window->system_tree().widget().topLevelItem(0);
+    QTreeWidgetItem* system = m_window->TreeWiring().tree().widget().topLevelItem(0);
     QVERIFY(system != nullptr);
-    m_window->system_tree().widget().setCurrentItem(system);
-    m_window->slot_systemTree_itemClicked(system, 0);
+    m_window->TreeWiring().tree().widget().setCurrentItem(system);
+    m_window->TreeWiring().navigation().slot_systemTree_itemClicked(system, 0);
     QTabWidget& systemSet = *m_window->tab_sets().set_widget(tcK7TabSets::kSystemSet);
     QWidget& page = *m_window->tab_sets().system_page(tcK7TabSets::kAes67VisibilityPage);
     QVERIFY(qobject_cast<tcSysAESVisibilityDlg*>(&page) != nullptr);

@@ -23,12 +23,14 @@
 #include <QMovie>
 #include <QProcess>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <climits>
 #include <memory>
 
 namespace {
@@ -37,6 +39,9 @@ constexpr int kUnit = 12;
 constexpr int kOtherUnit = 7;
 constexpr int kWaitMs = 20000;
 constexpr uint32_t kMiB = 1048576;
+// A clip of 3 MiB of 16-bit stereo frames and the 44-byte header the wave module writes.
+constexpr int kClipFrames = 786432;
+constexpr uint32_t kClipBytes = 44 + 3 * kMiB;
 using Control = tcIddK7Gui::tcSDPlayCtl;
 
 // Runs Python's wave module (or a script of its own) to write a clip; empty when it worked.
@@ -106,11 +111,18 @@ private slots:
     void unsafeLineIsNeitherDeletedNorPlayed();
     void playingNameCannotBeRemoved();
     void playCommands();
+    void movesStopAtTheEnds_data();
+    void movesStopAtTheEnds();
     void gainNeedsThePlayerSignal();
+    void gainLimits_data();
+    void gainLimits();
     void uploadsArriveWhole();
+    void progressOfAFileOf2GiB_data();
+    void progressOfAFileOf2GiB();
     void refusedUploads_data();
     void refusedUploads();
     void refusedFileMidQueueIsSkipped();
+    void spaceRunsOutMidQueue_data();
     void spaceRunsOutMidQueue();
     void pageImage();
 
@@ -125,6 +137,8 @@ private:
     // Reports the player ready and stopped and waits for the playlist it then fetches.
     void ReadyWithPlaylist(const QByteArray& playlist);
     QStringList Rows() const;
+    // The player's source signal in the database (card 0, circuit 3342 of the unit); its id.
+    uint32_t AddPlayerSignal();
     template <class T>
     T& W(const char* name) const
     {
@@ -409,10 +423,16 @@ void tst_tcSqAudioPlayerDlg::fetchDuplicateAndApply()
 void tst_tcSqAudioPlayerDlg::refreshTwiceFetchesOnce()
 {
     ReadyWithPlaylist("a.wav");
+    const int fetchedBefore = m_server->Fetched().size();
     m_commands.clear();
     W<QPushButton>("pushButton_refresh").click();
     W<QPushButton>("pushButton_refresh").click();
     QVERIFY(WaitUntil([this] { return Rows() == QStringList{"a.wav"}; }, kWaitMs));
+    QVERIFY(WaitIdle());
+    // What the unit saw, not what the page meant: the page asks for the refresh whether or not
+    // its fetch could be queued.
+    QCOMPARE(m_server->Fetched().mid(fetchedBefore),
+             QStringList{"/home/square/media/player/playlist.lst"});
     QCOMPARE(m_commands, QStringList{"4:0"});
 }
 
@@ -616,6 +636,47 @@ void tst_tcSqAudioPlayerDlg::playCommands()
     QCOMPARE(m_preserve, (QList<bool>{false, false, false, true, true}));
 }
 
+// Up on the first row and Down on the last leave the list and Apply as they were.
+void tst_tcSqAudioPlayerDlg::movesStopAtTheEnds_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<bool>("changed");
+    const QStringList unmoved{"a.wav", "b.wav", "c.wav"};
+    QTest::newRow("up from the second")
+        << "pushButton_up" << 1 << QStringList{"b.wav", "a.wav", "c.wav"} << 0 << true;
+    QTest::newRow("up from the first") << "pushButton_up" << 0 << unmoved << 0 << false;
+    QTest::newRow("down to the last")
+        << "pushButton_down" << 1 << QStringList{"a.wav", "c.wav", "b.wav"} << 2 << true;
+    QTest::newRow("down from the last") << "pushButton_down" << 2 << unmoved << 2 << false;
+}
+
+void tst_tcSqAudioPlayerDlg::movesStopAtTheEnds()
+{
+    QFETCH(QString, button);
+    QFETCH(int, row);
+    ReadyWithPlaylist("a.wav\nb.wav\nc.wav");
+    QListWidget& list = W<QListWidget>("listWidget_playlist");
+    list.setCurrentRow(row);
+    W<QPushButton>(qPrintable(button)).click();
+    QTEST(Rows(), "rows");
+    QTEST(list.currentRow(), "current");
+    QTEST(W<QPushButton>("pushButton_apply").isEnabled(), "changed");
+}
+
+uint32_t tst_tcSqAudioPlayerDlg::AddPlayerSignal()
+{
+    tcSrcSignal signal;
+    signal.id = MakeSigId(kUnit, kSigDevTrell, 0, 40);
+    signal.width = 1;
+    signal.SetName("Player");
+    signal.channels[0] = {0, 3342};
+    [&] { QVERIFY(DbTest::Db().AddSignal(1, signal)); }();
+    return signal.id;
+}
+
 void tst_tcSqAudioPlayerDlg::gainNeedsThePlayerSignal()
 {
     Report(2);
@@ -624,20 +685,50 @@ void tst_tcSqAudioPlayerDlg::gainNeedsThePlayerSignal()
     emit spin.editingFinished();
     QCOMPARE(m_gains->count(), 0);
 
-    // The player's source signal: card 0, circuit 3342 of the unit.
-    tcSrcSignal signal;
-    signal.id = MakeSigId(kUnit, kSigDevTrell, 0, 40);
-    signal.width = 1;
-    signal.SetName("Player");
-    signal.channels[0] = {0, 3342};
-    QVERIFY(DbTest::Db().AddSignal(1, signal));
+    const uint32_t player = AddPlayerSignal();
     m_page->Refresh();
     spin.setValue(-6.5);
     emit spin.editingFinished();
     QCOMPARE(m_gains->count(), 1);
-    QCOMPARE(m_gains->first().at(0).toUInt(), signal.id);
+    QCOMPARE(m_gains->first().at(0).toUInt(), player);
     QCOMPARE(m_gains->first().at(1).toInt(), -650);
     QCOMPARE(W<QSlider>("verticalSlider_gainLvl").value(), -13);
+}
+
+// The gain runs from -18 to +18 dB: a step past either end stays at the end, in the box, on the
+// slider and in what is sent.
+void tst_tcSqAudioPlayerDlg::gainLimits_data()
+{
+    QTest::addColumn<double>("typed");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("slider");
+    QTest::newRow("+18 dB") << 18.0 << 1800 << 36;
+    QTest::newRow("+18.5 dB") << 18.5 << 1800 << 36;
+    QTest::newRow("-18 dB") << -18.0 << -1800 << -36;
+    QTest::newRow("-18.5 dB") << -18.5 << -1800 << -36;
+}
+
+void tst_tcSqAudioPlayerDlg::gainLimits()
+{
+    QFETCH(double, typed);
+    QFETCH(int, level);
+    QFETCH(int, slider);
+    AddPlayerSignal();
+    m_page->Refresh();
+    Serve(QStringLiteral("playlist.lst"), QByteArray());
+    Report(2);
+    QDoubleSpinBox& spin = W<QDoubleSpinBox>("doubleSpinBox_gainLvl");
+    spin.setValue(typed);
+    emit spin.editingFinished();
+    QCOMPARE(spin.value(), level / 100.0);
+    QCOMPARE(W<QSlider>("verticalSlider_gainLvl").value(), slider);
+    QCOMPARE(m_gains->count(), 1);
+    QCOMPARE(m_gains->first().at(1).toInt(), level);
+
+    // The slider one step past its end leaves the box at the end too.
+    W<QSlider>("verticalSlider_gainLvl").setValue(slider + (slider > 0 ? 1 : -1));
+    QCOMPARE(W<QSlider>("verticalSlider_gainLvl").value(), slider);
+    QCOMPARE(spin.value(), level / 100.0);
 }
 
 void tst_tcSqAudioPlayerDlg::uploadsArriveWhole()
@@ -670,6 +761,37 @@ void tst_tcSqAudioPlayerDlg::uploadsArriveWhole()
              QByteArray("a.wav\npython.wav\nffmpeg.wav"));
     QVERIFY(W<QPushButton>("pushButton_add").isEnabled());
     QVERIFY(m_asker->m_boxes.isEmpty());
+}
+
+// The progress dialog counts in int: a transfer of 2 GiB or more is shown in coarser steps, and
+// its end still reads as the end.
+void tst_tcSqAudioPlayerDlg::progressOfAFileOf2GiB_data()
+{
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<int>("maximum");
+    QTest::newRow("2 GiB - 1") << qint64(INT_MAX) << INT_MAX;
+    QTest::newRow("2 GiB") << qint64(INT_MAX) + 1 << (INT_MAX / 2 + 1);
+}
+
+void tst_tcSqAudioPlayerDlg::progressOfAFileOf2GiB()
+{
+    QFETCH(qint64, total);
+    QFETCH(int, maximum);
+    ReadyWithPlaylist("a.wav");
+    const QString clip = m_local.filePath("clip.wav");
+    QCOMPARE(WriteWave(clip, 48000, 2, 2, 100), QString());
+    m_asker->m_fileLists.append({clip});
+    W<QPushButton>("pushButton_add").click();
+    QVERIFY(WaitUntil([this] { return Rows().size() == 2; }, kWaitMs));
+    QVERIFY(WaitIdle());
+    auto* progress = m_page->findChild<QProgressDialog*>();
+    QVERIFY(progress != nullptr);
+
+    m_page->onFtpDataTransferProgress(total / 2, total);
+    QCOMPARE(progress->maximum(), maximum);
+    QVERIFY(progress->value() > 0 && progress->value() < maximum);
+    m_page->onFtpDataTransferProgress(total, total);
+    QCOMPARE(progress->value(), maximum);
 }
 
 void tst_tcSqAudioPlayerDlg::refusedUploads_data()
@@ -744,29 +866,64 @@ void tst_tcSqAudioPlayerDlg::refusedFileMidQueueIsSkipped()
     QVERIFY(W<QPushButton>("pushButton_add").isEnabled());
 }
 
+void tst_tcSqAudioPlayerDlg::spaceRunsOutMidQueue_data()
+{
+    QTest::addColumn<uint>("freeSpace");
+    QTest::addColumn<QString>("shown"); // the free space shown once the first clip is handled
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<QString>("refused"); // the clip refused for space; empty: none
+
+    const QString one = QStringLiteral("one.wav");
+    const QString two = QStringLiteral("two.wav");
+    QTest::newRow("two 3 MiB clips in 5 MiB") << 5 * kMiB << "1 MiB" << QStringList{one} << two;
+    // A clip is taken while the free space left is at least its size.
+    QTest::newRow("second clip to the byte")
+        << 2 * kClipBytes << "3 MiB" << QStringList{one, two} << QString();
+    QTest::newRow("second clip one byte short")
+        << 2 * kClipBytes - 1 << "3 MiB" << QStringList{one} << two;
+    QTest::newRow("first clip to the byte") << kClipBytes << "0 MiB" << QStringList{one} << two;
+    QTest::newRow("first clip one byte short") << kClipBytes - 1 << "3 MiB" << QStringList{} << one;
+}
+
 void tst_tcSqAudioPlayerDlg::spaceRunsOutMidQueue()
 {
+    QFETCH(uint, freeSpace);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, sent);
+    QFETCH(QString, refused);
     Serve(QStringLiteral("playlist.lst"), "a.wav");
-    Report(2, 0, 64 * kMiB, 5 * kMiB);
+    Report(2, 0, 64 * kMiB, freeSpace);
     QVERIFY(WaitUntil([this] { return Rows() == QStringList{"a.wav"}; }, kWaitMs));
     QVERIFY(WaitIdle());
     const QString first = m_local.filePath("one.wav");
     const QString second = m_local.filePath("two.wav");
-    // 3 MB each: 786432 stereo frames of 16 bits.
-    QCOMPARE(WriteWave(first, 48000, 2, 2, 786432), QString());
-    QCOMPARE(WriteWave(second, 48000, 2, 2, 786432), QString());
+    QCOMPARE(WriteWave(first, 48000, 2, 2, kClipFrames), QString());
+    QCOMPARE(WriteWave(second, 48000, 2, 2, kClipFrames), QString());
+    QCOMPARE(QFileInfo(first).size(), qint64(kClipBytes));
 
     m_asker->m_fileLists.append({first, second});
     W<QPushButton>("pushButton_add").click();
-    QVERIFY(W<QLabel>("label_Capacity").text().startsWith("Available Space: 1 MiB Free"));
-    QVERIFY(WaitUntil([this] { return !m_asker->m_boxes.isEmpty(); }, kWaitMs));
-    QCOMPARE(m_asker->LastBox().text,
-             QStringLiteral("Insufficient free space available for this file: %1").arg(second));
+    const QString capacity = W<QLabel>("label_Capacity").text();
+    QVERIFY2(capacity.startsWith("Available Space: " + shown + " Free"), qPrintable(capacity));
+    // The playlist goes to the unit, with the clips sent, once the queue ends or is refused.
+    const QByteArray playlist = (QStringList{"a.wav"} + sent).join('\n').toUtf8();
+    QVERIFY(WaitUntil(
+        [&] {
+            return m_asker->m_boxes.size() == (refused.isEmpty() ? 0 : 1) &&
+                   ServedBytes(QStringLiteral("playlist.lst")) == playlist;
+        },
+        kWaitMs));
     QVERIFY(WaitIdle());
-    QVERIFY(WaitUntil([this] { return Rows().size() == 2; }, kWaitMs));
-    QCOMPARE(Sha256(Served(QStringLiteral("one.wav"))), Sha256(first));
-    QVERIFY(!QFile::exists(Served(QStringLiteral("two.wav"))));
-    QCOMPARE(ServedBytes(QStringLiteral("playlist.lst")), QByteArray("a.wav\none.wav"));
+    if (!refused.isEmpty()) {
+        QCOMPARE(m_asker->LastBox().text,
+                 QStringLiteral("Insufficient free space available for this file: %1")
+                     .arg(m_local.filePath(refused)));
+        QVERIFY(!QFile::exists(Served(refused)));
+    }
+    for (const QString& name : sent)
+        QCOMPARE(Sha256(Served(name)), Sha256(m_local.filePath(name)));
+    QVERIFY(WaitUntil([&] { return Rows().size() == 1 + sent.size(); }, kWaitMs));
+    QCOMPARE(ServedBytes(QStringLiteral("playlist.lst")), playlist);
     QVERIFY(W<QPushButton>("pushButton_add").isEnabled());
 }
 

@@ -255,6 +255,7 @@ void tst_tcSqLIOStatusDlg::takePresetColumnByVersion_data()
     QTest::newRow("3.3.0") << 3 << 3 << 0 << true;
     QTest::newRow("4.0.0") << 4 << 0 << 0 << true;
     QTest::newRow("2.9.99") << 2 << 9 << 99 << false;
+    QTest::newRow("3.1.99, build above") << 3 << 1 << 99 << false;
 }
 
 void tst_tcSqLIOStatusDlg::takePresetColumnByVersion()
@@ -277,8 +278,8 @@ void tst_tcSqLIOStatusDlg::takePresetColumnByVersion()
 // presets' tooltip with the target unit's names, escaped, or by number.
 void tst_tcSqLIOStatusDlg::rowTexts()
 {
-    m_fixture.m_app.add_lio_function(kDoorFunction, "Door", 1, true);
-    m_fixture.m_app.salvo_table().SetSalvoName(3, "Evening");
+    m_units.State().lioFunctions.SetUserName(kDoorFunction, "Door", 1, true);
+    m_units.State().salvos.SetSalvoName(3, "Evening");
     for (const uint32_t direction : {1u, 0u}) {
         std::unique_ptr<tcSignal> signal;
         if (direction == 1)
@@ -416,6 +417,9 @@ void tst_tcSqLIOStatusDlg::gpioIconsByCircuit()
     QCOMPARE(m_page->FindGroup("Trell LIOs")->childCount(), 18);
     QCOMPARE(m_page->FindGroup("Trell LIOs")->child(0)->text(Page::kColPinName),
              QString("Pin 0.3"));
+    // Rows keep the order they were added in past the ninth: their sort key is zero-padded.
+    QCOMPARE(Rows("Trell LIOs").split(", ").mid(8, 3),
+             (QStringList{"Pin 0.8", "Pin 0.9", "Pin 0.10"}));
 
     m_page->UpdateGpioIcons(0x0009, 0x0001, 0x0000);
     QCOMPARE(States(Row("Trell LIOs", "Pin 0.0")), QString("on/blank"));
@@ -586,7 +590,7 @@ void tst_tcSqLIOStatusDlg::hubReportsUpdateRowsInPlace()
 
 void tst_tcSqLIOStatusDlg::functionNamesFollowTheCatalogue()
 {
-    m_fixture.m_app.add_lio_function(kDoorFunction, "Door", 1, true);
+    m_units.State().lioFunctions.SetUserName(kDoorFunction, "Door", 1, true);
     tcSrcSignal signal;
     signal.id = kMic;
     signal.SetName("Mic");
@@ -595,7 +599,7 @@ void tst_tcSqLIOStatusDlg::functionNamesFollowTheCatalogue()
     Unit().State().lioWires = {Wire(0, 1, "Trell LIOs"), Wire(0, 2, "Trell LIOs")};
     Unit().State().gpioPinConfig[0] = {Pin(1), Pin(2)};
     Refresh();
-    QVERIFY(m_fixture.m_app.rename_lio_function(kDoorFunction, "Gate"));
+    QVERIFY(m_units.State().RenameLioFunction(kDoorFunction, "Gate"));
     m_page->slot_recv_lio_data();
     QCOMPARE(Row("Trell LIOs", "Pin 0.1")->text(Page::kColFunction), QString("Gate"));
     QCOMPARE(Row("Trell LIOs", "Pin 0.2")->text(Page::kColFunction), QString("<none>"));
@@ -657,8 +661,8 @@ void tst_tcSqLIOStatusDlg::doubleClickEditsAndSends()
     QFETCH(bool, accept);
     QFETCH(QString, dialog);
     QFETCH(QString, shown);
-    m_fixture.m_app.salvo_table().SetSalvoName(3, "Evening");
-    m_fixture.m_app.salvo_table().SetSalvo(3, {{kDesk, kMic, false}});
+    m_units.State().salvos.SetSalvoName(3, "Evening");
+    m_units.State().salvos.SetSalvo(3, {{kDesk, kMic, false}});
     QVERIFY(DbTest::Db().AddSignal(1, [] {
         tcSrcSignal mic;
         mic.id = kMic;
@@ -732,8 +736,8 @@ void tst_tcSqLIOStatusDlg::doubleClickEditsAndSends()
 
 void tst_tcSqLIOStatusDlg::pageImage()
 {
-    m_fixture.m_app.add_lio_function(kDoorFunction, "Door", 1, true);
-    m_fixture.m_app.salvo_table().SetSalvoName(3, "Evening");
+    m_units.State().lioFunctions.SetUserName(kDoorFunction, "Door", 1, true);
+    m_units.State().salvos.SetSalvoName(3, "Evening");
     tcSrcSignal signal;
     signal.id = kMic;
     signal.SetName("Mic");

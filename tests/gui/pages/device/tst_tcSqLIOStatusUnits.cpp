@@ -204,8 +204,9 @@ void tst_tcSqLIOStatusUnits::EditFirstSalvo(bool accept)
 // salvo), card 2, then the surface list once.
 void tst_tcSqLIOStatusUnits::editSendsTheUnitsConfiguration()
 {
-    m_app->salvo_table().SetSalvoName(kSalvo, "Evening");
-    m_app->salvo_table().SetSalvo(kSalvo, {{MakeSigId(kUnit, 0, 0, 1), MakeSigId(kUnit, 0, 0, 2)}});
+    m_app->hub()->SystemState().salvos.SetSalvoName(kSalvo, "Evening");
+    m_app->hub()->SystemState().salvos.SetSalvo(
+        kSalvo, {{MakeSigId(kUnit, 0, 0, 1), MakeSigId(kUnit, 0, 0, 2)}});
     QVERIFY(StartLioUnit(2, 20, {Button(0, 0), Button(1, 1)}));
     QCOMPARE(LioPage().FindGroup("Trell LIOs")->text(Page::kColOrder), QString("1"));
     QVERIFY(LioPage().FindGroup("Trell LIOs")->isExpanded());
@@ -263,7 +264,8 @@ void tst_tcSqLIOStatusUnits::takePresetByVersion()
 // back, whole: the operator is told, and the unit gets its GPIO pins only.
 void tst_tcSqLIOStatusUnits::oversizedSurfaceListIsReported()
 {
-    m_app->salvo_table().SetSalvo(kSalvo, {{MakeSigId(kUnit, 0, 0, 1), MakeSigId(kUnit, 0, 0, 2)}});
+    m_app->hub()->SystemState().salvos.SetSalvo(
+        kSalvo, {{MakeSigId(kUnit, 0, 0, 1), MakeSigId(kUnit, 0, 0, 2)}});
     QVERIFY(StartLioUnit(2, 20, {}, 400));
 
     QTest::ignoreMessage(QtWarningMsg, "Surface Pin Config: 400 entries do not fit one message");

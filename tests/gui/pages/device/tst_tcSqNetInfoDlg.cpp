@@ -372,6 +372,7 @@ void tst_tcSqNetInfoDlg::cardTypes_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("text");
     QTest::newRow("9: one digit") << 9 << "9 - X09";
+    QTest::newRow("10: hexadecimal") << 10 << "0xa - X0A";
     QTest::newRow("12") << 12 << "0xc - X0C";
     QTest::newRow("254") << 254 << "0xfe - AES67";
     QTest::newRow("16") << 16 << "0x10 - Unknown";
@@ -549,6 +550,12 @@ void tst_tcSqNetInfoDlg::applyChecksTheAddresses()
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(Field(fields[i]).text(), typed[i]);
             QCOMPARE(Field(fields[i]).hasSelectedText(), selected == fields[i]);
+        }
+        // The faulty field is selected from its start over all 15 characters of its mask.
+        if (!selected.isEmpty()) {
+            const QLineEdit& faulty = Field(qPrintable(selected));
+            QCOMPARE(faulty.selectionStart(), 0);
+            QCOMPARE(faulty.selectionLength(), 15);
         }
         QVERIFY(Child<QPushButton>(*m_page, "pushButtonApply")->isEnabled());
         return;

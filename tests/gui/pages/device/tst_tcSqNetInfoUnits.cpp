@@ -198,7 +198,7 @@ void tst_tcSqNetInfoUnits::renameReachesTheUnitAndComesBack()
     QVERIFY(ReceivedNetInfo(kUnit, 1, received));
     tcIddK7Gui::tcNetInfo expected = Reported("Booth A1");
     QCOMPARE(NetInfoFields(received), NetInfoFields(expected));
-    QCOMPARE(m_window->system_tree().find_unit_item(kUnit, SystemGroup)->text(0),
+    QCOMPARE(m_window->TreeWiring().tree().find_unit_item(kUnit, SystemGroup)->text(0),
              QString("Booth A1"));
     QVERIFY(tcWindowTestFixture::WaitFor(
         [&] { return m_emulator->NetInfo(kUnit).name == "Booth A1"; }));

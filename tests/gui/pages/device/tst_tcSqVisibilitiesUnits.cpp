@@ -243,7 +243,7 @@ void tst_tcSqVisibilitiesUnits::findPrefersASignal()
     find->clear();
     QTest::keyClicks(find, m_app->sig_id_text(source).toLower());
     QCOMPARE(Tree().currentItem()->type(), int(tcVisTreeWidget::kSignalItem));
-    QCOMPARE(Tree().currentItem()->data(0, tcVisTreeWidget::kIdRole).toUInt(), source);
+    QCOMPARE(Tree().currentItem()->data(0, tcVisTreeWidget::kRoleId).toUInt(), source);
 }
 
 // Leaving for another page asks once; Cancel sends nothing, Apply sends the edits.

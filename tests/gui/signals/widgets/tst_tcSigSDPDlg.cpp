@@ -61,7 +61,7 @@ private slots:
 private:
     tcDbFixture m_fixture;
     tcScriptedAsker m_asker;
-    tcSquareManager m_hub;
+    tcSquareManager m_hub{m_fixture.m_system, tcDbController::GetInstance()};
 };
 
 void tst_tcSigSDPDlg::aTabPerStreamCopiedAndSaved()
@@ -96,7 +96,8 @@ void tst_tcSigSDPDlg::aTabPerStreamCopiedAndSaved()
     // The operator's edits in the box are not what is copied.
     tabs->widget(1)->findChild<QTextEdit*>()->setPlainText("edited");
     dialog.findChild<QPushButton*>("pushButton_copy")->click();
-    QCOMPARE(QApplication::clipboard()->text(), tcSigSDP::BuildSdp(m_hub, source, 1));
+    QCOMPARE(QApplication::clipboard()->text(),
+             tcSigSDP::BuildSdp(m_hub, m_fixture.m_app, source, 1));
 
     QTemporaryDir dir;
     const QString path = dir.filePath("stream.sdp");

@@ -105,7 +105,8 @@ private slots:
     void unitsStartInAscendingIdOrder();
     void failureStandsAfterLaterSuccess();
     void cancelListsWaitingUnits();
-    void singleSuccessAsksSingular();
+    void successAsksToRebootEveryUnit_data();
+    void successAsksToRebootEveryUnit();
     void destroyingEndsEveryWorkerThread();
 
 private:
@@ -233,7 +234,7 @@ void tst_tcSysUpdateFiles::pendingRows()
     QCOMPARE(pending.FindUnitRow(4), -1);
     QCOMPARE(pending.GetUnitName(6), QString("Unit 6"));
     QCOMPARE(pending.GetUnitName(9), QString("Trell 9"));
-    QCOMPARE(pending.item(1, 0)->data(tcTableUpdateProgress::kReleaseFileRole).toString(),
+    QCOMPARE(pending.item(1, 0)->data(tcTableUpdateProgress::kRoleReleaseFile).toString(),
              QString("/r/c.tgz"));
     QCOMPARE(pending.item(0, 2)->text(), QString("Pending..."));
     QCOMPARE(pending.item(0, 2)->toolTip(), QString("Pending..."));
@@ -410,22 +411,43 @@ void tst_tcSysUpdateFiles::cancelListsWaitingUnits()
     QCOMPARE(dialog->GetReason(), QString("User Abort"));
 }
 
+// The title and the question name the units in the singular for one unit only.
+void tst_tcSysUpdateFiles::successAsksToRebootEveryUnit_data()
+{
+    QTest::addColumn<QList<int>>("units");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QStringList>("handedOut");
+    QTest::newRow("one unit") << QList<int>{4} << "Updating 1 Trell..."
+                              << "Trell Update Success!\n\nDo you wish to reboot 1 trell now?"
+                              << QStringList{"0 4"};
+    QTest::newRow("two units") << QList<int>{4, 6} << "Updating 2 Trells..."
+                               << "Trell Update Success!\n\nDo you wish to reboot 2 trells now?"
+                               << QStringList{"0 4", "1 6"};
+}
+
 // As the version manager runs it: through the asker, which here presses Yes once the question
 // shows.
-void tst_tcSysUpdateFiles::singleSuccessAsksSingular()
+void tst_tcSysUpdateFiles::successAsksToRebootEveryUnit()
 {
-    QVERIFY(StartUnit(4));
-    auto dialog = Dialog({4}, 2, kLongTicks);
-    QCOMPARE(dialog->ThreadCount(), 1);
+    QFETCH(QList<int>, units);
+    QFETCH(QString, title);
+    QFETCH(QString, question);
+    QFETCH(QStringList, handedOut);
+    for (const int unit : units)
+        QVERIFY(StartUnit(unit));
+    auto dialog = Dialog(units, 2, kLongTicks);
+    QCOMPARE(dialog->ThreadCount(), units.size());
     tcScriptedAsker asker;
-    QString question;
-    asker.m_dialogs["tcSysUpdateFiles"] = [&question](QDialog& shown) {
-        return AnswerRebootYes(static_cast<tcSysUpdateFiles&>(shown), question);
+    QString asked;
+    asker.m_dialogs["tcSysUpdateFiles"] = [&asked](QDialog& shown) {
+        return AnswerRebootYes(static_cast<tcSysUpdateFiles&>(shown), asked);
     };
     QCOMPARE(Asker().Exec(*dialog), int(QDialog::Accepted));
-    QCOMPARE(question, QString("Trell Update Success!\n\nDo you wish to reboot 1 trell now?"));
+    QCOMPARE(Child<QLabel>(*dialog, "label_msgTrells")->text(), title);
+    QCOMPARE(asked, question);
     QVERIFY(dialog->GetRebootAnswer());
-    QCOMPARE(m_handedOut, QStringList{"0 4"});
+    QCOMPARE(m_handedOut, handedOut);
 }
 
 // Destroying the dialog while units are mid-transfer ends every worker thread within a bounded

@@ -566,11 +566,17 @@ void tst_tcSysVerMgrDlg::installationEnds()
     const QString log = Log();
     for (const QString& line : lines)
         QVERIFY2(log.contains(line), qPrintable(line + "\n--- not in ---\n" + log));
-    if (lines.isEmpty())
+    if (lines.isEmpty()) {
         QCOMPARE(log, QString());
-    else
-        QVERIFY2(log.endsWith("----- End Installation Process \n" + QString(65, '-') + "\n"),
+    } else {
+        // The log begins with its own banner of 62 hyphens a line, and ends with one of 65.
+        const QString begin = QString(62, '-') + "\n";
+        QVERIFY2(log.startsWith(begin + "----- Begin Installation Process \n" + begin + "--> "),
                  qPrintable(log));
+        QVERIFY2(log.endsWith("\n" + QString(65, '-') + "\n----- End Installation Process \n" +
+                              QString(65, '-') + "\n"),
+                 qPrintable(log));
+    }
     QCOMPARE(shownStatus, status);
     QVERIFY(!asker.m_dialogsRun.contains("tcSysUpdateFiles"));
     QVERIFY(!log.contains("Criteria search for Trell 4") || !ticked.contains(3));

@@ -1,0 +1,7 @@
+#include <QSettings>
+
+// A layout store of the main window opens the registry itself.
+QSettings Registry()
+{
+    return QSettings(QStringLiteral("Quillfaire"), QStringLiteral("K7"));
+}
