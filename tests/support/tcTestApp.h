@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/appbase/tcNicChoice.h"
 #include "gui/comm/tcHubPrefs.h"
 
 // The application object of the desktop tests, with the operator preferences that the hub and the
@@ -15,7 +16,6 @@ public:
     tcSquareManager* hub() const override { return m_hub; }
     tcConfigManager* config_manager() const override { return m_configManager; }
     tcSigUserInfo* sig_user_info() const override { return m_sigUserInfo; }
-    QString styles_folder() const override { return m_stylesFolder; }
     // The preferences a hub of the test reads: the members below, as the test sets them.
     tcHubPrefs HubPrefs() const
     {
@@ -34,4 +34,6 @@ public:
     tcSigUserInfo* m_sigUserInfo = nullptr;
     // Empty for none.
     QString m_stylesFolder;
+    // The card the pages are told of; none until the test chooses one.
+    tcNicChoice m_nic;
 };
