@@ -70,12 +70,13 @@ public:
     // source a unit deletes; then the operators' per-signal texts, loaded at once and served to the
     // system database; then the configuration manager.
     void create_managers(tcSystemState& system);
-    tcSquareManager* hub() const override { return m_hub.get(); }
-    tcPrefManager* pref_manager() const override { return m_prefs.get(); }
-    tcIconManager* icon_manager() const override { return m_icons.get(); }
-    tcMeterMgr* meter_mgr() const override { return m_meterMgr.get(); }
-    tcSigUserInfo* sig_user_info() const override { return m_sigUserInfo.get(); }
-    tcConfigManager* config_manager() const override { return m_configManager.get(); }
+    // Each manager is null before create_managers.
+    tcSquareManager* hub() const { return m_hub.get(); }
+    tcPrefManager* pref_manager() const { return m_prefs.get(); }
+    tcIconManager* icon_manager() const { return m_icons.get(); }
+    tcMeterMgr* meter_mgr() const { return m_meterMgr.get(); }
+    tcSigUserInfo* sig_user_info() const { return m_sigUserInfo.get(); }
+    tcConfigManager* config_manager() const { return m_configManager.get(); }
     // The program's folder "styles" of data files it ships (the time zone list).
     QString styles_folder() const { return m_stylesDir.path(); }
     int trells_sort_by() const override;

@@ -15,12 +15,6 @@
 #include <string>
 
 class QWidget;
-class tcIconManager;
-class tcMeterMgr;
-class tcSigUserInfo;
-class tcConfigManager;
-class tcPrefManager;
-class tcSquareManager;
 
 // The part of the application object that needs no widgets: display texts of signals and the
 // brand. It is handed to what reads it; the widget half in gui/app derives
@@ -66,22 +60,8 @@ public:
     virtual int trells_sort_by() const { return 0; }
     // The route-master, clock-master and slave-mode texts of the unit status table are shown.
     virtual bool manual_master_pref() const { return false; }
-    // The operator's preferences, which the widget half creates with its managers; null before.
-    virtual tcPrefManager* pref_manager() const { return nullptr; }
-    // The icons of units, surfaces and products, made with the managers too; null before.
-    virtual tcIconManager* icon_manager() const { return nullptr; }
-
-    // The meter manager the strips subscribe to; null until the widget half has created it.
-    virtual tcMeterMgr* meter_mgr() const { return nullptr; }
-    // The unit hub of the widget half's managers; null before.
-    virtual tcSquareManager* hub() const { return nullptr; }
     // The program is the active application of the desktop.
     virtual bool application_active() const { return false; }
-    // The operators' per-signal texts; null until the widget half has created them.
-    virtual tcSigUserInfo* sig_user_info() const { return nullptr; }
-    // Unit and whole-system backups and restores; made with the widget half's managers, null
-    // before.
-    virtual tcConfigManager* config_manager() const { return nullptr; }
 
     // "LIO", "Mono", "Stereo", "Surround 5.1", or empty for any other code.
     static QString width_text(uint32_t width);

@@ -17,8 +17,7 @@ inline tcPageContext TestPageContext(const tcHubReader& units, tcSystemState& sy
     context.nic = &app.m_nic;
     context.stylesFolder = app.m_stylesFolder;
     context.prefs = app.pref_manager();
-    context.icons = app.icon_manager();
-    context.meters = app.meter_mgr();
+    context.meters = app.m_meters;
     context.userInfo = app.sig_user_info();
     context.configs = app.config_manager();
     return context;

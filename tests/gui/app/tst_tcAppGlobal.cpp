@@ -484,10 +484,7 @@ void tst_tcAppGlobal::preferencesAndIconsComeWithTheManagers()
     QCOMPARE(app->trells_sort_by(), 0);
     QCOMPARE(app->sig_label_style(), 2);
     app->create_managers(m_system);
-    // What is handed the object as its base sees the managers too.
-    const tcAppGlobalBase& base = *app;
-    QVERIFY(base.pref_manager() != nullptr && base.pref_manager() == app->pref_manager());
-    QVERIFY(base.icon_manager() != nullptr && base.icon_manager() == app->icon_manager());
+    QVERIFY(app->pref_manager() != nullptr);
     QVERIFY(!app->icon_manager()->GetTrellIcon(1, true, false).isNull());
     // The "-data" folder holds the preferences' folders.
     QCOMPARE(app->pref_manager()->GetDataFolder(), m_env.Path("data"));
@@ -633,8 +630,7 @@ void tst_tcAppGlobal::userInfoComesWithTheManagers()
         const auto app = Start();
         QVERIFY(app->sig_user_info() == nullptr);
         app->create_managers(m_system);
-        const tcAppGlobalBase& base = *app;
-        QVERIFY(base.sig_user_info() != nullptr && base.sig_user_info() == app->sig_user_info());
+        QVERIFY(app->sig_user_info() != nullptr);
         const tcDbListener* listener = tcDbController::GetInstance().XpNotifier().Listener();
         QVERIFY(listener != nullptr);
         QCOMPARE(listener->GetSrcUserInfo(id), QStringLiteral("a\nb"));
