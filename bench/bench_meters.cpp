@@ -6,7 +6,7 @@
 // scripts/in-test-network.
 #include "emulator/LoopbackCard.h"
 #include "emulator/MeterDatagrams.h"
-#include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/appbase/tcNicChoice.h"
 #include "gui/comm/tcCommAnnounce.h"
 #include "gui/meters/tcMeterMgr.h"
 
@@ -110,7 +110,7 @@ void BM_FeedWhileTicking(benchmark::State& state)
     Subscribe(mgr, 2000);
     std::atomic<int64_t> longestNs{0};
     std::atomic<int> received{0};
-    tcAppGlobalBase card;
+    tcNicChoice card;
     card.set_nic(QStringLiteral("127.0.0.1"), QStringLiteral("00:00:00:00:00:00"));
     tcCommAnnounce channel(kSystem);
     channel.SetMeterSink([&](const uint8_t* data, int length) {

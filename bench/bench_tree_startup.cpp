@@ -62,7 +62,7 @@ std::unique_ptr<tcAppGlobal> MakeApp(tcSystemState& system)
     auto app = std::make_unique<tcAppGlobal>(
         QStringList{"/opt/k7/Helmsview", "-data", g_dataFolder->path()}, seams);
     app->create_managers(system);
-    app->set_nic(QStringLiteral("127.0.0.1"), QStringLiteral("00:00:00:00:00:00"));
+    app->nic().set_nic(QStringLiteral("127.0.0.1"), QStringLiteral("00:00:00:00:00:00"));
     return app;
 }
 

@@ -3,6 +3,7 @@
 #include "common/core/TextHelpers.h"
 #include "gui/app/tcAppGlobal.h"
 #include "gui/appbase/LogCategories.h"
+#include "gui/appbase/tcNicChoice.h"
 #include "gui/widgets/tcAsker.h"
 #include "gui/widgets/tcNICSelectDlg.h"
 
@@ -32,7 +33,7 @@ bool ValidateNic(tcAppGlobal& app, const std::vector<tcNetworkAdapter>& adapters
     if (!address.isEmpty() && !mac.isEmpty()) {
         const auto found = MacForAddress(adapters, address);
         if (found && MacText(*found) == mac) {
-            app.set_nic(address, mac);
+            app.nic().set_nic(address, mac);
             return true;
         }
     }
@@ -40,7 +41,7 @@ bool ValidateNic(tcAppGlobal& app, const std::vector<tcNetworkAdapter>& adapters
         std::array<uint8_t, 6> found{};
         if (get_adapter_mac(adapters, address.toStdString(), found)) {
             mac = MacText(found);
-            app.set_nic(address, mac);
+            app.nic().set_nic(address, mac);
             return true;
         }
     }
@@ -50,7 +51,7 @@ bool ValidateNic(tcAppGlobal& app, const std::vector<tcNetworkAdapter>& adapters
         std::string found;
         if (get_adapter_ip(adapters, wanted, found)) {
             address = QString::fromStdString(found);
-            app.set_nic(address, mac);
+            app.nic().set_nic(address, mac);
             return true;
         }
     }
@@ -60,8 +61,8 @@ bool ValidateNic(tcAppGlobal& app, const std::vector<tcNetworkAdapter>& adapters
 void SettleNic(tcAppGlobal& app, const tfListAdapters& listAdapters)
 {
     const std::vector<tcNetworkAdapter> adapters = listAdapters();
-    QString address = app.get_nic_address();
-    QString mac = app.get_nic_mac();
+    QString address = app.nic().get_nic_address();
+    QString mac = app.nic().get_nic_mac();
     bool valid = ValidateNic(app, adapters, address, mac);
     for (const auto& [otherAddress, otherMac] :
          {app.ini_nic(), app.system_registry_nic(), app.user_registry_nic()}) {
@@ -77,7 +78,7 @@ void SettleNic(tcAppGlobal& app, const tfListAdapters& listAdapters)
             const tcNetworkAdapter chosen = dialog.selected_adapter();
             address = QString::fromStdString(chosen.ipAddress);
             mac = MacText(chosen.mac);
-            app.set_nic(address, mac);
+            app.nic().set_nic(address, mac);
         } else if (dialog.adapter_count() > 1) {
             static_cast<void>(Asker().Box(
                 tcAsker::teBox::Warning, nullptr, QApplication::applicationName(),

@@ -91,6 +91,11 @@ tcPageContext ProgramPageContext(tcAppGlobal& app, tcDbController& db)
     context.userInfo = app.sig_user_info();
     context.configs = app.config_manager();
     context.locator = tcK7LocatorClient::instance();
+    context.nic = &app.nic();
+    context.logger = &app;
+    context.stylesFolder = app.styles_folder();
+    context.archiveToolFolder = app.archive_tool_folder();
+    context.launchCredentials = app.launch_credentials();
     return context;
 }
 
@@ -141,7 +146,7 @@ int RunHelmsview(int argc, char** argv)
     CrcInitTables();
 
     // The device locator listens on the card settled above; a card chosen later is not followed.
-    tcK7LocatorClient::instance()->init(global->get_nic_address());
+    tcK7LocatorClient::instance()->init(global->nic().get_nic_address());
     // The one context of the pages, handed down from the window to everything it builds.
     const tcPageContext context = ProgramPageContext(*global, db);
     auto window = std::make_unique<tcK7AppWidget>(context);

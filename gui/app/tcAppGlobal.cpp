@@ -5,6 +5,7 @@
 #include "common/platform/AppDataFolder.h"
 #include "gui/app/NicValidation.h"
 #include "gui/appbase/LogCategories.h"
+#include "gui/appbase/tcNicChoice.h"
 #include "gui/comm/tcSigCapHubLookup.h"
 #include "gui/config/dialogs/tcConfigManagerDialogs.h"
 #include "gui/config/tcConfigManager.h"
@@ -92,6 +93,27 @@ tcAppGlobal::tcAppGlobal(const QStringList& arguments, tcAppSeams seams)
     : tcAppGlobal(arguments, tcStartOptions::Parse(arguments), std::move(seams))
 {}
 
+// The program's choice of card: a new choice is also stored as nic() describes.
+class tcStoredNicChoice final : public tcNicChoice
+{
+public:
+    explicit tcStoredNicChoice(tcAppGlobal& app) : m_app(app) {}
+
+    void set_nic(const QString& address, const QString& mac) override
+    {
+        m_app.store_nic(address, mac);
+    }
+    std::vector<tcNetworkAdapter> list_adapters() const override
+    {
+        return m_app.adapter_lister()();
+    }
+    // Takes the pair as the current one without storing it.
+    void hold(const QString& address, const QString& mac) { tcNicChoice::set_nic(address, mac); }
+
+private:
+    tcAppGlobal& m_app;
+};
+
 tcAppGlobal::tcAppGlobal(const QStringList& arguments, const tcStartOptions& options,
                          tcAppSeams seams)
     : m_seams(std::move(seams)), m_dataFolderOption(options.dataFolder),
@@ -102,7 +124,13 @@ tcAppGlobal::tcAppGlobal(const QStringList& arguments, const tcStartOptions& opt
     g_app = this;
     set_engineering_mode(options.engineering);
     if (!m_seams.restartLogger)
-        m_seams.restartLogger = [this] { return tcAppGlobalBase::restart_logger_service(); };
+        m_seams.restartLogger = [this] {
+            return RestartMachineService([this](const QString& text) {
+                DebugTrace(text);
+                emit sig_write_to_log(0, 0, text);
+            });
+        };
+    m_nic = std::make_unique<tcStoredNicChoice>(*this);
     determine_user_name();
     init_settings();
 }
@@ -239,7 +267,7 @@ tcFtpAccount tcAppGlobal::unit_ftp_login() const
 QString tcAppGlobal::archive_tool_folder() const
 {
     const QString folder = m_stores.read_setting(kSettingArchiveToolFolder, QString()).toString();
-    return folder.isEmpty() ? tcAppGlobalBase::archive_tool_folder() : folder;
+    return folder.isEmpty() ? QStringLiteral("/usr/bin") : folder;
 }
 
 tcLaunchCredentials tcAppGlobal::launch_credentials() const
@@ -322,13 +350,13 @@ void tcAppGlobal::read_app_settings()
             return;
         save_setting(kSettingNicAddress, address);
     }
-    tcAppGlobalBase::set_nic(address, mac);
+    m_nic->hold(address, mac);
 
     const auto found = MacForAddress(m_seams.listAdapters(), address);
     if (found && MacText(*found) != mac) {
         qCDebug(lcApp) << "tcAppGlobalBase::init_settings - Setting NIC MAC address to match "
                           "specified NIC card.";
-        set_nic(address, MacText(*found));
+        store_nic(address, MacText(*found));
     }
 }
 
@@ -340,12 +368,17 @@ void tcAppGlobal::set_crcmsd(uint32_t value)
     save_setting(kSettingCrcmsd, value);
 }
 
-void tcAppGlobal::set_nic(const QString& address, const QString& mac)
+tcNicChoice& tcAppGlobal::nic() const
 {
-    if (address != get_nic_address() || mac != get_nic_mac()) {
+    return *m_nic;
+}
+
+void tcAppGlobal::store_nic(const QString& address, const QString& mac)
+{
+    if (address != m_nic->get_nic_address() || mac != m_nic->get_nic_mac()) {
         save_setting(kSettingNicAddress, address);
         save_setting(kSettingNicMac, mac);
-        tcAppGlobalBase::set_nic(address, mac);
+        m_nic->hold(address, mac);
     }
     if (m_iniNic.first == address && m_iniNic.second == mac)
         return;
@@ -394,7 +427,7 @@ void tcAppGlobal::set_nic_by_address(const QString& address)
 {
     const auto found = MacForAddress(m_seams.listAdapters(), address);
     if (found)
-        set_nic(address, MacText(*found));
+        store_nic(address, MacText(*found));
 }
 
 bool tcAppGlobal::restart_logger_service()

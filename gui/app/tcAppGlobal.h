@@ -4,6 +4,9 @@
 #include "gui/app/tcSettingsStores.h"
 #include "gui/app/tcStartOptions.h"
 #include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/appbase/tcLoggerSettings.h"
+#include "gui/appbase/tcNicChoice.h"
+#include "gui/appbase/tcProductTemplates.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/comm/tcTrellFtp.h"
 #include "gui/config/tcConfigManagerHost.h"
@@ -29,6 +32,7 @@ class tcPrefManager;
 class tcSigCapHubLookup;
 class tcSigUserInfo;
 class tcSigUserInfoListener;
+class tcStoredNicChoice;
 
 // An address and MAC pair of a network card as text.
 using tcNicPair = std::pair<QString, QString>;
@@ -46,10 +50,11 @@ struct tcAppSeams
 };
 
 // The application object of Helmsview: the base's services, the folders and settings stores,
-// the ini file shared with the logger, the network card, and the managers every window uses.
+// the logger's settings in the ini file shared with it, the network card, and the managers every
+// window uses.
 // Built by `main` right after the application object, deleted last. GUI thread only, apart from
 // the settings stores' own locking.
-class tcAppGlobal : public tcAppGlobalBase
+class tcAppGlobal : public tcAppGlobalBase, public tcLoggerSettings
 {
     Q_OBJECT
 
@@ -65,23 +70,27 @@ public:
     // source a unit deletes; then the operators' per-signal texts, loaded at once and served to the
     // system database; then the configuration manager.
     void create_managers(tcSystemState& system);
-    tcSquareManager* hub() const override { return m_hub.get(); }
-    tcPrefManager* pref_manager() const override { return m_prefs.get(); }
-    tcIconManager* icon_manager() const override { return m_icons.get(); }
-    tcMeterMgr* meter_mgr() const override { return m_meterMgr.get(); }
-    tcSigUserInfo* sig_user_info() const override { return m_sigUserInfo.get(); }
-    tcConfigManager* config_manager() const override { return m_configManager.get(); }
-    QString styles_folder() const override { return m_stylesDir.path(); }
+    // Each manager is null before create_managers.
+    tcSquareManager* hub() const { return m_hub.get(); }
+    tcPrefManager* pref_manager() const { return m_prefs.get(); }
+    tcIconManager* icon_manager() const { return m_icons.get(); }
+    tcMeterMgr* meter_mgr() const { return m_meterMgr.get(); }
+    tcSigUserInfo* sig_user_info() const { return m_sigUserInfo.get(); }
+    tcConfigManager* config_manager() const { return m_configManager.get(); }
+    // The program's folder "styles" of data files it ships (the time zone list).
+    QString styles_folder() const { return m_stylesDir.path(); }
     int trells_sort_by() const override;
     bool manual_master_pref() const override;
     int sig_label_style() const override;
 
-    // Also saves the pair, writes it to the ini file and restarts the logger when the ini file
-    // held another pair; a failed restart is told in a warning box.
-    void set_nic(const QString& address, const QString& mac) override;
+    // The network card of the audio network. A choice is also saved, written to the ini file,
+    // and the logger restarted when the ini file held another pair; a failed restart is told in
+    // a warning box.
+    tcNicChoice& nic() const;
     // Through the MAC of the card with that address or name; nothing when no card has it.
     void set_nic_by_address(const QString& address);
-    // Through the seam; the base's restart of the machine's service by default.
+    // Through the seam; the restart of the machine's service by default, each step told as a
+    // debug line and in sig_write_to_log.
     [[nodiscard]] bool restart_logger_service() override;
 
     // The logger's settings in the ini file's group "Network": each returns true when the value
@@ -114,7 +123,6 @@ public:
     tcSettingsStores& stores() { return m_stores; }
     const tcAppDirectories& directories() const { return m_dirs; }
     const tfListAdapters& adapter_lister() const { return m_seams.listAdapters; }
-    std::vector<tcNetworkAdapter> list_adapters() const override { return m_seams.listAdapters(); }
 
     QString user_name() const { return m_userName; }
     uint32_t crcmsd() const { return m_crcmsd; }
@@ -133,8 +141,10 @@ public:
     // default.
     tcFtpAccount unit_ftp_login() const;
     // The setting "ArchiveToolFolder" of the global store; "/usr/bin" without it.
-    QString archive_tool_folder() const override;
-    tcLaunchCredentials launch_credentials() const override;
+    QString archive_tool_folder() const;
+    // The two texts appended to the command line of another maker's program; the built-in ones
+    // until the settings name others.
+    tcLaunchCredentials launch_credentials() const;
     uint32_t logger_max_files_sys() const override { return m_loggerMaxFilesSys; }
     uint32_t logger_max_filesize_sys() const override { return m_loggerMaxFilesizeSys; }
     uint32_t logger_max_files_lio() const override { return m_loggerMaxFilesLio; }
@@ -162,6 +172,9 @@ private:
     void read_app_settings();
     // The account's name from the password database; unchanged when it has none.
     void determine_user_name();
+    friend class tcStoredNicChoice;
+    // The choice of the card as nic() describes it.
+    void store_nic(const QString& address, const QString& mac);
     // Stores and writes one logger setting; false when it is unchanged.
     template <typename T>
     [[nodiscard]] bool set_logger_value(T& member, T value, const QString& key,
@@ -199,6 +212,7 @@ private:
     QPointer<QProgressDialog> mpProgressDlg;
     bool m_progressComplete = false;
 
+    std::unique_ptr<tcStoredNicChoice> m_nic;
     std::unique_ptr<tcSquareManager> m_hub;
     std::unique_ptr<tcSigCapHubLookup> m_sigCapLookup;
     std::unique_ptr<tcPrefManager> m_prefs;

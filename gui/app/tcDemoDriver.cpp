@@ -1,9 +1,9 @@
 #include "gui/app/tcDemoDriver.h"
 
 #include "common/core/SignalId.h"
+#include "gui/app/tcAppGlobal.h"
 #include "gui/app/tcPasswordStore.h"
 #include "gui/appbase/LogCategories.h"
-#include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/crosspoint/tcCrossPointCell.h"
 #include "gui/crosspoint/tcXPDlg.h"
@@ -56,8 +56,7 @@ void SendClick(QWidget* target, const QPoint& point)
 
 } // namespace
 
-std::unique_ptr<tcDemoDriver> tcDemoDriver::FromEnvironment(tcK7AppWidget& window,
-                                                            tcAppGlobalBase& app)
+std::unique_ptr<tcDemoDriver> tcDemoDriver::FromEnvironment(tcK7AppWidget& window, tcAppGlobal& app)
 {
     const int units = qEnvironmentVariableIntValue("HELMSVIEW_DEMO_UNITS");
     if (units <= 0)
@@ -66,7 +65,7 @@ std::unique_ptr<tcDemoDriver> tcDemoDriver::FromEnvironment(tcK7AppWidget& windo
                                           qEnvironmentVariable("HELMSVIEW_DEMO_GRAB"));
 }
 
-tcDemoDriver::tcDemoDriver(tcK7AppWidget& window, tcAppGlobalBase& app, int units, QString grabFile)
+tcDemoDriver::tcDemoDriver(tcK7AppWidget& window, tcAppGlobal& app, int units, QString grabFile)
     : m_window(window), m_app(app), m_units(units), m_grabFile(std::move(grabFile))
 {
     m_poll.setInterval(kPollMs);

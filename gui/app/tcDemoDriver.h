@@ -7,7 +7,7 @@
 #include <memory>
 
 class QSettings;
-class tcAppGlobalBase;
+class tcAppGlobal;
 class tcK7AppWidget;
 
 // The demo's hand on the program, asked for by the environment of run.sh and of its test, so that
@@ -26,10 +26,9 @@ class tcDemoDriver : public QObject
 {
 public:
     // Null when the environment asks for no demo.
-    static std::unique_ptr<tcDemoDriver> FromEnvironment(tcK7AppWidget& window,
-                                                         tcAppGlobalBase& app);
+    static std::unique_ptr<tcDemoDriver> FromEnvironment(tcK7AppWidget& window, tcAppGlobal& app);
 
-    tcDemoDriver(tcK7AppWidget& window, tcAppGlobalBase& app, int units, QString grabFile);
+    tcDemoDriver(tcK7AppWidget& window, tcAppGlobal& app, int units, QString grabFile);
 
     // True when the login may be skipped: no password is set, so the empty entry matches.
     [[nodiscard]] static bool LoginWithoutPassword(QSettings& store);
@@ -55,7 +54,7 @@ private:
     void SaveLogPage(int lines);
 
     tcK7AppWidget& m_window;
-    tcAppGlobalBase& m_app;
+    tcAppGlobal& m_app;
     const int m_units;
     const QString m_grabFile;
     teStep m_step = teStep::WaitForStudio;

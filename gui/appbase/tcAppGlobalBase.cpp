@@ -2,8 +2,6 @@
 
 #include "common/core/AppBrand.h"
 #include "common/core/TextHelpers.h"
-#include "common/platform/NetworkAdapters.h"
-#include "gui/appbase/QtServiceController.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -30,70 +28,6 @@ void tcAppGlobalBase::slot_ShowProgressMsg(const QString& text, int percent)
 {
     static_cast<void>(text);
     static_cast<void>(percent);
-}
-
-void tcAppGlobalBase::set_nic(const QString& address, const QString& mac)
-{
-    if (address == m_nicAddress && mac == m_nicMac) {
-        return;
-    }
-    m_nicAddress = address;
-    m_nicMac = mac;
-    emit sig_nic_changed();
-}
-
-bool tcAppGlobalBase::set_logger_udp_port(uint16_t port)
-{
-    static_cast<void>(port);
-    return false;
-}
-
-bool tcAppGlobalBase::set_logger_max_files_sys(uint32_t count)
-{
-    static_cast<void>(count);
-    return false;
-}
-
-bool tcAppGlobalBase::set_logger_max_filesize_sys(uint32_t size)
-{
-    static_cast<void>(size);
-    return false;
-}
-
-bool tcAppGlobalBase::set_logger_max_files_lio(uint32_t count)
-{
-    static_cast<void>(count);
-    return false;
-}
-
-bool tcAppGlobalBase::set_logger_max_filesize_lio(uint32_t size)
-{
-    static_cast<void>(size);
-    return false;
-}
-
-std::vector<tcNetworkAdapter> tcAppGlobalBase::list_adapters() const
-{
-    return ListNetworkAdapters();
-}
-
-bool tcAppGlobalBase::restart_logger_service()
-{
-    const QString name = QLatin1String(kLoggerServiceName);
-    QtServiceController controller(name);
-    const auto tell = [this, &name](bool done, const char* step) {
-        const QString text =
-            QStringLiteral("The service \"%1\" %2 %3.")
-                .arg(name, done ? QStringLiteral("was") : QStringLiteral("was not"),
-                     QLatin1String(step));
-        DebugTrace(text);
-        emit sig_write_to_log(0, 0, text);
-    };
-    const bool stopped = controller.StopService();
-    tell(stopped, "stopped");
-    const bool started = controller.StartService();
-    tell(started, "started");
-    return stopped && started;
 }
 
 void tcAppGlobalBase::set_log_line_sender(tfLogLineSender sender)

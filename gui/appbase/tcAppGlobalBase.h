@@ -2,7 +2,6 @@
 
 #include "common/core/tcDynArray.h"
 #include "common/core/tcString.h"
-#include "gui/appbase/tcProductTemplates.h"
 #include "gui/appbase/tcSigDbRec.h"
 
 #include <QByteArray>
@@ -14,19 +13,11 @@
 #include <functional>
 #include <mutex>
 #include <string>
-#include <vector>
 
 class QWidget;
-class tcIconManager;
-class tcMeterMgr;
-class tcSigUserInfo;
-class tcConfigManager;
-class tcPrefManager;
-class tcSquareManager;
-struct tcNetworkAdapter;
 
-// The part of the application object that needs no widgets: display texts of signals, the
-// network card and the brand. It is handed to what reads it; the widget half in gui/app derives
+// The part of the application object that needs no widgets: display texts of signals and the
+// brand. It is handed to what reads it; the widget half in gui/app derives
 // from it. GUI thread only, apart from DebugTrace and the read-only getters of values set before
 // other threads start.
 class tcAppGlobalBase : public QObject
@@ -36,10 +27,6 @@ class tcAppGlobalBase : public QObject
 public:
     // The grid label style of the main crosspoint until the preferences set it.
     static constexpr int kDefaultLabelStyle = 2;
-    static constexpr uint16_t kDefaultLoggerPort = 52100;
-    static constexpr uint32_t kDefaultLoggerMaxFiles = 30;
-    static constexpr uint32_t kDefaultLoggerMaxFilesize = 500;
-    static constexpr const char* kLoggerServiceName = "Telvinet IP Logger";
     // A line of the program for the system log is cut to one less than this when longer.
     static constexpr int kMaxLogLine = 1400;
 
@@ -48,12 +35,6 @@ public:
 
     // "hh::mm::ss:zzz text" on the debug output; any thread.
     static void DebugTrace(const QString& text);
-
-    // The chosen network card's IPv4 address and MAC as text; empty when none is chosen.
-    QString get_nic_address() const { return m_nicAddress; }
-    QString get_nic_mac() const { return m_nicMac; }
-    // Emits sig_nic_changed when the address or the MAC changed.
-    virtual void set_nic(const QString& address, const QString& mac);
 
     // The program runs as the second brand.
     static bool is_vxq_mode();
@@ -79,32 +60,8 @@ public:
     virtual int trells_sort_by() const { return 0; }
     // The route-master, clock-master and slave-mode texts of the unit status table are shown.
     virtual bool manual_master_pref() const { return false; }
-    // The operator's preferences, which the widget half creates with its managers; null before.
-    virtual tcPrefManager* pref_manager() const { return nullptr; }
-    // The icons of units, surfaces and products, made with the managers too; null before.
-    virtual tcIconManager* icon_manager() const { return nullptr; }
-
-    // The meter manager the strips subscribe to; null until the widget half has created it.
-    virtual tcMeterMgr* meter_mgr() const { return nullptr; }
-    // The unit hub of the widget half's managers; null before.
-    virtual tcSquareManager* hub() const { return nullptr; }
-    // Where the logger relays the system log to the main window on this host.
-    virtual uint16_t logger_udp_port() const { return kDefaultLoggerPort; }
-    // The folder of the system's archive programs ("gzip", "tar") that unpack release archives.
-    virtual QString archive_tool_folder() const { return QStringLiteral("/usr/bin"); }
-    // The two texts appended to the command line of another maker's program; the built-in ones
-    // until the settings name others.
-    virtual tcLaunchCredentials launch_credentials() const { return {}; }
     // The program is the active application of the desktop.
     virtual bool application_active() const { return false; }
-    // The operators' per-signal texts; null until the widget half has created them.
-    virtual tcSigUserInfo* sig_user_info() const { return nullptr; }
-    // Unit and whole-system backups and restores; made with the widget half's managers, null
-    // before.
-    virtual tcConfigManager* config_manager() const { return nullptr; }
-    // The program's folder "styles" of data files it ships (the time zone list); empty where there
-    // is none, and then nothing is read from it.
-    virtual QString styles_folder() const { return {}; }
 
     // "LIO", "Mono", "Stereo", "Surround 5.1", or empty for any other code.
     static QString width_text(uint32_t width);
@@ -118,30 +75,6 @@ public:
     QString sig_label(const tcSigDbRec& item, bool summed) const;
     // "No Source" or "No Destination" for 0xFFFF, else sig_id_text.
     QString endpoint_id_text(bool source, uint32_t id) const;
-
-    // The logger's settings, kept in the ini file shared with the logger (group "Network"). Each
-    // setter writes its value only when it differs and returns true when it did; the caller
-    // restarts the logger when any did. Without an ini file (here) nothing is stored and the
-    // defaults stand.
-    virtual uint32_t logger_max_files_sys() const { return kDefaultLoggerMaxFiles; }
-    virtual uint32_t logger_max_filesize_sys() const { return kDefaultLoggerMaxFilesize; }
-    virtual uint32_t logger_max_files_lio() const { return kDefaultLoggerMaxFiles; }
-    virtual uint32_t logger_max_filesize_lio() const { return kDefaultLoggerMaxFilesize; }
-    [[nodiscard]] virtual bool set_logger_udp_port(uint16_t port);
-    [[nodiscard]] virtual bool set_logger_max_files_sys(uint32_t count);
-    [[nodiscard]] virtual bool set_logger_max_filesize_sys(uint32_t size);
-    [[nodiscard]] virtual bool set_logger_max_files_lio(uint32_t count);
-    [[nodiscard]] virtual bool set_logger_max_filesize_lio(uint32_t size);
-    // The ini file shared with the logger; empty where there is none.
-    virtual QString get_ini_path() const { return {}; }
-    // The folder the logger writes its files to; empty where it is not known.
-    virtual QString GetLoggerFolder() const { return {}; }
-    // The machine's network cards, among which the operator picks the audio network's.
-    virtual std::vector<tcNetworkAdapter> list_adapters() const;
-
-    // Stops the logger service, then starts it (also when the stop failed), telling each step as
-    // a debug line and in sig_write_to_log; true when both succeeded.
-    [[nodiscard]] virtual bool restart_logger_service();
 
     // Sends the line as 8-bit text to the logger's system log; true when it was sent whole.
     using tfLogLineSender = std::function<bool(const char* line)>;
@@ -172,14 +105,11 @@ public slots:
     virtual void slot_ShowProgressMsg(const QString& text, int percent);
 
 signals:
-    void sig_nic_changed();
     void sig_sigdotted_changed();
     // A line for the log window: source 0 is the program itself.
     void sig_write_to_log(int source, int unit, const QString& text);
 
 private:
-    QString m_nicAddress;
-    QString m_nicMac;
     bool m_mcastRelaxed = false;
     bool m_engineeringMode = false;
     bool m_sigDotted = false;

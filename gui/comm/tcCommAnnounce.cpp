@@ -3,7 +3,7 @@
 #include "common/core/ByteCodec.h"
 #include "common/core/LogDatagram.h"
 #include "common/core/TextHelpers.h"
-#include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/appbase/tcNicChoice.h"
 
 #include <QDebug>
 #include <QMetaMethod>
@@ -105,14 +105,14 @@ void tcCommAnnounce::Init(const char* address, uint16_t port, teMode mode)
 
 // The receive thread must not ask the application, which belongs to the GUI thread, so the
 // channel keeps its own copy of the card's address.
-void tcCommAnnounce::FollowNetworkCard(const tcAppGlobalBase& app)
+void tcCommAnnounce::FollowNetworkCard(const tcNicChoice& nic)
 {
-    const auto take = [this, &app] {
+    const auto take = [this, &nic] {
         QMutexLocker lock(&m_mutex);
-        m_cardAddress = app.get_nic_address();
+        m_cardAddress = nic.get_nic_address();
     };
     take();
-    connect(&app, &tcAppGlobalBase::sig_nic_changed, this, take);
+    connect(&nic, &tcNicChoice::sig_nic_changed, this, take);
 }
 
 void tcCommAnnounce::Stop()

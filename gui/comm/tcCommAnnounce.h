@@ -18,7 +18,7 @@
 #include <mutex>
 #include <vector>
 
-class tcAppGlobalBase;
+class tcNicChoice;
 class tcCommAnnounce;
 
 // The receive thread of one channel.
@@ -100,10 +100,10 @@ public:
     // Stores what the channel is, without a socket or thread: what Dispatch does with a datagram
     // follows from it. `address` is dotted text; text that is no address gives 255.255.255.255.
     void Configure(const char* address, uint16_t port, teMode mode);
-    // A group member binds to and sends on the network card `app` names, taken now and whenever
-    // it changes, for its next open; `app` must outlive the channel. Call before Init; without it
+    // A group member binds to and sends on the network card `nic` names, taken now and whenever
+    // it changes, for its next open; `nic` must outlive the channel. Call before Init; without it
     // the system picks the card.
-    void FollowNetworkCard(const tcAppGlobalBase& app);
+    void FollowNetworkCard(const tcNicChoice& nic);
     // Configure, then starts the receive thread; once, after the signals are connected.
     void Init(const char* address, uint16_t port, teMode mode);
     // Nothing is handed on or sent from now on, also after the socket is opened anew.

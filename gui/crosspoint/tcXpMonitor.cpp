@@ -290,7 +290,7 @@ void tcXpMonitor::slot_square_listen_response(int srcId, int streamAddress, int 
     qDebug("nStreamMcAddr = %08X  nStreamPort = %d", group, port);
 
     auto receiver = std::make_unique<tcMulticastAudio>();
-    const QHostAddress card(m_context.app.get_nic_address());
+    const QHostAddress card(m_context.NicAddress());
     const uint32_t cardAddress =
         card.protocol() == QAbstractSocket::IPv4Protocol ? card.toIPv4Address() : 0;
     // A unit that knows no stream for the source (a missing alias base) answers group 0: that

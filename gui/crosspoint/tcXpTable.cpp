@@ -1,7 +1,6 @@
 #include "gui/crosspoint/tcXpTable.h"
 
 #include "common/core/SharedHelpers.h"
-#include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/crosspoint/tcCrossPointCell.h"
 #include "gui/crosspoint/tcXpGridHost.h"
 #include "gui/widgets/ProgramImages.h"
@@ -61,14 +60,14 @@ void tcXpTable::Init(tcXpGridHost* host, int mode, const tcPageContext& context)
     m_host = host;
     m_mode = mode;
     m_db = &context.db;
-    m_app = &context.app;
+    m_prefs = context.prefs;
     m_meters = context.meters;
     slot_prefs_changed();
 }
 
 const tcPrefManager* tcXpTable::Prefs() const
 {
-    return m_app != nullptr ? m_app->pref_manager() : nullptr;
+    return m_prefs;
 }
 
 tcXpColorScheme tcXpTable::GridScheme() const

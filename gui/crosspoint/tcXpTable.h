@@ -9,7 +9,6 @@
 #include <array>
 #include <vector>
 
-class tcAppGlobalBase;
 class tcCrossPointCell;
 class tcDbController;
 class tcMeterMgr;
@@ -103,7 +102,7 @@ private:
     int m_mode = kModeMain;
     tcXpGridHost* m_host = nullptr;
     tcDbController* m_db = nullptr;
-    const tcAppGlobalBase* m_app = nullptr;
+    const tcPrefManager* m_prefs = nullptr;
     tcMeterMgr* m_meters = nullptr;
     QImage m_background;
     QImage m_scaledBackground;

@@ -3,6 +3,7 @@
 #include "common/core/SharedHelpers.h"
 #include "gui/appbase/TrellTypeNames.h"
 #include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/appbase/tcLoggerSettings.h"
 #include "gui/comm/RelayedLogLine.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/crosspoint/tcXPDlg.h"
@@ -145,7 +146,7 @@ tcK7AppWidget::tcK7AppWidget(const tcPageContext& context, QWidget* parent, Qt::
     auto* bkgndTimer = new QTimer(this);
     connect(bkgndTimer, &QTimer::timeout, this, &tcK7AppWidget::slot_bkgnd_timer_update);
     bkgndTimer->start(m_seams.bkgndTimerMs);
-    m_driverWatch = new tcLocalDriverWatch(m_app, this, m_seams.driverWarnDelayMs);
+    m_driverWatch = new tcLocalDriverWatch(m_app, *m_context.nic, this, m_seams.driverWarnDelayMs);
     m_meterFeed = std::make_unique<tcMeterFeed>(m_context.units, m_context.meters, *m_tabs);
     auto* meterTimer = new QTimer(this);
     connect(meterTimer, &QTimer::timeout, this, &tcK7AppWidget::slot_meter_timer_update);
@@ -210,7 +211,7 @@ void tcK7AppWidget::check_local_pc_driver(uint32_t ip, const IddTlnxLocator::tcD
 void tcK7AppWidget::open_channels()
 {
     const auto systemId = static_cast<uint16_t>(m_systemId);
-    m_channels = new tcMainWindowChannels(systemId, m_app, this);
+    m_channels = new tcMainWindowChannels(systemId, *m_context.nic, this);
     connect(m_channels->log_relay(), &tcCommAnnounce::sig_logger_message, this,
             &tcK7AppWidget::slot_logger_message, Qt::QueuedConnection);
     // Each copy has this one receiver, which frees it.
@@ -218,7 +219,7 @@ void tcK7AppWidget::open_channels()
             &tcK7AppWidget::slot_announce_message, Qt::QueuedConnection);
     connect(m_channels->announce(), &tcCommAnnounce::sig_announce_message_pingCall, this,
             &tcK7AppWidget::slot_announce_message_pingCall, Qt::QueuedConnection);
-    m_channels->OpenLogRelay(m_app.logger_udp_port());
+    m_channels->OpenLogRelay(m_context.logger->logger_udp_port());
     m_channels->OpenAnnounce();
     open_log_line_sender();
     if (tcMeterMgr* meters = m_context.meters) {

@@ -48,8 +48,9 @@ class tcDevInfo;
 // one-line forwarders where a topic class does the work.
 //
 // Built once by the start-up after the databases are open, with the application's managers
-// created and the pages' context, which it hands down to what it builds; the hub, the application
-// and everything the context names outlive it. GUI thread only.
+// created and the pages' context, which it hands down to what it builds and which names the
+// hub, the network card and the logger's settings; the hub, the application and everything the
+// context names outlive it. GUI thread only.
 class tcK7AppWidget : public QMainWindow,
                       public tcHubView,
                       public tcAes67DeviceChoice,

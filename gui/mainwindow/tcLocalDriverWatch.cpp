@@ -2,13 +2,15 @@
 
 #include "common/core/tcString.h"
 #include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/appbase/tcNicChoice.h"
 #include "gui/discovery/tcDevInfo.h"
 #include "gui/widgets/tcAsker.h"
 
 #include <QCoreApplication>
 
-tcLocalDriverWatch::tcLocalDriverWatch(tcAppGlobalBase& app, QWidget* boxParent, int delayMs)
-    : m_app(app), m_boxParent(boxParent)
+tcLocalDriverWatch::tcLocalDriverWatch(tcAppGlobalBase& app, const tcNicChoice& nic,
+                                       QWidget* boxParent, int delayMs)
+    : m_app(app), m_nic(nic), m_boxParent(boxParent)
 {
     m_warnTimer.setSingleShot(true);
     m_warnTimer.setInterval(delayMs);
@@ -22,7 +24,7 @@ void tcLocalDriverWatch::check_local_pc_driver(uint32_t ip, const IddTlnxLocator
 {
     if (m_detected)
         return;
-    const uint32_t own = IpStrToU32(m_app.get_nic_address().toLatin1().constData());
+    const uint32_t own = IpStrToU32(m_nic.get_nic_address().toLatin1().constData());
     if (own == ip && record.GetProduct() == kDriverProduct)
         emit sig_local_driver_detected(ip, QString::fromLatin1(record.GetName().c_str()));
 }
@@ -53,6 +55,6 @@ void tcLocalDriverWatch::slot_local_driver_detected_timeout()
         QCoreApplication::quit();
     const QString line =
         QStringLiteral("Choosing to run Helmsview and PC Driver (%1) on same system: %2")
-            .arg(m_driverName, m_app.get_nic_address());
+            .arg(m_driverName, m_nic.get_nic_address());
     m_app.send_log_line("Warning", line.toLatin1().constData());
 }

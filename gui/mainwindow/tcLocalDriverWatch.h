@@ -8,6 +8,7 @@
 
 class QWidget;
 class tcAppGlobalBase;
+class tcNicChoice;
 namespace IddTlnxLocator {
 class tcDevInfo;
 }
@@ -23,7 +24,10 @@ public:
     static constexpr int kWarnDelayMs = 60000;
     static constexpr const char* kDriverProduct = "PC Drvr";
 
-    tcLocalDriverWatch(tcAppGlobalBase& app, QWidget* boxParent, int delayMs = kWarnDelayMs);
+    // The warning's choice goes to the system log through `app`; `nic` names this PC's card.
+    // Both outlive the watch.
+    tcLocalDriverWatch(tcAppGlobalBase& app, const tcNicChoice& nic, QWidget* boxParent,
+                       int delayMs = kWarnDelayMs);
 
     // A record the locator fetched, keyed by its IP address.
     void check_local_pc_driver(uint32_t ip, const IddTlnxLocator::tcDevInfo& record);
@@ -38,6 +42,7 @@ public slots:
 
 private:
     tcAppGlobalBase& m_app;
+    const tcNicChoice& m_nic;
     QWidget* m_boxParent;
     // Set by the first detection, never cleared.
     bool m_detected = false;

@@ -2,14 +2,14 @@
 
 #include "gui/meters/tcMeterMgr.h"
 
-tcMainWindowChannels::tcMainWindowChannels(uint16_t systemId, const tcAppGlobalBase& app,
+tcMainWindowChannels::tcMainWindowChannels(uint16_t systemId, const tcNicChoice& nic,
                                            QObject* parent)
     : QObject(parent), m_logRelay(std::make_unique<tcCommAnnounce>(systemId)),
       m_announce(std::make_unique<tcCommAnnounce>(systemId)),
       m_meters(std::make_unique<tcCommAnnounce>(systemId))
 {
-    m_announce->FollowNetworkCard(app);
-    m_meters->FollowNetworkCard(app);
+    m_announce->FollowNetworkCard(nic);
+    m_meters->FollowNetworkCard(nic);
     m_pingWait.setInterval(kPingWaitMs);
     connect(&m_pingWait, &QTimer::timeout, this, &tcMainWindowChannels::slot_ping_when_open);
 }

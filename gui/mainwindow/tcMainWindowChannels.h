@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-class tcAppGlobalBase;
+class tcNicChoice;
 class tcMeterMgr;
 
 // The main window's three UDP receivers: the system log the logger relays on loopback, the units'
@@ -23,9 +23,9 @@ public:
     // How often the start-up ping call waits for the announcement socket.
     static constexpr int kPingWaitMs = 20;
 
-    // The announcement and meter channels follow the network card `app` names; it must outlive
+    // The announcement and meter channels follow the network card `nic` names; it must outlive
     // the channels.
-    tcMainWindowChannels(uint16_t systemId, const tcAppGlobalBase& app, QObject* parent = nullptr);
+    tcMainWindowChannels(uint16_t systemId, const tcNicChoice& nic, QObject* parent = nullptr);
     ~tcMainWindowChannels() override;
 
     tcCommAnnounce* log_relay() const { return m_logRelay.get(); }

@@ -16,7 +16,7 @@ tcDeviceLauncher::tcDeviceLauncher(const QString& folder, tcLaunchCredentials cr
 {}
 
 tcDeviceLauncher::tcDeviceLauncher(const tcPageContext& context)
-    : tcDeviceLauncher(tcProductTemplates::DefaultFolder(), context.app.launch_credentials(),
+    : tcDeviceLauncher(tcProductTemplates::DefaultFolder(), context.launchCredentials,
                        context.icons)
 {}
 

@@ -101,7 +101,7 @@ tcSysLogDlg::tcSysLogDlg(const tcPageContext& context, QWidget* parent, int tick
     m_ui->copyToClipboard->setToolTip(
         QStringLiteral("Copy entire log to clipboard including filtered entries"));
     m_ui->pushButtonZip->setToolTip(
-        QStringLiteral("Zip all logger files (%1/system)").arg(context.app.GetLoggerFolder()));
+        QStringLiteral("Zip all logger files (%1/system)").arg(context.LoggerFolder()));
 
     m_model = new tcLogModel(context.prefs, this);
     m_proxy = new tcTridSortFilterProxyModel(this);

@@ -57,7 +57,7 @@ tcSysLogZipDlg::~tcSysLogZipDlg()
 
 QString tcSysLogZipDlg::LoggerFolder() const
 {
-    return m_context.app.GetLoggerFolder();
+    return m_context.LoggerFolder();
 }
 
 void tcSysLogZipDlg::showEvent(QShowEvent* event)

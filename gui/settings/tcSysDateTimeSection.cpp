@@ -62,7 +62,7 @@ tcSysDateTimeSection::~tcSysDateTimeSection() = default;
 
 void tcSysDateTimeSection::LoadTimeZones()
 {
-    const QString folder = m_context.app.styles_folder();
+    const QString folder = m_context.stylesFolder;
     if (folder.isEmpty())
         return;
     QFile file(QDir(folder).filePath(kTimeZoneFile));

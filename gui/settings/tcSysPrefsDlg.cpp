@@ -4,6 +4,8 @@
 #include "common/core/TextHelpers.h"
 #include "common/platform/NetworkAdapters.h"
 #include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/appbase/tcLoggerSettings.h"
+#include "gui/appbase/tcNicChoice.h"
 #include "gui/comm/tcSquare.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/db/tcDbController.h"
@@ -205,7 +207,7 @@ void tcSysPrefsDlg::slotRefresh()
     SelectByData(*m_ui->GridLabelsComboBox, m_mainXp.gridLabel);
     SelectByData(*m_ui->TrellSortComboBox, m_prefs.m_trellsSortBy);
     RefreshAppearance();
-    m_ui->label_NetworkInterface->setText(m_context.app.get_nic_address());
+    m_ui->label_NetworkInterface->setText(m_context.NicAddress());
 }
 
 // While connected, clearing and the first item pass through the combo's slot, and so does
@@ -303,18 +305,18 @@ void tcSysPrefsDlg::slot_EnableAdvancedControls_clicked()
 
 void tcSysPrefsDlg::ShowLoggerSettings()
 {
-    const tcAppGlobalBase& app = m_context.app;
-    m_ui->lineEdit_loggerPort->setText(QString::number(app.logger_udp_port()));
-    m_ui->spinBox_loggerMaxFilesSys->setValue(int(app.logger_max_files_sys()));
-    m_ui->spinBox_loggerMaxFilesizeSys->setValue(int(app.logger_max_filesize_sys()));
-    m_ui->spinBox_loggerMaxFilesLio->setValue(int(app.logger_max_files_lio()));
-    m_ui->spinBox_loggerMaxFilesizeLio->setValue(int(app.logger_max_filesize_lio()));
-    m_ui->label_loggerFolder->setText(app.GetLoggerFolder());
+    const tcLoggerSettings& logger = *m_context.logger;
+    m_ui->lineEdit_loggerPort->setText(QString::number(logger.logger_udp_port()));
+    m_ui->spinBox_loggerMaxFilesSys->setValue(int(logger.logger_max_files_sys()));
+    m_ui->spinBox_loggerMaxFilesizeSys->setValue(int(logger.logger_max_filesize_sys()));
+    m_ui->spinBox_loggerMaxFilesLio->setValue(int(logger.logger_max_files_lio()));
+    m_ui->spinBox_loggerMaxFilesizeLio->setValue(int(logger.logger_max_filesize_lio()));
+    m_ui->label_loggerFolder->setText(logger.GetLoggerFolder());
 }
 
 bool tcSysPrefsDlg::IniWritable() const
 {
-    const QFileInfo ini(m_context.app.get_ini_path());
+    const QFileInfo ini(m_context.logger->get_ini_path());
     if (ini.filePath().isEmpty())
         return false;
     if (ini.exists())
@@ -356,21 +358,21 @@ void tcSysPrefsDlg::slot_pushButton_setLogger_clicked()
         Warn(QStringLiteral("The logger port must be a number from 1 to 65535."));
         return;
     }
-    tcAppGlobalBase& app = m_context.app;
-    const bool portChanged = app.set_logger_udp_port(static_cast<uint16_t>(port));
+    tcLoggerSettings& logger = *m_context.logger;
+    const bool portChanged = logger.set_logger_udp_port(static_cast<uint16_t>(port));
     bool changed = portChanged;
-    changed |= app.set_logger_max_files_sys(uint32_t(m_ui->spinBox_loggerMaxFilesSys->value()));
+    changed |= logger.set_logger_max_files_sys(uint32_t(m_ui->spinBox_loggerMaxFilesSys->value()));
     changed |=
-        app.set_logger_max_filesize_sys(uint32_t(m_ui->spinBox_loggerMaxFilesizeSys->value()));
-    changed |= app.set_logger_max_files_lio(uint32_t(m_ui->spinBox_loggerMaxFilesLio->value()));
+        logger.set_logger_max_filesize_sys(uint32_t(m_ui->spinBox_loggerMaxFilesizeSys->value()));
+    changed |= logger.set_logger_max_files_lio(uint32_t(m_ui->spinBox_loggerMaxFilesLio->value()));
     changed |=
-        app.set_logger_max_filesize_lio(uint32_t(m_ui->spinBox_loggerMaxFilesizeLio->value()));
+        logger.set_logger_max_filesize_lio(uint32_t(m_ui->spinBox_loggerMaxFilesizeLio->value()));
     if (portChanged)
         Warn(QStringLiteral("You have changed the communications port parameter for K7Logger.\n"
                             "You must re-start Helmsview for this change to take effect.\n"));
     if (!changed)
         return;
-    if (!app.restart_logger_service())
+    if (!logger.restart_logger_service())
         Warn(QStringLiteral(
             "The K7Logger service was not successfully restarted. This may\nbe a permissions "
             "problem. Please manually re-start the K7Logger service\nwith the proper permissions "
@@ -379,23 +381,23 @@ void tcSysPrefsDlg::slot_pushButton_setLogger_clicked()
 
 void tcSysPrefsDlg::slot_pushButton_openLoggerFolder_clicked()
 {
-    static_cast<void>(m_openUrl(QUrl::fromLocalFile(m_context.app.GetLoggerFolder())));
+    static_cast<void>(m_openUrl(QUrl::fromLocalFile(m_context.logger->GetLoggerFolder())));
 }
 
 void tcSysPrefsDlg::slot_pushButton_SetNIC_clicked()
 {
-    tcAppGlobalBase& app = m_context.app;
-    const QString macBefore = app.get_nic_mac();
-    tcNICSelectDlg dialog(this, [&app] { return app.list_adapters(); });
+    tcNicChoice& nic = *m_context.nic;
+    const QString macBefore = nic.get_nic_mac();
+    tcNICSelectDlg dialog(this, [&nic] { return nic.list_adapters(); });
     if (dialog.populate(true) == QDialog::Accepted) {
         const tcNetworkAdapter chosen = dialog.selected_adapter();
-        app.set_nic(QString::fromStdString(chosen.ipAddress),
+        nic.set_nic(QString::fromStdString(chosen.ipAddress),
                     QString::fromStdString(MacToStr(chosen.mac.data())));
-        m_ui->label_NetworkInterface->setText(app.get_nic_address());
+        m_ui->label_NetworkInterface->setText(nic.get_nic_address());
     }
-    const QString mac = app.get_nic_mac();
+    const QString mac = nic.get_nic_mac();
     if (dialog.adapter_count() > 1 &&
-        (mac.isEmpty() || app.get_nic_address() == QLatin1String("0.0.0.0")))
+        (mac.isEmpty() || nic.get_nic_address() == QLatin1String("0.0.0.0")))
         Warn(QStringLiteral("Your PC has multiple network interfaces\nand you have not specified "
                             "which adapter\nis connected to the TLNX network. Your GUI may\nnot "
                             "function as expected until you assign the correct network"));

@@ -88,7 +88,7 @@ tcK7DetachedInitializeDlg::tcK7DetachedInitializeDlg(const tcPageContext& contex
     m_useSuggested = newUnit;
     m_network =
         tcInitializeNetwork(m_context.units.RouteMasterId(), RouteMasterHost(m_context.units),
-                            CardHost(m_context.app.get_nic_address(), listAdapters), unitIp);
+                            CardHost(m_context.NicAddress(), listAdapters), unitIp);
 
     connect(m_ui->radioButton_add_trell, &QRadioButton::clicked, this,
             &tcK7DetachedInitializeDlg::slot_radioButton_strategy_clicked);

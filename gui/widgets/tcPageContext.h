@@ -1,5 +1,9 @@
 #pragma once
 
+#include "gui/appbase/tcProductTemplates.h"
+
+#include <QString>
+
 class tcAes67DeviceChoice;
 class tcAppGlobalBase;
 class tcCommandSenders;
@@ -8,7 +12,9 @@ class tcDbController;
 class tcHubReader;
 class tcIconManager;
 class tcK7LocatorClient;
+class tcLoggerSettings;
 class tcMeterMgr;
+class tcNicChoice;
 class tcPrefManager;
 class tcSigUserInfo;
 class tcSquareManager;
@@ -30,7 +36,7 @@ struct tcPageContext
     // The units as the hub knows them, read-only.
     const tcHubReader& units;
     tcDbController& db;
-    // Labels, the brand and the settings of the program.
+    // Labels, the brand and the start options of the program.
     tcAppGlobalBase& app;
     // What the units report for the whole system (the hub's own copy, which `units` shows
     // read-only), writable for the pages that edit it: the salvo editor, the LIO function names,
@@ -56,7 +62,22 @@ struct tcPageContext
     int systemId = 0;
     // The program's one locator service, for commands to units that may have no link.
     tcK7LocatorClient* locator = nullptr;
+    // The network card of the audio network, which the operator may choose anew.
+    tcNicChoice* nic = nullptr;
+    // The logger service's settings and its restart.
+    tcLoggerSettings* logger = nullptr;
+    // The program's folder "styles" of data files it ships (the time zone list); empty where there
+    // is none, and then nothing is read from it.
+    QString stylesFolder{};
+    // The folder of the system's archive programs ("gzip", "tar") that unpack release archives.
+    QString archiveToolFolder = QStringLiteral("/usr/bin");
+    // The two texts appended to the command line of another maker's program.
+    tcLaunchCredentials launchCredentials{};
 
     // The preference "Enable Advanced Controls", read anew at each call; off without preferences.
     bool AdvancedControls() const;
+    // The chosen card's IPv4 address as text; empty when none is chosen or there is no choice.
+    QString NicAddress() const;
+    // The folder the logger writes its files to; empty where it is not known.
+    QString LoggerFolder() const;
 };

@@ -51,7 +51,8 @@ public:
     [[nodiscard]] bool Start()
     {
         app = std::make_unique<tcTestApp>();
-        app->set_nic(tcLocatorTestNetwork::kServiceAddress, tcLocatorTestNetwork::kServiceMac);
+        app->m_nic.set_nic(tcLocatorTestNetwork::kServiceAddress,
+                           tcLocatorTestNetwork::kServiceMac);
         app->set_log_line_sender([this](const char* line) {
             log << QString::fromUtf8(line);
             return true;

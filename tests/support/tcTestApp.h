@@ -1,7 +1,14 @@
 #pragma once
 
 #include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/appbase/tcNicChoice.h"
 #include "gui/comm/tcHubPrefs.h"
+
+class tcConfigManager;
+class tcMeterMgr;
+class tcPrefManager;
+class tcSigUserInfo;
+class tcSquareManager;
 
 // The application object of the desktop tests, with the operator preferences that the hub and the
 // proxies read settable by the test, and the preferences manager the windows read when a test
@@ -11,11 +18,10 @@ class tcTestApp : public tcAppGlobalBase
 public:
     int trells_sort_by() const override { return m_sortBy; }
     bool manual_master_pref() const override { return m_manualMaster; }
-    tcPrefManager* pref_manager() const override { return m_prefs; }
-    tcSquareManager* hub() const override { return m_hub; }
-    tcConfigManager* config_manager() const override { return m_configManager; }
-    tcSigUserInfo* sig_user_info() const override { return m_sigUserInfo; }
-    QString styles_folder() const override { return m_stylesFolder; }
+    tcPrefManager* pref_manager() const { return m_prefs; }
+    tcSquareManager* hub() const { return m_hub; }
+    tcConfigManager* config_manager() const { return m_configManager; }
+    tcSigUserInfo* sig_user_info() const { return m_sigUserInfo; }
     // The preferences a hub of the test reads: the members below, as the test sets them.
     tcHubPrefs HubPrefs() const
     {
@@ -29,9 +35,13 @@ public:
     // Not owned; null for none.
     tcSquareManager* m_hub = nullptr;
     // Not owned; null for none.
+    tcMeterMgr* m_meters = nullptr;
+    // Not owned; null for none.
     tcConfigManager* m_configManager = nullptr;
     // Not owned; null for none.
     tcSigUserInfo* m_sigUserInfo = nullptr;
     // Empty for none.
     QString m_stylesFolder;
+    // The card the pages are told of; none until the test chooses one.
+    tcNicChoice m_nic;
 };

@@ -56,7 +56,7 @@ public:
             QStringList{"/opt/k7/Helmsview", "-data", m_env.Path("data")}, seams);
         m_system = tcSystemState();
         app->create_managers(m_system);
-        app->set_nic(QStringLiteral("127.0.0.1"), QStringLiteral("00:00:00:00:00:00"));
+        app->nic().set_nic(QStringLiteral("127.0.0.1"), QStringLiteral("00:00:00:00:00:00"));
         return app;
     }
 

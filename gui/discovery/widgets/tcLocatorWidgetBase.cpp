@@ -123,7 +123,7 @@ void tcLocatorWidgetBase::InitWidgets()
     if (m_buttonSelectNic != nullptr)
         m_buttonSelectNic->setVisible(Has(LocNic));
     if (Has(LocNic) && m_labelNetworkAddress != nullptr)
-        m_labelNetworkAddress->setText(m_context.app.get_nic_address());
+        m_labelNetworkAddress->setText(m_context.NicAddress());
     if (Has(LocView)) {
         if (m_groupView != nullptr)
             m_groupView->setVisible(HasDefaultFilter());

@@ -91,7 +91,7 @@ tcSysVerMgrDlg::tcSysVerMgrDlg(const tcPageContext& context, QWidget* parent)
     : tcK7TabDialog(parent), m_ui(std::make_unique<Ui::tcSysVerMgrDlgClass>()), m_context(context)
 {
     m_ui->setupUi(this);
-    m_unpacker = new tcReleaseUnpacker(context.app.archive_tool_folder(), this);
+    m_unpacker = new tcReleaseUnpacker(context.archiveToolFolder, this);
     const int threads = QThread::idealThreadCount();
     m_ui->spinBox_numThreads->setRange(1, kVerMgrThreadsMax);
     m_ui->spinBox_numThreads->setValue(threads > 0 ? threads : kVerMgrThreadsWithoutCount);

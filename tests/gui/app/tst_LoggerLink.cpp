@@ -47,7 +47,7 @@ private:
     }
     tcProcessServiceControl Control() const
     {
-        return tcProcessServiceControl(QLatin1String(tcAppGlobalBase::kLoggerServiceName),
+        return tcProcessServiceControl(QLatin1String(tcLoggerSettings::kLoggerServiceName),
                                        StateFolder());
     }
     int RunLogger(const QString& argument) const
@@ -166,9 +166,10 @@ void tst_LoggerLink::portChangeRestartsTheLoggerWhichFilesOurLines()
     // The main window's way: the lines go out through the announce channel, to the log group on
     // the loopback card. The card is the base's alone: the ini file keeps none, so the logger
     // listens on every card.
-    app->tcAppGlobalBase::set_nic(QStringLiteral("127.0.0.1"), QStringLiteral("00:00:00:00:00:00"));
+    app->nic().tcNicChoice::set_nic(QStringLiteral("127.0.0.1"),
+                                    QStringLiteral("00:00:00:00:00:00"));
     tcCommAnnounce channel(1);
-    channel.FollowNetworkCard(*app);
+    channel.FollowNetworkCard(app->nic());
     channel.Init("238.38.38.38", tcCommAnnounce::kAnnouncePort, tcCommAnnounce::kModeGroup);
     QTRY_VERIFY_WITH_TIMEOUT(channel.IsOpen(), kStartMs);
     app->set_log_line_sender(

@@ -101,8 +101,8 @@ void tst_NicValidation::validate()
         QCOMPARE(inOutAddress, address);
         QCOMPARE(inOutMac, mac);
     }
-    QCOMPARE(app->get_nic_address(), appliedAddress);
-    QCOMPARE(app->get_nic_mac(), appliedMac);
+    QCOMPARE(app->nic().get_nic_address(), appliedAddress);
+    QCOMPARE(app->nic().get_nic_mac(), appliedMac);
 }
 
 void tst_NicValidation::macForAddress()
@@ -126,8 +126,8 @@ void tst_NicValidation::laterPairsAreTriedInTurn()
     const auto app = Start(TwoCards());
     tcScriptedAsker asker;
     SettleNic(*app, [] { return TwoCards(); });
-    QCOMPARE(app->get_nic_address(), QStringLiteral("192.168.1.7"));
-    QCOMPARE(app->get_nic_mac(), QLatin1String(kMacTextB));
+    QCOMPARE(app->nic().get_nic_address(), QStringLiteral("192.168.1.7"));
+    QCOMPARE(app->nic().get_nic_mac(), QLatin1String(kMacTextB));
     QVERIFY(asker.m_dialogsRun.isEmpty());
     QVERIFY(asker.m_boxes.isEmpty());
 }
@@ -148,8 +148,8 @@ void tst_NicValidation::severalCardsRunTheDialog()
     SettleNic(*app, [] { return TwoCards(); });
     QCOMPARE(asker.m_dialogsRun, QStringList{"tcNICSelectDlgClass"});
     QCOMPARE(listed, (QStringList{"eth0 [10.0.0.5]", "eth1 [192.168.1.7]", "lo [127.0.0.1]"}));
-    QCOMPARE(app->get_nic_address(), QStringLiteral("192.168.1.7"));
-    QCOMPARE(app->get_nic_mac(), QLatin1String(kMacTextB));
+    QCOMPARE(app->nic().get_nic_address(), QStringLiteral("192.168.1.7"));
+    QCOMPARE(app->nic().get_nic_mac(), QLatin1String(kMacTextB));
     QVERIFY(asker.m_boxes.isEmpty());
 }
 
@@ -164,7 +164,7 @@ void tst_NicValidation::cancelledDialogWarns()
         QStringList{"Your PC has multiple network interfaces\nand you have not specified which "
                     "adapter\nis connected to the TLNX network. Your GUI may\nnot function as "
                     "expected until you assign the correct network"});
-    QVERIFY(app->get_nic_address().isEmpty());
+    QVERIFY(app->nic().get_nic_address().isEmpty());
 }
 
 void tst_NicValidation::oneCardRunsNothing()
@@ -175,7 +175,7 @@ void tst_NicValidation::oneCardRunsNothing()
     SettleNic(*app, [loopbackOnly] { return loopbackOnly; });
     QVERIFY(asker.m_dialogsRun.isEmpty());
     QVERIFY(asker.m_boxes.isEmpty());
-    QVERIFY(app->get_nic_address().isEmpty());
+    QVERIFY(app->nic().get_nic_address().isEmpty());
     QVERIFY(!QSettings(m_env.Path("work") + "/global.ini", QSettings::IniFormat)
                  .contains("NIC_Address"));
 }

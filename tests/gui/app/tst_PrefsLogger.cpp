@@ -93,7 +93,7 @@ private:
     }
     tcProcessServiceControl Control() const
     {
-        return tcProcessServiceControl(QLatin1String(tcAppGlobalBase::kLoggerServiceName),
+        return tcProcessServiceControl(QLatin1String(tcLoggerSettings::kLoggerServiceName),
                                        StateFolder());
     }
     int RunLogger(const QString& argument) const
@@ -142,6 +142,8 @@ private:
         if (m_page == nullptr) {
             tcPageContext context{m_units, tcDbController::GetInstance(), *m_app, m_units.State()};
             context.prefs = &m_prefs->Prefs();
+            context.nic = &m_app->nic();
+            context.logger = m_app.get();
             m_page = std::make_unique<tcSysPrefsDlg>(context);
         }
         return *m_page;
@@ -208,7 +210,7 @@ void tst_PrefsLogger::setRestartsTheLogger_data()
     QTest::addColumn<QVariantMap>("stored");
     QTest::addColumn<QStringList>("boxes");
 
-    const QString port = QString::number(tcAppGlobalBase::kDefaultLoggerPort);
+    const QString port = QString::number(tcLoggerSettings::kDefaultLoggerPort);
     QTest::newRow("file limit only")
         << port << 40 << QVariantMap{{kFilesSysKey, 40}} << QStringList{};
     QTest::newRow("port changed") << "52101" << 30 << QVariantMap{{kPortKey, 52101}}

@@ -12,6 +12,7 @@
 #include "gui/widgets/tcIconManager.h"
 #include "gui/widgets/tcPrefManager.h"
 #include "tests/support/tcAppTestEnvironment.h"
+#include "tests/support/tcDebugCapture.h"
 #include "tests/support/tcFakeAdapters.h"
 #include "tests/support/tcScriptedAsker.h"
 
@@ -19,6 +20,7 @@
 #include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -61,6 +63,7 @@ private slots:
     void stylesFolderOfAnInstalledProgram();
     void builtProgramFindsTheTimeZoneList();
     void userInfoComesWithTheManagers();
+    void machineLoggerRestartIsToldInTheLog();
 
 private:
     std::unique_ptr<tcAppGlobal> Start(std::vector<tcNetworkAdapter> adapters = TwoCards(),
@@ -227,8 +230,8 @@ void tst_tcAppGlobal::archiveToolFolderComesFromTheSettings()
 void tst_tcAppGlobal::firstStartLeavesTheCardUnset()
 {
     const auto app = Start();
-    QVERIFY(app->get_nic_address().isEmpty());
-    QVERIFY(app->get_nic_mac().isEmpty());
+    QVERIFY(app->nic().get_nic_address().isEmpty());
+    QVERIFY(app->nic().get_nic_mac().isEmpty());
     QCOMPARE(m_restarts, 0);
     QVERIFY(!QFile::exists(HelmsviewIni()));
     QCOMPARE(app->logger_udp_port(), uint16_t(52100));
@@ -240,10 +243,10 @@ void tst_tcAppGlobal::registryAddressWhenGlobalIsEmpty()
 {
     UserStore().setValue("NIC Address", "192.168.1.7");
     const auto app = Start();
-    QCOMPARE(app->get_nic_address(), QStringLiteral("192.168.1.7"));
+    QCOMPARE(app->nic().get_nic_address(), QStringLiteral("192.168.1.7"));
     QCOMPARE(Read(GlobalIni(), "NIC_Address").toString(), QStringLiteral("192.168.1.7"));
     // The card has a MAC the store lacked: repaired at once.
-    QCOMPARE(app->get_nic_mac(), QLatin1String(kMacTextB));
+    QCOMPARE(app->nic().get_nic_mac(), QLatin1String(kMacTextB));
 }
 
 void tst_tcAppGlobal::globalAddressWinsOverRegistry()
@@ -252,8 +255,8 @@ void tst_tcAppGlobal::globalAddressWinsOverRegistry()
     Write(GlobalIni(), "NIC_Address", "10.0.0.5");
     Write(GlobalIni(), "NIC_MAC_Addr", kMacTextA);
     const auto app = Start();
-    QCOMPARE(app->get_nic_address(), QStringLiteral("10.0.0.5"));
-    QCOMPARE(app->get_nic_mac(), QLatin1String(kMacTextA));
+    QCOMPARE(app->nic().get_nic_address(), QStringLiteral("10.0.0.5"));
+    QCOMPARE(app->nic().get_nic_mac(), QLatin1String(kMacTextA));
 }
 
 void tst_tcAppGlobal::changedMacIsRepairedAtStart_data()
@@ -276,7 +279,7 @@ void tst_tcAppGlobal::changedMacIsRepairedAtStart()
     Write(HelmsviewIni(), "Network/NIC Address", "10.0.0.5");
     Write(HelmsviewIni(), "Network/NIC MAC Address", iniMac);
     const auto app = Start();
-    QCOMPARE(app->get_nic_mac(), QLatin1String(kMacTextA));
+    QCOMPARE(app->nic().get_nic_mac(), QLatin1String(kMacTextA));
     QCOMPARE(Read(GlobalIni(), "NIC_MAC_Addr").toString(), QLatin1String(kMacTextA));
     QCOMPARE(Read(HelmsviewIni(), "Network/NIC MAC Address").toString(), QLatin1String(kMacTextA));
     QCOMPARE(Read(HelmsviewIni(), "Network/NIC Address").toString(), QStringLiteral("10.0.0.5"));
@@ -289,8 +292,8 @@ void tst_tcAppGlobal::unknownAddressIsLeftAlone()
     Write(GlobalIni(), "NIC_Address", "10.9.9.9");
     Write(GlobalIni(), "NIC_MAC_Addr", "00:11:22:33:44:55");
     const auto app = Start();
-    QCOMPARE(app->get_nic_address(), QStringLiteral("10.9.9.9"));
-    QCOMPARE(app->get_nic_mac(), QStringLiteral("00:11:22:33:44:55"));
+    QCOMPARE(app->nic().get_nic_address(), QStringLiteral("10.9.9.9"));
+    QCOMPARE(app->nic().get_nic_mac(), QStringLiteral("00:11:22:33:44:55"));
     QCOMPARE(m_restarts, 0);
     QVERIFY(!QFile::exists(HelmsviewIni()));
 }
@@ -302,10 +305,10 @@ void tst_tcAppGlobal::samePairChangesNothing()
     Write(HelmsviewIni(), "Network/NIC Address", "10.0.0.5");
     Write(HelmsviewIni(), "Network/NIC MAC Address", kMacTextA);
     const auto app = Start();
-    QSignalSpy changed(app.get(), &tcAppGlobalBase::sig_nic_changed);
+    QSignalSpy changed(&app->nic(), &tcNicChoice::sig_nic_changed);
     tcScriptedAsker asker;
     const QDateTime written = QFileInfo(GlobalIni()).lastModified();
-    app->set_nic("10.0.0.5", kMacTextA);
+    app->nic().set_nic("10.0.0.5", kMacTextA);
     QCOMPARE(changed.count(), 0);
     QCOMPARE(m_restarts, 0);
     QVERIFY(asker.m_boxes.isEmpty());
@@ -347,9 +350,9 @@ void tst_tcAppGlobal::failedRestartIsTold()
     Write(HelmsviewIni(), "Network/NIC Address", "10.0.0.5");
     Write(HelmsviewIni(), "Network/NIC MAC Address", kMacTextA);
     const auto app = Start(TwoCards(), false);
-    QSignalSpy changed(app.get(), &tcAppGlobalBase::sig_nic_changed);
+    QSignalSpy changed(&app->nic(), &tcNicChoice::sig_nic_changed);
     tcScriptedAsker asker;
-    app->set_nic(address, mac);
+    app->nic().set_nic(address, mac);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(m_restarts, 1);
     QCOMPARE(asker.BoxTexts(), QStringList{opening});
@@ -481,10 +484,7 @@ void tst_tcAppGlobal::preferencesAndIconsComeWithTheManagers()
     QCOMPARE(app->trells_sort_by(), 0);
     QCOMPARE(app->sig_label_style(), 2);
     app->create_managers(m_system);
-    // What is handed the object as its base sees the managers too.
-    const tcAppGlobalBase& base = *app;
-    QVERIFY(base.pref_manager() != nullptr && base.pref_manager() == app->pref_manager());
-    QVERIFY(base.icon_manager() != nullptr && base.icon_manager() == app->icon_manager());
+    QVERIFY(app->pref_manager() != nullptr);
     QVERIFY(!app->icon_manager()->GetTrellIcon(1, true, false).isNull());
     // The "-data" folder holds the preferences' folders.
     QCOMPARE(app->pref_manager()->GetDataFolder(), m_env.Path("data"));
@@ -630,8 +630,7 @@ void tst_tcAppGlobal::userInfoComesWithTheManagers()
         const auto app = Start();
         QVERIFY(app->sig_user_info() == nullptr);
         app->create_managers(m_system);
-        const tcAppGlobalBase& base = *app;
-        QVERIFY(base.sig_user_info() != nullptr && base.sig_user_info() == app->sig_user_info());
+        QVERIFY(app->sig_user_info() != nullptr);
         const tcDbListener* listener = tcDbController::GetInstance().XpNotifier().Listener();
         QVERIFY(listener != nullptr);
         QCOMPARE(listener->GetSrcUserInfo(id), QStringLiteral("a\nb"));
@@ -641,6 +640,35 @@ void tst_tcAppGlobal::userInfoComesWithTheManagers()
     QFile saved(file);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QVERIFY(saved.readAll().contains("<dst id=\"3.0.0.17\" info=\"new\"/>"));
+}
+
+// Without a restart of its own, the application restarts this machine's logger service and tells
+// each step in the log window.
+void tst_tcAppGlobal::machineLoggerRestartIsToldInTheLog()
+{
+    // The process back end over an empty state folder has no logger installed.
+    QTemporaryDir state;
+    QVERIFY(state.isValid());
+    qputenv("K7_SERVICE_BACKEND", "process");
+    qputenv("K7_SERVICE_STATE_DIR", state.path().toLocal8Bit());
+    const auto unset = qScopeGuard([] {
+        qunsetenv("K7_SERVICE_BACKEND");
+        qunsetenv("K7_SERVICE_STATE_DIR");
+    });
+    tcAppSeams seams;
+    seams.listAdapters = [] { return TwoCards(); };
+    tcAppGlobal app(QStringList{"/opt/k7/Helmsview", "-data", m_env.Path("data")}, seams);
+    QSignalSpy written(&app, &tcAppGlobalBase::sig_write_to_log);
+    // The missing service's warning is expected; it is not the test's output.
+    tcDebugCapture capture;
+    QVERIFY(!app.restart_logger_service());
+    QCOMPARE(capture.Take().filter(QStringLiteral("was not started.")).size(), 1);
+    QCOMPARE(written.size(), 2);
+    QCOMPARE(written[0][0].toInt(), 0);
+    QCOMPARE(written[0][2].toString(),
+             QStringLiteral("The service \"Telvinet IP Logger\" was not stopped."));
+    QCOMPARE(written[1][2].toString(),
+             QStringLiteral("The service \"Telvinet IP Logger\" was not started."));
 }
 
 QTEST_MAIN(tst_tcAppGlobal)

@@ -1,4 +1,6 @@
 #include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/appbase/tcLoggerSettings.h"
+#include "gui/appbase/tcNicChoice.h"
 
 #include "common/core/SignalId.h"
 #include "tests/support/tcDebugCapture.h"
@@ -146,20 +148,21 @@ void tst_tcAppGlobalBase::sigDottedAndNicSignalOnlyOnChange()
 {
     tcAppGlobalBase app;
     QSignalSpy dotted(&app, &tcAppGlobalBase::sig_sigdotted_changed);
-    QSignalSpy nic(&app, &tcAppGlobalBase::sig_nic_changed);
     app.set_sig_dotted(false);
     app.set_sig_dotted(true);
     app.set_sig_dotted(true);
     QCOMPARE(dotted.count(), 1);
     QVERIFY(app.sig_dotted());
 
-    QVERIFY(app.get_nic_address().isEmpty());
-    app.set_nic("10.0.0.5", "00:1F:44:47:AB:CD");
-    app.set_nic("10.0.0.5", "00:1F:44:47:AB:CD");
-    app.set_nic("10.0.0.5", "00:1F:44:47:AB:CE");
+    tcNicChoice card;
+    QSignalSpy nic(&card, &tcNicChoice::sig_nic_changed);
+    QVERIFY(card.get_nic_address().isEmpty());
+    card.set_nic("10.0.0.5", "00:1F:44:47:AB:CD");
+    card.set_nic("10.0.0.5", "00:1F:44:47:AB:CD");
+    card.set_nic("10.0.0.5", "00:1F:44:47:AB:CE");
     QCOMPARE(nic.count(), 2);
-    QCOMPARE(app.get_nic_address(), QStringLiteral("10.0.0.5"));
-    QCOMPARE(app.get_nic_mac(), QStringLiteral("00:1F:44:47:AB:CE"));
+    QCOMPARE(card.get_nic_address(), QStringLiteral("10.0.0.5"));
+    QCOMPARE(card.get_nic_mac(), QStringLiteral("00:1F:44:47:AB:CE"));
 }
 
 void tst_tcAppGlobalBase::debugTraceFormat()
@@ -247,21 +250,16 @@ void tst_tcAppGlobalBase::restartOfMissingServiceTellsBothSteps()
     QVERIFY(state.isValid());
     qputenv("K7_SERVICE_BACKEND", "process");
     qputenv("K7_SERVICE_STATE_DIR", state.path().toLocal8Bit());
-    tcAppGlobalBase app;
-    QSignalSpy written(&app, &tcAppGlobalBase::sig_write_to_log);
+    QStringList told;
     tcDebugCapture capture;
-    QVERIFY(!app.restart_logger_service());
+    QVERIFY(!tcLoggerSettings::RestartMachineService(
+        [&told](const QString& text) { told.append(text); }));
     const QStringList lines = capture.Take();
     qunsetenv("K7_SERVICE_BACKEND");
     qunsetenv("K7_SERVICE_STATE_DIR");
-    QCOMPARE(written.size(), 2);
-    QCOMPARE(written[0][2].toString(),
-             QStringLiteral("The service \"Telvinet IP Logger\" was not stopped."));
-    QCOMPARE(written[1][2].toString(),
-             QStringLiteral("The service \"Telvinet IP Logger\" was not started."));
-    QCOMPARE(written[0][0].toInt(), 0);
-    QVERIFY(lines.filter("was not stopped.").size() == 1);
-    QVERIFY(lines.filter("was not started.").size() == 1);
+    QCOMPARE(told,
+             QStringList({QStringLiteral("The service \"Telvinet IP Logger\" was not stopped."),
+                          QStringLiteral("The service \"Telvinet IP Logger\" was not started.")}));
     QVERIFY(lines.filter(QRegularExpression("^open service")).size() == 1);
 }
 

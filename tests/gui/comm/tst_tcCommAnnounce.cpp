@@ -2,7 +2,7 @@
 
 #include "emulator/LoopbackCard.h"
 #include "emulator/tcUnitEmulator.h"
-#include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/appbase/tcNicChoice.h"
 #include "tests/support/tcDebugCapture.h"
 
 #include <QElapsedTimer>
@@ -192,11 +192,11 @@ private:
     QList<QByteArray> m_received;
 };
 
-// The application object with the loopback card chosen.
-class tcLoopbackApp : public tcAppGlobalBase
+// The loopback card, chosen.
+class tcLoopbackCard : public tcNicChoice
 {
 public:
-    tcLoopbackApp() { set_nic(QStringLiteral("127.0.0.1"), kLoopbackMac); }
+    tcLoopbackCard() { set_nic(QStringLiteral("127.0.0.1"), kLoopbackMac); }
 };
 
 quint16 FreeLoopbackPort()
@@ -428,7 +428,7 @@ void tst_tcCommAnnounce::meterAndUnprocessedDispatch()
 
 void tst_tcCommAnnounce::announceReceived()
 {
-    tcLoopbackApp app;
+    tcLoopbackCard app;
     tcUnitEmulator emulator;
     tcEmulatedTrellConfig unit;
     unit.unitId = 5;
@@ -478,7 +478,7 @@ void tst_tcCommAnnounce::requestsSent()
     QFETCH(int, request);
     QFETCH(QByteArray, expected);
 
-    tcLoopbackApp app;
+    tcLoopbackCard app;
     tcGroupListener listener("238.38.38.38", 52000);
     QVERIFY(listener.IsOk());
     tcCommAnnounce channel(kOwnSystem);
@@ -524,7 +524,7 @@ void tst_tcCommAnnounce::loggerMessageSent()
     QFETCH(QByteArray, text);
     QFETCH(QByteArray, expected);
 
-    tcLoopbackApp app;
+    tcLoopbackCard app;
     tcGroupListener listener("238.38.38.38", 52001);
     QVERIFY(listener.IsOk());
     tcCommAnnounce channel(kOwnSystem);
@@ -541,7 +541,7 @@ void tst_tcCommAnnounce::loggerMessageSent()
 
 void tst_tcCommAnnounce::meterReceivedOversizedDropped()
 {
-    tcLoopbackApp app;
+    tcLoopbackCard app;
     tcMeterRecorder meters;
     tcCommAnnounce channel(kOwnSystem);
     channel.SetMeterSink(meters.Sink());
@@ -589,7 +589,7 @@ static bool SeenClosedWithin(const tcCommAnnounce& channel, int ms)
 
 void tst_tcCommAnnounce::groupReopensAfterSilenceLoopbackNever()
 {
-    tcLoopbackApp app;
+    tcLoopbackCard app;
     tcMeterRecorder meters;
     tcCommAnnounce group(kOwnSystem, QuickTimings());
     group.SetMeterSink(meters.Sink());
@@ -611,7 +611,7 @@ void tst_tcCommAnnounce::groupReopensAfterSilenceLoopbackNever()
 
 void tst_tcCommAnnounce::followsNetworkCard()
 {
-    tcAppGlobalBase app;
+    tcNicChoice app;
     app.set_nic(QStringLiteral("10.99.99.99"), kLoopbackMac); // on no card of this host
     tcCommAnnounce channel(kOwnSystem, QuickTimings());
     channel.FollowNetworkCard(app);
@@ -624,7 +624,7 @@ void tst_tcCommAnnounce::followsNetworkCard()
 
 void tst_tcCommAnnounce::stopEndsHandOverForGood()
 {
-    tcLoopbackApp app;
+    tcLoopbackCard app;
     tcCommAnnounce control(kOwnSystem);
     tcRecorder controlRecorder(control, Qt::QueuedConnection);
     control.FollowNetworkCard(app);
@@ -668,7 +668,7 @@ void tst_tcCommAnnounce::destructionIsPrompt()
     QFETCH(int, retryMs);
     QFETCH(bool, opens);
 
-    tcAppGlobalBase app;
+    tcNicChoice app;
     app.set_nic(card, kLoopbackMac);
     tcCommTimings timings;
     timings.retryMs = retryMs;

@@ -90,7 +90,7 @@ void tst_tcK7AppLocatorPage::Open(bool advancedControls)
 {
     StartApp();
     m_app->pref_manager()->m_advancedControls = advancedControls;
-    m_app->set_nic(tcLocatorTestNetwork::kServiceAddress, tcLocatorTestNetwork::kServiceMac);
+    m_app->nic().set_nic(tcLocatorTestNetwork::kServiceAddress, tcLocatorTestNetwork::kServiceMac);
     m_locator->init(tcLocatorTestNetwork::kServiceAddress);
     QVERIFY(!m_locator->bind_failed());
     m_window = MakeWindow();

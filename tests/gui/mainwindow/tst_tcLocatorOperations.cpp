@@ -85,7 +85,7 @@ void tst_tcLocatorOperations::init()
 {
     StartApp();
     // The program's card is the one that reaches the units.
-    m_app->set_nic(tcLocatorTestNetwork::kServiceAddress, tcLocatorTestNetwork::kServiceMac);
+    m_app->nic().set_nic(tcLocatorTestNetwork::kServiceAddress, tcLocatorTestNetwork::kServiceMac);
     m_locator->init(tcLocatorTestNetwork::kServiceAddress);
     QVERIFY(!m_locator->bind_failed());
     tcMainWindowSeams seams;

@@ -68,7 +68,8 @@ private:
 void tst_MeterNetwork::init()
 {
     m_fixture.Reset();
-    m_fixture.m_db.m_app.set_nic(QStringLiteral("127.0.0.1"), QStringLiteral("00:00:00:00:00:00"));
+    m_fixture.m_db.m_app.m_nic.set_nic(QStringLiteral("127.0.0.1"),
+                                       QStringLiteral("00:00:00:00:00:00"));
 }
 
 void tst_MeterNetwork::cleanup()
@@ -83,7 +84,7 @@ bool tst_MeterNetwork::OpenChannel(tcMeterMgr& mgr)
     m_channel = std::make_unique<tcCommAnnounce>(kSystem);
     m_channel->SetMeterSink(
         [&mgr](const uint8_t* data, int length) { mgr.ProcessMeterPacket(data, length); });
-    m_channel->FollowNetworkCard(m_fixture.m_db.m_app);
+    m_channel->FollowNetworkCard(m_fixture.m_db.m_app.m_nic);
     m_channel->Init("238.38.38.39", tcCommAnnounce::kMeterPort, tcCommAnnounce::kModeGroup);
     return tcHubFixture::WaitFor([this] { return m_channel->IsOpen(); });
 }

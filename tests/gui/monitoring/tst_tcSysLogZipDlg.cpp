@@ -5,6 +5,7 @@
 #include "gui/monitoring/tcSysLogZipDlg.h"
 
 #include "common/core/LogFolders.h"
+#include "gui/appbase/tcLoggerSettings.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcFindChild.h"
@@ -34,11 +35,12 @@ namespace {
 constexpr int kRunWaitMs = 30000;
 const QString kSystemTools = QStringLiteral("/usr/bin");
 
-// The application of the tests, with the logger's folder where the test put it.
-class tcZipApp : public tcTestApp
+// The logger's settings, with its folder where the test put it.
+class tcZipLogger : public tcLoggerSettings
 {
 public:
     QString GetLoggerFolder() const override { return m_loggerFolder; }
+    bool restart_logger_service() override { return false; }
 
     QString m_loggerFolder;
 };
@@ -123,7 +125,8 @@ private:
     QString m_systemFolder;
     QString m_zipFolder;
     QString m_toolFolder;
-    std::unique_ptr<tcZipApp> m_app;
+    std::unique_ptr<tcTestApp> m_app;
+    tcZipLogger m_logger;
     std::unique_ptr<tcTestPrefs> m_prefs;
     tcFakeHubReader m_units;
     std::unique_ptr<tcSysLogZipDlg> m_dlg;
@@ -134,9 +137,9 @@ void tst_tcSysLogZipDlg::init()
     m_sizeHints = std::make_unique<tcOffscreenLimitsDropped>();
     m_root = std::make_unique<QTemporaryDir>();
     QVERIFY(m_root->isValid());
-    m_app = std::make_unique<tcZipApp>();
-    m_app->m_loggerFolder = m_root->filePath(QStringLiteral("K7Logs"));
-    m_systemFolder = m_app->m_loggerFolder + '/' + kSystemLogFolder;
+    m_app = std::make_unique<tcTestApp>();
+    m_logger.m_loggerFolder = m_root->filePath(QStringLiteral("K7Logs"));
+    m_systemFolder = m_logger.m_loggerFolder + '/' + kSystemLogFolder;
     m_zipFolder = m_root->filePath(QStringLiteral("zips"));
     m_toolFolder = m_root->filePath(QStringLiteral("tools"));
     for (const QString& folder : {m_systemFolder, m_zipFolder, m_toolFolder})
@@ -166,7 +169,9 @@ void tst_tcSysLogZipDlg::AddLog(const QString& name, int daysAgo, qint64 bytes)
 
 void tst_tcSysLogZipDlg::MakeDialog()
 {
-    m_dlg = std::make_unique<tcSysLogZipDlg>(TestPageContext(m_units, *m_app), nullptr);
+    tcPageContext context = TestPageContext(m_units, *m_app);
+    context.logger = &m_logger;
+    m_dlg = std::make_unique<tcSysLogZipDlg>(context, nullptr);
     m_dlg->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_dlg.get()));
 }
@@ -191,7 +196,7 @@ void tst_tcSysLogZipDlg::VerifyUsable() const
 void tst_tcSysLogZipDlg::VerifyNoLeftovers() const
 {
     QCOMPARE(QDir(m_systemFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
-    QCOMPARE(QDir(m_app->m_loggerFolder).entryList({QStringLiteral("*.tar")}, QDir::Files),
+    QCOMPARE(QDir(m_logger.m_loggerFolder).entryList({QStringLiteral("*.tar")}, QDir::Files),
              QStringList());
 }
 
@@ -332,11 +337,11 @@ void tst_tcSysLogZipDlg::archiveStaysWithoutZipFolder()
     m_prefs->Prefs().m_loggerZipFolder.clear();
     AddLog(LoggerFileName(0), 0, 10);
     MakeDialog();
-    QCOMPARE(Child<QLabel>(*m_dlg, "label_zipToFolder")->text(), m_app->m_loggerFolder);
+    QCOMPARE(Child<QLabel>(*m_dlg, "label_zipToFolder")->text(), m_logger.m_loggerFolder);
     Start();
     QVERIFY(WaitForEnd());
     QCOMPARE(Status(), QStringLiteral("Zip complete: Success!"));
-    QCOMPARE(Archives(m_app->m_loggerFolder).size(), 1);
+    QCOMPARE(Archives(m_logger.m_loggerFolder).size(), 1);
     VerifyNoLeftovers();
 }
 
@@ -394,10 +399,10 @@ void tst_tcSysLogZipDlg::failureEndsTheRun()
     VerifyUsable();
     VerifyNoLeftovers();
     // An archive that could not be moved is kept where it was made.
-    const QStringList kept = Archives(m_app->m_loggerFolder);
+    const QStringList kept = Archives(m_logger.m_loggerFolder);
     QCOMPARE(kept.size(), zipFolderGone ? 1 : 0);
     for (const QString& archive : kept)
-        QVERIFY(QFile::remove(m_app->m_loggerFolder + '/' + archive));
+        QVERIFY(QFile::remove(m_logger.m_loggerFolder + '/' + archive));
 
     // The next run, with the system's programs and a zip folder, succeeds.
     m_prefs->Prefs().m_loggerZipToolFolder = kSystemTools;

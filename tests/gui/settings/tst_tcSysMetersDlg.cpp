@@ -75,14 +75,6 @@ bool AddSignal(int direction, uint32_t id, const QString& name, uint8_t width)
     return DbTest::Db().AddSignal(uint32_t(direction), destination);
 }
 
-// The database fixture's application with a meter manager.
-class tcMeterApp : public tcTestApp
-{
-public:
-    tcMeterMgr* meter_mgr() const override { return m_meters; }
-    tcMeterMgr* m_meters = nullptr;
-};
-
 using tEntry = std::pair<int, uint32_t>; // position, source id
 // Slot and width of unit 7's source there.
 using tWidths = QList<QPair<int, int>>;
@@ -210,7 +202,7 @@ private:
     }
 
     tcDbFixture m_db;
-    tcMeterApp m_app;
+    tcTestApp m_app;
     tcFakeHubReader m_units;
     std::unique_ptr<tcMeterMgr> m_meters;
     std::unique_ptr<tcTestPrefs> m_prefs;

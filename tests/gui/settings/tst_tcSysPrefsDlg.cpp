@@ -114,6 +114,8 @@ private:
         if (m_page == nullptr) {
             tcPageContext context{m_units, tcDbController::GetInstance(), *m_app, m_units.State()};
             context.prefs = &m_prefs->Prefs();
+            context.nic = &m_app->nic();
+            context.logger = m_app.get();
             context.systemId = 7;
             m_page = std::make_unique<tcSysPrefsDlg>(context);
         }
@@ -211,7 +213,7 @@ void tst_tcSysPrefsDlg::loggerSet_data()
     QTest::addColumn<QVariant>("storedFilesSys");
     QTest::addColumn<QStringList>("boxes");
 
-    const QString port = QString::number(tcAppGlobalBase::kDefaultLoggerPort);
+    const QString port = QString::number(tcLoggerSettings::kDefaultLoggerPort);
     QTest::newRow("nothing changed")
         << port << 30 << true << 0 << QVariant() << QVariant() << QStringList{};
     QTest::newRow("file limit only")
@@ -248,7 +250,7 @@ void tst_tcSysPrefsDlg::loggerSet()
 
     Start(restartSucceeds);
     QCOMPARE(Find<QLineEdit>("lineEdit_loggerPort").text(),
-             QString::number(tcAppGlobalBase::kDefaultLoggerPort));
+             QString::number(tcLoggerSettings::kDefaultLoggerPort));
     QCOMPARE(Find<QSpinBox>("spinBox_loggerMaxFilesSys").value(), 30);
     QCOMPARE(Find<QLabel>("label_loggerFolder").text(), m_app->GetLoggerFolder());
     QVERIFY(Find<QGroupBox>("groupBox_logger").isVisibleTo(&Page()));
@@ -357,8 +359,8 @@ void tst_tcSysPrefsDlg::networkCard()
     };
     QVERIFY(Find<QGroupBox>("groupBox_network").isEnabled());
     Find<QPushButton>("pushButton_SetNIC").click();
-    QCOMPARE(m_app->get_nic_address(), QStringLiteral("192.168.1.7"));
-    QCOMPARE(m_app->get_nic_mac(), QLatin1String(kMacTextB));
+    QCOMPARE(m_app->nic().get_nic_address(), QStringLiteral("192.168.1.7"));
+    QCOMPARE(m_app->nic().get_nic_mac(), QLatin1String(kMacTextB));
     QCOMPARE(Find<QLabel>("label_NetworkInterface").text(), QStringLiteral("192.168.1.7"));
     QCOMPARE(m_asker->BoxTexts(), QStringList{kNicChanged});
 

@@ -85,7 +85,7 @@ void tst_InitializeOnNetwork::initTestCase()
     QVERIFY2(m_other != nullptr, qPrintable(failure));
 
     m_app = std::make_unique<tcTestApp>();
-    m_app->set_nic(tcLocatorTestNetwork::kServiceAddress, tcLocatorTestNetwork::kServiceMac);
+    m_app->m_nic.set_nic(tcLocatorTestNetwork::kServiceAddress, tcLocatorTestNetwork::kServiceMac);
     m_locator = std::make_unique<tcK7LocatorClient>();
     m_locator->init(tcLocatorTestNetwork::kServiceAddress);
     QVERIFY(!m_locator->bind_failed());

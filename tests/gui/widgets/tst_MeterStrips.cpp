@@ -26,14 +26,6 @@ constexpr int kUnit = 3;
 // The tests tick by hand.
 constexpr int kNoTimerMs = 3600 * 1000;
 
-// The database fixture's application object with a meter manager.
-class MeterApp : public tcTestApp
-{
-public:
-    tcMeterMgr* meter_mgr() const override { return m_mgr; }
-    tcMeterMgr* m_mgr = nullptr;
-};
-
 QVariantMap SourceRow(std::initializer_list<int> circuits)
 {
     QVariantMap columns = DbTest::AudioColumns(circuits);
@@ -94,7 +86,7 @@ private:
     tcPageContext Context() { return TestPageContext(m_units, m_app); }
 
     tcDbFixture m_db;
-    MeterApp m_app;
+    tcTestApp m_app;
     tcFakeHubReader m_units;
     std::unique_ptr<tcMeterMgr> m_mgr;
 };
@@ -108,7 +100,7 @@ void tst_MeterStrips::init()
 {
     m_db.Reset();
     m_mgr = std::make_unique<tcMeterMgr>(kSystem, nullptr, kNoTimerMs);
-    m_app.m_mgr = m_mgr.get();
+    m_app.m_meters = m_mgr.get();
 }
 
 void tst_MeterStrips::cleanupTestCase()

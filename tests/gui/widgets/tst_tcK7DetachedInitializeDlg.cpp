@@ -124,7 +124,7 @@ void tst_tcK7DetachedInitializeDlg::init()
 {
     g_sent.clear();
     m_app = std::make_unique<tcTestApp>();
-    m_app->set_nic(kCardAddress, kMacTextB);
+    m_app->m_nic.set_nic(kCardAddress, kMacTextB);
     m_units = std::make_unique<tcFakeHubReader>();
     tcSquare& master = m_units->AddUnit(1);
     master.State().addressText = "192.168.1.10";

@@ -13,18 +13,6 @@
 
 #include <memory>
 
-namespace {
-
-// The test application with preferences whose unit colours the test sets.
-class PrefApp : public tcTestApp
-{
-public:
-    tcPrefManager* pref_manager() const override { return m_prefs; }
-    tcPrefManager* m_prefs = nullptr;
-};
-
-} // namespace
-
 class tst_tcMeterGroupBox : public QObject
 {
     Q_OBJECT
@@ -39,7 +27,7 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<QSettings> m_store;
     std::unique_ptr<tcPrefManager> m_prefs;
-    PrefApp m_app;
+    tcTestApp m_app;
     tcFakeHubReader m_units;
 };
 

@@ -74,7 +74,7 @@ void tst_LocatorPageOnNetwork::initTestCase()
     m_twin = m_network.AddUnit(twin, failure);
     QVERIFY2(m_twin != nullptr, qPrintable(failure));
     QVERIFY2(m_network.AddUnit(other, failure) != nullptr, qPrintable(failure)); // 10.77.0.4
-    m_app.set_nic(tcLocatorTestNetwork::kServiceAddress, tcLocatorTestNetwork::kServiceMac);
+    m_app.m_nic.set_nic(tcLocatorTestNetwork::kServiceAddress, tcLocatorTestNetwork::kServiceMac);
     m_client = std::make_unique<tcK7LocatorClient>();
     m_client->init(tcLocatorTestNetwork::kServiceAddress);
     QVERIFY(!m_client->bind_failed());

@@ -83,7 +83,7 @@ private:
 
 void tst_tcLocatorWidget::init()
 {
-    m_app.set_nic("10.9.8.7", "02:00:5E:09:08:07");
+    m_app.m_nic.set_nic("10.9.8.7", "02:00:5E:09:08:07");
     m_asker = std::make_unique<tcScriptedAsker>();
     m_client = std::make_unique<tcK7LocatorClient>();
     m_context = std::make_unique<tcPageContext>(TestPageContext(m_units, m_app));

@@ -118,7 +118,8 @@ void tst_TrellInfoSupportAndReset::initTestCase()
     QString failure;
     m_unit = m_network.AddUnit(m_record, failure);
     QVERIFY2(m_unit != nullptr, qPrintable(failure));
-    m_db.m_app.set_nic(tcLocatorTestNetwork::kServiceAddress, tcLocatorTestNetwork::kServiceMac);
+    m_db.m_app.m_nic.set_nic(tcLocatorTestNetwork::kServiceAddress,
+                             tcLocatorTestNetwork::kServiceMac);
     m_client = std::make_unique<tcK7LocatorClient>();
     m_client->init(tcLocatorTestNetwork::kServiceAddress);
     QVERIFY(QTest::qWaitFor(

@@ -1,0 +1,51 @@
+#include "gui/appbase/tcLoggerSettings.h"
+
+#include "gui/appbase/QtServiceController.h"
+
+tcLoggerSettings::~tcLoggerSettings() = default;
+
+bool tcLoggerSettings::set_logger_udp_port(uint16_t port)
+{
+    static_cast<void>(port);
+    return false;
+}
+
+bool tcLoggerSettings::set_logger_max_files_sys(uint32_t count)
+{
+    static_cast<void>(count);
+    return false;
+}
+
+bool tcLoggerSettings::set_logger_max_filesize_sys(uint32_t size)
+{
+    static_cast<void>(size);
+    return false;
+}
+
+bool tcLoggerSettings::set_logger_max_files_lio(uint32_t count)
+{
+    static_cast<void>(count);
+    return false;
+}
+
+bool tcLoggerSettings::set_logger_max_filesize_lio(uint32_t size)
+{
+    static_cast<void>(size);
+    return false;
+}
+
+bool tcLoggerSettings::RestartMachineService(const std::function<void(const QString&)>& tell)
+{
+    const QString name = QLatin1String(kLoggerServiceName);
+    QtServiceController controller(name);
+    const auto told = [&tell, &name](bool done, const char* step) {
+        tell(QStringLiteral("The service \"%1\" %2 %3.")
+                 .arg(name, done ? QStringLiteral("was") : QStringLiteral("was not"),
+                      QLatin1String(step)));
+    };
+    const bool stopped = controller.StopService();
+    told(stopped, "stopped");
+    const bool started = controller.StartService();
+    told(started, "started");
+    return stopped && started;
+}
