@@ -93,6 +93,7 @@ tcPageContext ProgramPageContext(tcAppGlobal& app, tcDbController& db)
     context.locator = tcK7LocatorClient::instance();
     context.nic = &app.nic();
     context.logger = &app;
+    context.logLines = &app.log_lines();
     context.stylesFolder = app.styles_folder();
     context.archiveToolFolder = app.archive_tool_folder();
     context.launchCredentials = app.launch_credentials();

@@ -49,7 +49,7 @@ const QString kLoggerMaxFilesizeLioKey = QStringLiteral("LoggerMaxFilesizeLio");
 void LocatorLogCallback(const tcDynArray<tcString>& lines)
 {
     if (tcAppGlobal* app = get_app())
-        app->send_locator_log(lines);
+        app->log_lines().send_locator_log(lines);
 }
 
 QString GlobalIniPath(const tcAppDirectories& dirs)
@@ -279,12 +279,12 @@ tcLaunchCredentials tcAppGlobal::launch_credentials() const
 
 int tcAppGlobal::trells_sort_by() const
 {
-    return m_prefs ? m_prefs->m_trellsSortBy : tcAppGlobalBase::trells_sort_by();
+    return m_prefs ? m_prefs->m_trellsSortBy : 0;
 }
 
 bool tcAppGlobal::manual_master_pref() const
 {
-    return m_prefs ? m_prefs->m_advancedControls : tcAppGlobalBase::manual_master_pref();
+    return m_prefs && m_prefs->m_advancedControls;
 }
 
 int tcAppGlobal::sig_label_style() const

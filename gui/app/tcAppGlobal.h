@@ -7,6 +7,7 @@
 #include "gui/appbase/tcLoggerSettings.h"
 #include "gui/appbase/tcNicChoice.h"
 #include "gui/appbase/tcProductTemplates.h"
+#include "gui/appbase/tcSystemLogLines.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/comm/tcTrellFtp.h"
 #include "gui/config/tcConfigManagerHost.h"
@@ -79,8 +80,11 @@ public:
     tcConfigManager* config_manager() const { return m_configManager.get(); }
     // The program's folder "styles" of data files it ships (the time zone list).
     QString styles_folder() const { return m_stylesDir.path(); }
-    int trells_sort_by() const override;
-    bool manual_master_pref() const override;
+    // The operator preferences the hub reads, 0 and false until the managers are created.
+    // 0 orders units by id, 1 by name, any other value leaves the order alone.
+    int trells_sort_by() const;
+    // The route-master, clock-master and slave-mode texts of the unit status table are shown.
+    bool manual_master_pref() const;
     int sig_label_style() const override;
 
     // The network card of the audio network. A choice is also saved, written to the ini file,
@@ -110,6 +114,8 @@ public:
     // Null before connect_splash_progress and once the main window has gone.
     QProgressDialog* progress_dialog() const;
 
+    // The program's own lines for the logger's system log.
+    tcSystemLogLines& log_lines() { return m_logLines; }
     // The locator client's log blocks go to the system log, one line each ("loc: 0", ...). The
     // main window removes the hook before its announce channel goes.
     void install_locator_callback();
@@ -190,6 +196,7 @@ private:
     uint32_t m_sampleRate = 44100;
     bool m_applicationActive = false;
     bool m_locatorCallbackInstalled = false;
+    tcSystemLogLines m_logLines;
 
     QDir m_iconsDir;
     QDir m_surfaceIconsDir;

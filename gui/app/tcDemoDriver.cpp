@@ -169,7 +169,7 @@ void tcDemoDriver::Finish(const QString& routed)
     m_routed = routed;
     if (!routed.isEmpty()) {
         qCInfo(lcApp).noquote() << "Demo:" << routed;
-        m_app.send_log_line("Demo", routed.toLatin1().constData());
+        m_app.log_lines().send_log_line("Demo", routed.toLatin1().constData());
     }
     if (m_grabFile.isEmpty())
         return;

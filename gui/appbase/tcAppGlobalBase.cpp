@@ -3,11 +3,8 @@
 #include "common/core/AppBrand.h"
 #include "common/core/TextHelpers.h"
 
-#include <QDateTime>
 #include <QDebug>
 #include <QTime>
-
-#include <utility>
 
 tcAppGlobalBase::tcAppGlobalBase(QObject* parent) : QObject(parent) {}
 
@@ -28,39 +25,6 @@ void tcAppGlobalBase::slot_ShowProgressMsg(const QString& text, int percent)
 {
     static_cast<void>(text);
     static_cast<void>(percent);
-}
-
-void tcAppGlobalBase::set_log_line_sender(tfLogLineSender sender)
-{
-    const std::lock_guard<std::mutex> lock(m_logSenderLock);
-    m_logSender = std::move(sender);
-}
-
-QByteArray tcAppGlobalBase::log_line(const QDateTime& now, const QByteArray& tag,
-                                     const char* message)
-{
-    QByteArray line =
-        "000 \"GUI     \":" + now.toString(QStringLiteral("MM/dd/yyyy hh:mm:ss.zzz")).toLatin1() +
-        ": Logger  : [" + tag + "] " + message;
-    if (line.size() > kMaxLogLine)
-        line.truncate(kMaxLogLine - 1);
-    return line;
-}
-
-void tcAppGlobalBase::send_log_line(const QByteArray& tag, const char* message)
-{
-    const QByteArray line = log_line(QDateTime::currentDateTime(), tag, message);
-    // Held while sending, so that the channel is not destroyed under the send.
-    const std::lock_guard<std::mutex> lock(m_logSenderLock);
-    if (m_logSender)
-        static_cast<void>(m_logSender(line.constData()));
-}
-
-void tcAppGlobalBase::send_locator_log(const tcDynArray<tcString>& lines)
-{
-    for (int32_t i = 0; i < lines.count; ++i)
-        send_log_line(QByteArray("loc:") + QByteArray::number(i).rightJustified(2, ' '),
-                      lines.data[i].c_str());
 }
 
 bool tcAppGlobalBase::is_vxq_mode()

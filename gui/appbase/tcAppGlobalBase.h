@@ -1,17 +1,11 @@
 #pragma once
 
-#include "common/core/tcDynArray.h"
-#include "common/core/tcString.h"
 #include "gui/appbase/tcSigDbRec.h"
 
-#include <QByteArray>
-#include <QDateTime>
 #include <QObject>
 #include <QString>
 
 #include <cstdint>
-#include <functional>
-#include <mutex>
 #include <string>
 
 class QWidget;
@@ -27,8 +21,6 @@ class tcAppGlobalBase : public QObject
 public:
     // The grid label style of the main crosspoint until the preferences set it.
     static constexpr int kDefaultLabelStyle = 2;
-    // A line of the program for the system log is cut to one less than this when longer.
-    static constexpr int kMaxLogLine = 1400;
 
     explicit tcAppGlobalBase(QObject* parent = nullptr);
     ~tcAppGlobalBase() override;
@@ -54,12 +46,6 @@ public:
     virtual int sig_label_style() const { return m_labelStyle; }
     void set_sig_label_style(int style) { m_labelStyle = style; }
 
-    // Operator preferences read by the unit hub and its proxies; the preferences manager of the
-    // widget half supplies the stored values, the defaults stand until then.
-    // 0 orders units by id, 1 by name, any other value leaves the order alone.
-    virtual int trells_sort_by() const { return 0; }
-    // The route-master, clock-master and slave-mode texts of the unit status table are shown.
-    virtual bool manual_master_pref() const { return false; }
     // The program is the active application of the desktop.
     virtual bool application_active() const { return false; }
 
@@ -76,22 +62,9 @@ public:
     // "No Source" or "No Destination" for 0xFFFF, else sig_id_text.
     QString endpoint_id_text(bool source, uint32_t id) const;
 
-    // Sends the line as 8-bit text to the logger's system log; true when it was sent whole.
-    using tfLogLineSender = std::function<bool(const char* line)>;
-    // The main window's announce channel sends the lines while it is open; an empty sender (set
-    // before the channel goes) drops them. Any thread.
-    void set_log_line_sender(tfLogLineSender sender);
-    // Removes the locator client's log hook, which writes through the sender; nothing when it was
+    // Removes the locator client's log hook, which writes to the system log; nothing when it was
     // not installed.
     virtual void remove_locator_callback() {}
-    // One line of the program in the system log, stamped with the local time and `tag`; nothing
-    // without a sender. Any thread.
-    void send_log_line(const QByteArray& tag, const char* message);
-    // A log block of the locator client, one line each, tagged "loc: 0", "loc: 1", ...
-    void send_locator_log(const tcDynArray<tcString>& lines);
-    // The line send_log_line sends at `now`.
-    [[nodiscard]] static QByteArray log_line(const QDateTime& now, const QByteArray& tag,
-                                             const char* message);
 
     // The main window's constructor calls it before it tells any progress: the widget half makes
     // the progress dialog over `mainWindow` that shows the progress once the splash has closed.
@@ -114,7 +87,4 @@ private:
     bool m_engineeringMode = false;
     bool m_sigDotted = false;
     int m_labelStyle = kDefaultLabelStyle;
-    // Guards the sender, which other threads call while the main window may remove it.
-    std::mutex m_logSenderLock;
-    tfLogLineSender m_logSender;
 };

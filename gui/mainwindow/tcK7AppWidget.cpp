@@ -4,6 +4,7 @@
 #include "gui/appbase/TrellTypeNames.h"
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/appbase/tcLoggerSettings.h"
+#include "gui/appbase/tcSystemLogLines.h"
 #include "gui/comm/RelayedLogLine.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/crosspoint/tcXPDlg.h"
@@ -146,7 +147,8 @@ tcK7AppWidget::tcK7AppWidget(const tcPageContext& context, QWidget* parent, Qt::
     auto* bkgndTimer = new QTimer(this);
     connect(bkgndTimer, &QTimer::timeout, this, &tcK7AppWidget::slot_bkgnd_timer_update);
     bkgndTimer->start(m_seams.bkgndTimerMs);
-    m_driverWatch = new tcLocalDriverWatch(m_app, *m_context.nic, this, m_seams.driverWarnDelayMs);
+    m_driverWatch = new tcLocalDriverWatch(*m_context.logLines, *m_context.nic, this,
+                                           m_seams.driverWarnDelayMs);
     m_meterFeed = std::make_unique<tcMeterFeed>(m_context.units, m_context.meters, *m_tabs);
     auto* meterTimer = new QTimer(this);
     connect(meterTimer, &QTimer::timeout, this, &tcK7AppWidget::slot_meter_timer_update);
@@ -193,14 +195,14 @@ void tcK7AppWidget::open_log_line_sender()
 {
     connect(&m_app, &tcAppGlobalBase::sig_write_to_log, this, &tcK7AppWidget::slot_write_to_log);
     tcCommAnnounce* announce = m_channels->announce();
-    m_app.set_log_line_sender(
+    m_context.logLines->set_log_line_sender(
         [announce](const char* line) { return announce->SendLoggerMessage(line); });
 }
 
 void tcK7AppWidget::close_log_line_sender()
 {
     m_app.remove_locator_callback();
-    m_app.set_log_line_sender({});
+    m_context.logLines->set_log_line_sender({});
 }
 
 void tcK7AppWidget::check_local_pc_driver(uint32_t ip, const IddTlnxLocator::tcDevInfo& record)

@@ -49,8 +49,8 @@ class tcDevInfo;
 //
 // Built once by the start-up after the databases are open, with the application's managers
 // created and the pages' context, which it hands down to what it builds and which names the
-// hub, the network card and the logger's settings; the hub, the application and everything the
-// context names outlive it. GUI thread only.
+// hub, the network card, the logger's settings and the program's system log lines; the hub, the
+// application and everything the context names outlive it. GUI thread only.
 class tcK7AppWidget : public QMainWindow,
                       public tcHubView,
                       public tcAes67DeviceChoice,

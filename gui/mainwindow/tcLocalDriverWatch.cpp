@@ -1,16 +1,16 @@
 #include "gui/mainwindow/tcLocalDriverWatch.h"
 
 #include "common/core/tcString.h"
-#include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/appbase/tcNicChoice.h"
+#include "gui/appbase/tcSystemLogLines.h"
 #include "gui/discovery/tcDevInfo.h"
 #include "gui/widgets/tcAsker.h"
 
 #include <QCoreApplication>
 
-tcLocalDriverWatch::tcLocalDriverWatch(tcAppGlobalBase& app, const tcNicChoice& nic,
+tcLocalDriverWatch::tcLocalDriverWatch(tcSystemLogLines& logLines, const tcNicChoice& nic,
                                        QWidget* boxParent, int delayMs)
-    : m_app(app), m_nic(nic), m_boxParent(boxParent)
+    : m_logLines(logLines), m_nic(nic), m_boxParent(boxParent)
 {
     m_warnTimer.setSingleShot(true);
     m_warnTimer.setInterval(delayMs);
@@ -56,5 +56,5 @@ void tcLocalDriverWatch::slot_local_driver_detected_timeout()
     const QString line =
         QStringLiteral("Choosing to run Helmsview and PC Driver (%1) on same system: %2")
             .arg(m_driverName, m_nic.get_nic_address());
-    m_app.send_log_line("Warning", line.toLatin1().constData());
+    m_logLines.send_log_line("Warning", line.toLatin1().constData());
 }

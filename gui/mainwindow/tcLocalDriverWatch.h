@@ -7,7 +7,7 @@
 #include <cstdint>
 
 class QWidget;
-class tcAppGlobalBase;
+class tcSystemLogLines;
 class tcNicChoice;
 namespace IddTlnxLocator {
 class tcDevInfo;
@@ -24,9 +24,9 @@ public:
     static constexpr int kWarnDelayMs = 60000;
     static constexpr const char* kDriverProduct = "PC Drvr";
 
-    // The warning's choice goes to the system log through `app`; `nic` names this PC's card.
-    // Both outlive the watch.
-    tcLocalDriverWatch(tcAppGlobalBase& app, const tcNicChoice& nic, QWidget* boxParent,
+    // The operator's choice goes to the system log through `logLines`; `nic` names this PC's
+    // card. Both outlive the watch.
+    tcLocalDriverWatch(tcSystemLogLines& logLines, const tcNicChoice& nic, QWidget* boxParent,
                        int delayMs = kWarnDelayMs);
 
     // A record the locator fetched, keyed by its IP address.
@@ -41,7 +41,7 @@ public slots:
     void slot_local_driver_detected_timeout();
 
 private:
-    tcAppGlobalBase& m_app;
+    tcSystemLogLines& m_logLines;
     const tcNicChoice& m_nic;
     QWidget* m_boxParent;
     // Set by the first detection, never cleared.

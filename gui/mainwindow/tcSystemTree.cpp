@@ -167,7 +167,7 @@ void tcSystemTree::remove_card_items(QTreeWidgetItem* item)
 void tcSystemTree::sort_group(QTreeWidgetItem* group) const
 {
     if (group != nullptr)
-        group->sortChildren(m_context.app.trells_sort_by() == 0 ? kIdColumn : kNameColumn,
+        group->sortChildren(m_context.TrellsSortBy() == 0 ? kIdColumn : kNameColumn,
                             Qt::AscendingOrder);
 }
 

@@ -106,7 +106,7 @@ void tcTreeContextMenu::add_group_entries(QMenu& menu)
     add_entry(menu, QStringLiteral("Collapse All"), teEntry::CollapseAll);
     menu.addSeparator();
     QMenu* sortBy = menu.addMenu(QStringLiteral("Sort By"));
-    const int sorted = m_context.app.trells_sort_by();
+    const int sorted = m_context.TrellsSortBy();
     QAction* byId = add_entry(*sortBy, QStringLiteral("Id"), teEntry::SortById);
     byId->setCheckable(true);
     byId->setChecked(sorted == 0);

@@ -98,7 +98,7 @@ void tcSysViewTrells::slot_pushButton_clearAll()
 
 void tcSysViewTrells::ShowGroup(int group, bool shown)
 {
-    const bool advanced = m_context.app.manual_master_pref();
+    const bool advanced = m_context.AdvancedControls();
     for (const tcTrellModel::tcColumnGroup& entry : tcTrellModel::kColumnGroups) {
         if (entry.group == tcTrellModel::kEndOfGroups)
             break;

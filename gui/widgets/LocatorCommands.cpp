@@ -1,6 +1,6 @@
 #include "gui/widgets/LocatorCommands.h"
 
-#include "gui/appbase/tcAppGlobalBase.h"
+#include "gui/appbase/tcSystemLogLines.h"
 #include "gui/discovery/tcDevInfo.h"
 #include "gui/discovery/tcK7LocatorClient.h"
 #include "gui/widgets/tcPageContext.h"
@@ -11,16 +11,18 @@ using IddTlnxLocator::tcDevInfo;
 
 namespace {
 
-void LogLocatorCommand(tcAppGlobalBase& app, const QString& what, uint32_t address,
+void LogLocatorCommand(tcSystemLogLines* logLines, const QString& what, uint32_t address,
                        const tcDevInfo& unit, bool sent)
 {
+    if (logLines == nullptr)
+        return;
     const QString line =
         QStringLiteral("Locator command \"%1\" %2 MAC %3, name \"%4\", address %5")
             .arg(what, sent ? QStringLiteral("sent to") : QStringLiteral("could not be sent to"),
                  QString::fromLatin1(unit.GetMacText().c_str()),
                  QString::fromUtf8(unit.GetName().c_str()),
                  QString::fromStdString(Ipv4ToStr(address)));
-    app.send_log_line("loc:cmd", line.toUtf8().constData());
+    logLines->send_log_line("loc:cmd", line.toUtf8().constData());
 }
 
 } // namespace
@@ -35,6 +37,6 @@ bool SendLocatorCommand(const tcPageContext& context, const QString& what, uint3
                         const tcDevInfo& unit, const tcDevInfo& change)
 {
     const bool sent = context.locator->send_ip(serverIp, unit.GetCrc(), change);
-    LogLocatorCommand(context.app, what, serverIp, unit, sent);
+    LogLocatorCommand(context.logLines, what, serverIp, unit, sent);
     return sent;
 }

@@ -9,6 +9,11 @@ bool tcPageContext::AdvancedControls() const
     return prefs != nullptr && prefs->m_advancedControls;
 }
 
+int tcPageContext::TrellsSortBy() const
+{
+    return prefs != nullptr ? prefs->m_trellsSortBy : 0;
+}
+
 QString tcPageContext::NicAddress() const
 {
     return nic != nullptr ? nic->get_nic_address() : QString();

@@ -17,6 +17,7 @@ class tcMeterMgr;
 class tcNicChoice;
 class tcPrefManager;
 class tcSigUserInfo;
+class tcSystemLogLines;
 class tcSquareManager;
 struct tcSystemState;
 class tcTrellRoster;
@@ -66,6 +67,8 @@ struct tcPageContext
     tcNicChoice* nic = nullptr;
     // The logger service's settings and its restart.
     tcLoggerSettings* logger = nullptr;
+    // The program's own lines for the logger's system log.
+    tcSystemLogLines* logLines = nullptr;
     // The program's folder "styles" of data files it ships (the time zone list); empty where there
     // is none, and then nothing is read from it.
     QString stylesFolder{};
@@ -76,6 +79,9 @@ struct tcPageContext
 
     // The preference "Enable Advanced Controls", read anew at each call; off without preferences.
     bool AdvancedControls() const;
+    // The preference "Sort By" of the system tree: 0 orders units by id, 1 by name; 0 without
+    // preferences.
+    int TrellsSortBy() const;
     // The chosen card's IPv4 address as text; empty when none is chosen or there is no choice.
     QString NicAddress() const;
     // The folder the logger writes its files to; empty where it is not known.

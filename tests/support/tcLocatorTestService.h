@@ -25,7 +25,7 @@ public:
     ~tcLocatorTestService()
     {
         if (app)
-            app->set_log_line_sender({});
+            app->m_logLines.set_log_line_sender({});
         context.reset();
         client.reset();
     }
@@ -53,7 +53,7 @@ public:
         app = std::make_unique<tcTestApp>();
         app->m_nic.set_nic(tcLocatorTestNetwork::kServiceAddress,
                            tcLocatorTestNetwork::kServiceMac);
-        app->set_log_line_sender([this](const char* line) {
+        app->m_logLines.set_log_line_sender([this](const char* line) {
             log << QString::fromUtf8(line);
             return true;
         });

@@ -2,6 +2,7 @@
 
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/appbase/tcNicChoice.h"
+#include "gui/appbase/tcSystemLogLines.h"
 #include "gui/comm/tcHubPrefs.h"
 
 class tcConfigManager;
@@ -16,8 +17,6 @@ class tcSquareManager;
 class tcTestApp : public tcAppGlobalBase
 {
 public:
-    int trells_sort_by() const override { return m_sortBy; }
-    bool manual_master_pref() const override { return m_manualMaster; }
     tcPrefManager* pref_manager() const { return m_prefs; }
     tcSquareManager* hub() const { return m_hub; }
     tcConfigManager* config_manager() const { return m_configManager; }
@@ -44,4 +43,6 @@ public:
     QString m_stylesFolder;
     // The card the pages are told of; none until the test chooses one.
     tcNicChoice m_nic;
+    // The program's lines for the system log, which go nowhere until the test names a sender.
+    tcSystemLogLines m_logLines;
 };

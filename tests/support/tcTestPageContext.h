@@ -7,14 +7,15 @@
 #include "tests/support/tcTestApp.h"
 
 // The pages' context of a widget test: the units the test set up (a tcFakeHubReader, or a hub) with
-// their system state, the system database and the test's application with the managers, the card
-// and the styles folder it holds.
+// their system state, the system database and the test's application with the managers, the card,
+// the system log lines and the styles folder it holds.
 // No hub signals and no senders: a test that needs them sets them.
 inline tcPageContext TestPageContext(const tcHubReader& units, tcSystemState& system,
                                      tcTestApp& app)
 {
     tcPageContext context{units, tcDbController::GetInstance(), app, system};
     context.nic = &app.m_nic;
+    context.logLines = &app.m_logLines;
     context.stylesFolder = app.m_stylesFolder;
     context.prefs = app.pref_manager();
     context.meters = app.m_meters;

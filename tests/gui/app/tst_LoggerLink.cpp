@@ -172,11 +172,11 @@ void tst_LoggerLink::portChangeRestartsTheLoggerWhichFilesOurLines()
     channel.FollowNetworkCard(app->nic());
     channel.Init("238.38.38.38", tcCommAnnounce::kAnnouncePort, tcCommAnnounce::kModeGroup);
     QTRY_VERIFY_WITH_TIMEOUT(channel.IsOpen(), kStartMs);
-    app->set_log_line_sender(
+    app->log_lines().set_log_line_sender(
         [&channel](const char* line) { return channel.SendLoggerMessage(line); });
     const QByteArray marker = "link" + QByteArray::number(QCoreApplication::applicationPid());
-    app->send_log_line("7", marker.constData());
-    app->set_log_line_sender({});
+    app->log_lines().send_log_line("7", marker.constData());
+    app->log_lines().set_log_line_sender({});
     QTRY_VERIFY2_WITH_TIMEOUT(
         ReadFolderFiles(Logs("System")).contains("Logger  : [7] " + marker + "\n"),
         ReadFolderFiles(Logs("System")).right(2000).constData(), kStartMs);

@@ -1,17 +1,11 @@
 #include "gui/appbase/tcAppGlobalBase.h"
-#include "gui/appbase/tcLoggerSettings.h"
-#include "gui/appbase/tcNicChoice.h"
 
 #include "common/core/SignalId.h"
 #include "tests/support/tcDebugCapture.h"
 
-#include <QDateTime>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
-
-#include <vector>
 
 class tst_tcAppGlobalBase : public QObject
 {
@@ -27,13 +21,8 @@ private slots:
     void sigLabel();
     void endpointIdText_data();
     void endpointIdText();
-    void sigDottedAndNicSignalOnlyOnChange();
+    void sigDottedSignalOnlyOnChange();
     void debugTraceFormat();
-    void logLineIsStampedAndCut_data();
-    void logLineIsStampedAndCut();
-    void logLinesGoThroughTheSenderWhileSet();
-    void locatorBlockIsTaggedByIndex();
-    void restartOfMissingServiceTellsBothSteps();
 };
 
 // The object is handed to what reads it, not registered process-wide: several live side by side,
@@ -144,7 +133,7 @@ void tst_tcAppGlobalBase::endpointIdText()
     QCOMPARE(app.endpoint_id_text(source, id), expected);
 }
 
-void tst_tcAppGlobalBase::sigDottedAndNicSignalOnlyOnChange()
+void tst_tcAppGlobalBase::sigDottedSignalOnlyOnChange()
 {
     tcAppGlobalBase app;
     QSignalSpy dotted(&app, &tcAppGlobalBase::sig_sigdotted_changed);
@@ -153,16 +142,6 @@ void tst_tcAppGlobalBase::sigDottedAndNicSignalOnlyOnChange()
     app.set_sig_dotted(true);
     QCOMPARE(dotted.count(), 1);
     QVERIFY(app.sig_dotted());
-
-    tcNicChoice card;
-    QSignalSpy nic(&card, &tcNicChoice::sig_nic_changed);
-    QVERIFY(card.get_nic_address().isEmpty());
-    card.set_nic("10.0.0.5", "00:1F:44:47:AB:CD");
-    card.set_nic("10.0.0.5", "00:1F:44:47:AB:CD");
-    card.set_nic("10.0.0.5", "00:1F:44:47:AB:CE");
-    QCOMPARE(nic.count(), 2);
-    QCOMPARE(card.get_nic_address(), QStringLiteral("10.0.0.5"));
-    QCOMPARE(card.get_nic_mac(), QStringLiteral("00:1F:44:47:AB:CE"));
 }
 
 void tst_tcAppGlobalBase::debugTraceFormat()
@@ -176,91 +155,6 @@ void tst_tcAppGlobalBase::debugTraceFormat()
                  .match(lines.first())
                  .hasMatch(),
              qPrintable(lines.first()));
-}
-
-void tst_tcAppGlobalBase::logLineIsStampedAndCut_data()
-{
-    QTest::addColumn<int>("messageLength");
-    QTest::addColumn<int>("lineLength");
-
-    const int prefix = tcAppGlobalBase::log_line(QDateTime::currentDateTime(), "t", "").size();
-    QTest::newRow("short") << 5 << prefix + 5;
-    QTest::newRow("exactly 1400 sent whole") << 1400 - prefix << 1400;
-    QTest::newRow("1401 cut to 1399") << 1401 - prefix << 1399;
-    QTest::newRow("2000 characters cut to 1399") << 2000 << 1399;
-}
-
-void tst_tcAppGlobalBase::logLineIsStampedAndCut()
-{
-    QFETCH(int, messageLength);
-    QFETCH(int, lineLength);
-
-    const QDateTime now(QDate(2026, 3, 7), QTime(9, 5, 4, 32));
-    const QByteArray message(messageLength, 'm');
-    const QByteArray line = tcAppGlobalBase::log_line(now, "t", message.constData());
-    const QByteArray prefix = "000 \"GUI     \":03/07/2026 09:05:04.032: Logger  : [t] ";
-    QVERIFY2(line.startsWith(prefix), line.left(80).constData());
-    QCOMPARE(line.size(), lineLength);
-    QCOMPARE(line.mid(prefix.size()), message.left(lineLength - prefix.size()));
-}
-
-void tst_tcAppGlobalBase::logLinesGoThroughTheSenderWhileSet()
-{
-    tcAppGlobalBase app;
-    QList<QByteArray> sent;
-    app.send_log_line("early", "dropped");
-    app.set_log_line_sender([&sent](const char* line) {
-        sent << QByteArray(line);
-        return true;
-    });
-    app.send_log_line("2", "hello");
-    app.set_log_line_sender({});
-    app.send_log_line("late", "dropped");
-    QCOMPARE(sent.size(), 1);
-    QVERIFY(QRegularExpression(R"(^000 "GUI     ":\d\d/\d\d/\d{4} \d\d:\d\d:\d\d\.\d{3}: )"
-                               R"(Logger  : \[2\] hello$)")
-                .match(QString::fromLatin1(sent.first()))
-                .hasMatch());
-}
-
-void tst_tcAppGlobalBase::locatorBlockIsTaggedByIndex()
-{
-    tcAppGlobalBase app;
-    QList<QByteArray> sent;
-    app.set_log_line_sender([&sent](const char* line) {
-        sent << QByteArray(line);
-        return true;
-    });
-    tcDynArray<tcString> lines;
-    app.send_locator_log(lines);
-    QVERIFY(sent.isEmpty());
-    for (const char* text : {"send_ip: 10.0.0.5, old_crc=0x00000000", "b", "c"})
-        lines.Append(tcString(text));
-    app.send_locator_log(lines);
-    QCOMPARE(sent.size(), 3);
-    QVERIFY(sent[0].endsWith("Logger  : [loc: 0] send_ip: 10.0.0.5, old_crc=0x00000000"));
-    QVERIFY(sent[1].endsWith("Logger  : [loc: 1] b"));
-    QVERIFY(sent[2].endsWith("Logger  : [loc: 2] c"));
-}
-
-void tst_tcAppGlobalBase::restartOfMissingServiceTellsBothSteps()
-{
-    // The process back end over an empty state folder has no logger installed.
-    QTemporaryDir state;
-    QVERIFY(state.isValid());
-    qputenv("K7_SERVICE_BACKEND", "process");
-    qputenv("K7_SERVICE_STATE_DIR", state.path().toLocal8Bit());
-    QStringList told;
-    tcDebugCapture capture;
-    QVERIFY(!tcLoggerSettings::RestartMachineService(
-        [&told](const QString& text) { told.append(text); }));
-    const QStringList lines = capture.Take();
-    qunsetenv("K7_SERVICE_BACKEND");
-    qunsetenv("K7_SERVICE_STATE_DIR");
-    QCOMPARE(told,
-             QStringList({QStringLiteral("The service \"Telvinet IP Logger\" was not stopped."),
-                          QStringLiteral("The service \"Telvinet IP Logger\" was not started.")}));
-    QVERIFY(lines.filter(QRegularExpression("^open service")).size() == 1);
 }
 
 QTEST_GUILESS_MAIN(tst_tcAppGlobalBase)

@@ -1,8 +1,8 @@
 #include "gui/mainwindow/tcLocalDriverWatch.h"
 
 #include "common/core/tcString.h"
-#include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/appbase/tcNicChoice.h"
+#include "gui/appbase/tcSystemLogLines.h"
 #include "gui/discovery/tcDevInfo.h"
 #include "tests/support/tcScriptedAsker.h"
 
@@ -38,7 +38,7 @@ private slots:
     void choiceIsLoggedEitherWay();
 
 private:
-    std::unique_ptr<tcAppGlobalBase> m_app;
+    std::unique_ptr<tcSystemLogLines> m_logLines;
     tcNicChoice m_nic;
     std::unique_ptr<tcScriptedAsker> m_asker;
     QList<QByteArray> m_lines;
@@ -46,10 +46,10 @@ private:
 
 void tst_tcLocalDriverWatch::init()
 {
-    m_app = std::make_unique<tcAppGlobalBase>();
+    m_logLines = std::make_unique<tcSystemLogLines>();
     m_nic.set_nic(QStringLiteral("10.0.0.5"), QStringLiteral("00:11:22:33:44:55"));
     m_lines.clear();
-    m_app->set_log_line_sender([this](const char* line) {
+    m_logLines->set_log_line_sender([this](const char* line) {
         m_lines << QByteArray(line);
         return true;
     });
@@ -59,7 +59,7 @@ void tst_tcLocalDriverWatch::init()
 void tst_tcLocalDriverWatch::cleanup()
 {
     m_asker.reset();
-    m_app.reset();
+    m_logLines.reset();
 }
 
 void tst_tcLocalDriverWatch::onlyADriverAtOurAddressIsLocal_data()
@@ -84,7 +84,7 @@ void tst_tcLocalDriverWatch::onlyADriverAtOurAddressIsLocal()
     QFETCH(QString, product);
     QFETCH(bool, local);
 
-    tcLocalDriverWatch watch(*m_app, m_nic, nullptr, kDelayMs);
+    tcLocalDriverWatch watch(*m_logLines, m_nic, nullptr, kDelayMs);
     QSignalSpy detected(&watch, &tcLocalDriverWatch::sig_local_driver_detected);
     watch.check_local_pc_driver(IpStrToU32(address.toLatin1().constData()),
                                 Record(product.toLatin1().constData(), "Studio PC"));
@@ -107,7 +107,7 @@ void tst_tcLocalDriverWatch::onlyADriverAtOurAddressIsLocal()
 
 void tst_tcLocalDriverWatch::twoDetectionsGiveOneWarning()
 {
-    tcLocalDriverWatch watch(*m_app, m_nic, nullptr, kDelayMs);
+    tcLocalDriverWatch watch(*m_logLines, m_nic, nullptr, kDelayMs);
     m_asker->m_boxAnswers << QMessageBox::Ignore;
     const uint32_t here = IpStrToU32("10.0.0.5");
     watch.check_local_pc_driver(here, Record("PC Drvr", "First"));
@@ -131,7 +131,7 @@ void tst_tcLocalDriverWatch::choiceIsLoggedEitherWay()
 {
     QFETCH(int, answer);
 
-    tcLocalDriverWatch watch(*m_app, m_nic, nullptr, kDelayMs);
+    tcLocalDriverWatch watch(*m_logLines, m_nic, nullptr, kDelayMs);
     m_asker->m_boxAnswers << QMessageBox::StandardButton(answer);
     watch.check_local_pc_driver(IpStrToU32("10.0.0.5"), Record("PC Drvr", "Studio PC"));
     QTRY_COMPARE(m_lines.size(), 1);

@@ -147,7 +147,7 @@ void tst_InitializeOnNetwork::configureSendsTheFactoryCommand()
     ids.setCurrentIndex(ids.findData(7));
     Child<QComboBox>(*dialog, "comboBox_sig_template")->setCurrentIndex(1);
     QStringList logged;
-    m_app->set_log_line_sender([&logged](const char* line) {
+    m_app->m_logLines.set_log_line_sender([&logged](const char* line) {
         logged << QString::fromUtf8(line);
         return true;
     });
@@ -156,7 +156,7 @@ void tst_InitializeOnNetwork::configureSendsTheFactoryCommand()
 
     QSignalSpy finished(dialog.get(), &QDialog::finished);
     Child<QPushButton>(*dialog, "pushButton_configure_trell")->click();
-    m_app->set_log_line_sender({});
+    m_app->m_logLines.set_log_line_sender({});
     QCOMPARE(finished.count(), 1);
     QCOMPARE(dialog->result(), 1);
 

@@ -362,14 +362,14 @@ void tst_tcK7DetachedInitializeDlg::configureSends()
     Child<QComboBox>(*dialog, "comboBox_sig_template")->setCurrentIndex(1);
     Type(*Child<QLineEdit>(*dialog, "lineEdit_location"), "Rack 2");
     QStringList logged;
-    m_app->set_log_line_sender([&logged](const char* line) {
+    m_app->m_logLines.set_log_line_sender([&logged](const char* line) {
         logged << QString::fromUtf8(line);
         return true;
     });
 
     QSignalSpy finished(dialog.get(), &QDialog::finished);
     Child<QPushButton>(*dialog, "pushButton_configure_trell")->click();
-    m_app->set_log_line_sender({});
+    m_app->m_logLines.set_log_line_sender({});
     // This service has no transport: the command did not go out, and the result says so.
     QCOMPARE(finished.count(), 1);
     QCOMPARE(dialog->result(), 0);

@@ -120,7 +120,7 @@ void tst_tcLocatorTrellOperation::initTestCase()
 void tst_tcLocatorTrellOperation::cleanupTestCase()
 {
     if (m_service.app)
-        m_service.app->set_log_line_sender({});
+        m_service.app->m_logLines.set_log_line_sender({});
     m_service.client.reset();
 }
 

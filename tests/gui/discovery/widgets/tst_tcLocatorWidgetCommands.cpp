@@ -168,7 +168,7 @@ void tst_tcLocatorWidgetCommands::cleanupTestCase()
 {
     m_widget.reset();
     if (m_service.app)
-        m_service.app->set_log_line_sender({});
+        m_service.app->m_logLines.set_log_line_sender({});
     m_service.client.reset();
 }
 
