@@ -414,7 +414,9 @@ void tst_tcSystemSetWiring::closeDuringTheUpdate()
     QCOMPARE(asker.BoxTexts().size(), 3);
     QCOMPARE(asker.LastBox().text, kCloseQuestion);
     QCOMPARE(asker.m_dialogsRun, QStringList{"tcSysUpdateFiles"});
-    QVERIFY(!AnyUpdateWorker());
+    // The workers were joined; a joined thread may stay listed by the system for a moment while
+    // it exits.
+    QVERIFY(tcWindowTestFixture::WaitFor([] { return !AnyUpdateWorker(); }));
     std::vector<uint8_t> stored;
     const bool kept = m_emulator->File(kUnit, "%TARBALL%", "square_release1.tgz", stored);
     if (stop) {

@@ -180,9 +180,11 @@ void tst_tcSqConfigDlg::backupFetchesIntoANewDatedFolder()
     QCOMPARE(m_asker->m_boxes.value(0).title, QStringLiteral("Create Trell Backup"));
     QCOMPARE(ReadBytes(QDir(Folder()).filePath(name + "/full_trell_config_0012.dat")), onUnit);
 
-    const QModelIndex newest = WaitForEntry(QDir(Folder()).filePath(name));
+    const QString newest = QDir(Folder()).filePath(name);
+    QVERIFY(WaitForEntry(newest).isValid());
     QVERIFY(WaitForEntry(older).isValid());
-    QCOMPARE(newest.row(), 0);
+    // The file system model sorts a folder that appears a moment after it lists it.
+    QTRY_COMPARE(WaitForEntry(newest).row(), 0);
     QVERIFY(!Button("pushButton_Restore").isEnabled());
     QVERIFY(m_page->grab().save(QCoreApplication::applicationDirPath() + "/config-page.png"));
 }

@@ -821,7 +821,8 @@ void tst_tcSysVerMgrDlg::installsGenuineAfterHostile()
     QVERIFY2(log.contains("SHA-256 " + sha + "  " + work + "/v1/square_release1.tgz\n"),
              qPrintable(log));
     QVERIFY2(log.contains("--> Installation Success!\n"), qPrintable(log));
-    QVERIFY2(!log.contains("0aaa"), qPrintable(log));
+    // By its path and version: the release file's SHA-256 above is hex and may hold "0aaa".
+    QVERIFY2(!log.contains(work + "/0aaa") && !log.contains("6.6.6"), qPrintable(log));
     QCOMPARE(asker.m_dialogsRun, QStringList{"tcSysUpdateFiles"});
     QCOMPARE(ReceivedSha256(*m_fixture.m_emulator, 4), sha);
 }
