@@ -3,6 +3,7 @@
 #include "common/core/SharedHelpers.h"
 #include "common/core/tcSigCap.h"
 #include "common/platform/AppDataFolder.h"
+#include "common/platform/ArchivePrograms.h"
 #include "gui/app/NicValidation.h"
 #include "gui/appbase/LogCategories.h"
 #include "gui/appbase/tcNicChoice.h"
@@ -267,7 +268,7 @@ tcFtpAccount tcAppGlobal::unit_ftp_login() const
 QString tcAppGlobal::archive_tool_folder() const
 {
     const QString folder = m_stores.read_setting(kSettingArchiveToolFolder, QString()).toString();
-    return folder.isEmpty() ? QStringLiteral("/usr/bin") : folder;
+    return folder.isEmpty() ? QString::fromLatin1(kSystemToolFolder) : folder;
 }
 
 tcLaunchCredentials tcAppGlobal::launch_credentials() const
@@ -368,7 +369,7 @@ void tcAppGlobal::set_crcmsd(uint32_t value)
     save_setting(kSettingCrcmsd, value);
 }
 
-tcNicChoice& tcAppGlobal::nic() const
+tcNicChoice& tcAppGlobal::nic()
 {
     return *m_nic;
 }

@@ -90,7 +90,7 @@ public:
     // The network card of the audio network. A choice is also saved, written to the ini file,
     // and the logger restarted when the ini file held another pair; a failed restart is told in
     // a warning box.
-    tcNicChoice& nic() const;
+    tcNicChoice& nic();
     // Through the MAC of the card with that address or name; nothing when no card has it.
     void set_nic_by_address(const QString& address);
     // Through the seam; the restart of the machine's service by default, each step told as a
@@ -146,7 +146,7 @@ public:
     // The units' FTP account with the login the settings hold; an empty part keeps the units'
     // default.
     tcFtpAccount unit_ftp_login() const;
-    // The setting "ArchiveToolFolder" of the global store; "/usr/bin" without it.
+    // The setting "ArchiveToolFolder" of the global store; the system's folder without it.
     QString archive_tool_folder() const;
     // The two texts appended to the command line of another maker's program; the built-in ones
     // until the settings name others.

@@ -4,36 +4,6 @@
 
 tcLoggerSettings::~tcLoggerSettings() = default;
 
-bool tcLoggerSettings::set_logger_udp_port(uint16_t port)
-{
-    static_cast<void>(port);
-    return false;
-}
-
-bool tcLoggerSettings::set_logger_max_files_sys(uint32_t count)
-{
-    static_cast<void>(count);
-    return false;
-}
-
-bool tcLoggerSettings::set_logger_max_filesize_sys(uint32_t size)
-{
-    static_cast<void>(size);
-    return false;
-}
-
-bool tcLoggerSettings::set_logger_max_files_lio(uint32_t count)
-{
-    static_cast<void>(count);
-    return false;
-}
-
-bool tcLoggerSettings::set_logger_max_filesize_lio(uint32_t size)
-{
-    static_cast<void>(size);
-    return false;
-}
-
 bool tcLoggerSettings::RestartMachineService(const std::function<void(const QString&)>& tell)
 {
     const QString name = QLatin1String(kLoggerServiceName);

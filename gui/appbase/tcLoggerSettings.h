@@ -25,11 +25,11 @@ public:
     virtual uint32_t logger_max_filesize_sys() const { return kDefaultLoggerMaxFilesize; }
     virtual uint32_t logger_max_files_lio() const { return kDefaultLoggerMaxFiles; }
     virtual uint32_t logger_max_filesize_lio() const { return kDefaultLoggerMaxFilesize; }
-    [[nodiscard]] virtual bool set_logger_udp_port(uint16_t port);
-    [[nodiscard]] virtual bool set_logger_max_files_sys(uint32_t count);
-    [[nodiscard]] virtual bool set_logger_max_filesize_sys(uint32_t size);
-    [[nodiscard]] virtual bool set_logger_max_files_lio(uint32_t count);
-    [[nodiscard]] virtual bool set_logger_max_filesize_lio(uint32_t size);
+    [[nodiscard]] virtual bool set_logger_udp_port(uint16_t /*port*/) { return false; }
+    [[nodiscard]] virtual bool set_logger_max_files_sys(uint32_t /*count*/) { return false; }
+    [[nodiscard]] virtual bool set_logger_max_filesize_sys(uint32_t /*size*/) { return false; }
+    [[nodiscard]] virtual bool set_logger_max_files_lio(uint32_t /*count*/) { return false; }
+    [[nodiscard]] virtual bool set_logger_max_filesize_lio(uint32_t /*size*/) { return false; }
     // The ini file shared with the logger; empty where there is none.
     virtual QString get_ini_path() const { return {}; }
     // The folder the logger writes its files to; empty where it is not known.

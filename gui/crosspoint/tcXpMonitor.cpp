@@ -3,7 +3,6 @@
 #include "common/core/MeterChannels.h"
 #include "common/core/SignalRecords.h"
 #include "common/core/TextHelpers.h"
-#include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/tcHubReader.h"
 #include "gui/comm/tcSquare.h"
 #include "gui/comm/tcSystemState.h"

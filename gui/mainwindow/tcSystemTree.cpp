@@ -1,7 +1,6 @@
 #include "gui/mainwindow/tcSystemTree.h"
 
 #include "common/core/SharedHelpers.h"
-#include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/mainwindow/tcSysTreeWidget.h"
 #include "gui/mainwindow/tcSystemTreeHost.h"

@@ -3,7 +3,6 @@
 #include "common/core/TextHelpers.h"
 #include "common/core/tcTrellInfo.h"
 #include "gui/appbase/TrellTypeNames.h"
-#include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/crosspoint/tcXPDlg.h"
 #include "gui/mainwindow/tcK7TabSets.h"

@@ -1,6 +1,5 @@
 #include "gui/monitoring/tcDeviceLauncher.h"
 
-#include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/widgets/tcPageContext.h"
 
 #include <utility>

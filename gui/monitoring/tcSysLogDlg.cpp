@@ -1,6 +1,5 @@
 #include "gui/monitoring/tcSysLogDlg.h"
 
-#include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/tcHubReader.h"
 #include "gui/comm/tcSquare.h"
 #include "gui/monitoring/tcLogCsv.h"

@@ -1,7 +1,7 @@
 #include "gui/monitoring/tcSysLogZipDlg.h"
 
 #include "common/core/LogFolders.h"
-#include "gui/appbase/tcAppGlobalBase.h"
+#include "common/platform/ArchivePrograms.h"
 #include "gui/monitoring/tcLogZipSelection.h"
 #include "gui/monitoring/tcLogZipStaging.h"
 #include "gui/widgets/tcAsker.h"
@@ -23,7 +23,6 @@ Q_LOGGING_CATEGORY(lcLogZip, "k7.monitoring.zip")
 
 constexpr int kDefaultDays = 7;
 constexpr int kRuleLength = 86;
-const char* const kDefaultToolFolder = "/usr/bin";
 
 } // namespace
 
@@ -132,7 +131,7 @@ void tcSysLogZipDlg::slot_pushButton_start()
 
     m_stage = kTar;
     const QString tool = m_context.prefs ? m_context.prefs->m_loggerZipToolFolder : QString();
-    m_toolFolder = tool.isEmpty() ? QString::fromLatin1(kDefaultToolFolder) : tool;
+    m_toolFolder = tool.isEmpty() ? QString::fromLatin1(kSystemToolFolder) : tool;
     const QString stageName =
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_ddThh_mm_ss")) +
         QStringLiteral("_system");

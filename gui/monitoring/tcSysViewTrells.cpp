@@ -2,7 +2,6 @@
 
 #include "ui_tcSysViewTrells.h"
 
-#include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/tcHubReader.h"
 #include "gui/details/tcDetailsHtml.h"
 #include "gui/monitoring/tcSysViewStatusDelegates.h"

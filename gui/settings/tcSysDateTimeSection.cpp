@@ -1,7 +1,6 @@
 #include "gui/settings/tcSysDateTimeSection.h"
 
 #include "common/core/TextHelpers.h"
-#include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/tcHubReader.h"
 #include "gui/comm/tcSquare.h"
 #include "gui/comm/tcSystemState.h"

@@ -2,7 +2,6 @@
 
 #include "common/core/SharedHelpers.h"
 #include "common/core/TextHelpers.h"
-#include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/tcHubReader.h"
 #include "gui/comm/tcSquare.h"
 #include "gui/comm/tcTrellRoster.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/platform/ArchivePrograms.h"
 #include "gui/appbase/tcProductTemplates.h"
 
 #include <QString>
@@ -73,7 +74,7 @@ struct tcPageContext
     // is none, and then nothing is read from it.
     QString stylesFolder{};
     // The folder of the system's archive programs ("gzip", "tar") that unpack release archives.
-    QString archiveToolFolder = QStringLiteral("/usr/bin");
+    QString archiveToolFolder = QString::fromLatin1(kSystemToolFolder);
     // The two texts appended to the command line of another maker's program.
     tcLaunchCredentials launchCredentials{};
 

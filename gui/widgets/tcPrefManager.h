@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/platform/ArchivePrograms.h"
 #include "gui/widgets/tcXpColorScheme.h"
 
 #include <QColor>
@@ -130,7 +131,7 @@ public:
     tcXpSettings m_salvoXp;
     QString m_loggerZipFolder;
     // Where the log archive's tar and gzip programs are.
-    QString m_loggerZipToolFolder = QStringLiteral("/usr/bin");
+    QString m_loggerZipToolFolder = QString::fromLatin1(kSystemToolFolder);
     uint8_t m_trellVersionCheckOp = kCheckLower;
     uint8_t m_pcDrvVersionCheckOp = kCheckLower;
     bool m_useThresholdColors = true;

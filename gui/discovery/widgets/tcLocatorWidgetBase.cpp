@@ -1,6 +1,5 @@
 #include "gui/discovery/widgets/tcLocatorWidgetBase.h"
 
-#include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/discovery/tcDevInfo.h"
 #include "gui/discovery/tcK7LocatorClient.h"
 #include "gui/discovery/widgets/tcLocatorSortFilterProxyModel.h"

@@ -2,7 +2,6 @@
 
 #include "common/core/tcTrellInfo.h"
 #include "gui/appbase/LogCategories.h"
-#include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/tcHubReader.h"
 #include "gui/comm/tcSquare.h"
 #include "gui/transfer/dialogs/tcSysUpdateFiles.h"
