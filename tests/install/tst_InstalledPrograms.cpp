@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <signal.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -205,7 +206,7 @@ void tst_InstalledPrograms::helmsviewReadsItsInstalledData()
 }
 
 // "-install" records the installed program, which "-start" runs as the service with the common
-// application-data folder of the installation; "-stop" and "-uninstall" undo both.
+// application-data folder of the installation; "-uninstall" stops and removes it.
 void tst_InstalledPrograms::loggerServiceRunsTheInstalledProgram()
 {
     const QString state = m_scratch.filePath("services");
@@ -224,16 +225,16 @@ void tst_InstalledPrograms::loggerServiceRunsTheInstalledProgram()
 
     run = Run("K7Logger", {"-start"}, environment);
     QVERIFY2(run.exitCode == 0, run.output.constData());
-    QVERIFY(service.IsRunning());
+    // Only a process that runs the recorded program counts.
+    const qint64 pid = service.RunningPid();
+    QVERIFY(pid != 0);
     const QString console = m_env.Path("common") + "/Quillfaire/K7Logs/Console/console.log";
     QTRY_VERIFY_WITH_TIMEOUT(ReadBytes(console).size() > 0, kRunMs);
 
-    run = Run("K7Logger", {"-stop"}, environment);
-    QVERIFY2(run.exitCode == 0, run.output.constData());
-    QTRY_VERIFY_WITH_TIMEOUT(!service.IsRunning(), kRunMs);
     run = Run("K7Logger", {"-uninstall"}, environment);
     QVERIFY2(run.exitCode == 0, run.output.constData());
     QCOMPARE(service.Open(), ENOENT);
+    QTRY_VERIFY_WITH_TIMEOUT(::kill(static_cast<pid_t>(pid), 0) != 0, kRunMs);
 }
 
 // The installed helper copies a prepared ini file from the standard data location into the common
