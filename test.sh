@@ -18,9 +18,10 @@ scripts/install-deps
 
 step() { printf '\n=== %s (at %d s)\n' "$*" "$SECONDS"; }
 
-step "layering and format"
+step "layering, format and the names in README.md"
 scripts/check-includes
 scripts/check-format
+scripts/check-readme-names
 
 step "build (warnings are errors)"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DK7_WERROR=ON -DK7_LEAN_DEBUG_INFO=ON \

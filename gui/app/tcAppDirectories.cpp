@@ -3,6 +3,7 @@
 #include "common/platform/AppDataFolder.h"
 #include "gui/appbase/LogCategories.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -24,13 +25,23 @@ QDir Build(const QString& base, const QStringList& levels)
     return dir;
 }
 
+// The folder of the program file named by argument 0. A program the shell found through PATH gets
+// only its name there, which would make the current folder the program's: the running program's
+// own folder is taken then.
+QDir ProgramDirectory(const QString& program)
+{
+    if (!program.contains(QLatin1Char('/')) && QCoreApplication::instance() != nullptr)
+        return QDir(QCoreApplication::applicationDirPath());
+    return QFileInfo(program).absoluteDir();
+}
+
 } // namespace
 
 tcAppDirectories tcAppDirectories::Resolve(const QStringList& arguments, const QString& dataFolder)
 {
     tcAppDirectories dirs;
     const QDir current(QDir::currentPath());
-    dirs.app = arguments.isEmpty() ? current : QFileInfo(arguments.first()).absoluteDir();
+    dirs.app = arguments.isEmpty() ? current : ProgramDirectory(arguments.first());
     dirs.userData = dirs.commonData = dirs.globalData = dirs.systemInfo = dirs.system = dirs.temp =
         current;
 
