@@ -119,8 +119,8 @@ std::vector<tcEmulatedFrame> tcEmulatedSilenceDetect::ConfigFrames() const
     return ConfigFramesOf(Entries());
 }
 
-std::vector<uint8_t> tcEmulatedSilenceDetect::MeterRecord(int64_t nowMs,
-                                                          const std::vector<uint8_t>& levels)
+std::vector<uint8_t> tcEmulatedSilenceDetect::StatusRecord(int64_t nowMs,
+                                                           const std::vector<uint8_t>& levels)
 {
     const std::vector<tcDstSignal> destinations = m_signals.Destinations();
     // Failed channels, silent destinations, destinations on the secondary path.
@@ -141,7 +141,7 @@ std::vector<uint8_t> tcEmulatedSilenceDetect::MeterRecord(int64_t nowMs,
     }
     // The fourth word and two bytes that nothing reads.
     payload.resize(12, 0);
-    return ::MeterRecord(kSilenceMeterType, payload);
+    return MeterRecord(kSilenceMeterType, payload);
 }
 
 void tcEmulatedSilenceDetect::Detect(tcWatch& watch, const tcDstSignal& dst, int64_t nowMs,

@@ -47,7 +47,7 @@ public:
     // cards, are silent), and returns the meter record (type 6) of its status: the card, then per
     // circuit (bit circuit % 32 of 16): the failed channels, the silent destinations and the
     // destinations on their secondary path, these two at the bit of a destination's first channel.
-    std::vector<uint8_t> MeterRecord(int64_t nowMs, const std::vector<uint8_t>& levels);
+    std::vector<uint8_t> StatusRecord(int64_t nowMs, const std::vector<uint8_t>& levels);
 
 private:
     // What the detector keeps of one watched destination besides its settings.

@@ -327,7 +327,7 @@ std::vector<tcIddK7Gui::tcSilenceEntry> tcUnitEmulator::SilenceEntries(int id) c
 std::vector<uint8_t> tcUnitEmulator::SilenceMeters(int id, int64_t nowMs,
                                                    const std::vector<uint8_t>& levels)
 {
-    return Unit(id).SilenceDetect().MeterRecord(nowMs, levels);
+    return Unit(id).SilenceDetect().StatusRecord(nowMs, levels);
 }
 
 uint16_t tcUnitEmulator::RxBuffering(int id) const

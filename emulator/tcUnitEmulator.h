@@ -129,7 +129,7 @@ public:
     std::vector<tcIddK7Gui::tcSilenceEntry> SilenceEntries(int id) const;
     // The unit's silence record (a meter record, for SendMeters) at `nowMs` on the caller's
     // clock, its detector fed with `levels`, the bar levels of the unit's output circuits on card 0
-    // by circuit number (see tcEmulatedSilenceDetect::MeterRecord).
+    // by circuit number (see tcEmulatedSilenceDetect::StatusRecord).
     std::vector<uint8_t> SilenceMeters(int id, int64_t nowMs, const std::vector<uint8_t>& levels);
 
     // The frames received so far, oldest first.

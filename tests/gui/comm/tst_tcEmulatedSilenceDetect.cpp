@@ -148,8 +148,8 @@ void tst_tcEmulatedSilenceDetect::thresholdAtTheLimit()
     QFETCH(bool, silent);
     tcUnit unit(Config(Entry(int16_t(threshold), 1)));
     const std::vector<uint8_t> levels = Levels(uint8_t(level), uint8_t(level));
-    QCOMPARE(Status(unit.detect.MeterRecord(0, levels)).silent, uint16_t(0));
-    const tcStatus status = Status(unit.detect.MeterRecord(1000, levels));
+    QCOMPARE(Status(unit.detect.StatusRecord(0, levels)).silent, uint16_t(0));
+    const tcStatus status = Status(unit.detect.StatusRecord(1000, levels));
     QCOMPARE(status.card, 0);
     QCOMPARE(status.silent, uint16_t(silent ? 0x0004 : 0));
     QCOMPARE(status.failed, uint16_t(silent ? 0x000C : 0));
@@ -171,15 +171,15 @@ void tst_tcEmulatedSilenceDetect::silentOnlyOnceTheDelayHasPassed()
     tcUnit unit(Config(Entry(-4000, uint16_t(seconds))));
     const int64_t start = 123456;
     const int64_t delayMs = seconds * 1000;
-    QCOMPARE(Status(unit.detect.MeterRecord(start - kTickMs, Levels(kLoud, kLoud))).silent,
+    QCOMPARE(Status(unit.detect.StatusRecord(start - kTickMs, Levels(kLoud, kLoud))).silent,
              uint16_t(0));
     for (int64_t t = start; t < start + delayMs; t += kTickMs) {
-        const tcStatus status = Status(unit.detect.MeterRecord(t, Levels(kQuiet, kQuiet)));
+        const tcStatus status = Status(unit.detect.StatusRecord(t, Levels(kQuiet, kQuiet)));
         QCOMPARE(status.failed, uint16_t(0));
         QCOMPARE(status.silent, uint16_t(0));
     }
     const tcStatus status =
-        Status(unit.detect.MeterRecord(start + delayMs, Levels(kQuiet, kQuiet)));
+        Status(unit.detect.StatusRecord(start + delayMs, Levels(kQuiet, kQuiet)));
     QCOMPARE(status.failed, uint16_t(0x000C));
     QCOMPARE(status.silent, uint16_t(0x0004));
     // Without auto failover the output stays on the primary path.
@@ -190,14 +190,14 @@ void tst_tcEmulatedSilenceDetect::silentOnlyOnceTheDelayHasPassed()
 void tst_tcEmulatedSilenceDetect::recoversAsSoonAsTheLevelComesBack()
 {
     tcUnit unit(Config(Entry(-4000, 2)));
-    static_cast<void>(unit.detect.MeterRecord(0, Levels(kQuiet, kQuiet)));
-    QCOMPARE(Status(unit.detect.MeterRecord(2000, Levels(kQuiet, kQuiet))).silent, uint16_t(4));
-    const tcStatus back = Status(unit.detect.MeterRecord(2200, Levels(kQuiet, 95)));
+    static_cast<void>(unit.detect.StatusRecord(0, Levels(kQuiet, kQuiet)));
+    QCOMPARE(Status(unit.detect.StatusRecord(2000, Levels(kQuiet, kQuiet))).silent, uint16_t(4));
+    const tcStatus back = Status(unit.detect.StatusRecord(2200, Levels(kQuiet, 95)));
     QCOMPARE(back.silent, uint16_t(0));
     QCOMPARE(back.failed, uint16_t(0x0004));
-    QCOMPARE(Status(unit.detect.MeterRecord(2400, Levels(kQuiet, kQuiet))).silent, uint16_t(0));
-    QCOMPARE(Status(unit.detect.MeterRecord(4200, Levels(kQuiet, kQuiet))).silent, uint16_t(0));
-    QCOMPARE(Status(unit.detect.MeterRecord(4400, Levels(kQuiet, kQuiet))).silent, uint16_t(4));
+    QCOMPARE(Status(unit.detect.StatusRecord(2400, Levels(kQuiet, kQuiet))).silent, uint16_t(0));
+    QCOMPARE(Status(unit.detect.StatusRecord(4200, Levels(kQuiet, kQuiet))).silent, uint16_t(0));
+    QCOMPARE(Status(unit.detect.StatusRecord(4400, Levels(kQuiet, kQuiet))).silent, uint16_t(4));
 }
 
 // A stereo destination with one quiet channel: that channel fails, the destination plays on.
@@ -205,15 +205,15 @@ void tst_tcEmulatedSilenceDetect::recoversAsSoonAsTheLevelComesBack()
 void tst_tcEmulatedSilenceDetect::oneQuietChannelFailsAlone()
 {
     tcUnit unit(Config(Entry(-4000, 1)));
-    static_cast<void>(unit.detect.MeterRecord(0, Levels(kLoud, kQuiet, kQuiet)));
-    const tcStatus status = Status(unit.detect.MeterRecord(1000, Levels(kLoud, kQuiet, kQuiet)));
+    static_cast<void>(unit.detect.StatusRecord(0, Levels(kLoud, kQuiet, kQuiet)));
+    const tcStatus status = Status(unit.detect.StatusRecord(1000, Levels(kLoud, kQuiet, kQuiet)));
     QCOMPARE(status.failed, uint16_t(0x0008));
     QCOMPARE(status.silent, uint16_t(0));
 
     // Only circuits 0 and 1 metered: the watched ones have no level.
     tcUnit unmetered(Config(Entry(-4000, 1)));
-    static_cast<void>(unmetered.detect.MeterRecord(0, {kLoud, kLoud}));
-    QCOMPARE(Status(unmetered.detect.MeterRecord(1000, {kLoud, kLoud})).silent, uint16_t(0x0004));
+    static_cast<void>(unmetered.detect.StatusRecord(0, {kLoud, kLoud}));
+    QCOMPARE(Status(unmetered.detect.StatusRecord(1000, {kLoud, kLoud})).silent, uint16_t(0x0004));
 }
 
 // The unit fails over when the destination turns silent and back once it has played for the
@@ -221,12 +221,12 @@ void tst_tcEmulatedSilenceDetect::oneQuietChannelFailsAlone()
 void tst_tcEmulatedSilenceDetect::autoFailoverAndFailback()
 {
     tcUnit unit(Config(Entry(-4000, 1, 3, true, true)));
-    static_cast<void>(unit.detect.MeterRecord(0, Levels(kQuiet, kQuiet)));
-    QCOMPARE(Status(unit.detect.MeterRecord(800, Levels(kQuiet, kQuiet))).secondary, uint16_t(0));
-    QCOMPARE(Status(unit.detect.MeterRecord(1000, Levels(kQuiet, kQuiet))).secondary, uint16_t(4));
-    QCOMPARE(Status(unit.detect.MeterRecord(2000, Levels(kLoud, kLoud))).secondary, uint16_t(4));
-    QCOMPARE(Status(unit.detect.MeterRecord(4800, Levels(kLoud, kLoud))).secondary, uint16_t(4));
-    QCOMPARE(Status(unit.detect.MeterRecord(5000, Levels(kLoud, kLoud))).secondary, uint16_t(0));
+    static_cast<void>(unit.detect.StatusRecord(0, Levels(kQuiet, kQuiet)));
+    QCOMPARE(Status(unit.detect.StatusRecord(800, Levels(kQuiet, kQuiet))).secondary, uint16_t(0));
+    QCOMPARE(Status(unit.detect.StatusRecord(1000, Levels(kQuiet, kQuiet))).secondary, uint16_t(4));
+    QCOMPARE(Status(unit.detect.StatusRecord(2000, Levels(kLoud, kLoud))).secondary, uint16_t(4));
+    QCOMPARE(Status(unit.detect.StatusRecord(4800, Levels(kLoud, kLoud))).secondary, uint16_t(4));
+    QCOMPARE(Status(unit.detect.StatusRecord(5000, Levels(kLoud, kLoud))).secondary, uint16_t(0));
 
     tcIddK7Gui::tcSilenceManual manual;
     manual.dstId = Entry().dstId;
@@ -235,7 +235,7 @@ void tst_tcEmulatedSilenceDetect::autoFailoverAndFailback()
     manual.Encode(body);
     std::vector<tcEmulatedFrame> replies;
     QVERIFY(unit.detect.OnFrame(kMsgSilenceManual, body, replies));
-    QCOMPARE(Status(unit.detect.MeterRecord(60000, Levels(kLoud, kLoud))).secondary, uint16_t(4));
+    QCOMPARE(Status(unit.detect.StatusRecord(60000, Levels(kLoud, kLoud))).secondary, uint16_t(4));
 }
 
 // The configured settings are reported; the hub's change replaces them and is answered with the
@@ -302,7 +302,7 @@ void tst_tcEmulatedSilenceDetect::manualSwitch()
     std::vector<tcEmulatedFrame> replies;
     QVERIFY(unit.detect.OnFrame(kMsgSilenceManual, body, replies));
     QCOMPARE(replies.size(), size_t(answered ? 1 : 0));
-    const uint16_t secondary = Status(unit.detect.MeterRecord(0, Levels(kLoud, kLoud))).secondary;
+    const uint16_t secondary = Status(unit.detect.StatusRecord(0, Levels(kLoud, kLoud))).secondary;
     QCOMPARE(secondary, uint16_t(answered && mux == 2 ? 0x0004 : 0));
     if (!answered)
         return;
