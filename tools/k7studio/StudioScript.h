@@ -39,10 +39,10 @@ uint32_t StudioUptime(uint16_t unitId, int tick);
 std::vector<uint8_t> StudioMeterRecords(uint16_t unitId, int tick);
 
 // StudioMeterRecords of `unit` at `tick`, and for a unit that detects silence its output levels
-// and the status its detector in `emulator` gives on them, `meterMs` after the tick before. Studio
-// B's watched destination drops out for the last 8 s of every 300 ticks (a minute at the studio's
-// meter interval): it turns silent and the unit fails over, then fails back once it has played
-// again for a while.
+// and the status its detector in `emulator` gives on them, the unit's clock at `tick` times
+// `meterMs`. Studio B's watched destination drops out for the last 40 of every 300 ticks (8 s of a
+// minute at the studio's meter interval): it turns silent and the unit fails over, then fails back
+// once it has played again for a while.
 std::vector<uint8_t> StudioUnitMeterRecords(tcUnitEmulator& emulator,
                                             const tcEmulatedTrellConfig& unit, int tick,
                                             int meterMs);
