@@ -98,16 +98,8 @@ std::vector<tcEmulatedFrame> tcEmulatedPeripherals::ListFrames() const
 
 std::vector<tcEmulatedFrame> tcEmulatedPeripherals::ListFramesLocked() const
 {
-    std::vector<tcEmulatedFrame> frames;
     tcIddK7Gui::tcPeripheralList list;
     list.devices = m_devices;
-    while (!list.devices.empty()) {
-        tcEmulatedFrame frame{kMsgPeripheralInfo, tcFrameHeader::TagFor(kMsgPeripheralInfo), {}};
-        const size_t left = list.Encode(frame.body);
-        frames.push_back(std::move(frame));
-        if (left >= list.devices.size())
-            break;
-        list.devices.erase(list.devices.begin(), list.devices.end() - std::ptrdiff_t(left));
-    }
-    return frames;
+    return EmulatedChunkFrames(kMsgPeripheralInfo, std::move(list),
+                               &tcIddK7Gui::tcPeripheralList::devices);
 }

@@ -7,6 +7,7 @@
 #include "emulator/tcEmulatedNetSettings.h"
 #include "emulator/tcEmulatedPeripherals.h"
 #include "emulator/tcEmulatedSignalLists.h"
+#include "emulator/tcEmulatedSilenceDetect.h"
 #include "emulator/tcEmulatedSystemSettings.h"
 #include "emulator/tcEmulatedTrellContent.h"
 
@@ -59,6 +60,8 @@ public:
     const tcEmulatedSystemSettings& SystemSettings() const { return m_systemSettings; }
     // The peripheral devices the unit hosts now; any thread.
     const tcEmulatedPeripherals& Peripherals() const { return m_peripherals; }
+    // The silence detector; any thread.
+    tcEmulatedSilenceDetect& SilenceDetect() { return m_silence; }
 
     // Emulator thread only.
     // Creates the server and listens; false when the port cannot be had.
@@ -112,6 +115,7 @@ private:
     tcEmulatedSignalLists m_signals;
     tcEmulatedSystemSettings m_systemSettings;
     tcEmulatedPeripherals m_peripherals;
+    tcEmulatedSilenceDetect m_silence;
     // Emulator thread only.
     teEmulatedMode m_mode = teEmulatedMode::Normal;
     std::vector<uint8_t> m_garbage;

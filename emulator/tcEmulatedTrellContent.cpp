@@ -214,6 +214,11 @@ void tcEmulatedTrellContent::AddSignalLists(const tcTrellInfo& info)
         source->gainType = m_config.sourceGainType;
     m_destinations = MakeSignals<tcDstSignal, tlDstPList>(
         m_config.unitId, m_config.destinationCount, "Out ", m_destinationIds);
+    for (const tcIddK7Gui::tcSilenceEntry& entry : m_config.silenceEntries) {
+        for (auto& destination : m_destinations.list)
+            if (destination->id == entry.dstId)
+                destination->silence = 1;
+    }
 }
 
 uint16_t tcEmulatedTrellContent::Port() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/core/AnnounceMessages.h"
+#include "common/core/AudioMessages.h"
 #include "common/core/DeviceMessages.h"
 #include "common/core/SettingsMessages.h"
 #include "common/core/SignalLists.h"
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // One frame: what the unit sends, or what it received.
@@ -27,6 +29,25 @@ tcEmulatedFrame EmulatedFrameOf(uint16_t msgId, const tRecord& record)
     tcEmulatedFrame frame{msgId, tcFrameHeader::TagFor(msgId), {}};
     static_cast<void>(record.Encode(frame.body));
     return frame;
+}
+
+// The frames that carry every entry of `record` (its list `entries`) as message `msgId`, one chunk
+// each, as a unit sends a list longer than one frame takes; none for an empty list.
+template <class tRecord, class tList>
+std::vector<tcEmulatedFrame> EmulatedChunkFrames(uint16_t msgId, tRecord record,
+                                                 tList tRecord::*entries)
+{
+    std::vector<tcEmulatedFrame> frames;
+    tList& left = record.*entries;
+    while (!left.empty()) {
+        tcEmulatedFrame frame{msgId, tcFrameHeader::TagFor(msgId), {}};
+        const size_t remaining = record.Encode(frame.body);
+        frames.push_back(std::move(frame));
+        if (remaining >= left.size())
+            break;
+        left.erase(left.begin(), left.end() - std::ptrdiff_t(remaining));
+    }
+    return frames;
 }
 
 // An AES67 device that a unit hosts: its record as the unit reports it (message 57), and how
@@ -105,6 +126,10 @@ struct tcEmulatedTrellConfig
     // accepted link after `reports` while it hosts any; the hub's adds, edits and removes change
     // them (see tcEmulatedPeripherals).
     std::vector<tcPeripheralInfo> peripherals;
+    // The silence detection settings of a unit with silence detection (capability bit 3), reported
+    // (message 16) on every accepted link after the system-wide settings; the destinations they
+    // name are listed as watched. The hub's changes replace them (see tcEmulatedSilenceDetect).
+    std::vector<tcIddK7Gui::tcSilenceEntry> silenceEntries;
     // When set, the unit keeps the route master's system-wide settings, starting with these: it
     // reports them on every accepted link after `reports` and answers each change with its new
     // state (see tcEmulatedSystemSettings).

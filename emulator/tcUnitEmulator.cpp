@@ -319,6 +319,17 @@ std::vector<tcPeripheralInfo> tcUnitEmulator::Peripherals(int id) const
     return Unit(id).Peripherals().Devices();
 }
 
+std::vector<tcIddK7Gui::tcSilenceEntry> tcUnitEmulator::SilenceEntries(int id) const
+{
+    return Unit(id).SilenceDetect().Entries();
+}
+
+std::vector<uint8_t> tcUnitEmulator::SilenceMeters(int id, int64_t nowMs,
+                                                   const std::vector<uint8_t>& levels)
+{
+    return Unit(id).SilenceDetect().StatusRecord(nowMs, levels);
+}
+
 uint16_t tcUnitEmulator::RxBuffering(int id) const
 {
     return Unit(id).NetSettings().RxBuffering();

@@ -124,6 +124,14 @@ public:
     // change them (each answered as the unit answers it).
     std::vector<tcPeripheralInfo> Peripherals(int id) const;
 
+    // The silence detection settings of a unit with silence detection, in destination id order:
+    // as configured until message 16 changes them (see tcEmulatedSilenceDetect).
+    std::vector<tcIddK7Gui::tcSilenceEntry> SilenceEntries(int id) const;
+    // The unit's silence record (a meter record, for SendMeters) at `nowMs` on the caller's
+    // clock, its detector fed with `levels`, the bar levels of the unit's output circuits on card 0
+    // by circuit number (see tcEmulatedSilenceDetect::StatusRecord).
+    std::vector<uint8_t> SilenceMeters(int id, int64_t nowMs, const std::vector<uint8_t>& levels);
+
     // The frames received so far, oldest first.
     std::vector<tcEmulatedFrame> Received(int id) const;
     void ClearReceived(int id);

@@ -5,7 +5,9 @@
 #include "common/core/DeviceMessages.h"
 #include "common/core/LioMessages.h"
 #include "common/core/MessageCatalogue.h"
+#include "common/core/SignalId.h"
 #include "emulator/MeterDatagrams.h"
+#include "emulator/tcUnitEmulator.h"
 
 #include <algorithm>
 #include <array>
@@ -225,6 +227,60 @@ tcEmulatedSystemValues StudioSystemSettings()
     return values;
 }
 
+// Studio B watches its second destination (stereo, on output circuits 2 and 3) for silence: it
+// fails over to the secondary path after 5 s below -40 dBFS and back once the programme has
+// played again for 10 s. The programme there drops out for the last 40 of every 300 ticks.
+constexpr uint16_t kSilenceStudio = 3;
+constexpr uint32_t kWatchedOutput = 2;
+constexpr std::array<size_t, 2> kWatchedCircuits = {2, 3};
+constexpr int kDropoutCycleTicks = 300;
+constexpr int kDropoutTicks = 40;
+// The destinations' level block (64 entries) in the meter datagram.
+constexpr uint8_t kOutputMeterType = 4;
+constexpr uint8_t kLevelBlockFormat = 1;
+constexpr size_t kLevelBlockSize = 132;
+constexpr size_t kLevelBlockEntries = 64;
+
+K7::tcSilenceEntry StudioSilenceWatch()
+{
+    K7::tcSilenceEntry entry;
+    entry.dstId = MakeSigId(kSilenceStudio, kSigDevTrell, 0, kWatchedOutput);
+    entry.threshold = -4000;
+    entry.failoverDuration = 5;
+    entry.failbackDuration = 10;
+    entry.autoFailover = true;
+    entry.autoFailback = true;
+    return entry;
+}
+
+// The bar levels of a unit's output circuits at `tick`, by circuit: programme between -30 and
+// -10 dBFS, each circuit in its own phase, but nothing on Studio B's watched destination while it
+// drops out.
+std::vector<uint8_t> OutputLevels(uint16_t unitId, int tick)
+{
+    std::vector<uint8_t> levels(kLevelBlockEntries);
+    for (size_t k = 0; k < levels.size(); ++k)
+        levels[k] = uint8_t(175 + std::lround(40 * std::sin(0.15 * tick + 0.5 * double(k))));
+    if (unitId == kSilenceStudio &&
+        tick % kDropoutCycleTicks >= kDropoutCycleTicks - kDropoutTicks) {
+        for (const size_t circuit : kWatchedCircuits)
+            levels[circuit] = 0;
+    }
+    return levels;
+}
+
+// The destinations' meter record of `levels`, each with its peak mark a little above.
+std::vector<uint8_t> OutputMeters(const std::vector<uint8_t>& levels)
+{
+    std::vector<uint8_t> payload = {kLevelBlockFormat, 0};
+    for (const uint8_t bar : levels) {
+        payload.push_back(uint8_t(std::min(255, bar + 12)));
+        payload.push_back(bar);
+    }
+    payload.resize(kLevelBlockSize, 0);
+    return MeterRecord(kOutputMeterType, payload);
+}
+
 tcEmulatedTrellConfig Unit(uint16_t id, const char* name, uint32_t type, uint16_t sources,
                            uint16_t destinations)
 {
@@ -266,6 +322,8 @@ std::vector<tcEmulatedTrellConfig> StudioUnits()
     for (tcEmulatedFrame& frame : LioReports())
         units[1].reports.push_back(std::move(frame));
     units[2].aes67Devices = {StageBox()};
+    units[2].featureFlags |= tcTrellInfo::kFeatureBit3;
+    units[2].silenceEntries = {StudioSilenceWatch()};
     units[1].peripherals = {PresenterDesk()};
     // The Control room's desk.
     units[3].featureFlags |= kSurfaceInterfaceFlag;
@@ -354,4 +412,21 @@ std::vector<uint8_t> StudioConfigFile(const K7::tcTrellAnnounce& announcement)
     for (int i = 0; i < 4096; ++i)
         configuration.push_back(uint8_t(i * (announcement.unitId + 1)));
     return MakeConfigFile(identity, configuration);
+}
+
+std::vector<uint8_t> StudioUnitMeterRecords(tcUnitEmulator& emulator,
+                                            const tcEmulatedTrellConfig& unit, int tick,
+                                            int meterMs)
+{
+    std::vector<uint8_t> datagram = StudioMeterRecords(unit.unitId, tick);
+    if ((unit.featureFlags & tcTrellInfo::kFeatureBit3) == 0)
+        return datagram;
+    const std::vector<uint8_t> levels = OutputLevels(unit.unitId, tick);
+    // Later records replace the typical ones: they go before the end.
+    for (const std::vector<uint8_t>& record :
+         {OutputMeters(levels),
+          emulator.SilenceMeters(unit.unitId, int64_t(tick) * meterMs, levels)})
+        datagram.insert(datagram.end() - std::ptrdiff_t(MeterEnd().size()), record.begin(),
+                        record.end());
+    return datagram;
 }

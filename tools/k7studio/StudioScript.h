@@ -7,13 +7,16 @@
 #include <string>
 #include <vector>
 
+class tcUnitEmulator;
+
 // What the demo studio plays: its units and what they say now and then.
 
 // Six Trells of different types and sizes; the first is the route, clock and system master and
 // keeps the system-wide settings (multicast range, clock, time, SNMP, displays), and
 // the first studio has microphone inputs with phantom power, mixes on a utility mixer and has
 // eight GPIO pins whose state its meters carry; the
-// second hosts an AES67 stage box with a few sources and destinations of its own.
+// second hosts an AES67 stage box with a few sources and destinations of its own and watches its
+// second destination for silence.
 std::vector<tcEmulatedTrellConfig> StudioUnits();
 
 // The text of a unit's log line ("<module>: [<level>] ..."), a different one each turn.
@@ -34,3 +37,12 @@ uint32_t StudioUptime(uint16_t unitId, int tick);
 // processor load rise and fall with the ticks, each unit in its own phase, and its clock runs
 // from Mar 14 2026, 09:30:15, one second per five ticks, as its uptime does.
 std::vector<uint8_t> StudioMeterRecords(uint16_t unitId, int tick);
+
+// StudioMeterRecords of `unit` at `tick`, and for a unit that detects silence its output levels
+// and the status its detector in `emulator` gives on them, the unit's clock at `tick` times
+// `meterMs`. Studio B's watched destination drops out for the last 40 of every 300 ticks (8 s of a
+// minute at the studio's meter interval): it turns silent and the unit fails over, then fails back
+// once it has played again for a while.
+std::vector<uint8_t> StudioUnitMeterRecords(tcUnitEmulator& emulator,
+                                            const tcEmulatedTrellConfig& unit, int tick,
+                                            int meterMs);

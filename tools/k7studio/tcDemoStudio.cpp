@@ -88,8 +88,9 @@ void tcDemoStudio::SendMeters()
 {
     ++m_meterTick;
     for (const tcEmulatedTrellConfig& unit : m_units)
-        static_cast<void>(m_emulator.SendMeters(unit.unitId, unit.systemId,
-                                                StudioMeterRecords(unit.unitId, m_meterTick)));
+        static_cast<void>(m_emulator.SendMeters(
+            unit.unitId, unit.systemId,
+            StudioUnitMeterRecords(m_emulator, unit, m_meterTick, m_timings.meterMs)));
 }
 
 void tcDemoStudio::SendLogLine()

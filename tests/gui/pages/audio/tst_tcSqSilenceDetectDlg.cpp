@@ -7,6 +7,7 @@
 #include "common/core/SignalId.h"
 #include "gui/widgets/ProgramImages.h"
 #include "tests/support/DbTestFixture.h"
+#include "tests/support/DotHue.h"
 #include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcFindChild.h"
 #include "tests/support/tcScriptedAsker.h"
@@ -125,14 +126,7 @@ private:
     QLabel& Label(const char* name) const { return *Child<QLabel>(*m_page, name); }
     QWidget& Widget(const char* name) const { return *Child<QWidget>(*m_page, name); }
     QString SwitchText() const { return Child<QPushButton>(*m_page, "pushButton_Switch")->text(); }
-    // The hue of the middle of a dot, -1 for none.
-    int DotHue(const char* name) const
-    {
-        const QPixmap pixmap = Label(name).pixmap(Qt::ReturnByValue);
-        if (pixmap.isNull())
-            return -1;
-        return pixmap.toImage().pixelColor(pixmap.width() / 2, pixmap.height() / 2).hue();
-    }
+    int DotHue(const char* name) const { return ::DotHue(Label(name)); }
 
     tcDbFixture m_fixture;
     tcFakeHubReader m_units;

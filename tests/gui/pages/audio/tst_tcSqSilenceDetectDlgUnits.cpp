@@ -1,23 +1,31 @@
-// The Silence Detect page in the main window with emulated units: the unit's meter datagrams reach
-// the page through the meter receiver and the window's meter tick, and what the unit receives for
-// Apply and for the manual switch, or does not receive once another unit is current.
+// The Silence Detect page in the main window with emulated units that detect silence: the unit's
+// watched destinations and settings on the page, its meter datagrams (forged, or its detector's
+// status on the levels the test gives it) reaching the page through the meter receiver and the
+// window's meter tick, and what the unit receives and answers for Apply and for the manual switch,
+// or does not receive once another unit is current.
 #include "gui/pages/audio/tcSqSilenceDetectDlg.h"
 
 #include "common/core/AudioMessages.h"
 #include "common/core/MessageCatalogue.h"
+#include "common/core/SignalId.h"
 #include "common/core/tcTrellInfo.h"
 #include "emulator/MeterDatagrams.h"
 #include "gui/app/tcAppGlobal.h"
 #include "gui/comm/tcCommandSenders.h"
 #include "gui/comm/tcSquareManager.h"
+#include "gui/db/tcDbController.h"
 #include "gui/mainwindow/tcAlarmWidget.h"
 #include "gui/mainwindow/tcK7AppWidget.h"
 #include "gui/mainwindow/tcK7TabSets.h"
 #include "gui/mainwindow/tcMainDocks.h"
+#include "tests/support/DotHue.h"
 #include "tests/support/tcWindowTestCase.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QtTest>
@@ -29,6 +37,13 @@ constexpr int kOtherUnit = 6;
 constexpr int kWaitMs = 15000;
 // The alarm dock's background refresh.
 constexpr int kBackgroundMs = 50;
+// The unit's meter interval on the clock the test gives it.
+constexpr int64_t kTickMs = 200;
+// Meter levels: 95 is -40 dBFS.
+constexpr uint8_t kLoud = 200;
+constexpr uint8_t kQuiet = 10;
+constexpr int kRedHue = 0;
+constexpr int kGreenHue = 120;
 
 std::vector<uint8_t> operator+(std::vector<uint8_t> left, const std::vector<uint8_t>& right)
 {
@@ -45,6 +60,18 @@ std::vector<uint8_t> SilenceRecord(uint16_t channels, uint16_t silent, uint16_t 
            MeterEnd();
 }
 
+// How each unit watches its second destination (stereo, card 0 circuits 2 and 3).
+tcIddK7Gui::tcSilenceEntry Watched(int unitId)
+{
+    tcIddK7Gui::tcSilenceEntry entry;
+    entry.dstId = MakeSigId(uint16_t(unitId), kSigDevTrell, 0, 2);
+    entry.threshold = -3000;
+    entry.failoverDuration = 2;
+    entry.failbackDuration = 5;
+    entry.autoFailover = true;
+    return entry;
+}
+
 } // namespace
 
 class tst_tcSqSilenceDetectDlgUnits : public tcWindowTestCase
@@ -58,7 +85,11 @@ private slots:
     void cleanup() { Stop(); }
 
     void statusFromMeterDatagrams();
+    void showsTheUnitsSettings();
     void applySendsTheSettings();
+    void changeReachesTheUnit();
+    void silenceFollowsTheUnitsLevels();
+    void switchIsAnsweredByTheUnit();
     void switchSendsTheOtherPath_data();
     void switchSendsTheOtherPath();
     void switchAfterAnotherUnitBecameCurrent();
@@ -77,6 +108,32 @@ private:
     {
         return Page().findChild<QPushButton*>(QStringLiteral("pushButton_Switch"))->text();
     }
+    QSpinBox& Box(const char* name) const
+    {
+        return *Page().findChild<QSpinBox*>(QLatin1String(name));
+    }
+    QCheckBox& Check(const char* name) const
+    {
+        return *Page().findChild<QCheckBox*>(QLatin1String(name));
+    }
+    int Dot(const char* name) const
+    {
+        return DotHue(*Page().findChild<QLabel*>(QLatin1String(name)));
+    }
+    bool RowSilent() const
+    {
+        return Table().item(0, 0)->data(tcSqSilenceDetectDlg::kRoleSilent).toBool();
+    }
+    // The threshold, durations and flags the page shows, as Apply would send them.
+    QString Shown() const
+    {
+        return QStringLiteral("%1 %2 %3 %4 %5")
+            .arg(Box("spinBox_FailedThreshold").value())
+            .arg(Box("spinBox_FailedDuration").value())
+            .arg(Box("spinBox_FailbackDuration").value())
+            .arg(Check("checkBox_AutoFailover").isChecked())
+            .arg(Check("checkBox_AutoFailback").isChecked());
+    }
     [[nodiscard]] bool StartUnit(int id);
     // Sends the datagram until `done` holds: the meter receiver opens on its own thread.
     template <class tDone>
@@ -90,6 +147,28 @@ private:
         });
         return sent && reached;
     }
+    // The unit's meter datagram with its silence status on all its output circuits at `level`, a
+    // tick later on the unit's clock each time, until `done` holds.
+    template <class tDone>
+    [[nodiscard]] bool DriveUntil(uint8_t level, tDone&& done)
+    {
+        bool sent = true;
+        const bool reached = tcWindowTestFixture::WaitFor([&] {
+            m_clockMs += kTickMs;
+            const std::vector<uint8_t> levels(16, level);
+            sent = sent &&
+                   m_emulator->SendMeters(
+                       kUnit, 0, m_emulator->SilenceMeters(kUnit, m_clockMs, levels) + MeterEnd());
+            QTest::qWait(20);
+            return !sent || done();
+        });
+        return sent && reached;
+    }
+    void SavePage(const char* name) const
+    {
+        QVERIFY(Page().grab().save(
+            QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(name))));
+    }
     // Message 16 with one entry to the unit, and waits for it: what the unit received before it
     // arrived has been sent before.
     [[nodiscard]] bool Heartbeat(int id);
@@ -102,6 +181,7 @@ private:
     }
 
     uint32_t m_watched = 0;
+    int64_t m_clockMs = 0;
 };
 
 bool tst_tcSqSilenceDetectDlgUnits::StartUnit(int id)
@@ -109,6 +189,7 @@ bool tst_tcSqSilenceDetectDlgUnits::StartUnit(int id)
     tcEmulatedTrellConfig config =
         tcWindowTestFixture::UnitConfig(uint16_t(id), "Unit " + std::to_string(id), 4);
     config.featureFlags = tcTrellInfo::kFeatureBit3;
+    config.silenceEntries = {Watched(id)};
     return tcWindowTestFixture::StartUnit(*m_emulator, *m_app->hub(), config);
 }
 
@@ -120,10 +201,10 @@ bool tst_tcSqSilenceDetectDlgUnits::Heartbeat(int id)
     return m_emulator->WaitForMessage(id, kMsgSilenceConfig, kWaitMs);
 }
 
-// The unit's second destination, stereo on card 0 circuits 2 and 3, is made a watched one through
-// the unit, whose new list the window shows on the page.
+// The unit watches its second destination, whose settings it reports on its link.
 void tst_tcSqSilenceDetectDlgUnits::init()
 {
+    m_clockMs = 0;
     tcMainWindowSeams seams;
     seams.bkgndTimerMs = kBackgroundMs;
     QVERIFY(StartWindow(seams));
@@ -131,14 +212,15 @@ void tst_tcSqSilenceDetectDlgUnits::init()
     QVERIFY(SelectUnit(kUnit));
     m_window->tab_sets().set_widget(tcK7TabSets::kTrellSet)->setCurrentWidget(&Page());
 
-    tcDstSignal watched = m_emulator->Destinations(kUnit).at(1);
+    const tcDstSignal watched = m_emulator->Destinations(kUnit).at(1);
     QCOMPARE(int(watched.channels[0].circuit), 2);
-    watched.silence = 1;
     m_watched = watched.id;
-    m_app->hub()->Senders().slot_send_tcp_signal(&watched, 0);
+    QCOMPARE(m_watched, Watched(kUnit).dstId);
     QVERIFY(tcWindowTestFixture::WaitFor([this] { return Table().rowCount() == 1; }));
     Page().SelectSignal(m_watched);
     QCOMPARE(Page().Primary().id, m_watched);
+    // The settings the unit reported.
+    QVERIFY(tcWindowTestFixture::WaitFor([this] { return Shown() == "-30 2 5 1 0"; }));
     m_emulator->ClearReceived(kUnit);
 }
 
@@ -176,9 +258,98 @@ void tst_tcSqSilenceDetectDlgUnits::applySendsTheSettings()
     QCOMPARE(config.entries.size(), size_t(1));
     const tcIddK7Gui::tcSilenceEntry& entry = config.entries.front();
     QCOMPARE(entry.dstId, m_watched);
-    QCOMPARE(int(entry.threshold), -4000);
-    QCOMPARE(int(entry.failoverDuration), 20);
-    QCOMPARE(int(entry.failbackDuration), 20);
+    QCOMPARE(int(entry.threshold), -3000);
+    QCOMPARE(int(entry.failoverDuration), 2);
+    QCOMPARE(int(entry.failbackDuration), 5);
+    QVERIFY(entry.autoFailover);
+    QVERIFY(!entry.autoFailback);
+}
+
+void tst_tcSqSilenceDetectDlgUnits::showsTheUnitsSettings()
+{
+    QCOMPARE(Table().item(0, 0)->text(), QString("Out 2"));
+    const std::vector<tcIddK7Gui::tcSilenceEntry> entries = m_emulator->SilenceEntries(kUnit);
+    QCOMPARE(entries.size(), size_t(1));
+    QCOMPARE(entries[0].dstId, m_watched);
+    QCOMPARE(Shown(), QString("-30 2 5 1 0"));
+}
+
+// The page's limits reach the unit, whose answer the page shows, and shows again after a reload
+// that drops a change not applied.
+void tst_tcSqSilenceDetectDlgUnits::changeReachesTheUnit()
+{
+    Box("spinBox_FailedThreshold").setValue(-60);
+    Box("spinBox_FailedDuration").setValue(45);
+    Box("spinBox_FailbackDuration").setValue(1);
+    Check("checkBox_AutoFailover").setChecked(false);
+    Check("checkBox_AutoFailback").setChecked(true);
+    Page().slot_push_apply();
+    QVERIFY(tcWindowTestFixture::WaitFor([this] {
+        const std::vector<tcIddK7Gui::tcSilenceEntry> entries = m_emulator->SilenceEntries(kUnit);
+        return entries.size() == 1 && entries[0].threshold == -6000;
+    }));
+    const tcIddK7Gui::tcSilenceEntry taken = m_emulator->SilenceEntries(kUnit).at(0);
+    QCOMPARE(taken.dstId, m_watched);
+    QCOMPARE(int(taken.failoverDuration), 45);
+    QCOMPARE(int(taken.failbackDuration), 1);
+    QVERIFY(!taken.autoFailover);
+    QVERIFY(taken.autoFailback);
+
+    // The unit's answer is in the database once the page has loaded it.
+    QVERIFY(tcWindowTestFixture::WaitFor([this] {
+        tcIddK7Gui::tcSilenceEntry stored;
+        return tcDbController::GetInstance().GetSilenceDetect(m_watched, stored) &&
+               stored.threshold == -6000;
+    }));
+    Box("spinBox_FailedThreshold").setValue(-20);
+    Page().Refresh();
+    QCOMPARE(Table().currentRow(), 0);
+    QCOMPARE(Shown(), QString("-60 45 1 0 1"));
+}
+
+// The unit's own detector on the levels the test gives it: the destination turns silent no
+// earlier than its delay on the unit's clock, the unit fails over by itself, and the destination
+// plays again as soon as its level comes back, still on the secondary path (no auto failback).
+void tst_tcSqSilenceDetectDlgUnits::silenceFollowsTheUnitsLevels()
+{
+    QVERIFY(DriveUntil(kLoud, [this] { return Dot("pushButton_Status2") == kGreenHue; }));
+    QVERIFY(!RowSilent());
+    QCOMPARE(Page().SwitchState(), 1);
+    const int64_t quietFromMs = m_clockMs + kTickMs;
+    QVERIFY(DriveUntil(kQuiet, [this] { return RowSilent(); }));
+    QVERIFY(m_clockMs - quietFromMs >= Watched(kUnit).failoverDuration * 1000);
+    QVERIFY(tcWindowTestFixture::WaitFor([this] {
+        return Dot("pushButton_Status1") == kRedHue && Dot("pushButton_Status2") == kRedHue &&
+               Page().SwitchState() == 2;
+    }));
+    QCOMPARE(Table().item(0, 0)->foreground().color(), QColor(Qt::red));
+    QCOMPARE(SwitchText(), QString("Pri"));
+    SavePage("tcSqSilenceDetectDlg-unit-silent.png");
+
+    QVERIFY(DriveUntil(kLoud, [this] {
+        return !RowSilent() && Dot("pushButton_Status1") == kGreenHue &&
+               Dot("pushButton_Status2") == kGreenHue;
+    }));
+    QCOMPARE(Table().item(0, 0)->foreground().color(), QColor(Qt::black));
+    QCOMPARE(Page().SwitchState(), 2);
+    SavePage("tcSqSilenceDetectDlg-unit-recovered.png");
+}
+
+// The unit answers the switch with its new path, which the page shows, and its meters then carry.
+void tst_tcSqSilenceDetectDlgUnits::switchIsAnsweredByTheUnit()
+{
+    QCOMPARE(Page().SwitchState(), 0);
+    m_fixture.m_asker->m_boxAnswers = {QMessageBox::Yes};
+    Page().slot_push_switch();
+    QVERIFY(tcWindowTestFixture::WaitFor([this] { return Page().SwitchState() == 1; }));
+    m_fixture.m_asker->m_boxAnswers = {QMessageBox::Yes};
+    Page().slot_push_switch();
+    QVERIFY(tcWindowTestFixture::WaitFor([this] { return Page().SwitchState() == 2; }));
+    QCOMPARE(SwitchText(), QString("Pri"));
+    // The unit's datagrams say so as well: the first one shown keeps the page on that path.
+    QVERIFY(DriveUntil(kLoud, [this] { return Dot("pushButton_Status1") == kGreenHue; }));
+    QCOMPARE(Page().SwitchState(), 2);
+    QVERIFY(!RowSilent());
 }
 
 void tst_tcSqSilenceDetectDlgUnits::switchSendsTheOtherPath_data()
@@ -213,7 +384,7 @@ void tst_tcSqSilenceDetectDlgUnits::switchSendsTheOtherPath()
 }
 
 // The hub's current unit changes under the page: the switch would reach the wrong unit, so the
-// page shows the current unit instead and neither unit hears of a switch.
+// page shows the current unit's watched destination instead and neither unit hears of a switch.
 void tst_tcSqSilenceDetectDlgUnits::switchAfterAnotherUnitBecameCurrent()
 {
     QVERIFY(StartUnit(kOtherUnit));
@@ -222,7 +393,9 @@ void tst_tcSqSilenceDetectDlgUnits::switchAfterAnotherUnitBecameCurrent()
     m_fixture.m_asker->m_boxAnswers = {QMessageBox::Yes};
     Page().slot_push_switch();
     QVERIFY(m_fixture.m_asker->m_boxes.isEmpty());
-    QCOMPARE(Table().rowCount(), 0);
+    QCOMPARE(Table().rowCount(), 1);
+    QCOMPARE(Table().item(0, 0)->data(tcSqSilenceDetectDlg::kRoleSigId).toUInt(),
+             Watched(kOtherUnit).dstId);
 
     QVERIFY(Heartbeat(kUnit));
     QVERIFY(Heartbeat(kOtherUnit));
