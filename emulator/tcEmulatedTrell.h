@@ -3,6 +3,7 @@
 #include "common/core/tcRxParser.h"
 #include "emulator/tcEmulatedAes67Devices.h"
 #include "emulator/tcEmulatedAssocTable.h"
+#include "emulator/tcEmulatedClipPlayer.h"
 #include "emulator/tcEmulatedFileService.h"
 #include "emulator/tcEmulatedNetSettings.h"
 #include "emulator/tcEmulatedPeripherals.h"
@@ -59,6 +60,8 @@ public:
     const tcEmulatedSystemSettings& SystemSettings() const { return m_systemSettings; }
     // The peripheral devices the unit hosts now; any thread.
     const tcEmulatedPeripherals& Peripherals() const { return m_peripherals; }
+    // The clip player's status and playlist; any thread.
+    const tcEmulatedClipPlayer& ClipPlayer() const { return m_clipPlayer; }
 
     // Emulator thread only.
     // Creates the server and listens; false when the port cannot be had.
@@ -112,6 +115,7 @@ private:
     tcEmulatedSignalLists m_signals;
     tcEmulatedSystemSettings m_systemSettings;
     tcEmulatedPeripherals m_peripherals;
+    tcEmulatedClipPlayer m_clipPlayer;
     // Emulator thread only.
     teEmulatedMode m_mode = teEmulatedMode::Normal;
     std::vector<uint8_t> m_garbage;

@@ -319,6 +319,16 @@ std::vector<tcPeripheralInfo> tcUnitEmulator::Peripherals(int id) const
     return Unit(id).Peripherals().Devices();
 }
 
+tcIddK7Gui::tcClipPlayerStatus tcUnitEmulator::PlayerStatus(int id) const
+{
+    return Unit(id).ClipPlayer().Status();
+}
+
+std::vector<std::string> tcUnitEmulator::PlayerPlaylist(int id) const
+{
+    return Unit(id).ClipPlayer().Playlist();
+}
+
 uint16_t tcUnitEmulator::RxBuffering(int id) const
 {
     return Unit(id).NetSettings().RxBuffering();

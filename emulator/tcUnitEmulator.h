@@ -124,6 +124,11 @@ public:
     // change them (each answered as the unit answers it).
     std::vector<tcPeripheralInfo> Peripherals(int id) const;
 
+    // The unit's clip player now (see tcEmulatedClipPlayer): its status (state, track, card
+    // space) and the playlist it last read from its card.
+    tcIddK7Gui::tcClipPlayerStatus PlayerStatus(int id) const;
+    std::vector<std::string> PlayerPlaylist(int id) const;
+
     // The frames received so far, oldest first.
     std::vector<tcEmulatedFrame> Received(int id) const;
     void ClearReceived(int id);

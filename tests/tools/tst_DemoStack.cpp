@@ -83,6 +83,13 @@ void tst_DemoStack::studioLoggerAndHelmsview()
                 .contains(QRegularExpression(QStringLiteral(
                     R"(Demo: relayed lines of the studio's units on the Log page: [1-9])"))));
     QVERIFY(QFile::exists(run.filePath("helmsview-log.png")));
+    // The unit with the clip player lists the clips the demo put on its card.
+    QVERIFY2(
+        WaitFor(
+            [&] { return ReadText(helmsviewOut).contains("Demo: saved the Audio Player page"); },
+            kStackWaitMs),
+        qPrintable(ReadText(helmsviewOut) + ReadText(run.filePath("ftp.out"))));
+    QVERIFY(QFile::exists(run.filePath("helmsview-pages.png")));
 
     // Every unit of the studio accepted the program's link and sent its lists, and the grid holds
     // every signal of them.

@@ -266,6 +266,8 @@ std::vector<tcEmulatedTrellConfig> StudioUnits()
     for (tcEmulatedFrame& frame : LioReports())
         units[1].reports.push_back(std::move(frame));
     units[2].aes67Devices = {StageBox()};
+    // Studio B plays clips from its card (see tcDemoStudio for the card's folder).
+    units[2].featureFlags |= tcTrellInfo::kFeatureClipPlayer;
     units[1].peripherals = {PresenterDesk()};
     // The Control room's desk.
     units[3].featureFlags |= kSurfaceInterfaceFlag;

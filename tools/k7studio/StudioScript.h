@@ -13,7 +13,8 @@
 // keeps the system-wide settings (multicast range, clock, time, SNMP, displays), and
 // the first studio has microphone inputs with phantom power, mixes on a utility mixer and has
 // eight GPIO pins whose state its meters carry; the
-// second hosts an AES67 stage box with a few sources and destinations of its own.
+// second hosts an AES67 stage box with a few sources and destinations of its own and plays clips
+// from its card.
 std::vector<tcEmulatedTrellConfig> StudioUnits();
 
 // The text of a unit's log line ("<module>: [<level>] ..."), a different one each turn.
