@@ -13,6 +13,7 @@
 #include "gui/crosspoint/tcXpTable.h"
 #include "gui/mainwindow/tcK7AppWidget.h"
 #include "gui/mainwindow/tcSysTreeItemData.h"
+#include "gui/mainwindow/tcSysTreeWidget.h"
 #include "gui/mainwindow/tcSystemSetTopics.h"
 #include "gui/mainwindow/tcSystemTree.h"
 #include "gui/mainwindow/tcSystemTreeWiring.h"

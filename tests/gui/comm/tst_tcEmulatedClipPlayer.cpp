@@ -203,7 +203,8 @@ void tst_tcEmulatedClipPlayer::refreshFollowsTheCard()
 
     std::vector<tcIddK7Gui::tcClipPlayerStatus> statuses = Control(player, tcCtl::kRefresh, 0);
     QCOMPARE(statuses.size(), size_t(1));
-    QCOMPARE(statuses.front().freeSpace, freeBefore - 1000 - 6);
+    // The new clip, and the playlist of 23 bytes in place of 19.
+    QCOMPARE(statuses.front().freeSpace, freeBefore - 1000 - 4);
     QCOMPARE(player.Playlist().size(), size_t(4));
     QCOMPARE(Control(player, tcCtl::kPlayTrack, 4).size(), size_t(1));
 
