@@ -149,10 +149,10 @@ void tst_DemoStack::studioLoggerAndHelmsview()
                 .contains(QStringLiteral("[Demo] routed source %1").arg(src)),
         qPrintable(QString::fromLatin1(ReadFolderFiles(logs))));
 
-    // SIGINT stops all three, and the script waits for them.
+    // SIGINT stops all three and the clip player's FTP server, and the script waits for them.
     const QStringList pids =
         ReadText(run.filePath("demo.pids")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QCOMPARE(pids.size(), 3);
+    QCOMPARE(pids.size(), 4);
     QCOMPARE(::kill(pid_t(stack.processId()), SIGINT), 0);
     QVERIFY(stack.waitForFinished(15000));
     for (const QString& pid : pids) {
