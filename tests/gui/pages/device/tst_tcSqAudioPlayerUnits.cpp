@@ -74,6 +74,9 @@ private:
     }
     QString Media() const { return m_served.path() + "/home/square/media/player"; }
     QString Text(const char* label) const { return Child<QLabel>(Page(), label)->text(); }
+    // After an edit that writes the playlist: the unit was told to refresh after the write and
+    // again when the page fetched the playlist back, and that fetch is done.
+    [[nodiscard]] bool Settled() const;
     void Write(const QString& path, const QByteArray& bytes) const;
     void Grab(const QString& name) const;
 
@@ -104,6 +107,15 @@ void tst_tcSqAudioPlayerUnits::Write(const QString& path, const QByteArray& byte
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+bool tst_tcSqAudioPlayerUnits::Settled() const
+{
+    constexpr int kRefreshes = 2;
+    if (!m_emulator->WaitForMessage(kUnit, kMsgSdPlayCtl, tcWindowTestFixture::kWaitMs, kRefreshes))
+        return false;
+    const tcTrellFtp& ftp = m_app->hub()->GetSquare(kUnit)->Ftp();
+    return tcWindowTestFixture::WaitFor([&ftp] { return ftp.PendingCount() == 0; });
 }
 
 void tst_tcSqAudioPlayerUnits::Grab(const QString& name) const
@@ -202,12 +214,12 @@ void tst_tcSqAudioPlayerUnits::uploadAndRemoveReachTheCard()
     const QByteArray clip = Clip(int(2 * kMiB));
     const QString local = m_local.filePath("d.wav");
     Write(local, clip);
+    m_emulator->ClearReceived(kUnit);
     m_fixture.m_asker->m_fileLists.append({local});
     Child<QPushButton>(Page(), "pushButton_add")->click();
-    QVERIFY(tcWindowTestFixture::WaitFor([this] {
-        return Rows() == QStringList({"a.wav", "b.wav", "c.wav", "d.wav"}) &&
-               m_emulator->PlayerPlaylist(kUnit).size() == 4;
-    }));
+    QVERIFY(Settled());
+    QCOMPARE(Rows(), QStringList({"a.wav", "b.wav", "c.wav", "d.wav"}));
+    QCOMPARE(m_emulator->PlayerPlaylist(kUnit).size(), size_t(4));
     QFile arrived(Media() + "/d.wav");
     QVERIFY(arrived.open(QIODevice::ReadOnly));
     QVERIFY(arrived.readAll() == clip);
@@ -221,13 +233,13 @@ void tst_tcSqAudioPlayerUnits::uploadAndRemoveReachTheCard()
     Grab("audio-player-units-uploaded.png");
 
     // c.wav removed: gone from the card, the playlist, the unit's list and the page.
+    m_emulator->ClearReceived(kUnit);
     Child<QListWidget>(Page(), "listWidget_playlist")->setCurrentRow(2);
     Child<QPushButton>(Page(), "pushButton_remove")->click();
-    QVERIFY(tcWindowTestFixture::WaitFor([this] {
-        return Rows() == QStringList({"a.wav", "b.wav", "d.wav"}) &&
-               m_emulator->PlayerPlaylist(kUnit) ==
-                   std::vector<std::string>({"a.wav", "b.wav", "d.wav"});
-    }));
+    QVERIFY(Settled());
+    QCOMPARE(Rows(), QStringList({"a.wav", "b.wav", "d.wav"}));
+    QCOMPARE(m_emulator->PlayerPlaylist(kUnit),
+             std::vector<std::string>({"a.wav", "b.wav", "d.wav"}));
     QVERIFY(!QFile::exists(Media() + "/c.wav"));
     QCOMPARE(Text("label_numSongs"), QStringLiteral("3 Tracks Loaded"));
     QVERIFY(m_fixture.m_asker->m_boxes.isEmpty());
