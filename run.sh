@@ -3,7 +3,8 @@
 # builds those) and runs the demo on this machine's loopback card: K7Logger, a studio of six
 # emulated Trells (K7Studio) and Helmsview on them. Everything they write stays under ./run.
 # Ctrl-C, or closing Helmsview's main window, stops all three. Without a display Helmsview runs on
-# Xvfb and saves an image of its main window to run/helmsview.png.
+# Xvfb and saves an image of its main window to run/helmsview.png, and one of the Audio Player
+# page of the unit that plays clips to run/helmsview-pages.png.
 #
 # The three run in a private network namespace of this user (no root needed), as the tests do:
 # there `lo` carries multicast and 224.0.0.0/4 is routed to it, so nothing leaves the machine and

@@ -29,7 +29,7 @@ tcEmulatedTrell::tcEmulatedTrell(const tcEmulatedTrellConfig& config)
     : m_content(config), m_files(config.unitId), m_aes67Devices(config.aes67Devices),
       m_netSettings(m_content.NetInfo()), m_signals(m_content),
       m_systemSettings(config.systemSettings), m_peripherals(config.peripherals),
-      m_silence(config, m_signals), m_garbage(kDefaultGarbage)
+      m_silence(config, m_signals), m_clipPlayer(config), m_garbage(kDefaultGarbage)
 {}
 
 bool tcEmulatedTrell::Start()
@@ -145,6 +145,8 @@ void tcEmulatedTrell::Greet()
         static_cast<void>(SendFrame(frame));
     for (const tcEmulatedFrame& frame : m_silence.ConfigFrames())
         static_cast<void>(SendFrame(frame));
+    for (const tcEmulatedFrame& frame : m_clipPlayer.LinkFrames())
+        static_cast<void>(SendFrame(frame));
 }
 
 void tcEmulatedTrell::Beat()
@@ -196,6 +198,7 @@ bool tcEmulatedTrell::Serve(uint16_t msgId, const std::vector<uint8_t>& body,
            m_systemSettings.OnFrame(msgId, body, replies) ||
            m_aes67Devices.OnFrame(msgId, body, replies) ||
            m_peripherals.OnFrame(msgId, body, replies) || m_silence.OnFrame(msgId, body, replies) ||
+           m_clipPlayer.OnFrame(msgId, body, replies) ||
            (m_frameHandler && m_frameHandler(msgId, body, replies));
 }
 

@@ -3,6 +3,7 @@
 #include "common/core/tcRxParser.h"
 #include "emulator/tcEmulatedAes67Devices.h"
 #include "emulator/tcEmulatedAssocTable.h"
+#include "emulator/tcEmulatedClipPlayer.h"
 #include "emulator/tcEmulatedFileService.h"
 #include "emulator/tcEmulatedNetSettings.h"
 #include "emulator/tcEmulatedPeripherals.h"
@@ -62,6 +63,8 @@ public:
     const tcEmulatedPeripherals& Peripherals() const { return m_peripherals; }
     // The silence detector; any thread.
     tcEmulatedSilenceDetect& SilenceDetect() { return m_silence; }
+    // The clip player's status and playlist; any thread.
+    const tcEmulatedClipPlayer& ClipPlayer() const { return m_clipPlayer; }
 
     // Emulator thread only.
     // Creates the server and listens; false when the port cannot be had.
@@ -116,6 +119,7 @@ private:
     tcEmulatedSystemSettings m_systemSettings;
     tcEmulatedPeripherals m_peripherals;
     tcEmulatedSilenceDetect m_silence;
+    tcEmulatedClipPlayer m_clipPlayer;
     // Emulator thread only.
     teEmulatedMode m_mode = teEmulatedMode::Normal;
     std::vector<uint8_t> m_garbage;

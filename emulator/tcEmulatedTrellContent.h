@@ -134,6 +134,12 @@ struct tcEmulatedTrellConfig
     // reports them on every accepted link after `reports` and answers each change with its new
     // state (see tcEmulatedSystemSettings).
     std::optional<tcEmulatedSystemValues> systemSettings;
+    // The storage card of a unit with the clip player (featureFlags bit 27): the folder on disk
+    // holding its clips and "playlist.lst", which an FTP server of the test or demo serves as the
+    // unit's media folder, and the card's size. Without the folder the card is missing and the
+    // player never becomes ready (see tcEmulatedClipPlayer).
+    std::string clipFolder;
+    uint32_t clipCardCapacity = 256u * 1024u * 1024u;
 };
 
 // Everything a unit says about itself, worked out once from its configuration: the announcement,

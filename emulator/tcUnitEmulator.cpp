@@ -330,6 +330,16 @@ std::vector<uint8_t> tcUnitEmulator::SilenceMeters(int id, int64_t nowMs,
     return Unit(id).SilenceDetect().StatusRecord(nowMs, levels);
 }
 
+tcIddK7Gui::tcClipPlayerStatus tcUnitEmulator::PlayerStatus(int id) const
+{
+    return Unit(id).ClipPlayer().Status();
+}
+
+std::vector<std::string> tcUnitEmulator::PlayerPlaylist(int id) const
+{
+    return Unit(id).ClipPlayer().Playlist();
+}
+
 uint16_t tcUnitEmulator::RxBuffering(int id) const
 {
     return Unit(id).NetSettings().RxBuffering();

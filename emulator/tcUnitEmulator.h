@@ -131,6 +131,10 @@ public:
     // clock, its detector fed with `levels`, the bar levels of the unit's output circuits on card 0
     // by circuit number (see tcEmulatedSilenceDetect::StatusRecord).
     std::vector<uint8_t> SilenceMeters(int id, int64_t nowMs, const std::vector<uint8_t>& levels);
+    // The unit's clip player now (see tcEmulatedClipPlayer): its status (state, track, card
+    // space) and the playlist it last read from its card.
+    tcIddK7Gui::tcClipPlayerStatus PlayerStatus(int id) const;
+    std::vector<std::string> PlayerPlaylist(int id) const;
 
     // The frames received so far, oldest first.
     std::vector<tcEmulatedFrame> Received(int id) const;

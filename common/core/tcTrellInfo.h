@@ -27,6 +27,8 @@ struct tcTrellInfo
     static constexpr uint32_t kFeatureBit17 = 1u << 17;
     static constexpr uint32_t kFeatureBit19 = 1u << 19;
     static constexpr uint32_t kFeatureBit28 = 1u << 28;
+    // A unit with kFeatureClipPlayer plays clips from its storage card.
+    static constexpr uint32_t kFeatureClipPlayer = 1u << 27;
     // Bits of featureFlags2. Bit 0 marks a unit whose stream translators can carry AES67 streams
     // of another packet time; a unit with bit 12 has no latency class and none of the 3.3
     // features; bit 13 moves the unit's TCP port from 50000 + unit id to 56000 + unit id.

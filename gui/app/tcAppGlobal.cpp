@@ -260,9 +260,16 @@ void tcAppGlobal::slot_ShowProgressMsg(const QString& text, int percent)
 
 tcFtpAccount tcAppGlobal::unit_ftp_login() const
 {
-    return tcFtpAccount::WithLogin(
+    tcFtpAccount account = tcFtpAccount::WithLogin(
         m_stores.read_setting(kSettingUnitFtpUser, QString()).toString(),
         m_stores.read_setting(kSettingUnitFtpPassword, QString()).toString());
+    // Units serve FTP on port 21; servers that stand in for their cards without root (the demo's)
+    // listen elsewhere. A port that is no port keeps 21.
+    bool number = false;
+    const uint port = m_stores.read_setting(kSettingUnitFtpPort, QString()).toUInt(&number);
+    if (number && port > 0 && port <= 65535)
+        account.port = quint16(port);
+    return account;
 }
 
 QString tcAppGlobal::archive_tool_folder() const

@@ -143,8 +143,8 @@ public:
     tcNicPair system_registry_nic() const { return m_systemRegistryNic; }
     tcNicPair user_registry_nic() const { return m_userRegistryNic; }
     uint16_t logger_udp_port() const override { return m_loggerUdpPort; }
-    // The units' FTP account with the login the settings hold; an empty part keeps the units'
-    // default.
+    // The units' FTP account with the login and port the settings hold; an empty part keeps the
+    // units' default.
     tcFtpAccount unit_ftp_login() const;
     // The setting "ArchiveToolFolder" of the global store; the system's folder without it.
     QString archive_tool_folder() const;

@@ -1,9 +1,11 @@
 #include "gui/app/tcDemoDriver.h"
 
 #include "common/core/SignalId.h"
+#include "common/core/tcTrellInfo.h"
 #include "gui/app/tcAppGlobal.h"
 #include "gui/app/tcPasswordStore.h"
 #include "gui/appbase/LogCategories.h"
+#include "gui/comm/tcSquare.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/crosspoint/tcCrossPointCell.h"
 #include "gui/crosspoint/tcXPDlg.h"
@@ -11,17 +13,21 @@
 #include "gui/crosspoint/tcXpTable.h"
 #include "gui/mainwindow/tcK7AppWidget.h"
 #include "gui/mainwindow/tcSysTreeItemData.h"
+#include "gui/mainwindow/tcSysTreeWidget.h"
 #include "gui/mainwindow/tcSystemSetTopics.h"
 #include "gui/mainwindow/tcSystemTree.h"
 #include "gui/mainwindow/tcSystemTreeWiring.h"
+#include "gui/mainwindow/tcTreeNavigation.h"
 #include "gui/monitoring/tcLogModel.h"
 #include "gui/monitoring/tcSysLogDlg.h"
+#include "gui/pages/device/tcSqAudioPlayerDlg.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -111,6 +117,9 @@ void tcDemoDriver::Poll()
         const int lines = RelayedStudioLines();
         if (lines > 0 || m_polls >= kGiveUpPolls)
             SaveLogPage(lines);
+    } else if (m_step == teStep::WaitForPlayer) {
+        if (PlayerClipsListed() || m_polls >= kGiveUpPolls)
+            SavePlayerPage();
     } else if (m_polls >= kGiveUpPolls && m_step != teStep::Done) {
         qCWarning(lcApp) << "Demo: the studio or the route master's answer did not show up in time";
         Finish(QString());
@@ -211,6 +220,7 @@ void tcDemoDriver::SaveLogPage(int lines)
     m_poll.stop();
     if (lines <= 0) {
         qCWarning(lcApp) << "Demo: the studio's relayed lines did not show on the Log page in time";
+        ShowPlayerPage();
         return;
     }
     qCInfo(lcApp).noquote() << QStringLiteral(
@@ -219,11 +229,77 @@ void tcDemoDriver::SaveLogPage(int lines)
     tcK7TabDialog* page = m_window.tab_sets().system_page(tcK7TabSets::kLogPage);
     m_window.tab_sets().stacked()->setCurrentIndex(tcK7TabSets::kSystemSet);
     m_window.tab_sets().set_widget(tcK7TabSets::kSystemSet)->setCurrentWidget(page);
-    const QFileInfo grab(m_grabFile);
-    const QString file =
-        grab.path() + QLatin1Char('/') + grab.completeBaseName() + QStringLiteral("-log.png");
+    const QString file = GrabFileBeside(QStringLiteral("log"));
     if (m_window.grab().save(file))
         qCInfo(lcApp).noquote() << "Demo: saved the Log page to" << file;
     else
         qCWarning(lcApp).noquote() << "Demo: cannot save the Log page to" << file;
+    ShowPlayerPage();
+}
+
+int tcDemoDriver::PlayerUnit() const
+{
+    tcSquareManager* hub = m_app.hub();
+    if (hub == nullptr)
+        return 0;
+    QList<int> ids = hub->SquareIds();
+    std::sort(ids.begin(), ids.end());
+    for (const int id : ids) {
+        const tcSquare* unit = hub->GetSquare(id);
+        if (unit != nullptr &&
+            (unit->TrellInfo().featureFlags & tcTrellInfo::kFeatureClipPlayer) != 0)
+            return id;
+    }
+    return 0;
+}
+
+// As the operator does it: a click on the unit in the system tree, then on the page's tab.
+void tcDemoDriver::ShowPlayerPage()
+{
+    const int unit = PlayerUnit();
+    QTreeWidgetItem* item =
+        unit != 0 ? m_window.TreeWiring().tree().find_unit_item(unit, SystemGroup) : nullptr;
+    if (item == nullptr) {
+        qCInfo(lcApp) << "Demo: no unit with a clip player in the tree";
+        return;
+    }
+    m_window.TreeWiring().tree().widget().setCurrentItem(item);
+    m_window.TreeWiring().navigation().slot_systemTree_itemClicked(item, 0);
+    m_window.tab_sets().stacked()->setCurrentIndex(tcK7TabSets::kTrellSet);
+    m_window.tab_sets()
+        .set_widget(tcK7TabSets::kTrellSet)
+        ->setCurrentWidget(m_window.tab_sets().trell_page(tcK7TabSets::kAudioPlayerPage));
+    qCInfo(lcApp).noquote() << "Demo: showing the Audio Player page of unit" << unit;
+    m_step = teStep::WaitForPlayer;
+    m_polls = 0;
+    m_poll.start();
+}
+
+bool tcDemoDriver::PlayerClipsListed() const
+{
+    const auto* page = qobject_cast<const tcSqAudioPlayerDlg*>(
+        m_window.tab_sets().trell_page(tcK7TabSets::kAudioPlayerPage));
+    return page != nullptr && !page->Playlist().isEmpty();
+}
+
+void tcDemoDriver::SavePlayerPage()
+{
+    m_step = teStep::Done;
+    m_poll.stop();
+    if (!PlayerClipsListed()) {
+        qCWarning(lcApp) << "Demo: the Audio Player page did not list the unit's clips in time";
+        return;
+    }
+    const QString file = GrabFileBeside(QStringLiteral("pages"));
+    if (m_window.grab().save(file))
+        qCInfo(lcApp).noquote() << "Demo: saved the Audio Player page to" << file;
+    else
+        qCWarning(lcApp).noquote() << "Demo: cannot save the Audio Player page to" << file;
+}
+
+QString tcDemoDriver::GrabFileBeside(const QString& suffix) const
+{
+    const QFileInfo grab(m_grabFile);
+    return grab.path() + QLatin1Char('/') + grab.completeBaseName() + QLatin1Char('-') + suffix +
+           QStringLiteral(".png");
 }

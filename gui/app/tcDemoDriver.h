@@ -19,7 +19,9 @@ class tcK7AppWidget;
 //   the route master's answer to move the mark, writes that to the system log and saves an image
 //   of the main window to the file; then, once the Log page shows lines of the studio's units and
 //   that line, both relayed by the logger, it saves an image of the Log page beside it
-//   ("<file's base name>-log.png").
+//   ("<file's base name>-log.png"); then it selects the first unit with a clip player, shows its
+//   Audio Player page and, once the page lists the unit's clips, saves an image of it beside the
+//   others ("<file's base name>-pages.png").
 // Each step is written to the program's output with "Demo:" ahead. GUI thread only; the window
 // and the application outlive it.
 class tcDemoDriver : public QObject
@@ -40,6 +42,7 @@ private:
         WaitForStudio,
         WaitForAnswer,
         WaitForLog,
+        WaitForPlayer,
         Done
     };
 
@@ -52,6 +55,13 @@ private:
     // routed line has not come back through the logger.
     int RelayedStudioLines() const;
     void SaveLogPage(int lines);
+    // The first unit, by id, whose capabilities offer the Audio Player page; 0 for none.
+    int PlayerUnit() const;
+    void ShowPlayerPage();
+    bool PlayerClipsListed() const;
+    void SavePlayerPage();
+    // The file beside the main window's image for `suffix` ("<base>-<suffix>.png").
+    QString GrabFileBeside(const QString& suffix) const;
 
     tcK7AppWidget& m_window;
     tcAppGlobal& m_app;

@@ -7,10 +7,10 @@
 
 namespace {
 
-const char* const kNames[] = {"NIC_Address",    "NIC_MAC_Addr",     "LinkLocalRoute",
-                              "Crcmsd",         "SigDotted",        "SampleRate",
-                              "UnitFTP.User",   "UnitFTP.Password", "Launch.PassText",
-                              "Launch.KeyText", "ArchiveToolFolder"};
+const char* const kNames[] = {"NIC_Address",    "NIC_MAC_Addr",      "LinkLocalRoute",
+                              "Crcmsd",         "SigDotted",         "SampleRate",
+                              "UnitFTP.User",   "UnitFTP.Password",  "Launch.PassText",
+                              "Launch.KeyText", "ArchiveToolFolder", "UnitFTP.Port"};
 
 } // namespace
 

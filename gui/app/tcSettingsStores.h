@@ -21,6 +21,7 @@ enum teAppSetting : int {
     kSettingLaunchPass = 8,         // "Launch.PassText", global
     kSettingLaunchKey = 9,          // "Launch.KeyText", global
     kSettingArchiveToolFolder = 10, // "ArchiveToolFolder", global
+    kSettingUnitFtpPort = 11,       // "UnitFTP.Port", global
 };
 
 // The settings stores of the program: "global.ini", shared by every user of the machine, and the

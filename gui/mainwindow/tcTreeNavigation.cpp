@@ -24,7 +24,7 @@ using Sets = tcK7TabSets;
 // Bits of the first capability flag word: the pages the unit has.
 constexpr uint32_t kUtilityMixerBit = tcTrellInfo::kFeatureUtilityMixer;
 constexpr uint32_t kSilenceDetectBit = tcTrellInfo::kFeatureBit3;
-constexpr uint32_t kAudioPlayerBit = 1u << 27;
+constexpr uint32_t kAudioPlayerBit = tcTrellInfo::kFeatureClipPlayer;
 
 // Types without a Visibilities page: the small units, the bridge and the PC driver.
 bool has_visibilities(uint32_t unitType)

@@ -83,6 +83,13 @@ void tst_DemoStack::studioLoggerAndHelmsview()
                 .contains(QRegularExpression(QStringLiteral(
                     R"(Demo: relayed lines of the studio's units on the Log page: [1-9])"))));
     QVERIFY(QFile::exists(run.filePath("helmsview-log.png")));
+    // The unit with the clip player lists the clips the demo put on its card.
+    QVERIFY2(
+        WaitFor(
+            [&] { return ReadText(helmsviewOut).contains("Demo: saved the Audio Player page"); },
+            kStackWaitMs),
+        qPrintable(ReadText(helmsviewOut) + ReadText(run.filePath("ftp.out"))));
+    QVERIFY(QFile::exists(run.filePath("helmsview-pages.png")));
 
     // Every unit of the studio accepted the program's link and sent its lists, and the grid holds
     // every signal of them.
@@ -142,10 +149,10 @@ void tst_DemoStack::studioLoggerAndHelmsview()
                 .contains(QStringLiteral("[Demo] routed source %1").arg(src)),
         qPrintable(QString::fromLatin1(ReadFolderFiles(logs))));
 
-    // SIGINT stops all three, and the script waits for them.
+    // SIGINT stops all three and the clip player's FTP server, and the script waits for them.
     const QStringList pids =
         ReadText(run.filePath("demo.pids")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QCOMPARE(pids.size(), 3);
+    QCOMPARE(pids.size(), 4);
     QCOMPARE(::kill(pid_t(stack.processId()), SIGINT), 0);
     QVERIFY(stack.waitForFinished(15000));
     for (const QString& pid : pids) {

@@ -324,6 +324,8 @@ std::vector<tcEmulatedTrellConfig> StudioUnits()
     units[2].aes67Devices = {StageBox()};
     units[2].featureFlags |= tcTrellInfo::kFeatureBit3;
     units[2].silenceEntries = {StudioSilenceWatch()};
+    // Talkback plays clips from its card (see tcDemoStudio for the card's folder).
+    units[4].featureFlags |= tcTrellInfo::kFeatureClipPlayer;
     units[1].peripherals = {PresenterDesk()};
     // The Control room's desk.
     units[3].featureFlags |= kSurfaceInterfaceFlag;

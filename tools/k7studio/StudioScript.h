@@ -16,7 +16,7 @@ class tcUnitEmulator;
 // the first studio has microphone inputs with phantom power, mixes on a utility mixer and has
 // eight GPIO pins whose state its meters carry; the
 // second hosts an AES67 stage box with a few sources and destinations of its own and watches its
-// second destination for silence.
+// second destination for silence; the Talkback unit plays clips from its card.
 std::vector<tcEmulatedTrellConfig> StudioUnits();
 
 // The text of a unit's log line ("<module>: [<level>] ..."), a different one each turn.

@@ -1,8 +1,10 @@
 #include "tools/k7studio/tcDemoStudio.h"
 
 #include "common/core/ConfigFileIdentity.h"
+#include "common/core/tcTrellInfo.h"
 #include "tools/k7studio/StudioScript.h"
 
+#include <string>
 #include <utility>
 
 namespace {
@@ -17,6 +19,12 @@ QString Hex(uint32_t id)
 tcDemoStudio::tcDemoStudio(tfReport report, tcStudioTimings timings)
     : m_report(std::move(report)), m_timings(timings), m_units(StudioUnits())
 {
+    // The clip player's card is a folder that the demo makes and serves over FTP.
+    const std::string card = qEnvironmentVariable(kClipCardVariable).toStdString();
+    for (tcEmulatedTrellConfig& unit : m_units) {
+        if ((unit.featureFlags & tcTrellInfo::kFeatureClipPlayer) != 0)
+            unit.clipFolder = card;
+    }
     const std::pair<QTimer*, void (tcDemoStudio::*)()> timers[] = {
         {&m_announceTimer, &tcDemoStudio::Announce}, {&m_meterTimer, &tcDemoStudio::SendMeters},
         {&m_logTimer, &tcDemoStudio::SendLogLine},   {&m_patchTimer, &tcDemoStudio::Patch},

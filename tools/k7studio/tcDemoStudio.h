@@ -30,10 +30,12 @@ struct tcStudioTimings
 // lines now and then, and raise and clear an alarm now and then; the first plays the route master
 // (salvos included), and a patch is made "elsewhere" now and then. What the units see is reported
 // line by line: each accepted link, each message id a unit receives the first time on a link, and
-// each request the route master answers. Main thread only.
+// each request the route master answers. The unit with a clip player takes its card's folder from
+// the environment (kClipCardVariable); without it the card is missing. Main thread only.
 class tcDemoStudio : public QObject
 {
 public:
+    static constexpr const char* kClipCardVariable = "K7STUDIO_CLIP_CARD";
     using tfReport = std::function<void(const QString& line)>;
 
     explicit tcDemoStudio(tfReport report, tcStudioTimings timings = {});

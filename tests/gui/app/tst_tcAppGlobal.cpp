@@ -42,6 +42,8 @@ private slots:
     void settingNames();
     void settingsFindTheirStores();
     void unitFtpLoginComesFromTheSettings();
+    void unitFtpPortComesFromTheSettings_data();
+    void unitFtpPortComesFromTheSettings();
     void archiveToolFolderComesFromTheSettings();
     void firstStartLeavesTheCardUnset();
     void registryAddressWhenGlobalIsEmpty();
@@ -213,6 +215,29 @@ void tst_tcAppGlobal::unitFtpLoginComesFromTheSettings()
     QCOMPARE(account.user, QStringLiteral("engineer"));
     QCOMPARE(account.password, QStringLiteral("s3cret"));
     QCOMPARE(account.port, tcFtpAccount().port);
+}
+
+void tst_tcAppGlobal::unitFtpPortComesFromTheSettings_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<int>("port");
+    QTest::newRow("a port") << "2121" << 2121;
+    QTest::newRow("the last port") << "65535" << 65535;
+    QTest::newRow("one past the last") << "65536" << 21;
+    QTest::newRow("zero") << "0" << 21;
+    QTest::newRow("no number") << "ftp" << 21;
+}
+
+// Servers that stand in for the units' cards without root listen on a port of their own.
+void tst_tcAppGlobal::unitFtpPortComesFromTheSettings()
+{
+    QFETCH(QString, setting);
+    QFETCH(int, port);
+    Write(GlobalIni(), "UnitFTP/Port", setting);
+    tcSystemState system;
+    const auto app = Start();
+    app->create_managers(system);
+    QCOMPARE(int(app->hub()->Prefs().FtpAccount().port), port);
 }
 
 // The release archives are unpacked by the system's programs: where they lie is a setting.
