@@ -76,6 +76,13 @@ public:
     void SetHeartbeatInterval(int ms);
     // Closes the current link at once, dropping what it had not yet sent.
     void DropLink();
+    // As a unit restarts: drops the link and refuses connections for `downMs`, then listens in
+    // the mode it had before.
+    void Reboot(int downMs);
+    // Net info and signals back to the unit's configuration, as a factory reset leaves them; the
+    // hub hears them on its next link.
+    void FactoryReset();
+    void SetNetInfo(const tcIddK7Gui::tcNetInfo& netInfo) { m_netSettings.SetNetInfo(netInfo); }
     // Any frame, in any mode; false without a link or for a body no receiver takes.
     [[nodiscard]] bool SendFrame(const tcEmulatedFrame& frame);
     [[nodiscard]] bool SendRaw(const std::vector<uint8_t>& bytes);
@@ -121,6 +128,8 @@ private:
     QTcpServer* m_server = nullptr;
     QTcpSocket* m_link = nullptr;
     QTimer* m_heartbeat = nullptr;
+    QTimer* m_rebootTimer = nullptr;
+    teEmulatedMode m_modeAfterReboot = teEmulatedMode::Normal;
 
     // Guards what follows; m_arrived tells waiters that a frame was recorded.
     mutable QMutex m_mutex;
