@@ -6,6 +6,7 @@
 #include <QMutexLocker>
 
 #include <string>
+#include <utility>
 
 using namespace IddTlnxLocator;
 
@@ -18,9 +19,11 @@ constexpr const char* kCategory = "TLNX Trell";
 constexpr const char* kProduct = "Trell";
 constexpr const char* kComponent = "Play";
 
-// The details the unit lists: its id, the identify switch, the factory-reset command (writable so
-// that the Locator page can send it) and the one signal template it offers.
+// The details the unit lists: its id, whether a program holds its link (the system tree lists a
+// unit of ours without one as detached), the identify switch, the factory-reset command (writable
+// so that the Locator page can send it) and the one signal template it offers.
 constexpr const char* kDetailTrellId = "TrellID";
+constexpr const char* kDetailAnnounceState = "AnncState";
 constexpr const char* kDetailIdentify = "Identify";
 constexpr const char* kDetailFactory = "factory";
 constexpr const char* kDetailNumTemplates = "NumTemplates";
@@ -47,6 +50,23 @@ tcEmulatedLocator::tcEmulatedLocator(tfUnits units, int rebootDownMs)
     : m_units(std::move(units)), m_rebootDownMs(rebootDownMs)
 {
     connect(&m_listener, &QUdpSocket::readyRead, this, [this] { ReadAll(m_listener); });
+}
+
+tcEmulatedLocator::~tcEmulatedLocator()
+{
+    for (tcEmulatedTrell* unit : m_units())
+        unit->SetLinkWatcher({});
+}
+
+void tcEmulatedLocator::Watch(tcEmulatedTrell& unit)
+{
+    m_told[unit.Content().Config().unitId] = Record(unit).GetCrc();
+    unit.SetLinkWatcher([this, &unit] {
+        const tcDevInfo now = Record(unit);
+        const uint32_t told = m_told[unit.Content().Config().unitId];
+        if (LocatorUnitRules::Changed(told, now))
+            Report(unit, now, told);
+    });
 }
 
 // The wildcard address, shared: the program, in the same namespace, binds the locator port too.
@@ -94,6 +114,7 @@ tcDevInfo tcEmulatedLocator::Record(const tcEmulatedTrell& unit) const
     record.SetHw(tcEmulatedTrellContent::kHwVersion);
     record.SetReboot(1);
     record.AddDetail(kDetailTrellId, std::to_string(content.Config().unitId));
+    record.AddDetail(kDetailAnnounceState, unit.IsConnected() ? "Connected" : "Not Connected");
     record.AddWritableDetail(kDetailIdentify, values.identifying ? "1" : "0");
     record.AddWritableDetail(kDetailFactory, "");
     record.AddDetail(kDetailNumTemplates, "1");
@@ -105,8 +126,10 @@ void tcEmulatedLocator::OnPing(const tcPingMsg& ping, uint32_t sender)
 {
     for (const tcEmulatedTrell* unit : m_units()) {
         const tcDevInfo record = Record(*unit);
-        if (LocatorUnitRules::Asks(ping, record))
-            Send(*unit, record, 0, QHostAddress(sender), ping.replyPort);
+        if (!LocatorUnitRules::Asks(ping, record))
+            continue;
+        m_told[unit->Content().Config().unitId] = record.GetCrc();
+        Send(*unit, record, 0, QHostAddress(sender), ping.replyPort);
     }
 }
 
@@ -119,7 +142,7 @@ void tcEmulatedLocator::OnSet(const tcSetMsg& set)
         const bool reboot = Apply(*unit, set.record, before);
         const tcDevInfo after = Record(*unit);
         if (LocatorUnitRules::Changed(set.oldCrc, after))
-            Send(*unit, after, set.oldCrc, QHostAddress(QHostAddress::Broadcast), kLocatorPort);
+            Report(*unit, after, set.oldCrc);
         if (reboot)
             unit->Reboot(m_rebootDownMs);
     }
@@ -165,6 +188,13 @@ void tcEmulatedLocator::FactoryReset(tcEmulatedTrell& unit)
     unit.FactoryReset();
     QMutexLocker lock(&m_mutex);
     m_values.erase(unit.Content().Config().unitId);
+}
+
+void tcEmulatedLocator::Report(const tcEmulatedTrell& unit, const tcDevInfo& record,
+                               uint32_t oldCrc)
+{
+    m_told[unit.Content().Config().unitId] = record.GetCrc();
+    Send(unit, record, oldCrc, QHostAddress(QHostAddress::Broadcast), kLocatorPort);
 }
 
 // From the unit's own address, so that the program lists the unit there. The emulated units live

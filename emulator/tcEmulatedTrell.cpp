@@ -146,6 +146,8 @@ void tcEmulatedTrell::Accept()
             ++m_connectionCount;
             m_connected = true;
         }
+        if (m_linkWatcher)
+            m_linkWatcher();
         if (m_mode != teEmulatedMode::Silent)
             Greet();
     }
@@ -177,8 +179,12 @@ void tcEmulatedTrell::Unlink(QTcpSocket* link)
 {
     if (link == m_link) {
         m_link = nullptr;
-        QMutexLocker lock(&m_mutex);
-        m_connected = false;
+        {
+            QMutexLocker lock(&m_mutex);
+            m_connected = false;
+        }
+        if (m_linkWatcher)
+            m_linkWatcher();
     }
     link->deleteLater();
 }

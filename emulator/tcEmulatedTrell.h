@@ -72,6 +72,8 @@ public:
     using tfFrameHandler = std::function<bool(uint16_t msgId, const std::vector<uint8_t>& body,
                                               std::vector<tcEmulatedFrame>& replies)>;
     void SetFrameHandler(tfFrameHandler handler) { m_frameHandler = std::move(handler); }
+    // Told when a link is accepted or lost; an empty one tells nobody.
+    void SetLinkWatcher(std::function<void()> watcher) { m_linkWatcher = std::move(watcher); }
     // Message 10 every `ms` while linked; 0 stops it.
     void SetHeartbeatInterval(int ms);
     // Closes the current link at once, dropping what it had not yet sent.
@@ -125,6 +127,7 @@ private:
     // The answers kept while holding.
     std::vector<tcEmulatedFrame> m_held;
     tfFrameHandler m_frameHandler;
+    std::function<void()> m_linkWatcher;
     QTcpServer* m_server = nullptr;
     QTcpSocket* m_link = nullptr;
     QTimer* m_heartbeat = nullptr;

@@ -85,6 +85,8 @@ bool tcUnitEmulator::AddUnit(const tcEmulatedTrellConfig& config)
         started = unit->Start();
         if (!started)
             unit.reset();
+        else if (m_locator)
+            m_locator->Watch(*unit);
     });
     if (started)
         m_units.emplace(config.unitId, std::move(unit));
@@ -104,6 +106,8 @@ bool tcUnitEmulator::StartLocator(int rebootDownMs)
         };
         m_locator = std::make_unique<tcEmulatedLocator>(units, rebootDownMs);
         started = m_locator->Start();
+        for (tcEmulatedTrell* unit : units())
+            m_locator->Watch(*unit);
     });
     return started;
 }

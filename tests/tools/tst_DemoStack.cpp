@@ -173,7 +173,7 @@ void tst_DemoStack::studioUnitsAnswerTheLocator()
             studio.waitForFinished(15000);
         }
     });
-    studio.start(QStringLiteral(K7_BUILD_DIR "/tools/k7studio/K7Studio"), {});
+    studio.start(QStringLiteral(K7_BUILD_DIR "/tools/k7studio/K7Studio"), QStringList());
     QVERIFY(studio.waitForStarted(5000));
     QByteArray said;
     QVERIFY2(WaitFor(
@@ -186,7 +186,7 @@ void tst_DemoStack::studioUnitsAnswerTheLocator()
 
     // Bound to the card's address, so that the broadcast leaves by lo.
     QUdpSocket program;
-    QVERIFY(program.bind(QHostAddress::LocalHost, 0));
+    QVERIFY(program.bind(QHostAddress(QHostAddress::LocalHost), 0));
     IddTlnxLocator::tcPingMsg ping;
     ping.replyPort = program.localPort();
     tcDynArray<uint8_t> payload;

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -23,7 +24,7 @@ constexpr int kRebootDownMs = 300;
 
 QString MacText(int id)
 {
-    return QString::asprintf("02:00:00:00:00:%02X", id);
+    return QString::asprintf("02:00:00:00:%02X:%02X", id >> 8, id & 0xFF);
 }
 
 } // namespace
@@ -64,6 +65,13 @@ private:
                 return found && holds(record);
             },
             kWaitMs);
+    }
+    // Until the unit has reported that a program holds its link: its record changes with that.
+    [[nodiscard]] bool WaitForLinked(int id) const
+    {
+        return WaitForListed(id, [](const tcDevInfo& record) {
+            return record.GetDetail("AnncState").toQString() == QLatin1String("Connected");
+        });
     }
     // Sends `change` to the unit as listed now, as the program's commands do.
     [[nodiscard]] bool SendToUnit(int id, const tcDevInfo& change) const
@@ -123,6 +131,7 @@ void tst_EmulatedLocator::pingListsEveryUnit()
         QVERIFY(record.GetComponent().toQString().contains(QLatin1String("Play")));
         QCOMPARE(record.GetReboot(), uint8_t(1));
         QCOMPARE(record.GetDetail("TrellID").toQString(), QString::number(id));
+        QCOMPARE(record.GetDetail("AnncState").toQString(), QStringLiteral("Not Connected"));
         QVERIFY(record.IsDetailWritable("Identify"));
         QVERIFY(record.IsStringWritable(kStrLocation));
         QVERIFY(record.IsIpWritable(kIpAddr));
@@ -139,15 +148,27 @@ void tst_EmulatedLocator::pingListsEveryUnit()
     QCOMPARE(Listed(300).GetMacText().toQString(), QStringLiteral("02:00:00:00:01:2C"));
 }
 
+// A ping naming a MAC is answered by that unit alone: two such pings, one for each unit, bring
+// two answers. The units answer in the order the pings came, so an answer to the first ping from
+// the wrong unit would have come before the last expected one.
 void tst_EmulatedLocator::pingToOneMacListsThatUnit()
 {
-    tcDevInfo asked;
-    asked.SetMac(m_emulator->Announcement(2).mac.data());
+    std::atomic<int> answers{0};
+    const auto count = [&answers] { ++answers; };
+    connect(m_client.get(), &tcK7LocatorClient::sig_add_dev_info, this, count,
+            Qt::DirectConnection);
+    connect(m_client.get(), &tcK7LocatorClient::sig_nochange_dev_info, this, count,
+            Qt::DirectConnection);
     m_client->clear_dev_list();
-    QVERIFY(m_client->send_ping(&asked));
+    for (int id : {2, 1}) {
+        tcDevInfo asked;
+        asked.SetMac(m_emulator->Announcement(id).mac.data());
+        QVERIFY(m_client->send_ping(&asked));
+    }
     QVERIFY(WaitForListed(2, [](const tcDevInfo&) { return true; }));
-    QTest::qWait(200); // an answer of the other unit would have come by now
-    QCOMPARE(m_client->get_dev_list().size(), size_t(1));
+    QVERIFY(WaitForListed(1, [](const tcDevInfo&) { return true; }));
+    QCOMPARE(answers.load(), 2);
+    disconnect(m_client.get(), nullptr, this, nullptr);
 }
 
 // Every unit hears every set; one whose old CRC is not a unit's record, or a factory reset that
@@ -215,7 +236,7 @@ void tst_EmulatedLocator::rebootDropsLinkAndComesBack()
     QTcpSocket link;
     link.connectToHost(QHostAddress::LocalHost, m_emulator->Port(1));
     QVERIFY(link.waitForConnected(kWaitMs));
-    QTRY_VERIFY_WITH_TIMEOUT(m_emulator->IsConnected(1), kWaitMs);
+    QVERIFY(WaitForLinked(1));
 
     tcDevInfo change;
     change.SetReboot(1);
@@ -249,6 +270,7 @@ void tst_EmulatedLocator::factoryResetRestoresAndReboots()
     QTcpSocket link;
     link.connectToHost(QHostAddress::LocalHost, m_emulator->Port(1));
     QVERIFY(link.waitForConnected(kWaitMs));
+    QVERIFY(WaitForLinked(1));
 
     tcDevInfo reset;
     reset.SetDetail("factory", QString(":%1:f:").arg(Listed(1).IdentityCrc()).toStdString());
@@ -281,7 +303,7 @@ void tst_EmulatedLocator::identifyOnAndOff()
 }
 
 // What the initialize dialog sends: new settings with a factory reset; the unit starts afresh
-// with them and answers from its new address.
+// with them and reports itself from its new address, which the service lists beside the old.
 void tst_EmulatedLocator::initializeTakesSettings()
 {
     const tcDevInfo listed = Listed(2);
@@ -295,17 +317,28 @@ void tst_EmulatedLocator::initializeTakesSettings()
     change.SetDetail("factory", QString(":%1:f:id=5,tm=1").arg(listed.IdentityCrc()).toStdString());
     QVERIFY(SendToUnit(2, change));
 
-    QVERIFY(WaitForListed(2, [](const tcDevInfo& record) {
-        return record.GetName().toQString() == QLatin1String("Trell05");
-    }));
+    constexpr uint32_t kNewAddress = 0x7F000009;
+    bool found = false;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return m_client->get_dev_info_by_ip_component(kNewAddress, "Play", &found)
+                       .GetName()
+                       .toQString() == QLatin1String("Trell05");
+        },
+        kWaitMs));
+    const tcDevInfo record = m_client->get_dev_info_by_ip_component(kNewAddress, "Play");
+    QCOMPARE(record.GetMacText().toQString(), MacText(2));
+    QCOMPARE(record.GetLocation().toQString(), QStringLiteral("Booth"));
+    QCOMPARE(record.GetIp(kIpAddr), kNewAddress);
     const tcIddK7Gui::tcNetInfo net = m_emulator->NetInfo(2);
-    QCOMPARE(net.ipAddress, 0x7F000009u);
+    QCOMPARE(net.ipAddress, kNewAddress);
     QCOMPARE(net.subnetMask, 0xFFFFFF00u);
-    QCOMPARE(Listed(2).GetLocation().toQString(), QStringLiteral("Booth"));
+    // A new ping finds it there alone.
     QVERIFY(PingAll(2));
     const std::vector<tcLocatorDevKey> keys = m_client->get_dev_list();
-    QVERIFY(std::any_of(keys.begin(), keys.end(),
-                        [](const tcLocatorDevKey& key) { return key.address == 0x7F000009u; }));
+    QCOMPARE(std::count_if(keys.begin(), keys.end(),
+                           [](const tcLocatorDevKey& key) { return key.address == kNewAddress; }),
+             1);
 }
 
 QTEST_GUILESS_MAIN(tst_EmulatedLocator)

@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QtTest>
 
 using namespace IddTlnxLocator;
@@ -194,15 +195,17 @@ void tst_LocatorOnEmulatedUnits::identifyFromTheTree()
 {
     QString started;
     bool identifying = false;
+    // The dialog sends its first command as it opens: the operator looks, then presses Cancel.
     m_fixture.m_asker->m_dialogs["tcK7DetachedIdentifyDlgClass"] = [&](QDialog& dialog) {
-        identifying =
-            QTest::qWaitFor([&] { return m_emulator->IsIdentifying(kDetached); }, kWaitMs);
-        started = dialog.findChild<QLabel*>("label_start")->text();
-        dialog.show();
-        static_cast<void>(
-            dialog.grab().save(QCoreApplication::applicationDirPath() + "/identify-emulated.png"));
-        dialog.findChild<QPushButton*>("pushButton_Cancel")->click();
-        return dialog.result();
+        QTimer::singleShot(0, &dialog, [&] {
+            identifying =
+                QTest::qWaitFor([&] { return m_emulator->IsIdentifying(kDetached); }, kWaitMs);
+            started = dialog.findChild<QLabel*>("label_start")->text();
+            static_cast<void>(dialog.grab().save(QCoreApplication::applicationDirPath() +
+                                                 "/identify-emulated.png"));
+            dialog.findChild<QPushButton*>("pushButton_Cancel")->click();
+        });
+        return dialog.exec();
     };
     Choose("Identify Trell...");
     QVERIFY(OperationEnded());
