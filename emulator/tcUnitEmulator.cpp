@@ -106,6 +106,10 @@ bool tcUnitEmulator::StartLocator(int rebootDownMs)
         };
         m_locator = std::make_unique<tcEmulatedLocator>(units, rebootDownMs);
         started = m_locator->Start();
+        if (!started) {
+            m_locator.reset();
+            return;
+        }
         for (tcEmulatedTrell* unit : units())
             m_locator->Watch(*unit);
     });

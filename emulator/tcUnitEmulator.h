@@ -72,7 +72,7 @@ public:
 
     // Every unit, also those added later, answers the locator protocol from its address (see
     // tcEmulatedLocator); a reboot through it keeps the unit down for `rebootDownMs`. False when
-    // the locator port cannot be had.
+    // the locator port cannot be had (and no unit answers).
     [[nodiscard]] bool StartLocator(int rebootDownMs = kRebootDownMs);
     // Whether the unit shows itself, as a locator identify command asked; false before the
     // locator started.
