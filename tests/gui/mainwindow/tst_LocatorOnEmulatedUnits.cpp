@@ -87,6 +87,8 @@ private:
         return texts;
     }
     void SavePage(const QString& name);
+    // The texts of the page's row of the unit with that MAC; empty when it has none.
+    QStringList PageRow(const char* mac) const;
 };
 
 void tst_LocatorOnEmulatedUnits::initTestCase()
@@ -134,6 +136,19 @@ void tst_LocatorOnEmulatedUnits::Choose(const QString& text)
         }
     }
     QFAIL(qPrintable("no menu entry " + text));
+}
+
+QStringList tst_LocatorOnEmulatedUnits::PageRow(const char* mac) const
+{
+    const QAbstractItemModel& model = *LocatorWidgetProbe::Table(Page()).model();
+    for (int r = 0; r < model.rowCount(); ++r) {
+        QStringList texts;
+        for (int c = 0; c < model.columnCount(); ++c)
+            texts << model.index(r, c).data().toString();
+        if (texts.contains(QLatin1String(mac)))
+            return texts;
+    }
+    return {};
 }
 
 void tst_LocatorOnEmulatedUnits::SavePage(const QString& name)
@@ -239,9 +254,7 @@ void tst_LocatorOnEmulatedUnits::factoryResetFromTheTree()
     QVERIFY(m_locator->send_ip(listed.GetIp(kIpAddr), listed.GetCrc(), change));
     QTRY_COMPARE_WITH_TIMEOUT(m_emulator->LocatorRecord(kDetached).GetLocation().toQString(),
                               QString("Rack 3"), kWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(
-        m_locator->get_dev_info_by_mac(kDetachedMac).GetLocation().toQString(), QString("Rack 3"),
-        kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(PageRow(kDetachedMac).contains("Rack 3"), kWaitMs);
 
     m_fixture.m_asker->m_boxAnswers << QMessageBox::Yes;
     Choose("Factory Reset Trell");
@@ -249,8 +262,9 @@ void tst_LocatorOnEmulatedUnits::factoryResetFromTheTree()
     QCOMPARE(Complaints(), QStringList());
     QTRY_COMPARE_WITH_TIMEOUT(m_emulator->LocatorRecord(kDetached).GetLocation().toQString(),
                               QString(), kWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(
-        m_locator->get_dev_info_by_mac(kDetachedMac).GetLocation().toQString(), QString(), kWaitMs);
+    // What the operator sees: the row's location is gone.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !PageRow(kDetachedMac).isEmpty() && !PageRow(kDetachedMac).contains("Rack 3"), kWaitMs);
     SavePage("locator-after-factory-reset.png");
 }
 
