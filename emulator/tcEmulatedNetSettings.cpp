@@ -2,8 +2,22 @@
 
 #include "common/core/MessageCatalogue.h"
 
-tcEmulatedNetSettings::tcEmulatedNetSettings(const tcIddK7Gui::tcNetInfo& start) : m_netInfo(start)
+tcEmulatedNetSettings::tcEmulatedNetSettings(const tcIddK7Gui::tcNetInfo& start)
+    : m_start(start), m_netInfo(start)
 {}
+
+void tcEmulatedNetSettings::SetNetInfo(const tcIddK7Gui::tcNetInfo& netInfo)
+{
+    QMutexLocker lock(&m_mutex);
+    m_netInfo = netInfo;
+}
+
+void tcEmulatedNetSettings::Reset()
+{
+    QMutexLocker lock(&m_mutex);
+    m_netInfo = m_start;
+    m_rxBuffering = tcIddK7Gui::tcRxBuffering();
+}
 
 bool tcEmulatedNetSettings::OnFrame(uint16_t msgId, const std::vector<uint8_t>& body,
                                     std::vector<tcEmulatedFrame>& replies)

@@ -22,12 +22,18 @@ public:
     bool OnFrame(uint16_t msgId, const std::vector<uint8_t>& body,
                  std::vector<tcEmulatedFrame>& replies);
 
+    // A change that came another way (the locator); the hub hears it on its next link.
+    void SetNetInfo(const tcIddK7Gui::tcNetInfo& netInfo);
+    // Back to what the unit started with.
+    void Reset();
+
     tcIddK7Gui::tcNetInfo NetInfo() const;
     uint16_t RxBuffering() const;
     // Message 9 of the unit's Net Info now.
     tcEmulatedFrame NetInfoFrame() const;
 
 private:
+    const tcIddK7Gui::tcNetInfo m_start;
     mutable QMutex m_mutex;
     tcIddK7Gui::tcNetInfo m_netInfo;
     tcIddK7Gui::tcRxBuffering m_rxBuffering;

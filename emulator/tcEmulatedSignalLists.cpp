@@ -87,6 +87,13 @@ tcEmulatedSignalLists::tcEmulatedSignalLists(const tcEmulatedTrellContent& conte
       m_destinations(CopyOf<tcDstSignal>(content.Destinations()))
 {}
 
+void tcEmulatedSignalLists::Reset(const tcEmulatedTrellContent& content)
+{
+    QMutexLocker lock(&m_mutex);
+    m_sources = CopyOf<tcSrcSignal>(content.Sources());
+    m_destinations = CopyOf<tcDstSignal>(content.Destinations());
+}
+
 bool tcEmulatedSignalLists::OnFrame(uint16_t msgId, const std::vector<uint8_t>& body,
                                     std::vector<tcEmulatedFrame>& replies)
 {

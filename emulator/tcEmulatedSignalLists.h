@@ -23,6 +23,8 @@ public:
 
     // Both lists as a unit sends them whole: the sources' series, then the destinations'.
     std::vector<tcEmulatedFrame> ListFrames() const;
+    // Back to the signals the unit started with.
+    void Reset(const tcEmulatedTrellContent& content);
 
     // In id order.
     std::vector<tcSrcSignal> Sources() const;

@@ -38,6 +38,13 @@ bool tcEmulatedTrell::Start()
     connect(m_server, &QTcpServer::newConnection, this, &tcEmulatedTrell::Accept);
     m_heartbeat = new QTimer(this);
     connect(m_heartbeat, &QTimer::timeout, this, &tcEmulatedTrell::Beat);
+    m_rebootTimer = new QTimer(this);
+    m_rebootTimer->setSingleShot(true);
+    connect(m_rebootTimer, &QTimer::timeout, this, [this] {
+        if (!SetMode(m_modeAfterReboot))
+            qWarning("emulated unit %u: cannot listen again after its reboot",
+                     m_content.Config().unitId);
+    });
     return Listen();
 }
 
@@ -85,6 +92,21 @@ void tcEmulatedTrell::DropLink()
     link->abort();
 }
 
+void tcEmulatedTrell::Reboot(int downMs)
+{
+    // A reboot while down only starts the down time again.
+    if (!m_rebootTimer->isActive())
+        m_modeAfterReboot = m_mode;
+    static_cast<void>(SetMode(teEmulatedMode::Refuse));
+    m_rebootTimer->start(downMs);
+}
+
+void tcEmulatedTrell::FactoryReset()
+{
+    m_netSettings.Reset();
+    m_signals.Reset(m_content);
+}
+
 bool tcEmulatedTrell::SendFrame(const tcEmulatedFrame& frame)
 {
     std::vector<uint8_t> bytes;
@@ -124,6 +146,8 @@ void tcEmulatedTrell::Accept()
             ++m_connectionCount;
             m_connected = true;
         }
+        if (m_linkWatcher)
+            m_linkWatcher();
         if (m_mode != teEmulatedMode::Silent)
             Greet();
     }
@@ -159,8 +183,12 @@ void tcEmulatedTrell::Unlink(QTcpSocket* link)
 {
     if (link == m_link) {
         m_link = nullptr;
-        QMutexLocker lock(&m_mutex);
-        m_connected = false;
+        {
+            QMutexLocker lock(&m_mutex);
+            m_connected = false;
+        }
+        if (m_linkWatcher)
+            m_linkWatcher();
     }
     link->deleteLater();
 }

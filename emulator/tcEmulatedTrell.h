@@ -78,10 +78,19 @@ public:
     using tfFrameHandler = std::function<bool(uint16_t msgId, const std::vector<uint8_t>& body,
                                               std::vector<tcEmulatedFrame>& replies)>;
     void SetFrameHandler(tfFrameHandler handler) { m_frameHandler = std::move(handler); }
+    // Told when a link is accepted or lost; an empty one tells nobody.
+    void SetLinkWatcher(std::function<void()> watcher) { m_linkWatcher = std::move(watcher); }
     // Message 10 every `ms` while linked; 0 stops it.
     void SetHeartbeatInterval(int ms);
     // Closes the current link at once, dropping what it had not yet sent.
     void DropLink();
+    // As a unit restarts: drops the link and refuses connections for `downMs`, then listens in
+    // the mode it had before.
+    void Reboot(int downMs);
+    // Net info and signals back to the unit's configuration, as a factory reset leaves them; the
+    // hub hears them on its next link.
+    void FactoryReset();
+    void SetNetInfo(const tcIddK7Gui::tcNetInfo& netInfo) { m_netSettings.SetNetInfo(netInfo); }
     // Any frame, in any mode; false without a link or for a body no receiver takes.
     [[nodiscard]] bool SendFrame(const tcEmulatedFrame& frame);
     [[nodiscard]] bool SendRaw(const std::vector<uint8_t>& bytes);
@@ -126,9 +135,12 @@ private:
     // The answers kept while holding.
     std::vector<tcEmulatedFrame> m_held;
     tfFrameHandler m_frameHandler;
+    std::function<void()> m_linkWatcher;
     QTcpServer* m_server = nullptr;
     QTcpSocket* m_link = nullptr;
     QTimer* m_heartbeat = nullptr;
+    QTimer* m_rebootTimer = nullptr;
+    teEmulatedMode m_modeAfterReboot = teEmulatedMode::Normal;
 
     // Guards what follows; m_arrived tells waiters that a frame was recorded.
     mutable QMutex m_mutex;

@@ -135,7 +135,12 @@ tlSrcPList MakeWiredSources(const tcEmulatedTrellConfig& config, const tcTrellIn
 
 tcEmulatedTrellContent::tcEmulatedTrellContent(const tcEmulatedTrellConfig& config)
     : m_config(config),
-      m_name(config.name.empty() ? "Unit " + std::to_string(config.unitId) : config.name)
+      m_name(config.name.empty() ? "Unit " + std::to_string(config.unitId) : config.name),
+      // The system page counts units whose version text says so as emulated.
+      m_swVersion(!config.versionText.empty()
+                      ? config.versionText
+                      : std::to_string(config.swMajor) + "." + std::to_string(config.swMinor) +
+                            "." + std::to_string(config.swBuild) + " EMULATED")
 {
     uint16_t inputCircuits = CircuitCount(config.sourceCount);
     if (!config.sourceWidths.empty()) {
@@ -172,13 +177,8 @@ tcEmulatedTrellContent::tcEmulatedTrellContent(const tcEmulatedTrellConfig& conf
     announce.Encode(m_announceBody);
 
     tcIddK7Gui::tcVersion version;
-    // The system page counts units whose version text says so as emulated.
-    version.swVersion = !config.versionText.empty()
-                            ? config.versionText
-                            : std::to_string(config.swMajor) + "." +
-                                  std::to_string(config.swMinor) + "." +
-                                  std::to_string(config.swBuild) + " EMULATED";
-    version.hwVersion = "1.0";
+    version.swVersion = m_swVersion;
+    version.hwVersion = kHwVersion;
     m_greeting.push_back(EmulatedFrameOf(kMsgVersion, version));
 
     m_netInfo.name = m_name;

@@ -156,6 +156,9 @@ public:
 
     const tcEmulatedTrellConfig& Config() const { return m_config; }
     const std::string& Name() const { return m_name; }
+    // The software and hardware version texts of the unit's greeting.
+    const std::string& SwVersion() const { return m_swVersion; }
+    static constexpr const char* kHwVersion = "1.0";
 
     // The port on which the hub looks for the unit.
     uint16_t Port() const;
@@ -186,6 +189,7 @@ private:
 
     tcEmulatedTrellConfig m_config;
     std::string m_name;
+    std::string m_swVersion;
     std::vector<uint8_t> m_announceBody;
     std::vector<tcEmulatedFrame> m_greeting;
     tcIddK7Gui::tcNetInfo m_netInfo;

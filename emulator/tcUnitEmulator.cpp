@@ -46,6 +46,7 @@ tcUnitEmulator::tcUnitEmulator() : m_context(std::make_unique<QObject>())
 tcUnitEmulator::~tcUnitEmulator()
 {
     OnThread([this] {
+        m_locator.reset();
         QMutexLocker lock(&m_unitsMutex);
         m_units.clear();
         m_routeMaster.reset();
@@ -84,10 +85,51 @@ bool tcUnitEmulator::AddUnit(const tcEmulatedTrellConfig& config)
         started = unit->Start();
         if (!started)
             unit.reset();
+        else if (m_locator)
+            m_locator->Watch(*unit);
     });
     if (started)
         m_units.emplace(config.unitId, std::move(unit));
     return started;
+}
+
+bool tcUnitEmulator::StartLocator(int rebootDownMs)
+{
+    bool started = false;
+    OnThread([&] {
+        auto units = [this] {
+            QMutexLocker lock(&m_unitsMutex);
+            std::vector<tcEmulatedTrell*> all;
+            for (const auto& unit : m_units)
+                all.push_back(unit.second.get());
+            return all;
+        };
+        m_locator = std::make_unique<tcEmulatedLocator>(units, rebootDownMs);
+        started = m_locator->Start();
+        if (!started) {
+            m_locator.reset();
+            return;
+        }
+        for (tcEmulatedTrell* unit : units())
+            m_locator->Watch(*unit);
+    });
+    return started;
+}
+
+bool tcUnitEmulator::IsIdentifying(int id) const
+{
+    Unit(id);
+    return m_locator && m_locator->IsIdentifying(id);
+}
+
+IddTlnxLocator::tcDevInfo tcUnitEmulator::LocatorRecord(int id) const
+{
+    const tcEmulatedTrell& unit = Unit(id);
+    if (!m_locator)
+        qFatal("unit emulator: the locator was not started");
+    IddTlnxLocator::tcDevInfo record;
+    OnThread([&] { record = m_locator->Record(unit); });
+    return record;
 }
 
 bool tcUnitEmulator::StartRouteMaster(uint16_t systemId)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/core/tcDevInfo.h"
+#include "emulator/tcEmulatedLocator.h"
 #include "emulator/tcEmulatedRouteMaster.h"
 #include "emulator/tcEmulatedTrell.h"
 
@@ -25,6 +27,8 @@ class tcUnitEmulator
 public:
     // For the operations that may address every unit at once.
     static constexpr int kAllUnits = -1;
+    // How long a unit rebooted through the locator refuses connections, unless told otherwise.
+    static constexpr int kRebootDownMs = 3000;
 
     tcUnitEmulator();
     // Stops every unit and the thread.
@@ -65,6 +69,16 @@ public:
     // signals and deletes (5 and 4) remove them, each answered with the unit's new list.
     std::vector<tcSrcSignal> Sources(int id) const;
     std::vector<tcDstSignal> Destinations(int id) const;
+
+    // Every unit, also those added later, answers the locator protocol from its address (see
+    // tcEmulatedLocator); a reboot through it keeps the unit down for `rebootDownMs`. False when
+    // the locator port cannot be had (and no unit answers).
+    [[nodiscard]] bool StartLocator(int rebootDownMs = kRebootDownMs);
+    // Whether the unit shows itself, as a locator identify command asked; false before the
+    // locator started.
+    bool IsIdentifying(int id) const;
+    // The record the unit reports to the locator now; only once the locator started.
+    IddTlnxLocator::tcDevInfo LocatorRecord(int id) const;
 
     // Plays the route master on the announcement group (see tcEmulatedRouteMaster) with the
     // system id of its answers; false when the announcement port cannot be had.
@@ -159,4 +173,7 @@ private:
     std::map<int, std::unique_ptr<tcEmulatedTrell>> m_units;
     // Lives and is deleted on m_thread.
     std::unique_ptr<tcEmulatedRouteMaster> m_routeMaster;
+    // Lives and is deleted on m_thread, before the units it answers for; set only there while
+    // another thread waits in OnThread.
+    std::unique_ptr<tcEmulatedLocator> m_locator;
 };

@@ -4,8 +4,8 @@
 // explored without the fuzzer having to find a valid header checksum first. Besides the
 // sanitizers' checks, a decoded record must re-encode to a fixed point: encoding, decoding and
 // encoding again gives the same bytes.
-#include "gui/discovery/LocatorMessages.h"
-#include "gui/discovery/tcLocatorFrame.h"
+#include "common/core/LocatorMessages.h"
+#include "common/core/tcLocatorFrame.h"
 
 #include <cstdlib>
 #include <cstring>

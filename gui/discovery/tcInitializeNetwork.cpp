@@ -1,7 +1,7 @@
 #include "gui/discovery/tcInitializeNetwork.h"
 
 #include "common/core/TextHelpers.h"
-#include "gui/discovery/tcDevInfo.h"
+#include "common/core/tcDevInfo.h"
 
 #include <QStringList>
 

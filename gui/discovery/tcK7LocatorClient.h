@@ -1,11 +1,11 @@
 #pragma once
 
+#include "common/core/tcDevInfo.h"
 #include "common/core/tcDynArray.h"
+#include "common/core/tcLocatorFrame.h"
 #include "common/core/tcString.h"
 #include "common/os/tcMutex.h"
-#include "gui/discovery/tcDevInfo.h"
 #include "gui/discovery/tcK7LocatorDevList.h"
-#include "gui/discovery/tcLocatorFrame.h"
 #include "gui/discovery/tcTlnxLocatorClient.h"
 
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/core/tcDevInfo.h"
 #include "common/core/tcString.h"
-#include "gui/discovery/tcDevInfo.h"
 
 #include <cstdint>
 #include <functional>

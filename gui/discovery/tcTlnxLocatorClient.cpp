@@ -1,9 +1,9 @@
 #include "gui/discovery/tcTlnxLocatorClient.h"
 
+#include "common/core/LocatorMessages.h"
 #include "common/core/SharedHelpers.h"
 #include "common/core/tcScopedLock.h"
 #include "common/os/tcThread.h"
-#include "gui/discovery/LocatorMessages.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "common/core/tcDevInfo.h"
 #include "common/core/tcDynArray.h"
+#include "common/core/tcLocatorFrame.h"
 #include "common/os/tcMutex.h"
-#include "gui/discovery/tcDevInfo.h"
-#include "gui/discovery/tcLocatorFrame.h"
 #include "gui/discovery/tcTlnxLocatorUdp.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/core/tcLocatorFrame.h"
 #include "common/platform/tcUdp.h"
-#include "gui/discovery/tcLocatorFrame.h"
 
 #include <atomic>
 #include <cstddef>

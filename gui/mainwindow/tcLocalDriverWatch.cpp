@@ -1,9 +1,9 @@
 #include "gui/mainwindow/tcLocalDriverWatch.h"
 
+#include "common/core/tcDevInfo.h"
 #include "common/core/tcString.h"
 #include "gui/appbase/tcNicChoice.h"
 #include "gui/appbase/tcSystemLogLines.h"
-#include "gui/discovery/tcDevInfo.h"
 #include "gui/widgets/tcAsker.h"
 
 #include <QCoreApplication>

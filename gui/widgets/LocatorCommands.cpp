@@ -1,11 +1,10 @@
 #include "gui/widgets/LocatorCommands.h"
 
+#include "common/core/TextHelpers.h"
+#include "common/core/tcDevInfo.h"
 #include "gui/appbase/tcSystemLogLines.h"
-#include "gui/discovery/tcDevInfo.h"
 #include "gui/discovery/tcK7LocatorClient.h"
 #include "gui/widgets/tcPageContext.h"
-
-#include "common/core/TextHelpers.h"
 
 using IddTlnxLocator::tcDevInfo;
 

@@ -1,6 +1,6 @@
 #include "gui/widgets/tcK7DetachedIdentifyDlg.h"
 
-#include "gui/discovery/tcDevInfo.h"
+#include "common/core/tcDevInfo.h"
 #include "gui/discovery/tcK7LocatorClient.h"
 #include "gui/widgets/LocatorCommands.h"
 #include "gui/widgets/ProgramImages.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/discovery/tcDevInfo.h"
+#include "common/core/tcDevInfo.h"
 #include "gui/discovery/tcInitializeNetwork.h"
 #include "gui/widgets/NicAdapters.h"
 #include "gui/widgets/tcPageContext.h"

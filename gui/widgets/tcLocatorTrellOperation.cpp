@@ -1,7 +1,7 @@
 #include "gui/widgets/tcLocatorTrellOperation.h"
 
+#include "common/core/tcDevInfo.h"
 #include "gui/appbase/LogCategories.h"
-#include "gui/discovery/tcDevInfo.h"
 #include "gui/discovery/tcK7LocatorClient.h"
 #include "gui/widgets/LocatorCommands.h"
 #include "gui/widgets/tcAsker.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/core/TextHelpers.h"
-#include "gui/discovery/tcDevInfo.h"
+#include "common/core/tcDevInfo.h"
 #include "gui/discovery/widgets/tcLocatorSelectorTreeWidget.h"
 #include "gui/discovery/widgets/tcModelLocator.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "gui/discovery/tcDevInfo.h"
+#include "common/core/tcDevInfo.h"
+#include "common/core/tcLocatorFrame.h"
 #include "gui/discovery/tcK7LocatorClient.h"
-#include "gui/discovery/tcLocatorFrame.h"
 
 #include "common/core/TextHelpers.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/discovery/tcDevInfo.h"
+#include "common/core/tcDevInfo.h"
 #include "gui/discovery/tcK7LocatorClient.h"
 #include "gui/widgets/tcPageContext.h"
 #include "tests/support/tcFakeHubReader.h"

@@ -1,12 +1,17 @@
+#include "common/core/LocatorMessages.h"
+#include "common/core/tcLocatorFrame.h"
 #include "tests/support/FileBytes.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QNetworkDatagram>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QUdpSocket>
 #include <QtTest>
 
 #include <cerrno>
@@ -46,6 +51,7 @@ class tst_DemoStack : public QObject
 
 private slots:
     void studioLoggerAndHelmsview();
+    void studioUnitsAnswerTheLocator();
 };
 
 void tst_DemoStack::studioLoggerAndHelmsview()
@@ -160,6 +166,67 @@ void tst_DemoStack::studioLoggerAndHelmsview()
         QVERIFY2(::kill(pid_t(pid.toInt()), 0) != 0 && errno == ESRCH, qPrintable(pid));
     }
     QVERIFY(ReadText(studioOut).contains("K7Studio: stopped"));
+}
+
+// The studio alone: a ping to every unit, broadcast as the program sends it, is answered by each of
+// the six units with its record, from the loopback address.
+void tst_DemoStack::studioUnitsAnswerTheLocator()
+{
+    QProcess studio;
+    studio.setProcessChannelMode(QProcess::MergedChannels);
+    const auto stop = qScopeGuard([&studio] {
+        if (studio.state() != QProcess::NotRunning) {
+            ::kill(pid_t(studio.processId()), SIGTERM);
+            studio.waitForFinished(15000);
+        }
+    });
+    studio.start(QStringLiteral(K7_BUILD_DIR "/tools/k7studio/K7Studio"), QStringList());
+    QVERIFY(studio.waitForStarted(5000));
+    QByteArray said;
+    QVERIFY2(WaitFor(
+                 [&] {
+                     said += studio.readAll();
+                     return said.contains("every unit answers the locator");
+                 },
+                 kStackWaitMs),
+             said.constData());
+
+    // Bound to the card's address, so that the broadcast leaves by lo.
+    QUdpSocket program;
+    QVERIFY(program.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    IddTlnxLocator::tcPingMsg ping;
+    ping.replyPort = program.localPort();
+    tcDynArray<uint8_t> payload;
+    ping.Encode(payload);
+    tcDynArray<uint8_t> datagram;
+    QVERIFY(IddTlnxLocator::BuildDatagram(IddTlnxLocator::kMsgPing, payload, datagram));
+    QCOMPARE(program.writeDatagram(reinterpret_cast<const char*>(datagram.data), datagram.count,
+                                   QHostAddress::Broadcast, IddTlnxLocator::kLocatorPort),
+             qint64(datagram.count));
+
+    QSet<QString> macs;
+    QVERIFY(WaitFor(
+        [&] {
+            while (program.hasPendingDatagrams()) {
+                const QNetworkDatagram answer = program.receiveDatagram();
+                const QByteArray bytes = answer.data();
+                const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
+                const size_t size = size_t(bytes.size());
+                if (size < IddTlnxLocator::kHeaderSize ||
+                    answer.senderAddress() != QHostAddress(QHostAddress::LocalHost))
+                    continue;
+                const IddTlnxLocator::tcHeader header = IddTlnxLocator::tcHeader::FromWire(data);
+                IddTlnxLocator::tcDevInfoMsg message;
+                if (header.IsValid() && header.type == IddTlnxLocator::kMsgDevInfo &&
+                    header.payloadLength == size - IddTlnxLocator::kHeaderSize &&
+                    message.Decode(data + IddTlnxLocator::kHeaderSize, header.payloadLength) == 0 &&
+                    message.record.GetComponent().toQString().contains(QLatin1String("Play")))
+                    macs.insert(message.record.GetMacText().toQString());
+            }
+            return macs.size() == 6;
+        },
+        10000));
+    QVERIFY(macs.contains(QStringLiteral("02:00:00:00:00:01")));
 }
 
 QTEST_GUILESS_MAIN(tst_DemoStack)

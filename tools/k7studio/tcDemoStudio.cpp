@@ -60,6 +60,11 @@ bool tcDemoStudio::Start()
     }
     m_report(QStringLiteral("%1 plays the route master").arg(UnitText(m_units.front())));
     m_emulator.SetHeartbeatInterval(tcUnitEmulator::kAllUnits, m_timings.heartbeatMs);
+    if (!m_emulator.StartLocator()) {
+        m_report(QStringLiteral("the units cannot answer the locator on port 55555"));
+        return false;
+    }
+    m_report(QStringLiteral("every unit answers the locator on port 55555"));
 
     if (!m_emulator.ServeSalvos(m_units.front().unitId)) {
         m_report(QStringLiteral("%1 cannot serve the salvos").arg(UnitText(m_units.front())));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/discovery/tcDevInfo.h"
+#include "common/core/tcDevInfo.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "gui/discovery/widgets/tcLocatorWidgetBase.h"
 
-#include "gui/discovery/tcDevInfo.h"
+#include "common/core/tcDevInfo.h"
 #include "gui/discovery/tcK7LocatorClient.h"
 #include "gui/discovery/widgets/tcLocatorSortFilterProxyModel.h"
 #include "gui/discovery/widgets/tcModelLocator.h"

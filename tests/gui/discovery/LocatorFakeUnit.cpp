@@ -20,22 +20,20 @@
 //
 // The record given names the unit's component and its details, writable ones included; the unit
 // keeps answering pings whatever it was told to do.
-#include "gui/discovery/LocatorMessages.h"
-#include "gui/discovery/tcDevInfo.h"
-#include "gui/discovery/tcLocatorFrame.h"
-
+#include "common/core/LocatorMessages.h"
 #include "common/core/TextHelpers.h"
+#include "common/core/tcDevInfo.h"
+#include "common/core/tcLocatorFrame.h"
+#include "emulator/LocatorUnitRules.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QNetworkDatagram>
 #include <QSocketNotifier>
 #include <QUdpSocket>
 
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 
 using namespace IddTlnxLocator;
 
@@ -76,26 +74,12 @@ void ReportSet(const tcDevInfo& change)
         SaySet(std::string(details.data[i].key.c_str()) + "=" + details.data[i].value.c_str());
 }
 
-// The reply port of a ping or set, 0 when the payload names none.
-uint16_t ReplyPort(const uint8_t* payload, uint16_t length)
-{
-    tcElementWalk walk(payload, length);
-    tcElement element;
-    uint16_t port = 0;
-    while (walk.Next(element)) {
-        uint8_t bytes[2];
-        if (element.tag == kTagReplyPort && GetTlvFixed(element, bytes, sizeof bytes))
-            port = static_cast<uint16_t>(bytes[0] << 8 | bytes[1]);
-    }
-    return port;
-}
-
-class tcFakeUnit : private tcRxParser
+class tcFakeUnit : private tcLocatorRequestParser
 {
 public:
     explicit tcFakeUnit(const tcDevInfo& record) : m_record(record)
     {
-        QObject::connect(&m_listener, &QUdpSocket::readyRead, [this] { Receive(); });
+        QObject::connect(&m_listener, &QUdpSocket::readyRead, [this] { ReadAll(m_listener); });
     }
 
     bool Listen()
@@ -107,53 +91,33 @@ public:
 
     void Withdraw()
     {
+        tcDevRemovedMsg removed;
+        removed.crc = m_record.GetCrc();
         tcDynArray<uint8_t> payload;
-        PutTlvU32(payload, kTagOldCrc, m_record.GetCrc());
-        Send(kMsgDevRemoved, payload, QHostAddress::Broadcast, kLocatorPort);
+        removed.Encode(payload);
+        if (!LocatorUnitRules::SendMessage(m_sender, kMsgDevRemoved, payload,
+                                           QHostAddress::Broadcast, kLocatorPort))
+            Say("error send");
     }
 
 private:
-    void Receive()
+    void OnPing(const tcPingMsg& ping, uint32_t sender) override
     {
-        while (m_listener.hasPendingDatagrams()) {
-            const QNetworkDatagram datagram = m_listener.receiveDatagram();
-            const QByteArray data = datagram.data();
-            Reset();
-            Feed(reinterpret_cast<const uint8_t*>(data.constData()),
-                 static_cast<size_t>(data.size()), datagram.senderAddress().toIPv4Address());
-        }
-    }
-
-    void OnMessage(const tcHeader& header, const uint8_t* payload, uint16_t length,
-                   uint32_t sender) override
-    {
-        if (header.type == kMsgPing)
-            AnswerPing(payload, length, sender);
-        else if (header.type == kMsgSet)
-            ApplySet(payload, length);
-    }
-
-    void AnswerPing(const uint8_t* payload, uint16_t length, uint32_t sender)
-    {
-        tcDevInfo asked;
-        if (asked.Decode(payload, length) != 0)
+        if (!LocatorUnitRules::Asks(ping, m_record))
             return;
-        if (asked.HasMac() && std::memcmp(asked.GetMac(), m_record.GetMac(), 6) != 0)
-            return;
-        Say(asked.HasMac() ? "ping mac" : "ping all");
-        tcDynArray<uint8_t> answer;
-        m_record.Encode(answer);
-        Send(kMsgDevInfo, answer, QHostAddress(sender), ReplyPort(payload, length));
+        Say(ping.record.HasMac() ? "ping mac" : "ping all");
+        if (!LocatorUnitRules::SendRecord(m_sender, m_record, 0, QHostAddress(sender),
+                                          ping.replyPort))
+            Say("error send");
     }
 
-    void ApplySet(const uint8_t* payload, uint16_t length)
+    void OnSet(const tcSetMsg& set) override
     {
-        tcDevInfo change;
-        uint32_t oldCrc = 0;
-        if (change.Decode(payload, length, &oldCrc) != 0 || oldCrc != m_record.GetCrc()) {
+        if (!LocatorUnitRules::IsFor(set, m_record)) {
             Say("ignored set");
             return;
         }
+        const tcDevInfo& change = set.record;
         ReportSet(change);
         for (int i = 0; i < kStrCount; ++i) {
             if (change.IsStringSet(i))
@@ -164,22 +128,9 @@ private:
             if (m_record.HasDetail(details.data[i].key))
                 m_record.SetDetail(details.data[i].key, details.data[i].value);
         }
-        // A report whose old CRC is its own would withdraw the record.
-        if (m_record.GetCrc() == oldCrc)
-            return;
-        tcDynArray<uint8_t> answer;
-        m_record.Encode(answer);
-        PutTlvU32(answer, kTagOldCrc, oldCrc);
-        Send(kMsgDevInfo, answer, QHostAddress::Broadcast, kLocatorPort);
-    }
-
-    void Send(uint16_t type, const tcDynArray<uint8_t>& payload, const QHostAddress& to,
-              uint16_t port)
-    {
-        tcDynArray<uint8_t> datagram;
-        if (!BuildDatagram(type, payload, datagram) ||
-            m_sender.writeDatagram(reinterpret_cast<const char*>(datagram.data), datagram.count, to,
-                                   port) != datagram.count)
+        if (LocatorUnitRules::Changed(set.oldCrc, m_record) &&
+            !LocatorUnitRules::SendRecord(m_sender, m_record, set.oldCrc, QHostAddress::Broadcast,
+                                          kLocatorPort))
             Say("error send");
     }
 

@@ -2,7 +2,7 @@
 // service uses `lo` as its card and a port of the system's choosing as the locator port.
 #include "gui/discovery/tcK7LocatorClient.h"
 
-#include "gui/discovery/LocatorMessages.h"
+#include "common/core/LocatorMessages.h"
 #include "tests/gui/discovery/LocatorEvents.h"
 #include "tests/support/HexBytes.h"
 

@@ -2,8 +2,8 @@
 // and a port of the system's choosing as the locator port.
 #include "gui/discovery/tcTlnxLocatorClient.h"
 
+#include "common/core/LocatorMessages.h"
 #include "common/platform/McastSocket.h"
-#include "gui/discovery/LocatorMessages.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/tcLogHookCapture.h"
 

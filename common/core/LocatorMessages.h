@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/discovery/tcDevInfo.h"
+#include "common/core/tcDevInfo.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +8,9 @@
 namespace IddTlnxLocator {
 
 // The bodies of the four locator messages. The program sends pings and sets and receives device
-// records and removal notices; the encoders empty the array first.
+// records and removal notices; a unit (the emulated ones) does the opposite. The encoders empty
+// the array first; a decoder returning 1 met a malformed address block, and the caller then drops
+// the whole message.
 
 // Type 1: asks every unit to report, or only the unit whose MAC the record carries.
 struct tcPingMsg
@@ -17,6 +19,7 @@ struct tcPingMsg
     uint16_t replyPort = 0;
 
     void Encode(tcDynArray<uint8_t>& out) const;
+    [[nodiscard]] int Decode(const uint8_t* data, size_t length);
 };
 
 // Type 2: a unit's record; `oldCrc` names the record it replaces, 0 when none.
@@ -25,7 +28,8 @@ struct tcDevInfoMsg
     tcDevInfo record;
     uint32_t oldCrc = 0;
 
-    // 0, or 1 for a malformed address block: the caller then drops the whole message.
+    // Writes the old CRC only when there is one.
+    void Encode(tcDynArray<uint8_t>& out) const;
     [[nodiscard]] int Decode(const uint8_t* data, size_t length);
 };
 
@@ -34,6 +38,7 @@ struct tcDevRemovedMsg
 {
     uint32_t crc = 0;
 
+    void Encode(tcDynArray<uint8_t>& out) const;
     void Decode(const uint8_t* data, size_t length);
 };
 
@@ -46,6 +51,7 @@ struct tcSetMsg
     uint16_t replyPort = 0;
 
     void Encode(tcDynArray<uint8_t>& out) const;
+    [[nodiscard]] int Decode(const uint8_t* data, size_t length);
 };
 
 } // namespace IddTlnxLocator

@@ -1,7 +1,7 @@
-#include "gui/discovery/tcDevInfo.h"
+#include "common/core/tcDevInfo.h"
 
-#include "gui/discovery/LocatorMessages.h"
-#include "tests/gui/discovery/LocatorVectors.h"
+#include "common/core/LocatorMessages.h"
+#include "tests/common/core/LocatorVectors.h"
 #include "tests/support/HexBytes.h"
 
 #include <QtTest>

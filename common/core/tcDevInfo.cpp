@@ -1,9 +1,9 @@
-#include "gui/discovery/tcDevInfo.h"
+#include "common/core/tcDevInfo.h"
 
 #include "common/core/ByteCodec.h"
 #include "common/core/Crc.h"
 #include "common/core/TextHelpers.h"
-#include "gui/discovery/tcLocatorFrame.h"
+#include "common/core/tcLocatorFrame.h"
 
 #include <cstring>
 
@@ -227,6 +227,12 @@ void tcDevInfo::AppendDetail(const tcString& key, const tcString& value, uint8_t
     detail.value = value;
     detail.writable = writable;
     m_details.Append(detail);
+}
+
+void tcDevInfo::AddWritableDetail(const tcString& key, const tcString& value)
+{
+    AppendDetail(key, value, 1);
+    UpdateCrc();
 }
 
 int32_t tcDevInfo::AddDetail(const tcString& key, const tcString& value)

@@ -156,6 +156,8 @@ public:
     void SetReboot(uint8_t value);
     // Appends a read-only detail and returns the new number of details.
     int32_t AddDetail(const tcString& key, const tcString& value);
+    // Appends a detail that the program may change, as a unit lists it in its own record.
+    void AddWritableDetail(const tcString& key, const tcString& value);
     // Replaces the value of the first detail with the key, keeping its writable flag, or appends
     // a read-only detail.
     void SetDetail(const tcString& key, const tcString& value);

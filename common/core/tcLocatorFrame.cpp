@@ -1,4 +1,4 @@
-#include "gui/discovery/tcLocatorFrame.h"
+#include "common/core/tcLocatorFrame.h"
 
 #include "common/core/TextHelpers.h"
 
