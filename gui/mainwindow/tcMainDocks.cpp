@@ -9,9 +9,41 @@
 #include <QMainWindow>
 #include <QTextBrowser>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kDockMinimumWidth = 220;
+
+// What a dock holds: its content filling it to the edges. At the window's first layout the docks
+// open wide enough for a line of kDefaultColumns average characters of the content's font: unit
+// names with their addresses, alarm lines and the Details lines then show whole, deeper tree
+// levels and a scroll bar included. The operator may drag a dock narrower, down to its minimum
+// width, and the saved window state keeps that choice.
+class tcDockFrame final : public QWidget
+{
+public:
+    explicit tcDockFrame(QWidget* content) : m_content(content)
+    {
+        auto* layout = new QGridLayout(this);
+        layout->setSpacing(0);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(content, 0, 0);
+    }
+
+    QSize sizeHint() const override
+    {
+        QSize hint = QWidget::sizeHint();
+        hint.setWidth(
+            std::max(hint.width(), m_content->fontMetrics().averageCharWidth() * kDefaultColumns));
+        return hint;
+    }
+
+private:
+    static constexpr int kDefaultColumns = 42;
+
+    QWidget* m_content;
+};
 
 std::unique_ptr<tcMainToolbar> MakeToolbar(QMainWindow& window)
 {
@@ -27,19 +59,8 @@ QDockWidget* MakeDock(QMainWindow& window, const QString& title, const QString& 
 {
     auto* dock = new QDockWidget(title, &window);
     dock->setObjectName(name);
-    dock->setWidget(content);
+    dock->setWidget(new tcDockFrame(content));
     return dock;
-}
-
-// The list fills its dock to the edges.
-QWidget* Frame(QWidget* content)
-{
-    auto* frame = new QWidget;
-    auto* layout = new QGridLayout(frame);
-    layout->setSpacing(0);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(content, 0, 0);
-    return frame;
 }
 
 QTextBrowser* MakeDetailsBrowser()
@@ -58,7 +79,7 @@ tcMainDocks::tcMainDocks(QMainWindow& window, tcAlarmWidget* alarms, const tcDet
       m_systemDock(
           MakeDock(window, QStringLiteral("System"), QStringLiteral("systemDock"), m_systemTree)),
       m_alarms(alarms), m_alarmsDock(MakeDock(window, QStringLiteral("Alarms"),
-                                              QStringLiteral("alarmsDock"), Frame(alarms))),
+                                              QStringLiteral("alarmsDock"), alarms)),
       m_detailsBrowser(MakeDetailsBrowser()),
       m_detailsDock(MakeDock(window, QStringLiteral("Details"), QStringLiteral("detailsDock"),
                              m_detailsBrowser)),
