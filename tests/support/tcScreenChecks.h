@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -17,6 +18,9 @@
 #include <QStyleOption>
 #include <QTableView>
 #include <QTreeView>
+
+#include <algorithm>
+#include <cmath>
 
 // What a person checks on the saved picture of a window, for the tests that save one: each check
 // gives the faults it finds in one text, each naming its widget, so that a test compares it with
@@ -309,6 +313,44 @@ inline bool ShowsADrawing(const QImage& picture)
         }
     }
     return colours.size() >= 2;
+}
+
+// The relative luminance of a colour, 0 for black to 1 for white, as contrast ratios use it.
+inline double Luminance(QRgb rgb)
+{
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(rgb)) + 0.7152 * linear(qGreen(rgb)) + 0.0722 * linear(qBlue(rgb));
+}
+
+// The contrast ratio (1 to 21) of a text in `picture`, a grab of the place where it stands: its
+// most common colour is the background, and the colour farthest from it in luminance the text's
+// solid strokes. Ordinary text reads at 4.5 and more.
+inline double TextContrast(const QImage& picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    }
+    QRgb background = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    }
+    const double back = Luminance(background);
+    double ratio = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        const double ink = Luminance(it.key());
+        ratio = std::max(ratio, (std::max(ink, back) + 0.05) / (std::min(ink, back) + 0.05));
+    }
+    return ratio;
 }
 
 } // namespace ScreenChecks
