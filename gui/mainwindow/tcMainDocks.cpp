@@ -9,21 +9,23 @@
 #include <QMainWindow>
 #include <QTextBrowser>
 
-#include <algorithm>
-
 namespace {
 
 constexpr int kDockMinimumWidth = 220;
 
-// What a dock holds: its content filling it to the edges. At the window's first layout the docks
-// open wide enough for a line of kDefaultColumns average characters of the content's font: unit
-// names with their addresses, alarm lines and the Details lines then show whole, deeper tree
-// levels and a scroll bar included. The operator may drag a dock narrower, down to its minimum
-// width, and the saved window state keeps that choice.
+// The docks' widths when the window first lays them out (the saved window state replaces them
+// once there is one). The pages keep the room the widest of them needs at the window's default
+// size: the Meters page's row of eight strips. The System and Alarms docks then stay at their
+// minimum, where a unit name or alarm line too long shows whole in its tooltip; the Details
+// pane, whose lines have no tooltips, takes a line of kDetailsColumns average characters.
+constexpr int kDetailsColumns = 28;
+
+// What a dock holds: its content filling it to the edges, asking for the width above.
 class tcDockFrame final : public QWidget
 {
 public:
-    explicit tcDockFrame(QWidget* content) : m_content(content)
+    // `columns` average characters of the content's font, or the dock's minimum width for 0.
+    tcDockFrame(QWidget* content, int columns) : m_content(content), m_columns(columns)
     {
         auto* layout = new QGridLayout(this);
         layout->setSpacing(0);
@@ -34,15 +36,14 @@ public:
     QSize sizeHint() const override
     {
         QSize hint = QWidget::sizeHint();
-        hint.setWidth(
-            std::max(hint.width(), m_content->fontMetrics().averageCharWidth() * kDefaultColumns));
+        hint.setWidth(m_columns > 0 ? m_content->fontMetrics().averageCharWidth() * m_columns
+                                    : kDockMinimumWidth);
         return hint;
     }
 
 private:
-    static constexpr int kDefaultColumns = 42;
-
     QWidget* m_content;
+    int m_columns;
 };
 
 std::unique_ptr<tcMainToolbar> MakeToolbar(QMainWindow& window)
@@ -55,11 +56,11 @@ std::unique_ptr<tcMainToolbar> MakeToolbar(QMainWindow& window)
 }
 
 QDockWidget* MakeDock(QMainWindow& window, const QString& title, const QString& name,
-                      QWidget* content)
+                      QWidget* content, int columns = 0)
 {
     auto* dock = new QDockWidget(title, &window);
     dock->setObjectName(name);
-    dock->setWidget(new tcDockFrame(content));
+    dock->setWidget(new tcDockFrame(content, columns));
     return dock;
 }
 
@@ -82,7 +83,7 @@ tcMainDocks::tcMainDocks(QMainWindow& window, tcAlarmWidget* alarms, const tcDet
                                               QStringLiteral("alarmsDock"), alarms)),
       m_detailsBrowser(MakeDetailsBrowser()),
       m_detailsDock(MakeDock(window, QStringLiteral("Details"), QStringLiteral("detailsDock"),
-                             m_detailsBrowser)),
+                             m_detailsBrowser, kDetailsColumns)),
       m_details(html, m_detailsBrowser), m_states(prefs, m_systemDock, m_alarmsDock, m_detailsDock)
 {
     for (QWidget* styled :

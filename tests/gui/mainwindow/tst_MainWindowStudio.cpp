@@ -1,6 +1,6 @@
-// The main window over the demo studio at the size of the screen it was tried on: the System
-// dock's tree, the alarm list and the Details pane show their texts whole, in a picture for a
-// person to look at.
+// The main window over the demo studio at the size of the screen it was tried on: the Details
+// pane shows its lines whole; the System dock's tree and the alarm list, as narrow as the pages
+// let them be, show each text whole in its tooltip. In a picture for a person to look at.
 #include "gui/mainwindow/tcK7AppWidget.h"
 
 #include "gui/details/tcDetailsHtml.h"
@@ -72,19 +72,17 @@ void tst_MainWindowStudio::docksShowTheStudioWhole()
     QApplication::processEvents();
     QVERIFY(m_window->grab().save(QCoreApplication::applicationDirPath() + "/docks-studio.png"));
 
-    // Whole in the docks' default widths, and whole in the tooltips should a dock be narrowed.
+    // The Details lines whole in the pane's default width, the docks on view.
     const auto* details = m_window->findChild<QTextBrowser*>("detailsBrowser");
     QVERIFY(details->toPlainText().contains(QStringLiteral("Crosspoint Connections: ")));
     QCOMPARE(
         ScreenChecks::Faults(
-            ScreenChecks::CutCellTexts(tree, *m_window) +
-            ScreenChecks::CutCellTexts(alarms, *m_window) +
-            QStringList{ScreenChecks::Cut(
-                            QStringLiteral("detailsBrowser"), QStringLiteral("its widest line"),
-                            int(details->document()->idealWidth()), details->viewport()->width()),
-                        ScreenChecks::NotWhollyShown(*m_window,
-                                                     {"systemDock", "alarmsDock", "detailsDock"})}),
+            {ScreenChecks::Cut(QStringLiteral("detailsBrowser"), QStringLiteral("its widest line"),
+                               int(details->document()->idealWidth()),
+                               details->viewport()->width()),
+             ScreenChecks::NotWhollyShown(*m_window, {"systemDock", "alarmsDock", "detailsDock"})}),
         QString());
+    // Each name and alarm line whole in its tooltip, wherever the dock cuts it short.
     for (const QTreeWidget* list :
          {static_cast<const QTreeWidget*>(&tree), static_cast<const QTreeWidget*>(&alarms)}) {
         for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(list)); *it != nullptr; ++it) {
