@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSet>
 #include <QStringList>
 #include <QStyle>
@@ -248,14 +250,33 @@ inline QStringList CutCellTexts(const QAbstractItemView& view, const QWidget& wi
     return faults;
 }
 
+// Whether `widget` reaches past the viewport of a scroll area around it that can scroll: its texts
+// are scrolled partly out of sight there, not cut.
+inline bool ScrolledPartly(const QWidget& widget, const QWidget& window)
+{
+    const QRect rect(widget.mapTo(&window, QPoint()), widget.size());
+    for (const QWidget* up = widget.parentWidget(); up != nullptr && up != &window;
+         up = up->parentWidget()) {
+        const auto* area = qobject_cast<const QAbstractScrollArea*>(up);
+        if (area == nullptr || (area->horizontalScrollBar()->maximum() == 0 &&
+                                area->verticalScrollBar()->maximum() == 0))
+            continue;
+        const QWidget& viewport = *area->viewport();
+        if (!QRect(viewport.mapTo(&window, QPoint()), viewport.size()).contains(rect))
+            return true;
+    }
+    return false;
+}
+
 // Every text of `window` and of the widgets on view in it that is cut short: labels, push
 // buttons, check boxes, radio buttons, group box titles, line edits, combo boxes, header sections
-// and the cells of item views.
+// and the cells of item views. A widget scrolled partly out of sight is not cut.
 inline QString CutTexts(const QWidget& window)
 {
     QStringList faults;
     for (const QWidget* widget : WithChildren(window)) {
-        if (!widget->isVisibleTo(&window) || OnView(*widget, window).isEmpty())
+        if (!widget->isVisibleTo(&window) || OnView(*widget, window).isEmpty() ||
+            ScrolledPartly(*widget, window))
             continue;
         if (const auto* label = qobject_cast<const QLabel*>(widget))
             faults << CutLabelText(*label, window);
