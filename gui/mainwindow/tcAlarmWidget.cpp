@@ -6,6 +6,7 @@
 #include "gui/comm/tcSquare.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/db/tcDbController.h"
+#include "gui/mainwindow/tcSysTreeItemData.h"
 #include "gui/meters/tcMeterMgr.h"
 
 #include <QHeaderView>
@@ -61,9 +62,11 @@ tcAlarmWidget::find_alarm(int kind,
 
 QTreeWidgetItem* tcAlarmWidget::append_alarm(const QString& text, const QStringList& details)
 {
-    auto* item = new QTreeWidgetItem(this, {text});
+    // A line longer than the dock is wide shows whole in its tooltip.
+    auto* item = new QTreeWidgetItem(this);
+    set_item_name(item, text);
     for (const QString& line : details)
-        new QTreeWidgetItem(item, {line});
+        set_item_name(new QTreeWidgetItem(item), line);
     item->setExpanded(true);
     return item;
 }

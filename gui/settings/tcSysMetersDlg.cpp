@@ -155,6 +155,10 @@ void tcSysMetersDlg::LayoutMeters()
     QWidget& meters = *m_ui->groupBox_meters;
     delete meters.layout();
     auto* grid = new QGridLayout(&meters);
+    // The boxes keep their own margins; without gaps between them a row of eight stands whole in
+    // the page at the window's default size, the docks beside it.
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
     int row = 0;
     int column = 0;
     for (tcMeterGroupBox* box : m_boxes) {

@@ -2,21 +2,27 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSet>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTableView>
 #include <QTreeView>
+
+#include <algorithm>
+#include <cmath>
 
 // What a person checks on the saved picture of a window, for the tests that save one: each check
 // gives the faults it finds in one text, each naming its widget, so that a test compares it with
@@ -244,14 +250,33 @@ inline QStringList CutCellTexts(const QAbstractItemView& view, const QWidget& wi
     return faults;
 }
 
+// Whether `widget` reaches past the viewport of a scroll area around it that can scroll: its texts
+// are scrolled partly out of sight there, not cut.
+inline bool ScrolledPartly(const QWidget& widget, const QWidget& window)
+{
+    const QRect rect(widget.mapTo(&window, QPoint()), widget.size());
+    for (const QWidget* up = widget.parentWidget(); up != nullptr && up != &window;
+         up = up->parentWidget()) {
+        const auto* area = qobject_cast<const QAbstractScrollArea*>(up);
+        if (area == nullptr || (area->horizontalScrollBar()->maximum() == 0 &&
+                                area->verticalScrollBar()->maximum() == 0))
+            continue;
+        const QWidget& viewport = *area->viewport();
+        if (!QRect(viewport.mapTo(&window, QPoint()), viewport.size()).contains(rect))
+            return true;
+    }
+    return false;
+}
+
 // Every text of `window` and of the widgets on view in it that is cut short: labels, push
 // buttons, check boxes, radio buttons, group box titles, line edits, combo boxes, header sections
-// and the cells of item views.
+// and the cells of item views. A widget scrolled partly out of sight is not cut.
 inline QString CutTexts(const QWidget& window)
 {
     QStringList faults;
     for (const QWidget* widget : WithChildren(window)) {
-        if (!widget->isVisibleTo(&window) || OnView(*widget, window).isEmpty())
+        if (!widget->isVisibleTo(&window) || OnView(*widget, window).isEmpty() ||
+            ScrolledPartly(*widget, window))
             continue;
         if (const auto* label = qobject_cast<const QLabel*>(widget))
             faults << CutLabelText(*label, window);
@@ -309,6 +334,44 @@ inline bool ShowsADrawing(const QImage& picture)
         }
     }
     return colours.size() >= 2;
+}
+
+// The relative luminance of a colour, 0 for black to 1 for white, as contrast ratios use it.
+inline double Luminance(QRgb rgb)
+{
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(rgb)) + 0.7152 * linear(qGreen(rgb)) + 0.0722 * linear(qBlue(rgb));
+}
+
+// The contrast ratio (1 to 21) of a text in `picture`, a grab of the place where it stands: its
+// most common colour is the background, and the colour farthest from it in luminance the text's
+// solid strokes. Ordinary text reads at 4.5 and more.
+inline double TextContrast(const QImage& picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    }
+    QRgb background = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    }
+    const double back = Luminance(background);
+    double ratio = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        const double ink = Luminance(it.key());
+        ratio = std::max(ratio, (std::max(ink, back) + 0.05) / (std::min(ink, back) + 0.05));
+    }
+    return ratio;
 }
 
 } // namespace ScreenChecks

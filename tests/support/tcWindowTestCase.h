@@ -46,6 +46,14 @@ protected:
         return tcWindowTestFixture::WaitFor(
             [this] { return m_window->TreeWiring().tree().widget().isVisible(); });
     }
+    // The window at the size of the screen the program was tried on, where it opens maximised:
+    // the offscreen platform's own screen is smaller.
+    void ShowAtScreenSize() const
+    {
+        m_window->setWindowState(Qt::WindowNoState);
+        m_window->resize(kScreenSize);
+    }
+    static inline const QSize kScreenSize{1920, 1080};
     // The id of the system the window runs in, as the settings store it; meters of another system
     // are dropped.
     static uint16_t SystemId()

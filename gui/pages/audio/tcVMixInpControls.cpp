@@ -9,6 +9,7 @@
 #include <QDial>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QPalette>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
@@ -22,6 +23,29 @@ QFont PointFont(const QWidget& widget, int points)
     QFont font = widget.font();
     font.setPointSize(points);
     return font;
+}
+
+// The strip's 7 points, the smallest text the program shows anywhere, without bold: the scale
+// beside a fader, the DUCK indicator left of it and the ramp choices would not fit in bold.
+QFont RegularFont(const QWidget& widget)
+{
+    QFont font = widget.font();
+    font.setBold(false);
+    return font;
+}
+
+// The palette with a dim (disabled) text that still reads against the background: a grey
+// a little past half way from the background to the text, whatever colours the style gives.
+QPalette ReadableWhenDim(QPalette palette)
+{
+    constexpr double kTowardsText = 0.6;
+    const QColor back = palette.color(QPalette::Active, QPalette::Window);
+    const QColor text = palette.color(QPalette::Active, QPalette::WindowText);
+    const auto mix = [&](int from, int to) { return int(from + (to - from) * kTowardsText); };
+    palette.setColor(QPalette::Disabled, QPalette::WindowText,
+                     QColor(mix(back.red(), text.red()), mix(back.green(), text.green()),
+                            mix(back.blue(), text.blue())));
+    return palette;
 }
 
 QLabel* MakeLabel(const QString& text, const QRect& geometry, QWidget* parent)
@@ -40,15 +64,12 @@ struct tcRampChoice
 constexpr std::array<tcRampChoice, 4> kRampChoices = {
     {{"Fast", 1}, {"Med", 2}, {"Slow", 3}, {"Off", 0}}};
 
+// A ramp choice box, wide enough for the longest choice beside the box's arrow.
 QComboBox* MakeRampBox(const QPoint& at, QWidget* parent)
 {
     auto* box = new QComboBox(parent);
-    box->setGeometry(QRect(at, QSize(47, 16)));
-    // In a box this narrow the strip's 7-point bold would cut the longer choices.
-    QFont font = box->font();
-    font.setBold(false);
-    font.setPointSize(6);
-    box->setFont(font);
+    box->setGeometry(QRect(at, QSize(55, 16)));
+    box->setFont(RegularFont(*box));
     for (size_t k = 0; k < kRampChoices.size(); ++k)
         box->addItem(QString::fromLatin1(kRampChoices[k].text), int(k));
     box->setCurrentIndex(int(kRampChoices.size()) - 1);
@@ -95,8 +116,9 @@ tcVMixInpFaderWidget::tcVMixInpFaderWidget(tcInputVMixWidget& owner, int bus, QW
 
     m_duck = MakeLabel(QStringLiteral("DUCK"), QRect(2, 105, 40, 15), this);
     m_duck->setObjectName(QStringLiteral("label_duck"));
-    m_duck->setFont(PointFont(*m_duck, 6));
+    m_duck->setFont(RegularFont(*m_duck));
     m_duck->setProperty("class", QStringLiteral("duckduck QLabel"));
+    m_duck->setPalette(ReadableWhenDim(m_duck->palette()));
     m_duck->setEnabled(false);
 
     m_slider = new QSlider(Qt::Vertical, this);
@@ -110,14 +132,15 @@ tcVMixInpFaderWidget::tcVMixInpFaderWidget(tcInputVMixWidget& owner, int bus, QW
     const std::array<const char*, 5> marks = {"+12", "0", "-12", "-24", "-80"};
     for (size_t k = 0; k < marks.size(); ++k) {
         scale[k] = MakeLabel(QString::fromLatin1(marks[k]), QRect(36, 0, 29, 16), this);
-        scale[k]->setFont(PointFont(*scale[k], 6));
+        scale[k]->setFont(RegularFont(*scale[k]));
         scale[k]->setAlignment(Qt::AlignCenter);
     }
     PlaceScaleLabels(*m_slider, scale);
 
     m_spinBox = new QDoubleSpinBox(this);
     m_spinBox->setObjectName(QStringLiteral("doubleSpinBox_dB"));
-    m_spinBox->setGeometry(5, 125, 55, 20);
+    // Room for the longest level, "-79.5 dB", in the strip's bold.
+    m_spinBox->setGeometry(3, 125, 58, 20);
     m_spinBox->setAlignment(Qt::AlignCenter);
     m_spinBox->setButtonSymbols(QAbstractSpinBox::NoButtons);
     m_spinBox->setDecimals(1);
@@ -171,7 +194,8 @@ tcVMixInpBalWidget::tcVMixInpBalWidget(tcInputVMixWidget& owner, int bus, QWidge
 {
     setFixedSize(62, 35);
     setFont(PointFont(*this, 7));
-    m_label = MakeLabel(QStringLiteral("BAL"), QRect(0, 0, 20, 16), this);
+    // As wide as the room left of the dial: "BAL" in bold needs more than 20 pixels.
+    m_label = MakeLabel(QStringLiteral("BAL"), QRect(0, 0, 28, 16), this);
 
     m_dial = new QDial(this);
     m_dial->setObjectName(QStringLiteral("dial"));
@@ -235,7 +259,8 @@ tcVMixInpRampWidgetCombo::tcVMixInpRampWidgetCombo(tcInputVMixWidget& owner, int
                                                    QWidget* parent)
     : tcVMixInpRampWidget(owner, bus, parent)
 {
-    setFixedSize(62, 37);
+    // Wider than the faders above: the choice boxes need the room.
+    setFixedSize(70, 37);
     const auto picture = [this](const char* file, int top) {
         QLabel* label = MakeLabel(QString(), QRect(2, top, 16, 16), this);
         label->setPixmap(QPixmap(VMixPicture(file)));

@@ -496,11 +496,24 @@ void tst_tcK7AppWidget::detailsKeepScrollAndFollowAPagesEdit()
 // units removed without a line each, well under two seconds, and the event loop ends with 0.
 void tst_tcK7AppWidget::closeWithTwentyUnits()
 {
-    QVERIFY(StartUnits(20));
+    constexpr int kUnits = 20;
     QSettings(QStringLiteral("Quillfaire"), QStringLiteral("K7")).remove("mainwindowstate");
     auto window = MakeWindow();
     window->tab_sets().stacked()->setCurrentIndex(tcK7TabSets::kDevicesSet);
     window->tab_sets().stacked()->setCurrentIndex(tcK7TabSets::kSystemSet);
+    // Announced to the window, each unit gets its tree item; the picture shows them all.
+    for (int id = 1; id <= kUnits; ++id) {
+        QVERIFY(tcWindowTestFixture::StartUnit(
+            *m_emulator, *m_app->hub(),
+            tcWindowTestFixture::UnitConfig(uint16_t(id), "Studio " + std::to_string(id), 0)));
+    }
+    QVERIFY(tcWindowTestFixture::WaitFor([&] {
+        for (int id = 1; id <= kUnits; ++id) {
+            if (window->TreeWiring().tree().find_unit_item(id, SystemGroup) == nullptr)
+                return false;
+        }
+        return true;
+    }));
     QVERIFY(window->grab().save(QCoreApplication::applicationDirPath() + "/mainwindow.png"));
     window->update_details(2, 7, -1);
     QVERIFY(window->grab().save(QCoreApplication::applicationDirPath() + "/mainwindow-unit.png"));

@@ -9,10 +9,12 @@
 #include "gui/widgets/tcPrefManager.h"
 #include "tests/support/tcBackRestRun.h"
 #include "tests/support/tcFindChild.h"
+#include "tests/support/tcScreenChecks.h"
 #include "tests/support/tcWindowTestCase.h"
 #include "tools/k7studio/StudioScript.h"
 #include "tools/k7studio/tcDemoStudio.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QPushButton>
 #include <QTabWidget>
@@ -63,7 +65,16 @@ void tst_SysConfigPageStudio::backsUpTheStudio()
     QCOMPARE(page.objectName(), QStringLiteral("tcSysConfigDlg"));
     const QTreeWidget& tree = *Child<QTreeWidget>(page, "treeWidget_RestoreSquares");
     QCOMPARE(tree.topLevelItem(0)->childCount(), int(units.size()));
-    m_window->resize(1400, 900);
+    ShowAtScreenSize();
+    // The section boxes read as the result lines name the sections, whole.
+    for (const auto& [name, text] :
+         {std::pair{"checkBox_RestoreDate", "Date and Time Settings"},
+          std::pair{"checkBox_RestoreAssocConnects", "Associated Connections"}}) {
+        const auto& box = *Child<QCheckBox>(page, name);
+        QCOMPARE(box.text(), QString::fromLatin1(text));
+        if (box.isVisibleTo(&page))
+            QCOMPARE(ScreenChecks::CutButtonText(box, *m_window), QString());
+    }
 
     tcScriptedAsker& asker = *m_fixture.m_asker;
     tcBackRestShown shown;

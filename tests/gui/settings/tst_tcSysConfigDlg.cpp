@@ -501,9 +501,9 @@ void tst_tcSysConfigDlg::crosspointButtons()
         QVERIFY(Child<QCheckBox>(*m_page, box)->isChecked());
     QCOMPARE(m_page->windowTitle(), QStringLiteral("tcSysConfigDlg"));
     QCOMPARE(Child<QCheckBox>(*m_page, "checkBox_RestoreDate")->text(),
-             QStringLiteral("Date and Tiime Settings"));
+             QStringLiteral("Date and Time Settings"));
     QCOMPARE(Child<QCheckBox>(*m_page, "checkBox_RestoreAssocConnects")->text(),
-             QStringLiteral("Associated Copnnections"));
+             QStringLiteral("Associated Connections"));
     // The newest first; the older one chosen, and a unit unticked.
     QVERIFY(SetCurrentEntry(newer));
     QVERIFY(SetCurrentEntry(older));

@@ -20,11 +20,13 @@
 #include "gui/widgets/tcSigTreeWidget.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/tcFindChild.h"
+#include "tests/support/tcScreenChecks.h"
 #include "tests/support/tcWindowTestCase.h"
 #include "tools/k7studio/StudioScript.h"
 
 #include <QFile>
 #include <QPushButton>
+#include <QSettings>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -38,6 +40,8 @@ using Sets = tcK7TabSets;
 constexpr uint16_t kStudio = 3;
 constexpr uint16_t kStage = 7;
 constexpr uint16_t kLate = 9;
+// The slots of the page's first row of strips.
+constexpr int kRowSlots = 8;
 
 uint32_t Sig(int unit, int number)
 {
@@ -83,6 +87,7 @@ private slots:
     void floatsOutAndBack();
     void treeClicksShowDetails();
     void studioSignalsMoveWithTheStudiosMeters();
+    void fullRowShowsWholeAtTheScreenSize();
 
 private:
     // The studio: mono, stereo and eight-channel sources; destinations alternately mono and
@@ -124,6 +129,8 @@ void tst_tcSysMetersUnits::init()
                             "</tlnx_sys_meter_info>\n";
     QCOMPARE(file.write(text), qint64(text.size()));
     file.close();
+    // Each case starts from the window's own layout, not the one the case before left.
+    QSettings(QStringLiteral("Quillfaire"), QStringLiteral("K7")).remove("mainwindowstate");
     m_window = MakeWindow();
     QVERIFY(tcWindowTestFixture::WaitFor([this] { return m_window->isVisible(); }));
     m_window->resize(1600, 1000);
@@ -285,6 +292,41 @@ void tst_tcSysMetersUnits::studioSignalsMoveWithTheStudiosMeters()
     QApplication::processEvents();
     QVERIFY(
         Page().grab().save(QCoreApplication::applicationDirPath() + "/system-meters-studio.png"));
+}
+
+// At the size of the screen the program was tried on, a full first row of strips (sources of the
+// studio's Core beside the saved ones) stands whole in the page's area, the last column included;
+// in a picture for a person to look at.
+void tst_tcSysMetersUnits::fullRowShowsWholeAtTheScreenSize()
+{
+    const std::vector<tcEmulatedTrellConfig> units = StudioUnits();
+    for (const tcEmulatedTrellConfig& unit : units)
+        QVERIFY(tcWindowTestFixture::StartUnit(*m_emulator, *m_app->hub(), unit));
+    ShowAtScreenSize();
+    ShowPage(Sets::kSystemMetersPage);
+    tcSigTreeWidget& tree = Tree("treeWidget_signals_src");
+    const std::vector<uint32_t> ids = m_emulator->SourceIds(units.front().unitId);
+    for (size_t i = 0; i < ids.size() && Page().FirstFreeSlot() < kRowSlots; ++i) {
+        QTreeWidgetItem* item = tree.FindSignalItem(ids[i]);
+        QVERIFY2(item != nullptr, qPrintable(QString::number(ids[i], 16)));
+        item->setCheckState(0, Qt::Checked);
+        emit tree.itemClicked(item, 0);
+    }
+    QVERIFY(Page().FirstFreeSlot() >= kRowSlots);
+    QApplication::processEvents();
+    QVERIFY(m_window->grab().save(QCoreApplication::applicationDirPath() +
+                                  "/system-meters-screen.png"));
+
+    QStringList faults;
+    for (const tcMeterGroupBox* box : Page().Boxes()) {
+        if (box->isHidden())
+            continue;
+        const QRect whole(box->mapTo(m_window.get(), QPoint()), box->size());
+        if (ScreenChecks::OnView(*box, *m_window) != whole)
+            faults << box->title() + QStringLiteral(": not wholly on view");
+    }
+    faults << ScreenChecks::CutTexts(Page());
+    QCOMPARE(ScreenChecks::Faults(faults), QString());
 }
 
 QTEST_MAIN(tst_tcSysMetersUnits)

@@ -81,10 +81,10 @@ void tst_SignalsPagesStudio::pagesListTheUnitsSignals()
         }));
         // Studio A's microphone inputs have phantom power.
         QCOMPARE(page.findChild<tcPhantomPwrWidget*>() != nullptr, sources);
-        QCOMPARE(ScreenChecks::CutTexts(page), QString());
         QVERIFY(
             m_window->grab().save(QCoreApplication::applicationDirPath() +
                                   (sources ? "/sources-studio.png" : "/destinations-studio.png")));
+        QCOMPARE(ScreenChecks::CutTexts(page), QString());
     }
 }
 
