@@ -50,7 +50,7 @@ bool tcEmulatedTrell::Start()
 
 bool tcEmulatedTrell::Listen()
 {
-    return m_server->listen(QHostAddress::LocalHost, m_content.Port());
+    return m_server->listen(QHostAddress(m_content.Config().address), m_content.Port());
 }
 
 bool tcEmulatedTrell::SetMode(teEmulatedMode mode)

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr uint32_t kLoopbackAddress = 0x7F000001;
 constexpr uint32_t kLoopbackMask = 0xFF000000;
 // A host of the loopback net, so that the unit's settings pass the checks of an operator's Apply.
 constexpr uint32_t kLoopbackGateway = 0x7F0000FE;
@@ -159,7 +158,7 @@ tcEmulatedTrellContent::tcEmulatedTrellContent(const tcEmulatedTrellConfig& conf
                     static_cast<uint8_t>(config.unitId)};
     announce.unitId = config.unitId;
     announce.name = m_name;
-    announce.ipAddress = kLoopbackAddress;
+    announce.ipAddress = config.address;
     announce.routeMaster = config.routeMaster;
     announce.clockMaster = config.clockMaster;
     announce.element60 = config.surfaceAddress;
@@ -182,7 +181,7 @@ tcEmulatedTrellContent::tcEmulatedTrellContent(const tcEmulatedTrellConfig& conf
     m_greeting.push_back(EmulatedFrameOf(kMsgVersion, version));
 
     m_netInfo.name = m_name;
-    m_netInfo.ipAddress = kLoopbackAddress;
+    m_netInfo.ipAddress = config.address;
     m_netInfo.subnetMask = kLoopbackMask;
     m_netInfo.gateway = kLoopbackGateway;
 

@@ -76,6 +76,10 @@ struct tcEmulatedSystemValues
 struct tcEmulatedTrellConfig
 {
     uint16_t unitId = 1;
+    // The unit's own address (host order), on which it listens and from which it sends: any
+    // 127.x.y.z address is this machine's, so units may each have one of their own, as units on a
+    // studio network do.
+    uint32_t address = 0x7F000001;
     // Empty gives "Unit <id>".
     std::string name;
     uint32_t unitType = 14;

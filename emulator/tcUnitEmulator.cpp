@@ -20,12 +20,16 @@ const QHostAddress kAnnounceGroup(QStringLiteral("238.38.38.38"));
 constexpr quint16 kAnnouncePort = 52000;
 const QHostAddress kMeterGroup(QStringLiteral("238.38.38.39"));
 constexpr quint16 kMeterPort = 52002;
+constexpr uint32_t kLocalHost = 0x7F000001;
 
-bool Multicast(const std::vector<uint8_t>& datagram, const QHostAddress& group = kAnnounceGroup,
-               uint16_t port = kAnnouncePort)
+// Sends from `source`, the sending unit's address; from 127.0.0.1 when this machine does not have
+// it (a record of a unit never added may name any address).
+bool Multicast(uint32_t source, const std::vector<uint8_t>& datagram,
+               const QHostAddress& group = kAnnounceGroup, uint16_t port = kAnnouncePort)
 {
     QUdpSocket socket;
-    if (!socket.bind(QHostAddress(QHostAddress::LocalHost), 0))
+    if (!socket.bind(QHostAddress(source), 0) &&
+        !socket.bind(QHostAddress(QHostAddress::LocalHost), 0))
         return false;
     socket.setMulticastInterface(LoopbackCard());
     socket.setSocketOption(QAbstractSocket::MulticastLoopbackOption, 1);
@@ -196,8 +200,9 @@ std::vector<uint8_t> tcUnitEmulator::AnnounceDatagram(int id) const
 bool tcUnitEmulator::Announce(int id)
 {
     const std::vector<uint8_t> datagram = AnnounceDatagram(id);
+    const uint32_t source = Unit(id).Content().Config().address;
     bool sent = false;
-    OnThread([&] { sent = Multicast(datagram); });
+    OnThread([&] { sent = Multicast(source, datagram); });
     return sent;
 }
 
@@ -208,7 +213,7 @@ bool tcUnitEmulator::SendAnnouncement(const tcIddK7Gui::tcTrellAnnounce& record,
     const std::vector<uint8_t> datagram =
         BuildAnnounce(tcAnnounceHeader::For(kAnnTrellAnnounce, systemId, 0, kAnnWord8Unit), body);
     bool sent = false;
-    OnThread([&] { sent = Multicast(datagram); });
+    OnThread([&] { sent = Multicast(record.ipAddress, datagram); });
     return sent;
 }
 
@@ -219,7 +224,7 @@ bool tcUnitEmulator::SendPingCall(const tcIddK7Gui::tcPingCall& call, uint16_t s
     const std::vector<uint8_t> datagram =
         BuildAnnounce(tcAnnounceHeader::For(kAnnPingCall, systemId, 0, call.unitId), body);
     bool sent = false;
-    OnThread([&] { sent = Multicast(datagram); });
+    OnThread([&] { sent = Multicast(kLocalHost, datagram); });
     return sent;
 }
 
@@ -232,7 +237,7 @@ bool tcUnitEmulator::SendTrellDelete(uint16_t unitId, uint16_t systemId)
     const std::vector<uint8_t> datagram =
         BuildAnnounce(tcAnnounceHeader::For(kAnnTrellDelete, systemId, 0, kAnnWord8Unit), body);
     bool sent = false;
-    OnThread([&] { sent = Multicast(datagram); });
+    OnThread([&] { sent = Multicast(kLocalHost, datagram); });
     return sent;
 }
 
@@ -249,8 +254,9 @@ bool tcUnitEmulator::SendMeters(int id, uint16_t systemId, const std::vector<uin
 {
     std::vector<uint8_t> datagram = MeterHead(uint16_t(id), systemId);
     datagram.insert(datagram.end(), records.begin(), records.end());
+    const uint32_t source = Unit(id).Content().Config().address;
     bool sent = false;
-    OnThread([&] { sent = Multicast(datagram, kMeterGroup, kMeterPort); });
+    OnThread([&] { sent = Multicast(source, datagram, kMeterGroup, kMeterPort); });
     return sent;
 }
 
@@ -267,8 +273,9 @@ bool tcUnitEmulator::SendLogLine(int id, const std::string& text)
     LogDatagram::tcHeader header;
     header.systemId = Unit(id).Content().Config().systemId;
     const std::vector<uint8_t> datagram = LogDatagram::Encode(header, line.constData());
+    const uint32_t source = Unit(id).Content().Config().address;
     bool sent = false;
-    OnThread([&] { sent = Multicast(datagram, kAnnounceGroup, LogDatagram::kSystemPort); });
+    OnThread([&] { sent = Multicast(source, datagram, kAnnounceGroup, LogDatagram::kSystemPort); });
     return sent;
 }
 

@@ -266,9 +266,12 @@ void tcDemoDriver::ShowPlayerPage()
     m_window.TreeWiring().tree().widget().setCurrentItem(item);
     m_window.TreeWiring().navigation().slot_systemTree_itemClicked(item, 0);
     m_window.tab_sets().stacked()->setCurrentIndex(tcK7TabSets::kTrellSet);
-    m_window.tab_sets()
-        .set_widget(tcK7TabSets::kTrellSet)
-        ->setCurrentWidget(m_window.tab_sets().trell_page(tcK7TabSets::kAudioPlayerPage));
+    QTabWidget* trellSet = m_window.tab_sets().set_widget(tcK7TabSets::kTrellSet);
+    if (!trellSet->isTabEnabled(tcK7TabSets::kAudioPlayerPage)) {
+        qCWarning(lcApp) << "Demo: the Audio Player tab of unit" << unit << "is disabled";
+        return;
+    }
+    trellSet->setCurrentWidget(m_window.tab_sets().trell_page(tcK7TabSets::kAudioPlayerPage));
     qCInfo(lcApp).noquote() << "Demo: showing the Audio Player page of unit" << unit;
     m_step = teStep::WaitForPlayer;
     m_polls = 0;

@@ -169,7 +169,7 @@ void tst_DemoStack::studioLoggerAndHelmsview()
 }
 
 // The studio alone: a ping to every unit, broadcast as the program sends it, is answered by each of
-// the six units with its record, from the loopback address.
+// the six units with its record, from the address the record gives.
 void tst_DemoStack::studioUnitsAnswerTheLocator()
 {
     QProcess studio;
@@ -205,6 +205,7 @@ void tst_DemoStack::studioUnitsAnswerTheLocator()
              qint64(datagram.count));
 
     QSet<QString> macs;
+    QSet<QString> addresses;
     QVERIFY(WaitFor(
         [&] {
             while (program.hasPendingDatagrams()) {
@@ -212,21 +213,26 @@ void tst_DemoStack::studioUnitsAnswerTheLocator()
                 const QByteArray bytes = answer.data();
                 const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
                 const size_t size = size_t(bytes.size());
-                if (size < IddTlnxLocator::kHeaderSize ||
-                    answer.senderAddress() != QHostAddress(QHostAddress::LocalHost))
+                if (size < IddTlnxLocator::kHeaderSize)
                     continue;
                 const IddTlnxLocator::tcHeader header = IddTlnxLocator::tcHeader::FromWire(data);
                 IddTlnxLocator::tcDevInfoMsg message;
                 if (header.IsValid() && header.type == IddTlnxLocator::kMsgDevInfo &&
                     header.payloadLength == size - IddTlnxLocator::kHeaderSize &&
                     message.Decode(data + IddTlnxLocator::kHeaderSize, header.payloadLength) == 0 &&
-                    message.record.GetComponent().toQString().contains(QLatin1String("Play")))
+                    message.record.GetComponent().toQString().contains(QLatin1String("Play")) &&
+                    answer.senderAddress().toIPv4Address() ==
+                        message.record.GetIp(IddTlnxLocator::kIpAddr)) {
                     macs.insert(message.record.GetMacText().toQString());
+                    addresses.insert(answer.senderAddress().toString());
+                }
             }
             return macs.size() == 6;
         },
         10000));
     QVERIFY(macs.contains(QStringLiteral("02:00:00:00:00:01")));
+    // Each from an address of its own, so the Locator page marks no conflict.
+    QCOMPARE(addresses.size(), 6);
 }
 
 QTEST_GUILESS_MAIN(tst_DemoStack)

@@ -281,11 +281,15 @@ std::vector<uint8_t> OutputMeters(const std::vector<uint8_t>& levels)
     return MeterRecord(kOutputMeterType, payload);
 }
 
+constexpr uint32_t kStudioAddresses = 0x7F00000A;
+
 tcEmulatedTrellConfig Unit(uint16_t id, const char* name, uint32_t type, uint16_t sources,
                            uint16_t destinations)
 {
     tcEmulatedTrellConfig config;
     config.unitId = id;
+    // Each unit on an address of its own, 127.0.0.10 + id, as units on a studio network are.
+    config.address = kStudioAddresses + id;
     config.name = name;
     config.unitType = type;
     config.sourceCount = sources;

@@ -17,6 +17,7 @@
 #include "tools/k7studio/StudioScript.h"
 
 #include <QCheckBox>
+#include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -233,7 +234,8 @@ void tst_tcSqNetInfoUnits::studioUnitsEachShowTheirOwn()
     for (const tcEmulatedTrellConfig& unit : units) {
         QVERIFY(ShowUnit(unit.unitId, QString::fromStdString(unit.name)));
         QCOMPARE(Field("lineEditBoxID").text(), QString::number(unit.unitId));
-        QCOMPARE(Field("lineEditIPAddr").text(), QString("127.0.0.1"));
+        QCOMPARE(Field("lineEditIPAddr").text(),
+                 QHostAddress(unit.address).toString()); // each unit's own
         QCOMPARE(Field("lineEditGateway").text(), QString("127.0.0.254"));
         QVERIFY(Field("lineEditSWVersion").text().endsWith("EMULATED"));
         QVERIFY(!Field("lineEditType").text().isEmpty());
