@@ -134,13 +134,22 @@ void tcK7LoggerService::start_console()
             "tcK7LoggerService::XServiceInitialization() could not start the telnet console\n");
 }
 
-uint32_t tcK7LoggerService::find_interface(const std::string& macText)
+uint32_t tcK7LoggerService::find_interface(const tcK7LoggerSettings& settings)
 {
+    const std::string& macText = settings.mac;
     uint8_t mac[kMacBytes] = {};
     // Cards without a hardware address (loopback, tunnels) all read as zero, so neither a text
-    // that is no MAC nor a zero MAC may pick one of them.
+    // that is no MAC nor a zero MAC may pick one of them by it: a zero MAC names such a card only
+    // together with the card's address.
     if (!TryParseMac(macText, mac) ||
         std::all_of(mac, mac + kMacBytes, [](uint8_t byte) { return byte == 0; })) {
+        const uint32_t address =
+            TryParseMac(macText, mac) ? card_without_hardware_address(settings.address) : 0;
+        if (address != 0) {
+            LogError("NIC Address: %s (a card without a hardware address)\n",
+                     Ipv4ToStr(address).c_str());
+            return address;
+        }
         LogError("NIC MAC Address \"%s\" is not the MAC address of a card, using ANY (may fail "
                  "if multiple interfaces are present)!\n",
                  macText.c_str());
@@ -166,12 +175,24 @@ uint32_t tcK7LoggerService::find_interface(const std::string& macText)
     return 0;
 }
 
+uint32_t tcK7LoggerService::card_without_hardware_address(const std::string& address) const
+{
+    if (address.empty())
+        return 0;
+    for (const tcNetworkAdapter& adapter : m_listAdapters()) {
+        if (adapter.ipAddress == address && std::all_of(adapter.mac.begin(), adapter.mac.end(),
+                                                        [](uint8_t byte) { return byte == 0; }))
+            return ParseIpv4Str(address);
+    }
+    return 0;
+}
+
 int tcK7LoggerService::XServiceInitialization(int, char**)
 {
     tcScopedLock lock(m_lifecycle);
     LogPrint(&m_dbgSvc, 0, "\ntcK7LoggerService::XServiceInitialization()\n");
     const tcK7LoggerSettings settings = tcK7LoggerSettings::Load(tcK7LoggerSettings::IniPath());
-    const uint32_t interface = settings.mac.empty() ? 0 : find_interface(settings.mac);
+    const uint32_t interface = settings.mac.empty() ? 0 : find_interface(settings);
     if (is_stopping())
         return 0;
 

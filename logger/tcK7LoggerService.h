@@ -18,6 +18,7 @@ class tcK7LoggerService;
 class tcLioLogFileManager;
 class tcLogFileManager;
 class tcLogFileWriter;
+struct tcK7LoggerSettings;
 class tcTShell;
 
 using tfListAdapters = std::function<std::vector<tcNetworkAdapter>()>;
@@ -107,8 +108,11 @@ private:
     friend class tcK7LoggerServiceThrd;
 
     // The card's address in host order, 0 (any card) when none is chosen or found, or when the
-    // text is no MAC or the zero MAC of cards without a hardware address.
-    uint32_t find_interface(const std::string& macText);
+    // text is no MAC, or the zero MAC of cards without a hardware address and the settings' address
+    // is that of none of them.
+    uint32_t find_interface(const tcK7LoggerSettings& settings);
+    // The address of the card that has `address` and no hardware address; 0 when none has.
+    uint32_t card_without_hardware_address(const std::string& address) const;
     // Sleeps `ms`, returning early with false once the stop is asked for.
     bool sleep_unless_stopping(uint32_t ms) const;
     void start_console();

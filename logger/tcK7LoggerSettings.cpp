@@ -13,6 +13,7 @@ namespace {
 
 const char kNetworkGroup[] = "Network";
 const char kMacKey[] = "NIC MAC Address";
+const char kAddressKey[] = "NIC Address";
 const char kPortKey[] = "Logger UDP port";
 const char kMaxFileSizeSysKey[] = "LoggerMaxFilesizeSys";
 const char kMaxFilesSysKey[] = "LoggerMaxFilesSys";
@@ -94,6 +95,7 @@ tcK7LoggerSettings tcK7LoggerSettings::Load(const QString& iniPath)
         QSettings ini(iniPath, QSettings::IniFormat);
         ini.beginGroup(kNetworkGroup);
         settings.mac = ini.value(kMacKey).toString().toStdString();
+        settings.address = ini.value(kAddressKey).toString().toStdString();
         settings.loggerPort = ReadPort(ini);
         settings.maxBytesSys = ReadFileBytes(ini, kMaxFileSizeSysKey);
         settings.maxFilesSys = ReadFileCount(ini, kMaxFilesSysKey);
@@ -112,6 +114,7 @@ tcK7LoggerSettings tcK7LoggerSettings::Load(const QString& iniPath)
             const QSettings registry(QSettings::SystemScope, QStringLiteral("Quillfaire"),
                                      QStringLiteral("K7"));
             settings.mac = registry.value(kMacKey).toString().toStdString();
+            settings.address = registry.value(kAddressKey).toString().toStdString();
             settings.loggerPort = ReadPort(registry);
         } else {
             // As from a registry without the values.

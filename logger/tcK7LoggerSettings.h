@@ -18,6 +18,9 @@ struct tcK7LoggerSettings
 
     // The card's MAC address as text; empty when no card is chosen.
     std::string mac;
+    // The card's address as text, stored beside the MAC: it names a card that has no hardware
+    // address (the loopback card), whose MAC reads as zero.
+    std::string address;
     uint16_t loggerPort = kDefaultLoggerPort;
     uint32_t maxBytesSys = kDefaultMaxFileMiB << 20;
     uint32_t maxFilesSys = kDefaultMaxFiles;
