@@ -8,9 +8,9 @@
 #
 # The three run in a private network namespace of this user (no root needed), as the tests do:
 # there `lo` carries multicast and 224.0.0.0/4 is routed to it, so nothing leaves the machine and
-# the logger, which picks its card by MAC address (the loopback card has none), hears the units.
-# Where user namespaces are not allowed the demo runs on the machine's own loopback card; the
-# units and Helmsview still reach each other there, but the logger may then miss the log lines.
+# the logger hears the units whatever other cards the machine has.
+# Where user namespaces are not allowed the demo runs on the machine's own loopback card, which the
+# logger then finds by its address (127.0.0.1) beside the zero MAC.
 set -euo pipefail
 cd "$(dirname "$0")"
 
