@@ -104,9 +104,11 @@ void tst_tcSysLogUnits::markComesBackThroughTheLogger()
     m_logger.setStandardOutputFile(QProcess::nullDevice());
     m_logger.start(QStringLiteral(K7_LOGGER_PROGRAM), {QStringLiteral("-console")});
     QVERIFY(m_logger.waitForStarted());
-    // Both of the logger's receivers listen once it has logged them.
+    // Both of the logger's receivers listen once it has logged them, on the loopback card the
+    // program chose (found by its address: it has no MAC).
     QTRY_COMPARE_WITH_TIMEOUT(
-        ReadFolderFiles(Logs("Console")).count("LoggingRx interface IP = 0.0.0.0\n"), 2, kStartMs);
+        ReadFolderFiles(Logs("Console")).count("LoggingRx interface IP = 127.0.0.1\n"), 2,
+        kStartMs);
 
     const QString marker = QStringLiteral("test %1").arg(QCoreApplication::applicationPid());
     m_fixture.m_asker->m_dialogs["sysLogSendMarkDialog"] = [&marker](QDialog& dialog) {
