@@ -28,11 +28,27 @@ constexpr uint16_t kLioFunctionTally = 4;
 // Beyond the circuits its signals use, a unit has this many free for new signals.
 constexpr uint16_t kSpareCircuits = 8;
 
-// The circuits of `count` signals made by MakeSignals, alternately mono and stereo with each
-// stereo pair on an even circuit (a pair of signals takes four circuits), and the spare.
+// The circuits that `count` signals made by MakeSignals take: alternately mono and stereo with
+// each stereo pair on an even circuit, a pair of signals takes four.
+uint16_t UsedCircuits(uint16_t count)
+{
+    return static_cast<uint16_t>(count / 2 * 4 + count % 2);
+}
+
+// The circuits of `count` signals made by MakeSignals and the spare.
 uint16_t CircuitCount(uint16_t count)
 {
-    return static_cast<uint16_t>(count / 2 * 4 + count % 2 + kSpareCircuits);
+    return static_cast<uint16_t>(UsedCircuits(count) + kSpareCircuits);
+}
+
+// Puts the signal's channels on card 0 from `circuit` on, which moves past them. Units pair their
+// stereo wires from an even circuit on.
+void PlaceChannels(tcSignal& signal, uint16_t& circuit)
+{
+    if (signal.width == 2 && circuit % 2 != 0)
+        ++circuit;
+    for (size_t c = 0; c < signal.ChannelCount(); ++c)
+        signal.channels[c] = tcSigChannel{kSignalCard, circuit++};
 }
 
 template <class Signal, class List>
@@ -47,11 +63,7 @@ List MakeSignals(uint16_t unitId, uint16_t count, const char* namePrefix,
         signal->SetName(namePrefix + std::to_string(i + 1));
         signal->SetLocation("Studio");
         signal->width = i % 2 == 0 ? 1 : 2;
-        // Units pair their stereo wires from an even circuit on.
-        if (signal->width == 2 && circuit % 2 != 0)
-            ++circuit;
-        for (size_t c = 0; c < signal->width; ++c)
-            signal->channels[c] = tcSigChannel{kSignalCard, circuit++};
+        PlaceChannels(*signal, circuit);
         // Some signals carry a logic circuit, and some sources AES67 streams, as real ones do.
         if (i % 4 == 0) {
             tcSigLio& lio = signal->lio[0];
@@ -105,6 +117,36 @@ void AddDeviceSignals(List& list, uint16_t unitId, const tcEmulatedAes67Device& 
         ids.push_back(signal->id);
         list.list.emplace_back(std::move(signal));
     }
+}
+
+// Marks the watched destinations of `list` and lists the secondary of each after them: the
+// destination with the same number in the secondary set, as wide as its primary and in the same
+// place, on output circuits of its own from `circuit` on (which moves past them) and without logic
+// circuits. It is named "Sec <number>": a name holds 8 characters, too few for the primary's name
+// and a mark. A unit that watches destinations has too few of its own to reach that set, so the
+// list stays in id order.
+void AddSecondaries(tlDstPList& list, const std::vector<tcIddK7Gui::tcSilenceEntry>& entries,
+                    uint16_t& circuit, std::vector<uint32_t>& ids)
+{
+    std::vector<std::unique_ptr<tcDstSignal>> secondaries;
+    for (auto& primary : list.list) {
+        if (std::none_of(entries.begin(), entries.end(),
+                         [&](const tcIddK7Gui::tcSilenceEntry& entry) {
+                             return entry.dstId == primary->id;
+                         }))
+            continue;
+        primary->silence = 1;
+        auto secondary = std::make_unique<tcDstSignal>();
+        secondary->id = SilenceSecondaryId(primary->id);
+        secondary->SetName("Sec " + std::to_string(SigIdNumber(primary->id)));
+        secondary->SetLocation(primary->GetLocation());
+        secondary->width = primary->width;
+        PlaceChannels(*secondary, circuit);
+        ids.push_back(secondary->id);
+        secondaries.push_back(std::move(secondary));
+    }
+    for (auto& secondary : secondaries)
+        list.list.emplace_back(std::move(secondary));
 }
 
 // The sources of `config.sourceWidths` on the unit's input wires in order.
@@ -171,8 +213,8 @@ tcEmulatedTrellContent::tcEmulatedTrellContent(const tcEmulatedTrellConfig& conf
     announce.info.sourceCount = m_config.sourceCount;
     announce.info.destinationCount = config.destinationCount;
     announce.info.inputCircuits = inputCircuits;
-    announce.info.outputCircuits = CircuitCount(config.destinationCount);
     announce.info.softLioCount = config.softLioCount;
+    announce.info.outputCircuits = AddSignalLists(announce.info);
     announce.Encode(m_announceBody);
 
     tcIddK7Gui::tcVersion version;
@@ -185,7 +227,6 @@ tcEmulatedTrellContent::tcEmulatedTrellContent(const tcEmulatedTrellConfig& conf
     m_netInfo.subnetMask = kLoopbackMask;
     m_netInfo.gateway = kLoopbackGateway;
 
-    AddSignalLists(announce.info);
     AddAes67Devices();
     m_reports.insert(m_reports.end(), config.reports.begin(), config.reports.end());
 }
@@ -202,7 +243,7 @@ void tcEmulatedTrellContent::AddAes67Devices()
     }
 }
 
-void tcEmulatedTrellContent::AddSignalLists(const tcTrellInfo& info)
+uint16_t tcEmulatedTrellContent::AddSignalLists(const tcTrellInfo& info)
 {
     if (m_config.sourceWidths.empty())
         m_sources = MakeSignals<tcSrcSignal, tlSrcPList>(m_config.unitId, m_config.sourceCount,
@@ -213,11 +254,9 @@ void tcEmulatedTrellContent::AddSignalLists(const tcTrellInfo& info)
         source->gainType = m_config.sourceGainType;
     m_destinations = MakeSignals<tcDstSignal, tlDstPList>(
         m_config.unitId, m_config.destinationCount, "Out ", m_destinationIds);
-    for (const tcIddK7Gui::tcSilenceEntry& entry : m_config.silenceEntries) {
-        for (auto& destination : m_destinations.list)
-            if (destination->id == entry.dstId)
-                destination->silence = 1;
-    }
+    uint16_t circuit = UsedCircuits(m_config.destinationCount);
+    AddSecondaries(m_destinations, m_config.silenceEntries, circuit, m_destinationIds);
+    return static_cast<uint16_t>(circuit + kSpareCircuits);
 }
 
 uint16_t tcEmulatedTrellContent::Port() const

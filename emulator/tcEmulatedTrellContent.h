@@ -132,7 +132,8 @@ struct tcEmulatedTrellConfig
     std::vector<tcPeripheralInfo> peripherals;
     // The silence detection settings of a unit with silence detection (capability bit 3), reported
     // (message 16) on every accepted link after the system-wide settings; the destinations they
-    // name are listed as watched. The hub's changes replace them (see tcEmulatedSilenceDetect).
+    // name are listed as watched, each with its secondary destination (see
+    // tcEmulatedTrellContent). The hub's changes replace them (see tcEmulatedSilenceDetect).
     std::vector<tcIddK7Gui::tcSilenceEntry> silenceEntries;
     // When set, the unit keeps the route master's system-wide settings, starting with these: it
     // reports them on every accepted link after `reports` and answers each change with its new
@@ -152,7 +153,9 @@ struct tcEmulatedTrellConfig
 //
 // The signals are numbered from 1 in set 0 of device type 0 of the unit, named "In n" and
 // "Out n", alternately mono and stereo, each channel on a circuit of its own on card 0 (stereo
-// pairs from an even circuit), with a few circuits to spare.
+// pairs from an even circuit). The secondary destination of each watched destination follows them:
+// set 2 under the watched one's number, named "Sec <number>", as wide, on the next circuits. A few
+// circuits are left to spare.
 class tcEmulatedTrellContent
 {
 public:
@@ -188,7 +191,8 @@ public:
     const std::vector<uint32_t>& DestinationIds() const { return m_destinationIds; }
 
 private:
-    void AddSignalLists(const tcTrellInfo& info);
+    // Returns the output circuits the unit has.
+    uint16_t AddSignalLists(const tcTrellInfo& info);
     void AddAes67Devices();
 
     tcEmulatedTrellConfig m_config;

@@ -39,6 +39,15 @@ constexpr uint32_t MakeSigId(uint32_t unit, uint32_t deviceType, uint32_t set, u
     return unit << 22 | (deviceType & 0x3F) << 16 | (set & 0x7F) << 9 | (number & 0x1FF);
 }
 
+// A destination watched for silence has a secondary path: the destination with the same unit,
+// device type and number in this set.
+constexpr uint32_t kSigSetSilenceSecondary = 2;
+
+constexpr uint32_t SilenceSecondaryId(uint32_t id)
+{
+    return MakeSigId(SigIdUnit(id), SigIdDeviceType(id), kSigSetSilenceSecondary, SigIdNumber(id));
+}
+
 // Device type codes.
 constexpr uint32_t kSigDevTrell = 0;
 constexpr uint32_t kSigDevSurface = 1;

@@ -30,8 +30,6 @@ constexpr uint32_t kDirectionSource = 1;
 constexpr uint32_t kDirectionDestination = 0;
 // The Details pane's kind of a destination.
 constexpr int kDetailsDestination = 1;
-// A watched destination's secondary path is its namesake in this set.
-constexpr uint32_t kSecondarySet = 2;
 constexpr int kThresholdScale = 100;
 
 // The words of the meter datagram's silence record, by their use here.
@@ -228,8 +226,7 @@ bool tcSqSilenceDetectDlg::LoadSignals(uint32_t dstId)
         qCDebug(lcApp, "GetSignal failed, Primary SD id = %d", int(dstId));
         return false;
     }
-    const uint32_t secondaryId =
-        MakeSigId(SigIdUnit(dstId), SigIdDeviceType(dstId), kSecondarySet, SigIdNumber(dstId));
+    const uint32_t secondaryId = SilenceSecondaryId(dstId);
     if (!m_context.db.GetSignal(kDirectionDestination, secondaryId, m_secondary))
         qCDebug(lcApp, "GetSignal failed, Secondary SD id = %d", int(secondaryId));
     return true;

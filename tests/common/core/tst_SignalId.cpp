@@ -10,6 +10,8 @@ private slots:
     void fields_data();
     void fields();
     void buildCutsFieldsToWidth();
+    void silenceSecondaryReplacesOnlyTheSet_data();
+    void silenceSecondaryReplacesOnlyTheSet();
     void deviceTypeName_data();
     void deviceTypeName();
     void deviceTypeMapMatchesNames();
@@ -63,6 +65,24 @@ void tst_SignalId::buildCutsFieldsToWidth()
     QCOMPARE(MakeSigId(1024, 0, 0, 0), 0u);
     QCOMPARE(MakeSigId(3, UINT32_MAX, 0, 0), 0x00FF0000u);
     QCOMPARE(MakeSigId(0, 0, UINT32_MAX, 0), 0x0000FE00u);
+}
+
+void tst_SignalId::silenceSecondaryReplacesOnlyTheSet_data()
+{
+    QTest::addColumn<uint>("primary");
+    QTest::addColumn<uint>("secondary");
+    QTest::newRow("set 0") << MakeSigId(3, 0, 0, 2) << MakeSigId(3, 0, 2, 2);
+    QTest::newRow("set 1, last number") << MakeSigId(3, 0, 1, 511) << MakeSigId(3, 0, 2, 511);
+    QTest::newRow("every other field full")
+        << MakeSigId(1023, 63, 127, 511) << MakeSigId(1023, 63, 2, 511);
+    QTest::newRow("already the secondary") << MakeSigId(7, 4, 2, 1) << MakeSigId(7, 4, 2, 1);
+}
+
+void tst_SignalId::silenceSecondaryReplacesOnlyTheSet()
+{
+    QFETCH(uint, primary);
+    QFETCH(uint, secondary);
+    QCOMPARE(SilenceSecondaryId(primary), secondary);
 }
 
 void tst_SignalId::deviceTypeName_data()

@@ -124,8 +124,10 @@ void tst_tcAES67InfoDlgUnits::studioStageBox()
     const tcEmulatedAes67Device& device = host->aes67Devices.front();
     QCOMPARE(m_emulator->Sources(host->unitId).size(),
              size_t(host->sourceCount + device.sourceCount));
-    QCOMPARE(m_emulator->Destinations(host->unitId).size(),
-             size_t(host->destinationCount + device.destinationCount));
+    // Its own destinations, the secondary of each it watches for silence, and the box's.
+    QCOMPARE(
+        m_emulator->Destinations(host->unitId).size(),
+        size_t(host->destinationCount + host->silenceEntries.size() + device.destinationCount));
 
     m_window->resize(1280, 800);
     const QTreeWidgetItem* item = ShowInfoPage(host->unitId, device.info.deviceNumber);

@@ -6,6 +6,9 @@
 
 #include <QtTest>
 
+#include <QStringList>
+
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -113,6 +116,7 @@ class tst_tcEmulatedSilenceDetect : public QObject
     Q_OBJECT
 
 private slots:
+    void watchedDestinationsAreListedWithTheirSecondaries();
     void thresholdAtTheLimit_data();
     void thresholdAtTheLimit();
     void silentOnlyOnceTheDelayHasPassed_data();
@@ -125,6 +129,59 @@ private slots:
     void manualSwitch();
     void unitWithoutTheCapabilityTakesNothing();
 };
+
+// Each watched destination is listed with its secondary: set 2 under its number, as wide, on
+// circuits after the unit's own, which the announcement counts with the spare; an entry for a
+// destination the unit lacks gives none, and the AES67 device's destinations stay after them.
+void tst_tcEmulatedSilenceDetect::watchedDestinationsAreListedWithTheirSecondaries()
+{
+    tcEmulatedTrellConfig config = Config(Entry());
+    tcIddK7Gui::tcSilenceEntry mono = Entry();
+    // Out 1 carries a logic circuit, which its secondary does not take.
+    mono.dstId = MakeSigId(kUnit, kSigDevTrell, 0, 1);
+    tcIddK7Gui::tcSilenceEntry missing = Entry();
+    missing.dstId = MakeSigId(kUnit, kSigDevTrell, 0, 9);
+    config.silenceEntries = {mono, missing, Entry()};
+    tcEmulatedAes67Device device;
+    device.info.deviceNumber = 1;
+    device.destinationCount = 1;
+    config.aes67Devices = {device};
+    const tcUnit unit(config);
+
+    const std::vector<tcDstSignal> listed = unit.lists.Destinations();
+    QStringList names;
+    for (const tcDstSignal& dst : listed)
+        names << QString::fromStdString(dst.GetName());
+    QCOMPARE(names, QStringList({"Out 1", "Out 2", "Out 3", "Out 4", "Sec 1", "Sec 2", "A5-1D01"}));
+    std::vector<uint32_t> ids;
+    for (const tcDstSignal& dst : listed)
+        ids.push_back(dst.id);
+    QCOMPARE(ids, unit.content.DestinationIds());
+    QVERIFY(std::is_sorted(ids.begin(), ids.end()));
+
+    const tcDstSignal& single = listed[4];
+    const tcDstSignal& stereo = listed[5];
+    QCOMPARE(single.id, MakeSigId(kUnit, kSigDevTrell, 2, 1));
+    QCOMPARE(stereo.id, MakeSigId(kUnit, kSigDevTrell, 2, 2));
+    QCOMPARE(int(single.width), 1);
+    QCOMPARE(int(stereo.width), 2);
+    // Out 4 ends on circuit 7; the stereo pair starts on an even circuit.
+    QCOMPARE(int(single.channels[0].circuit), 8);
+    QCOMPARE(int(single.channels[0].card), 0);
+    QCOMPARE(int(stereo.channels[0].circuit), 10);
+    QCOMPARE(int(stereo.channels[1].circuit), 11);
+    QCOMPARE(unit.content.Announcement().info.outputCircuits, uint16_t(12 + 8));
+    QCOMPARE(int(listed[0].lio[0].inUse), 1);
+    for (const tcDstSignal& secondary : {single, stereo}) {
+        QCOMPARE(int(secondary.silence), 0);
+        QCOMPARE(secondary.GetLocation(), listed[1].GetLocation());
+        QCOMPARE(int(secondary.lio[0].inUse), 0);
+        QCOMPARE(secondary.connectedSource, kNoSignal);
+    }
+    QCOMPARE(int(listed[0].silence), 1);
+    QCOMPARE(int(listed[1].silence), 1);
+    QCOMPARE(int(listed[2].silence), 0);
+}
 
 // Below the threshold is silent; at it is not.
 void tst_tcEmulatedSilenceDetect::thresholdAtTheLimit_data()

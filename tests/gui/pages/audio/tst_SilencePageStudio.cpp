@@ -1,18 +1,21 @@
 // The Silence Detect page in the main window over the demo studio's Studio B, which watches its
-// second destination: the page lists it with the unit's settings, and the studio's meter datagrams
-// through the programme's dropout show it turning silent with the unit failing over, then playing
-// again and the unit failing back, in pictures for a person to look at.
+// second destination: the page lists it with the unit's settings and names its secondary path,
+// and the studio's meter datagrams through the programme's dropout show it turning silent with the
+// unit failing over, then playing again and the unit failing back, in pictures for a person to
+// look at.
 #include "gui/pages/audio/tcSqSilenceDetectDlg.h"
 
 #include "gui/app/tcAppGlobal.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/mainwindow/tcK7AppWidget.h"
 #include "gui/mainwindow/tcK7TabSets.h"
+#include "tests/support/tcDebugCapture.h"
 #include "tests/support/tcFindChild.h"
 #include "tests/support/tcWindowTestCase.h"
 #include "tools/k7studio/StudioScript.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -55,6 +58,7 @@ void tst_SilencePageStudio::studioDestinationFallsSilentAndRecovers()
     const auto& table = *Child<QTableWidget>(page, "tableWidget_DstSignals");
     QVERIFY(tcWindowTestFixture::WaitFor([&] { return table.rowCount() == 1; }));
     QCOMPARE(table.item(0, 0)->text(), QString("Out 2"));
+    tcDebugCapture capture;
     page.SelectSignal(table.item(0, 0)->data(tcSqSilenceDetectDlg::kRoleSigId).toUInt());
     QVERIFY(tcWindowTestFixture::WaitFor([&] {
         return Child<QSpinBox>(page, "spinBox_FailedThreshold")->value() == -40 &&
@@ -63,6 +67,11 @@ void tst_SilencePageStudio::studioDestinationFallsSilentAndRecovers()
     }));
     QVERIFY(Child<QCheckBox>(page, "checkBox_AutoFailover")->isChecked());
     QVERIFY(Child<QCheckBox>(page, "checkBox_AutoFailback")->isChecked());
+    // The unit lists the watched destination's secondary path, which the page names.
+    QVERIFY(Child<QLabel>(page, "label_Primary")->text().endsWith(" - Out 2"));
+    QCOMPARE(Child<QLabel>(page, "label_Secondary")->text(), QString("Sec: No SRC - Sec 2"));
+    const QStringList failed = capture.Take().filter(QStringLiteral("GetSignal failed"));
+    QVERIFY2(failed.isEmpty(), qPrintable(failed.join('\n')));
 
     const auto silent = [&] {
         return table.item(0, 0)->data(tcSqSilenceDetectDlg::kRoleSilent).toBool();

@@ -19,6 +19,7 @@
 #include "gui/mainwindow/tcK7TabSets.h"
 #include "gui/mainwindow/tcMainDocks.h"
 #include "tests/support/DotHue.h"
+#include "tests/support/tcDebugCapture.h"
 #include "tests/support/tcWindowTestCase.h"
 
 #include <QCheckBox>
@@ -86,6 +87,7 @@ private slots:
 
     void statusFromMeterDatagrams();
     void showsTheUnitsSettings();
+    void labelsNameBothPaths();
     void applySendsTheSettings();
     void changeReachesTheUnit();
     void silenceFollowsTheUnitsLevels();
@@ -272,6 +274,22 @@ void tst_tcSqSilenceDetectDlgUnits::showsTheUnitsSettings()
     QCOMPARE(entries.size(), size_t(1));
     QCOMPARE(entries[0].dstId, m_watched);
     QCOMPARE(Shown(), QString("-30 2 5 1 0"));
+}
+
+// The unit lists the watched destination's secondary, so the page names both paths and loads both
+// records without complaint.
+void tst_tcSqSilenceDetectDlgUnits::labelsNameBothPaths()
+{
+    tcDebugCapture capture;
+    Page().slot_tableClicked();
+    QCOMPARE(Page().Secondary().id, MakeSigId(kUnit, kSigDevTrell, 2, 2));
+    QCOMPARE(Page().findChild<QLabel*>(QStringLiteral("label_Primary"))->text(),
+             QString("Pri: No SRC - Out 2"));
+    QCOMPARE(Page().findChild<QLabel*>(QStringLiteral("label_Secondary"))->text(),
+             QString("Sec: No SRC - Sec 2"));
+    const QStringList failed = capture.Take().filter(QStringLiteral("GetSignal failed"));
+    QVERIFY2(failed.isEmpty(), qPrintable(failed.join('\n')));
+    SavePage("tcSqSilenceDetectDlg-paths.png");
 }
 
 // The page's limits reach the unit, whose answer the page shows, and shows again after a reload
