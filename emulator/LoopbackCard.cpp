@@ -1,5 +1,7 @@
 #include "emulator/LoopbackCard.h"
 
+#include <QUdpSocket>
+
 QNetworkInterface LoopbackCard()
 {
     for (const QNetworkInterface& card : QNetworkInterface::allInterfaces()) {
@@ -7,4 +9,10 @@ QNetworkInterface LoopbackCard()
             return card;
     }
     return {};
+}
+
+bool BindUnitSender(QUdpSocket& socket, uint32_t address)
+{
+    return socket.bind(QHostAddress(address), 0) ||
+           socket.bind(QHostAddress(QHostAddress::LocalHost), 0);
 }

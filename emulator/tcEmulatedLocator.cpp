@@ -1,6 +1,7 @@
 #include "emulator/tcEmulatedLocator.h"
 
 #include "common/core/SettingsMessages.h"
+#include "emulator/LoopbackCard.h"
 #include "emulator/tcEmulatedTrell.h"
 
 #include <QMutexLocker>
@@ -41,8 +42,6 @@ bool IsFactoryReset(const tcString& value, const tcDevInfo& record)
     const std::string expected = ":" + std::to_string(record.IdentityCrc()) + ":f:";
     return command.compare(0, expected.size(), expected) == 0;
 }
-
-const QHostAddress kLoopback(QHostAddress::LocalHost);
 
 } // namespace
 
@@ -197,15 +196,14 @@ void tcEmulatedLocator::Report(const tcEmulatedTrell& unit, const tcDevInfo& rec
     Send(unit, record, oldCrc, QHostAddress(QHostAddress::Broadcast), kLocatorPort);
 }
 
-// From the unit's own address, so that the program lists the unit there. The emulated units live
-// on lo: one told an address this machine does not have sends from 127.0.0.1 instead. A broadcast
-// sent on lo reaches the program, whose locator sockets bind the wildcard address (tcUdp) as
-// on any card; a socket bound to 127.0.0.1 itself would hear no broadcast at all.
+// From the unit's own address, so that the program lists the unit there (see BindUnitSender). A
+// broadcast sent on lo reaches the program, whose locator sockets bind the wildcard address (tcUdp)
+// as on any card; a socket bound to 127.0.0.1 itself would hear no broadcast at all.
 void tcEmulatedLocator::Send(const tcEmulatedTrell& unit, const tcDevInfo& record, uint32_t oldCrc,
                              const QHostAddress& to, uint16_t port)
 {
     QUdpSocket socket;
-    if (!socket.bind(QHostAddress(record.GetIp(kIpAddr)), 0) && !socket.bind(kLoopback, 0)) {
+    if (!BindUnitSender(socket, record.GetIp(kIpAddr))) {
         qWarning("emulated unit %u: no socket to answer the locator from",
                  unit.Content().Config().unitId);
         return;

@@ -22,14 +22,12 @@ const QHostAddress kMeterGroup(QStringLiteral("238.38.38.39"));
 constexpr quint16 kMeterPort = 52002;
 constexpr uint32_t kLocalHost = 0x7F000001;
 
-// Sends from `source`, the sending unit's address; from 127.0.0.1 when this machine does not have
-// it (a record of a unit never added may name any address).
+// Sends from `source`, the sending unit's address (see BindUnitSender).
 bool Multicast(uint32_t source, const std::vector<uint8_t>& datagram,
                const QHostAddress& group = kAnnounceGroup, uint16_t port = kAnnouncePort)
 {
     QUdpSocket socket;
-    if (!socket.bind(QHostAddress(source), 0) &&
-        !socket.bind(QHostAddress(QHostAddress::LocalHost), 0))
+    if (!BindUnitSender(socket, source))
         return false;
     socket.setMulticastInterface(LoopbackCard());
     socket.setSocketOption(QAbstractSocket::MulticastLoopbackOption, 1);

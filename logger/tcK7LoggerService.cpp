@@ -36,6 +36,12 @@ bool describe_adapter(const tcNetworkAdapter& adapter, std::string& line)
     return usable;
 }
 
+// Cards without a hardware address (loopback, tunnels) read as the zero MAC.
+bool IsZeroMac(const uint8_t* mac)
+{
+    return std::all_of(mac, mac + kMacBytes, [](uint8_t byte) { return byte == 0; });
+}
+
 } // namespace
 
 bool GetAdapterIpByMac(const uint8_t* mac, std::string& ip, const tfListAdapters& listAdapters)
@@ -141,10 +147,9 @@ uint32_t tcK7LoggerService::find_interface(const tcK7LoggerSettings& settings)
     // Cards without a hardware address (loopback, tunnels) all read as zero, so neither a text
     // that is no MAC nor a zero MAC may pick one of them by it: a zero MAC names such a card only
     // together with the card's address.
-    if (!TryParseMac(macText, mac) ||
-        std::all_of(mac, mac + kMacBytes, [](uint8_t byte) { return byte == 0; })) {
-        const uint32_t address =
-            TryParseMac(macText, mac) ? card_without_hardware_address(settings.address) : 0;
+    const bool parsed = TryParseMac(macText, mac);
+    if (!parsed || IsZeroMac(mac)) {
+        const uint32_t address = parsed ? card_without_hardware_address(settings.address) : 0;
         if (address != 0) {
             LogError("NIC Address: %s (a card without a hardware address)\n",
                      Ipv4ToStr(address).c_str());
@@ -180,8 +185,7 @@ uint32_t tcK7LoggerService::card_without_hardware_address(const std::string& add
     if (address.empty())
         return 0;
     for (const tcNetworkAdapter& adapter : m_listAdapters()) {
-        if (adapter.ipAddress == address && std::all_of(adapter.mac.begin(), adapter.mac.end(),
-                                                        [](uint8_t byte) { return byte == 0; }))
+        if (adapter.ipAddress == address && IsZeroMac(adapter.mac.data()))
             return ParseIpv4Str(address);
     }
     return 0;
