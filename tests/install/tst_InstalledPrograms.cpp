@@ -2,12 +2,12 @@
 // program from there as a shell runs a command found through PATH (argument 0 only the name),
 // with the current folder elsewhere: each finds what it needs under the prefix.
 #include "common/platform/ServiceControl.h"
+#include "emulator/tcUnitEmulator.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/tcAppTestEnvironment.h"
 
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
@@ -90,6 +90,7 @@ private slots:
     void initTestCase();
     void eachFileGoesInItsPlace();
     void helmsviewReadsItsInstalledData();
+    void helmsviewStartsWithAdvancedControlsBesideUnits();
     void loggerServiceRunsTheInstalledProgram();
     void installHelperMakesTheIniFile();
 
@@ -112,6 +113,19 @@ private:
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.setWorkingDirectory(m_env.Path("work"));
         process.start("/bin/sh", QStringList{"-c", "exec \"$0\" \"$@\"", program} + arguments);
+    }
+    // The output of a started program until it holds `line`, the program ends or kRunMs pass;
+    // the test's own objects go on running meanwhile.
+    static QByteArray OutputUntil(QProcess& program, const QByteArray& line)
+    {
+        QByteArray output;
+        static_cast<void>(QTest::qWaitFor(
+            [&] {
+                output += program.readAll();
+                return output.contains(line) || program.state() != QProcess::Running;
+            },
+            kRunMs));
+        return output;
     }
     tcRun Run(const QString& program, const QStringList& arguments,
               const QProcessEnvironment& environment) const
@@ -186,14 +200,7 @@ void tst_InstalledPrograms::helmsviewReadsItsInstalledData()
     });
     Start(program, "Helmsview", {"-data", m_env.Path("data")}, Environment());
     QVERIFY(program.waitForStarted(kRunMs));
-    QByteArray output;
-    QElapsedTimer clock;
-    clock.start();
-    while (!output.contains("Asking for the login") && clock.elapsed() < kRunMs &&
-           program.state() == QProcess::Running) {
-        program.waitForReadyRead(100);
-        output += program.readAll();
-    }
+    const QByteArray output = OutputUntil(program, "Asking for the login");
     QVERIFY2(output.contains("Asking for the login"), output.constData());
 
     const std::set<QString>& opened = watch.Opened();
@@ -203,6 +210,54 @@ void tst_InstalledPrograms::helmsviewReadsItsInstalledData()
         for (const char* name : {"styles", "3picons", "surfaceicons"})
             QVERIFY2(!QFileInfo::exists(folder + '/' + name), qPrintable(folder + '/' + name));
     }
+}
+
+// With advanced controls on, the installed program builds its Locator page, which pings as it is
+// made; units that answer the locator at once are heard while the window is still being built, and
+// the program reaches its login with its window whole.
+void tst_InstalledPrograms::helmsviewStartsWithAdvancedControlsBesideUnits()
+{
+    // Both keys, as the preferences page saves them (the older one decides), and the card the
+    // units answer on, where the install helper writes it.
+    QSettings preferences(m_env.Path("config") + "/Quillfaire/K7.conf", QSettings::IniFormat);
+    preferences.setValue("EnableAdvancedControls", 1);
+    preferences.setValue("ManualMasterPref", true);
+    preferences.sync();
+    const QString iniPath = m_env.Path("common") + "/Quillfaire/Helmsview/helmsview.ini";
+    QSettings ini(iniPath, QSettings::IniFormat);
+    ini.setValue("Network/NIC Address", "127.0.0.1");
+    ini.setValue("Network/NIC MAC Address", "00:00:00:00:00:00");
+    ini.sync();
+    const auto restore = qScopeGuard([&] {
+        preferences.clear();
+        preferences.sync();
+        QFile::remove(iniPath);
+    });
+    tcUnitEmulator units;
+    QVERIFY(units.StartLocator());
+    for (const uint16_t id : {2, 3}) {
+        tcEmulatedTrellConfig config;
+        config.unitId = id;
+        config.name = "Stage " + std::to_string(id);
+        QVERIFY(units.AddUnit(config));
+    }
+
+    QProcess program;
+    const auto stop = qScopeGuard([&program] {
+        program.kill();
+        program.waitForFinished(kRunMs);
+    });
+    Start(program, "Helmsview", {"-data", m_env.Path("data")}, Environment());
+    QVERIFY(program.waitForStarted(kRunMs));
+    QByteArray output = OutputUntil(program, "Asking for the login");
+    QVERIFY2(output.contains("Asking for the login"), output.constData());
+    QVERIFY2(output.contains("Building System Locator Window..."), output.constData());
+    // The window lists them under "Detached Trells", if not while it was built then just after.
+    const QByteArray detached = "slot_loc_add_dev_info: detached ipaddr";
+    if (!output.contains(detached))
+        output += OutputUntil(program, detached);
+    QVERIFY2(output.contains(detached), output.constData());
+    QCOMPARE(program.state(), QProcess::Running);
 }
 
 // "-install" records the installed program, which "-start" runs as the service with the common
