@@ -115,6 +115,7 @@ private slots:
     void markersAndCardsComeAndGo();
     void exportsIdLists();
     void detachedUnitsFollowTheLocator();
+    void pcDriverAtThisCardIsWarnedAbout_data();
     void pcDriverAtThisCardIsWarnedAbout();
     void pingCallsCountTheCallingUnit();
     void dragPayloads_data();
@@ -127,6 +128,7 @@ private:
                   bool routeMaster = false);
     void PingCall(uint16_t id);
     void BuildFixture();
+    static tcMainWindowSeams WindowSeams();
     // The fixture with three items in each group whose ids and names sort differently (the
     // inactive units' names are their ids).
     void BuildSortFixture();
@@ -155,9 +157,14 @@ void tst_tcSystemTree::init()
     m_app->pref_manager()->m_trellColors[3] = QColor(Qt::red);
     m_app->pref_manager()->m_trellColors.remove(100);
     m_app->pref_manager()->m_hideOffSurf[12] = true;
-    tcMainWindowSeams windowSeams;
-    windowSeams.driverWarnDelayMs = 20;
-    m_window = MakeWindow(windowSeams);
+    m_window = MakeWindow(WindowSeams());
+}
+
+tcMainWindowSeams tst_tcSystemTree::WindowSeams()
+{
+    tcMainWindowSeams seams;
+    seams.driverWarnDelayMs = 20;
+    return seams;
 }
 
 void tst_tcSystemTree::Announce(uint16_t id, const std::string& name, uint32_t features,
@@ -637,14 +644,29 @@ void tst_tcSystemTree::detachedUnitsFollowTheLocator()
 
 // A ping call counts the unit its header names, with or without a name in the record; a header
 // naming no unit of the range is dropped with one warning.
-// A PC driver that the locator reports at this PC's card address is warned about.
+// A PC driver that the locator reports at this PC's card address is warned about, also when the
+// locator knew it before the window was built (the window takes the locator's list as it builds).
+void tst_tcSystemTree::pcDriverAtThisCardIsWarnedAbout_data()
+{
+    QTest::addColumn<bool>("knownBeforeTheWindow");
+    QTest::newRow("reported to the window") << false;
+    QTest::newRow("known before the window") << true;
+}
+
 void tst_tcSystemTree::pcDriverAtThisCardIsWarnedAbout()
 {
+    QFETCH(bool, knownBeforeTheWindow);
     IddTlnxLocator::tcDevInfo driver;
     driver.SetProduct(tcString("PC Drvr"));
     driver.SetName(tcString("Studio PC"));
     m_fixture.m_asker->m_boxAnswers << QMessageBox::Ignore;
-    m_locator->OnDevInfo(0x7F000001, driver, 0);
+    if (knownBeforeTheWindow) {
+        m_window.reset();
+        m_locator->OnDevInfo(0x7F000001, driver, 0);
+        m_window = MakeWindow(WindowSeams());
+    } else {
+        m_locator->OnDevInfo(0x7F000001, driver, 0);
+    }
     QTRY_COMPARE(m_fixture.m_asker->m_boxes.size(), 1);
     QCOMPARE(m_fixture.m_asker->m_boxes[0].title, QStringLiteral("Local PC Driver Detected"));
     QVERIFY(m_fixture.m_asker->m_boxes[0].text.contains("(Studio PC)"));
