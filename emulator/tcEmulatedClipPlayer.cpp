@@ -8,6 +8,8 @@
 #include <QFileInfo>
 
 #include <cstdint>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -74,15 +76,17 @@ std::vector<tcEmulatedFrame> tcEmulatedClipPlayer::LinkFrames()
 }
 
 // A track outside the list changes nothing; one whose file is gone from the card is an error.
+// The line's bytes are the file's name, as on a unit's card: no encoding stands between them, so
+// a line names the file the program's FTP paths of the same bytes reach.
 void tcEmulatedClipPlayer::PlayLocked(uint16_t track)
 {
     if (track == 0 || track > m_playlist.size())
         return;
-    const QString file = QString::fromLocal8Bit(m_playlist[track - 1u].c_str());
+    std::error_code error;
+    const bool found = std::filesystem::is_regular_file(
+        std::filesystem::path(m_folder) / m_playlist[track - 1u], error);
     m_status.track = track;
-    m_status.state = QFileInfo(QDir(QString::fromStdString(m_folder)), file).isFile()
-                         ? kStatePlaying
-                         : kStateError;
+    m_status.state = found ? kStatePlaying : kStateError;
 }
 
 void tcEmulatedClipPlayer::ReadCardLocked()

@@ -18,7 +18,9 @@
 // none) for track 0; 2 stops, keeping the current track, or taking the given one; 3 plays the
 // track after the current one, the first after the last; 4 reads the card again, stopping the
 // player when its track is no longer in the list. A track past the list is refused. A track whose
-// file is not on the card puts the player in error. The preserve flag of every command is kept.
+// file is not on the card puts the player in error. A line names the file whose name has its bytes
+// (read as one byte a character, as the program reads the playlist). The preserve flag of every
+// command is kept.
 //
 // Its status (message 59) goes out on every accepted link and after each command that changes
 // it. Frames are handled on the emulator's thread; the status may be read from any thread.

@@ -2,7 +2,7 @@
 // past a limit. No entry may be empty, hold a line end or pass the line limit, nor may there be
 // more entries than a track number carries; what was read must be written so that it reads back
 // the same, and the adding rule must take its last entry after the others; every entry is also
-// put to the plain-name rule.
+// put to the plain-name rule, which takes only names of the same bytes in Latin-1 and UTF-8.
 #include "gui/transfer/ClipPlaylist.h"
 
 #include <cstdlib>
@@ -23,7 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (entry.isEmpty() || entry.size() > kClipPlaylistMaxLine ||
             entry.contains(QLatin1Char('\n')) || entry.endsWith(QLatin1Char('\r')))
             std::abort();
-        if (IsPlainClipName(entry) && (entry.contains(QLatin1Char('/')) || entry == ".."))
+        // A plain name is spelled by the same bytes in the playlist and in an FTP path.
+        if (IsPlainClipName(entry) && (entry.contains(QLatin1Char('/')) || entry == ".." ||
+                                       entry.toLatin1() != entry.toUtf8()))
             std::abort();
     }
     const QByteArray written = WriteClipPlaylist(entries);

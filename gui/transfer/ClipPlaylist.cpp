@@ -71,8 +71,7 @@ bool IsPlainClipName(const QString& name)
         return false;
     for (const QChar c : name) {
         const ushort u = c.unicode();
-        const bool control = u < 0x20 || (u >= 0x7F && u < 0xA0);
-        if (control || u > 0xFF || c == QLatin1Char('/') || c == QLatin1Char('\\'))
+        if (u < 0x20 || u > 0x7E || c == QLatin1Char('/') || c == QLatin1Char('\\'))
             return false;
     }
     return true;

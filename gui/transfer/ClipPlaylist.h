@@ -10,11 +10,13 @@
 // The playlist file of a unit's clip player ("playlist.lst" in the player's media folder): one
 // entry per line, each the file name of a clip in that folder, in play order; the same name may
 // occur more than once. The file's characters are Latin-1, one byte each, whatever the local
-// code page, so the page sends WriteClipPlaylist's bytes as they are.
+// code page, so every line the unit wrote is written back with the bytes it had.
 //
-// Lines come from the unit and name files that the page deletes and plays: only entries that
-// pass IsPlainClipName may be used as a file name; the others are shown and written back as
-// they were read, never deleted or played.
+// Lines come from the unit and name files that the page deletes, plays and duplicates, and the
+// page adds the names of the files it uploads: only entries that pass IsPlainClipName may be
+// used as a file name; the others are shown and written back as they were read, never deleted,
+// played or duplicated. A plain name is ASCII, so its playlist line and its path on the unit's
+// FTP server (whose encoding of names is not known) hold the same bytes and name the same file.
 //
 // A playlist past one of the limits below is over-long and refused whole, never cut: a cut name
 // would name another file, and a cut list written back would drop the unit's entries.
@@ -54,8 +56,9 @@ enum class teClipPlaylistLimit {
 [[nodiscard]] teClipPlaylistLimit ClipPlaylistLimitAdding(const QStringList& entries,
                                                           const QString& name);
 
-// A plain base name: not empty, not "." or "..", no "/" or "\", no control character (C0, DEL,
-// C1), every character in Latin-1, at most kClipPlaylistMaxLine of them. Used for playlist
-// entries before a delete or a play, and for the names of uploaded files (a line feed in a name
-// would split a playlist line).
+// A plain base name: not empty, not "." or "..", no "/" or "\", every character printable ASCII
+// (space to "~"), at most kClipPlaylistMaxLine of them. Used for playlist entries before a
+// delete, a play or a duplicate, and for the names of uploaded files (a line feed in a name would
+// split a playlist line; a character beyond ASCII has other bytes in another encoding, so its
+// path on the unit would name another file).
 [[nodiscard]] bool IsPlainClipName(const QString& name);

@@ -433,6 +433,13 @@ QString tcSqAudioPlayerDlg::LimitText(teClipPlaylistLimit limit)
     return QString();
 }
 
+QString tcSqAudioPlayerDlg::NameRuleText()
+{
+    return tr("the unit's clip names are 1 to %1 ASCII characters (letters, digits, spaces and "
+              "punctuation), without \"/\" or \"\\\"")
+        .arg(kClipPlaylistMaxLine);
+}
+
 void tcSqAudioPlayerDlg::onFtpCommandComplete(int command)
 {
     qDebug("onFtpCommandComplete: %d", command);
@@ -537,6 +544,12 @@ void tcSqAudioPlayerDlg::onDuplicateSong()
     if (list.selectedItems().isEmpty() || row < 0 || row >= m_playlist.size())
         return;
     const QString name = list.currentItem()->text();
+    if (!IsPlainClipName(name)) {
+        static_cast<void>(
+            Asker().Box(tcAsker::teBox::Critical, this, tr("Unable to Duplicate"),
+                        tr("\"%1\" cannot be duplicated: %2.").arg(name, NameRuleText())));
+        return;
+    }
     const teClipPlaylistLimit over = ClipPlaylistLimitAdding(m_playlist, name);
     if (over != teClipPlaylistLimit::kNone) {
         static_cast<void>(
@@ -576,6 +589,10 @@ void tcSqAudioPlayerDlg::onRemoveSong()
         // A line that names no plain file of the media folder: the list loses it, no file goes.
         rebuildPlaylist();
         sendPlaylist();
+        static_cast<void>(Asker().Box(
+            tcAsker::teBox::Warning, this, tr("Audio Player"),
+            tr("\"%1\" was taken out of the playlist; its file was left on the card: %2.")
+                .arg(name, NameRuleText())));
         return;
     }
     if (unit != nullptr)
@@ -613,9 +630,15 @@ void tcSqAudioPlayerDlg::PlaySelected()
     }
     // Past the most entries the track number would wrap to none or to another entry.
     static_assert(kClipPlaylistMaxEntries <= UINT16_MAX, "a track number is 16 bits");
-    if (row >= m_playlist.size() || row >= kClipPlaylistMaxEntries ||
-        !IsPlainClipName(m_playlist.at(row))) {
+    if (row >= m_playlist.size() || row >= kClipPlaylistMaxEntries) {
         m_ui->pushButton_play->setChecked(true);
+        return;
+    }
+    if (!IsPlainClipName(m_playlist.at(row))) {
+        m_ui->pushButton_play->setChecked(true);
+        static_cast<void>(
+            Asker().Box(tcAsker::teBox::Critical, this, tr("Unable to Play"),
+                        tr("\"%1\" is not played: %2.").arg(m_playlist.at(row), NameRuleText())));
         return;
     }
     SendControl(Control::kPlayTrack, static_cast<uint16_t>(row + 1));
@@ -707,7 +730,8 @@ QString tcSqAudioPlayerDlg::CheckUpload(const QString& path, quint64& size) cons
     // The name becomes a playlist line and a path on the unit.
     const QString name = QFileInfo(path).fileName();
     if (!IsPlainClipName(name))
-        return tr("The file name cannot be used on the unit.\n\nFile: %1").arg(path);
+        return tr("The file name cannot be used on the unit: %1.\n\nFile: %2")
+            .arg(NameRuleText(), path);
     return CheckWavFile(path, size);
 }
 

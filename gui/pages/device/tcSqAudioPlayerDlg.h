@@ -27,11 +27,13 @@ enum class teClipPlaylistLimit;
 // the unit proxy's FTP client.
 //
 // The page keeps the shown unit by id and looks its proxy up at each use, so a unit the hub drops
-// leaves no dangling pointer. Playlist lines come from the unit: only plain base names are ever
-// deleted or played, other lines are shown and kept. A playlist past the limits of ClipPlaylist.h
-// is refused whole and the operator told which limit; the list shown before a fetch comes back
-// when the fetch fails or is refused, and no edit or upload makes a list past those limits, so
-// every entry has a track number. GUI thread only.
+// leaves no dangling pointer. Playlist lines come from the unit: only plain base names
+// (IsPlainClipName: ASCII) are ever deleted, played, duplicated or uploaded; other lines are shown
+// and written back as the unit wrote them, and the operator is told why when one is refused; a
+// removed one leaves the playlist and its file stays on the card. A playlist past the limits of
+// ClipPlaylist.h is refused whole and the operator told which limit; the list shown before a
+// fetch comes back when the fetch fails or is refused, and no edit or upload makes a list past
+// those limits, so every entry has a track number. GUI thread only.
 class tcSqAudioPlayerDlg : public tcK7TabDialog, public tcK7Page
 {
     Q_OBJECT
@@ -111,8 +113,9 @@ private:
     void ShowCurrentTrack();
     void SendControl(teControl control, uint16_t track);
     // Sends the first of the pending uploads that passes the checks; files refused on the way
-    // are dropped and the queue goes on. False when nothing was sent: the queue is empty, or
-    // was dropped for want of space (the playlist then goes to the unit at once).
+    // (name, WAV check) are dropped and the queue goes on. False when nothing was sent: the queue
+    // is empty, or was dropped at a file the card has no space for (the playlist then goes to the
+    // unit at once) or the playlist no room for (EndUploads then writes it, when it changed).
     bool UploadNext();
     // The upload queue is over: the add button back, the progress hidden and, when the playlist
     // changed, the list written to the unit.
@@ -125,6 +128,8 @@ private:
     void ShowOverLong(teClipPlaylistLimit limit);
     // The limit as the operator reads it after a colon.
     static QString LimitText(teClipPlaylistLimit limit);
+    // Which names the page uses as files on the unit, as the operator reads it after a colon.
+    static QString NameRuleText();
     QString LocalPlaylistPath() const;
 
     std::unique_ptr<Ui::tcSqAudioPlayerDlgClass> m_ui;

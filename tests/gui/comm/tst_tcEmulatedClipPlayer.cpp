@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,8 @@ private slots:
     void controlAtTheTrackLimits_data();
     void controlAtTheTrackLimits();
     void clipMissingFromTheCardIsAnError();
+    void lineNamesTheFileOfItsBytes_data();
+    void lineNamesTheFileOfItsBytes();
     void refreshFollowsTheCard();
     void preserveFlagKeptAndBadFrameTaken();
     void unitWithoutPlayerOrCard();
@@ -186,6 +189,44 @@ void tst_tcEmulatedClipPlayer::clipMissingFromTheCardIsAnError()
     QCOMPARE(Control(player, tcCtl::kPlayNext, 0).size(), size_t(1));
     QCOMPARE(int(player.Status().state), kPlaying);
     QCOMPARE(int(player.Status().track), 1);
+}
+
+// "été.wav" in the playlist's one byte a character and in UTF-8: a line plays the file whose
+// name has the line's bytes, never one that another encoding spells the same.
+void tst_tcEmulatedClipPlayer::lineNamesTheFileOfItsBytes_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("state");
+
+    const QByteArray latin1("\xe9t\xe9.wav");
+    const QByteArray utf8("\xc3\xa9t\xc3\xa9.wav");
+    const int error = tcEmulatedClipPlayer::kStateError;
+    QTest::newRow("Latin-1 line, Latin-1 file") << latin1 << latin1 << kPlaying;
+    QTest::newRow("Latin-1 line, UTF-8 file") << latin1 << utf8 << error;
+    QTest::newRow("UTF-8 line, UTF-8 file") << utf8 << utf8 << kPlaying;
+    QTest::newRow("UTF-8 line, Latin-1 file") << utf8 << latin1 << error;
+}
+
+void tst_tcEmulatedClipPlayer::lineNamesTheFileOfItsBytes()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, file);
+    QFETCH(int, state);
+    const QByteArray path = QFile::encodeName(m_card->path()) + '/' + file;
+    std::FILE* clip = std::fopen(path.constData(), "wb");
+    QVERIFY(clip != nullptr);
+    QCOMPARE(std::fclose(clip), 0);
+    // Out of QDir's reach when the temporary folder goes.
+    const auto removeClip = qScopeGuard([&path] { std::remove(path.constData()); });
+    Write("playlist.lst", "a.wav\n" + line);
+
+    tcEmulatedClipPlayer player(Config());
+    static_cast<void>(player.LinkFrames());
+    QCOMPARE(player.Playlist(), (std::vector<std::string>{"a.wav", line.toStdString()}));
+    QCOMPARE(Control(player, tcCtl::kPlayTrack, 2).size(), size_t(1));
+    QCOMPARE(int(player.Status().state), state);
+    QCOMPARE(int(player.Status().track), 2);
 }
 
 // The card changes over FTP behind the player's back: it notices at a refresh, not before.

@@ -210,10 +210,8 @@ void tst_ClipPlaylist::plainName_data()
     QTest::newRow("spaces") << QStringLiteral("my clip 1.wav") << true;
     QTest::newRow("leading dots") << QStringLiteral("..x.wav") << true;
     QTest::newRow("one space") << QStringLiteral(" ") << true;
-    QTest::newRow("U+00A0") << QString(QChar(0xA0)) << true;
-    QTest::newRow("U+00FF") << QString(QChar(0xFF)) << true;
     QTest::newRow("~") << QStringLiteral("~") << true;
-    QTest::newRow("255 characters") << QString(255, QChar(0xE9)) << true;
+    QTest::newRow("255 characters") << QString(255, 'a') << true;
     QTest::newRow("256 characters") << QString(256, 'a') << false;
     QTest::newRow("empty") << QString() << false;
     QTest::newRow(".") << QStringLiteral(".") << false;
@@ -230,7 +228,10 @@ void tst_ClipPlaylist::plainName_data()
     QTest::newRow("DEL") << QString(QChar(0x7F)) << false;
     QTest::newRow("U+0080") << QString(QChar(0x80)) << false;
     QTest::newRow("U+009F") << QString(QChar(0x9F)) << false;
-    // Not writable in the playlist's one-byte characters.
+    // Beyond ASCII: other bytes in the unit's FTP paths than in its playlist, or none at all.
+    QTest::newRow("U+00A0") << QString(QChar(0xA0)) << false;
+    QTest::newRow("é") << QString::fromUtf8("été.wav") << false;
+    QTest::newRow("U+00FF") << QString(QChar(0xFF)) << false;
     QTest::newRow("U+0100") << QString(QChar(0x100)) << false;
     QTest::newRow("CJK") << QString::fromUtf8("歌.wav") << false;
 }

@@ -4,10 +4,12 @@
 #include "common/core/SignalId.h"
 #include "gui/comm/tcSquare.h"
 #include "gui/comm/tcTrellFtp.h"
+#include "gui/transfer/ClipPlaylist.h"
 #include "gui/widgets/tcVMixBtn.h"
 #include "tests/support/DbTestFixture.h"
 #include "tests/support/PlaylistLines.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/support/WavBytes.h"
 #include "tests/support/tcDebugCapture.h"
 #include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcFindChild.h"
@@ -30,7 +32,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <climits>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -106,8 +111,11 @@ private slots:
     void overLongPlaylistIsRefused_data();
     void overLongPlaylistIsRefused();
     void mostEntriesPlayToTheLastAndTakeNoMore();
+    void duplicateUpToTheMostBytes_data();
+    void duplicateUpToTheMostBytes();
     void removeDeletesOnceAndRewrites();
     void editsWaitForTheFetch();
+    void unsafeLineIsNeitherDeletedNorPlayed_data();
     void unsafeLineIsNeitherDeletedNorPlayed();
     void playingNameCannotBeRemoved();
     void playCommands();
@@ -124,6 +132,8 @@ private slots:
     void refusedFileMidQueueIsSkipped();
     void spaceRunsOutMidQueue_data();
     void spaceRunsOutMidQueue();
+    void playlistLimitEndsTheQueue_data();
+    void playlistLimitEndsTheQueue();
     void pageImage();
 
 private:
@@ -131,6 +141,13 @@ private:
     QString Served(const QString& name) const { return Media() + "/" + name; }
     void Serve(const QString& name, const QByteArray& bytes);
     QByteArray ServedBytes(const QString& name) const;
+    // A file below the media folder named by bytes, as a unit's file system keeps names, whatever
+    // the local encoding makes of them.
+    QByteArray RawPath(const QByteArray& name) const
+    {
+        return QFile::encodeName(Media()) + '/' + name;
+    }
+    [[nodiscard]] bool WriteRaw(const QByteArray& name) const;
     // Unit 12 reports its player; the page hears it as from the hub.
     void Report(uint8_t state, uint16_t track = 0, uint32_t capacity = 64 * kMiB,
                 uint32_t freeSpace = 32 * kMiB, bool initialised = true);
@@ -225,6 +242,12 @@ QByteArray tst_tcSqAudioPlayerDlg::ServedBytes(const QString& name) const
 {
     QFile file(Served(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+bool tst_tcSqAudioPlayerDlg::WriteRaw(const QByteArray& name) const
+{
+    std::FILE* file = std::fopen(RawPath(name).constData(), "wb");
+    return file != nullptr && std::fputs("clip", file) >= 0 && std::fclose(file) == 0;
 }
 
 void tst_tcSqAudioPlayerDlg::Report(uint8_t state, uint16_t track, uint32_t capacity,
@@ -531,6 +554,52 @@ void tst_tcSqAudioPlayerDlg::mostEntriesPlayToTheLastAndTakeNoMore()
     QCOMPARE(Rows().size(), 65535);
 }
 
+// A first line of 200 bytes, a second of `second` bytes, then 16382 lines of 255 bytes, each line
+// with its line feed; the page writes the last without one. Duplicating the first adds its 200
+// bytes and a line feed.
+void tst_tcSqAudioPlayerDlg::duplicateUpToTheMostBytes_data()
+{
+    QTest::addColumn<int>("second");
+    QTest::addColumn<bool>("taken");
+
+    // 201 + 111 + 4193792 - 1 + 201: 4 MiB exactly.
+    QTest::newRow("lands at 4 MiB") << 110 << true;
+    QTest::newRow("one byte past 4 MiB") << 111 << false;
+}
+
+void tst_tcSqAudioPlayerDlg::duplicateUpToTheMostBytes()
+{
+    QFETCH(int, second);
+    QFETCH(bool, taken);
+    const QByteArray first(200, 'f');
+    const QByteArray playlist =
+        first + '\n' + QByteArray(second, 's') + '\n' + PlaylistLines(16382, 255);
+    ReadyWithPlaylist(playlist);
+    QCOMPARE(Rows().size(), 16384);
+    W<QListWidget>("listWidget_playlist").setCurrentRow(0);
+    W<QPushButton>("pushButton_duplicate").click();
+    QCOMPARE(W<QPushButton>("pushButton_apply").isEnabled(), taken);
+    if (!taken) {
+        QCOMPARE(m_asker->m_boxes.size(), 1);
+        QCOMPARE(m_asker->LastBox().title, QStringLiteral("Unable to Duplicate"));
+        QCOMPARE(m_asker->LastBox().text,
+                 QStringLiteral("The playlist cannot take another entry: a playlist file holds at "
+                                "most 4 MiB (4194304 bytes)."));
+        QCOMPARE(Rows().size(), 16384);
+        return;
+    }
+    QCOMPARE(Rows().size(), 16385);
+    // Written, the list is the most a playlist file holds, and reads back whole.
+    m_commands.clear();
+    W<QPushButton>("pushButton_apply").click();
+    QVERIFY(WaitUntil([this] { return m_commands.count() == 2; }, kWaitMs));
+    QVERIFY(WaitIdle());
+    QCOMPARE(ServedBytes(QStringLiteral("playlist.lst")), first + '\n' + playlist.chopped(1));
+    QCOMPARE(ServedBytes(QStringLiteral("playlist.lst")).size(), kClipPlaylistMaxBytes);
+    QVERIFY(WaitUntil([this] { return Rows().size() == 16385; }, kWaitMs));
+    QVERIFY(m_asker->m_boxes.isEmpty());
+}
+
 void tst_tcSqAudioPlayerDlg::removeDeletesOnceAndRewrites()
 {
     Serve(QStringLiteral("b.wav"), "clip");
@@ -575,24 +644,80 @@ void tst_tcSqAudioPlayerDlg::editsWaitForTheFetch()
     QVERIFY(W<QPushButton>("pushButton_add").isEnabled());
 }
 
+// Lines the page cannot use as file names: one that leads out of the media folder, and names
+// beyond ASCII, whose bytes differ with the encoding the unit's FTP server assumes. The bait is
+// what a delete of the line in one encoding or another would take away.
+void tst_tcSqAudioPlayerDlg::unsafeLineIsNeitherDeletedNorPlayed_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("shown");
+    // Below the media folder, as the unit's file system holds the names: bytes.
+    QTest::addColumn<QByteArrayList>("bait");
+
+    QTest::newRow("out of the folder")
+        << QByteArray("../x.wav") << "../x.wav" << QByteArrayList{"../x.wav"};
+    // The playlist's byte for é and the same name in UTF-8.
+    QTest::newRow("Latin-1 name") << QByteArray("\xe9t\xe9.wav") << QString::fromUtf8("été.wav")
+                                  << QByteArrayList{"\xe9t\xe9.wav", "\xc3\xa9t\xc3\xa9.wav"};
+}
+
 void tst_tcSqAudioPlayerDlg::unsafeLineIsNeitherDeletedNorPlayed()
 {
-    QVERIFY(QDir().mkpath(m_served.path() + "/home/square/media"));
-    QFile outside(m_served.path() + "/home/square/media/x.wav");
-    QVERIFY(outside.open(QIODevice::WriteOnly));
-    outside.close();
-    ReadyWithPlaylist("a.wav\n../x.wav");
-    QCOMPARE(Rows(), (QStringList{"a.wav", "../x.wav"}));
+    QFETCH(QByteArray, line);
+    QFETCH(QString, shown);
+    QFETCH(QByteArrayList, bait);
+    // Names the local encoding cannot spell are out of QDir's reach at the next clean-up.
+    const auto removeBait = qScopeGuard([&] {
+        for (const QByteArray& name : bait)
+            std::remove(RawPath(name).constData());
+    });
+    for (const QByteArray& name : bait)
+        QVERIFY(WriteRaw(name));
+    ReadyWithPlaylist("a.wav\n" + line);
+    QCOMPARE(Rows(), (QStringList{"a.wav", shown}));
+    const QString rule = QStringLiteral(
+        "the unit's clip names are 1 to 255 ASCII characters (letters, digits, spaces and "
+        "punctuation), without \"/\" or \"\\\"");
 
     m_commands.clear();
-    W<QListWidget>("listWidget_playlist").setCurrentRow(1);
+    QListWidget& list = W<QListWidget>("listWidget_playlist");
+    list.setCurrentRow(1);
     W<tcVMixBtn>("pushButton_play").click();
     QCOMPARE(m_commands.count(), 0);
+    QCOMPARE(m_asker->LastBox().title, QStringLiteral("Unable to Play"));
+    QCOMPARE(m_asker->LastBox().text, QStringLiteral("\"%1\" is not played: %2.").arg(shown, rule));
 
+    W<QPushButton>("pushButton_duplicate").click();
+    QCOMPARE(m_asker->LastBox().title, QStringLiteral("Unable to Duplicate"));
+    QCOMPARE(m_asker->LastBox().text,
+             QStringLiteral("\"%1\" cannot be duplicated: %2.").arg(shown, rule));
+    QCOMPARE(Rows(), (QStringList{"a.wav", shown}));
+
+    // Kept as the unit wrote it: moved and applied, the line goes back byte for byte.
+    W<QPushButton>("pushButton_up").click();
+    W<QPushButton>("pushButton_apply").click();
+    QVERIFY(WaitUntil([this] { return m_commands.count() == 2; }, kWaitMs));
+    QVERIFY(WaitIdle());
+    QCOMPARE(ServedBytes(QStringLiteral("playlist.lst")), line + "\na.wav");
+    QVERIFY(WaitUntil([&] { return Rows() == QStringList({shown, "a.wav"}); }, kWaitMs));
+
+    // Removed, it leaves the playlist; no file of the card goes with it.
+    QSignalSpy completed(m_units.Square(kUnit), &tcSquare::ftpCommandComplete);
+    list.setCurrentRow(0);
     W<QPushButton>("pushButton_remove").click();
     QVERIFY(WaitUntil([this] { return Rows() == QStringList{"a.wav"}; }, kWaitMs));
     QVERIFY(WaitIdle());
-    QVERIFY(outside.exists());
+    QCOMPARE(m_asker->LastBox().title, QStringLiteral("Audio Player"));
+    QCOMPARE(m_asker->LastBox().text,
+             QStringLiteral("\"%1\" was taken out of the playlist; its file was left on the "
+                            "card: %2.")
+                 .arg(shown, rule));
+    QCOMPARE(m_asker->m_boxes.size(), 3);
+    for (const QList<QVariant>& call : completed)
+        QVERIFY(call.at(0).toInt() != tcTrellFtp::kCodeRemove);
+    struct stat status;
+    for (const QByteArray& name : bait)
+        QVERIFY2(::stat(RawPath(name).constData(), &status) == 0, name.toHex().constData());
     QCOMPARE(ServedBytes(QStringLiteral("playlist.lst")), QByteArray("a.wav"));
 }
 
@@ -800,18 +925,26 @@ void tst_tcSqAudioPlayerDlg::refusedUploads_data()
     QTest::addColumn<int>("bytesPerSample");
     QTest::addColumn<int>("channels");
     QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("22050 Hz") << 22050 << 2 << 2 << QByteArray()
+    const QString name = QStringLiteral("refused.wav");
+    QTest::newRow("22050 Hz") << 22050 << 2 << 2 << QByteArray() << name
                               << "Error: Sample Rate 22050 is not supported!\n\nFile: %1";
     QTest::newRow("24 bit")
-        << 48000 << 3 << 2 << QByteArray()
+        << 48000 << 3 << 2 << QByteArray() << name
         << "Error: Unsupported bits per sample 24, only 16 bit is supported!\n\nFile: %1";
-    QTest::newRow("3 channels") << 48000 << 2 << 3 << QByteArray()
+    QTest::newRow("3 channels") << 48000 << 2 << 3 << QByteArray() << name
                                 << "Error: Unsupported number of channels in file: 3 Max "
                                    "Supported: 2\n\nFile: %1";
-    QTest::newRow("riff in lower case") << 48000 << 2 << 2 << QByteArray("riff")
+    QTest::newRow("riff in lower case") << 48000 << 2 << 2 << QByteArray("riff") << name
                                         << "RIFF tag not found! Invalid wav file!\n\nFile: %1";
+    // A good clip whose name would be a playlist line of other bytes than its path on the unit.
+    QTest::newRow("name beyond ASCII")
+        << 48000 << 2 << 2 << QByteArray() << QString::fromUtf8("été.wav")
+        << "The file name cannot be used on the unit: the unit's clip names are 1 to 255 ASCII "
+           "characters (letters, digits, spaces and punctuation), without \"/\" or "
+           "\"\\\".\n\nFile: %1";
 }
 
 void tst_tcSqAudioPlayerDlg::refusedUploads()
@@ -820,8 +953,9 @@ void tst_tcSqAudioPlayerDlg::refusedUploads()
     QFETCH(int, bytesPerSample);
     QFETCH(int, channels);
     QFETCH(QByteArray, head);
+    QFETCH(QString, name);
     ReadyWithPlaylist("a.wav");
-    const QString path = m_local.filePath("refused.wav");
+    const QString path = m_local.filePath(name);
     QCOMPARE(WriteWave(path, rate, bytesPerSample, channels, 100), QString());
     if (!head.isEmpty()) {
         QFile file(path);
@@ -834,7 +968,7 @@ void tst_tcSqAudioPlayerDlg::refusedUploads()
     QCOMPARE(m_asker->LastBox().title, QStringLiteral("Audio file load error"));
     QCOMPARE(m_asker->LastBox().text, text.arg(path));
     QVERIFY(WaitIdle());
-    QVERIFY(!QFile::exists(Served(QStringLiteral("refused.wav"))));
+    QVERIFY(!QFile::exists(Served(name)));
     QCOMPARE(Rows(), QStringList{"a.wav"});
     QVERIFY(W<QPushButton>("pushButton_add").isEnabled());
 }
@@ -925,6 +1059,61 @@ void tst_tcSqAudioPlayerDlg::spaceRunsOutMidQueue()
     QVERIFY(WaitUntil([&] { return Rows().size() == 1 + sent.size(); }, kWaitMs));
     QCOMPARE(ServedBytes(QStringLiteral("playlist.lst")), playlist);
     QVERIFY(W<QPushButton>("pushButton_add").isEnabled());
+}
+
+// A clip refused because the playlist cannot take its name ends the queue, as a clip refused for
+// space does: the clips after it are not sent, even one whose shorter name would fit, and the
+// playlist goes to the unit with the names sent so far. The playlist is 16383 lines of 255 bytes
+// with their line feeds and a last line of 50 bytes, 206 bytes short of 4 MiB; each clip adds its
+// name and a line feed.
+void tst_tcSqAudioPlayerDlg::playlistLimitEndsTheQueue_data()
+{
+    QTest::addColumn<QList<int>>("names"); // the length of each queued clip's name, in order
+    QTest::addColumn<int>("sent");         // how many of them reach the unit
+
+    QTest::newRow("second lands at 4 MiB") << QList<int>{100, 104, 5} << 2;
+    // The third would still fit.
+    QTest::newRow("second one byte past 4 MiB") << QList<int>{100, 105, 5} << 1;
+    QTest::newRow("first one byte past 4 MiB") << QList<int>{206, 5} << 0;
+}
+
+void tst_tcSqAudioPlayerDlg::playlistLimitEndsTheQueue()
+{
+    QFETCH(QList<int>, names);
+    QFETCH(int, sent);
+    const QByteArray playlist = PlaylistLines(16383, 255) + QByteArray(50, 'z');
+    ReadyWithPlaylist(playlist);
+    QStringList paths;
+    for (int i = 0; i < names.size(); ++i) {
+        const QString name = QString(names[i] - 4, QChar('a' + i)) + ".wav";
+        paths << m_local.filePath(name);
+        QFile clip(paths.last());
+        QVERIFY(clip.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(clip.write(CanonicalWav(tcWavFormat{}, 400)) > 0);
+    }
+
+    m_commands.clear();
+    m_asker->m_fileLists.append(paths);
+    W<QPushButton>("pushButton_add").click();
+    QByteArray expected = playlist;
+    for (const QString& path : paths.mid(0, sent))
+        expected += '\n' + QFileInfo(path).fileName().toLatin1();
+    // The playlist is written, and read back, only when a clip was sent.
+    QVERIFY(WaitUntil([&] { return m_commands.count() == (sent > 0 ? 2 : 0); }, kWaitMs));
+    QVERIFY(WaitIdle());
+    QCOMPARE(m_asker->m_boxes.size(), sent < paths.size() ? 1 : 0);
+    if (sent < paths.size())
+        QCOMPARE(m_asker->LastBox().text,
+                 QStringLiteral("The playlist cannot take another entry: a playlist file holds at "
+                                "most 4 MiB (4194304 bytes).\n\nFile: %1")
+                     .arg(paths.at(sent)));
+    for (int i = 0; i < paths.size(); ++i)
+        QCOMPARE(QFile::exists(Served(QFileInfo(paths[i]).fileName())), i < sent);
+    QCOMPARE(ServedBytes(QStringLiteral("playlist.lst")), expected);
+    QVERIFY(WaitUntil([&] { return Rows().size() == 16384 + sent; }, kWaitMs));
+    QVERIFY(W<QPushButton>("pushButton_add").isEnabled());
+    auto* progress = m_page->findChild<QProgressDialog*>();
+    QVERIFY(progress == nullptr || !progress->isVisible());
 }
 
 void tst_tcSqAudioPlayerDlg::pageImage()
