@@ -1,5 +1,6 @@
-// A signal information CSV file as the operator hands it in: any bytes are read into records.
-// What was read must be written so that it reads back the same records.
+// A signal information CSV file as the operator hands it in: any bytes are read into records, or
+// refused whole with no record kept when a field is over its limit. What was read must be written
+// so that it reads back the same records.
 #include "gui/signals/tcSigInfoCsv.h"
 
 #include <cstdlib>
@@ -26,10 +27,13 @@ bool SameRecords(const tcSigInfoCsv& a, const tcSigInfoCsv& b)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     tcSigInfoCsv first;
-    first.FromBytes(QByteArray(reinterpret_cast<const char*>(data), static_cast<int>(size)));
+    if (!first.FromBytes(QByteArray(reinterpret_cast<const char*>(data), static_cast<int>(size)))) {
+        if (!first.Records().empty())
+            std::abort();
+        return 0;
+    }
     tcSigInfoCsv second;
-    second.FromBytes(first.ToBytes());
-    if (!SameRecords(first, second))
+    if (!second.FromBytes(first.ToBytes()) || !SameRecords(first, second))
         std::abort();
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "gui/crosspoint/tcXpSalvoEditor.h"
 #include "gui/crosspoint/tcXpTable.h"
 #include "gui/crosspoint/tcXpViewModes.h"
+#include "gui/widgets/PreferenceImage.h"
 #include "gui/widgets/XpAxisTables.h"
 #include "gui/widgets/tcFindWidget.h"
 
@@ -183,7 +184,7 @@ void tcXPDlg::BuildForm(const QList<uint32_t>& srcAesErrors)
 void tcXPDlg::slot_pref_color_changed()
 {
     const tcXpColorScheme scheme = m_grid->ModeScheme(m_mode);
-    const QImage logo = scheme.logoImage.isEmpty() ? QImage() : QImage(scheme.logoImage);
+    const QImage logo = ReadPreferenceImage(scheme.logoImage);
     m_corner->setMinimumSize(m_labelWidth, m_labelWidth);
     m_corner->setMaximumSize(m_labelWidth, m_labelWidth);
     m_corner->setPixmap(logo.isNull() ? QPixmap()

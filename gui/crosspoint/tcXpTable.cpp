@@ -3,6 +3,7 @@
 #include "common/core/SharedHelpers.h"
 #include "gui/crosspoint/tcCrossPointCell.h"
 #include "gui/crosspoint/tcXpGridHost.h"
+#include "gui/widgets/PreferenceImage.h"
 #include "gui/widgets/ProgramImages.h"
 #include "gui/widgets/tcPageContext.h"
 #include "gui/widgets/tcPrefManager.h"
@@ -148,7 +149,7 @@ void tcXpTable::slot_prefs_changed()
 {
     m_scheme = ModeScheme(m_mode);
     BuildImages();
-    m_background = m_scheme.bgImage.isEmpty() ? QImage() : QImage(m_scheme.bgImage);
+    m_background = ReadPreferenceImage(m_scheme.bgImage);
     ScaleBackground();
     for (tcCrossPointCell* cell : m_cells)
         cell->ReadThresholds();

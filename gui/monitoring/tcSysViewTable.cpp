@@ -48,8 +48,8 @@ QString tcSysViewTable::RowLine(int row, teTarget target) const
                 continue;
             QString text = shown->index(row, column).data(Qt::DisplayRole).toString();
             if (target == teTarget::File)
-                text = QString::fromStdString(CsvInertCell(text.toStdString()));
-            if (text.contains(QLatin1Char(',')))
+                text = QString::fromStdString(CsvField(CsvInertCell(text.toStdString())));
+            else if (text.contains(QLatin1Char(',')))
                 text = QLatin1Char('"') + text + QLatin1Char('"');
             line += text + QLatin1Char(',');
         }

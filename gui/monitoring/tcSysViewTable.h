@@ -9,11 +9,12 @@ class QPoint;
 // selects every row, saves rows as CSV and copies them. Every text is built from what the view
 // shows: rows as filtered and sorted, hidden columns left out.
 //
-// CSV as the program has always written it: the header line is texts joined by commas; in a row
-// line every field, the last one too, is followed by a comma, and a field holding a comma is put
-// in double quotes (quotes inside are left as they are). Lines end with a line feed. In a file
-// every cell of a row is made inert for spreadsheets first (CsvInertCell); copies keep the values
-// as they are.
+// The header line is texts joined by commas; in a row line every field, the last one too, is
+// followed by a comma. Lines end with a line feed. In a file every cell of a row is written by the
+// rule of every CSV file the program saves: made inert for spreadsheets (CsvInertCell), then
+// quoted with inner quotes doubled when it holds a comma, a quote, a CR or a LF (CsvField), so a
+// unit's name can neither end its record nor leave its field. Copies keep the values as shown; a
+// value holding a comma is put in double quotes, quotes inside left as they are.
 class tcSysViewTable : public QTableView
 {
     Q_OBJECT

@@ -42,7 +42,11 @@ void tcSigInfoActions::Import()
         return;
     tcSigInfoCsv list;
     // A file that cannot be opened gives no records, and the report says nothing was restored.
-    static_cast<void>(list.Load(QFile::encodeName(path).constData()));
+    if (list.Load(QFile::encodeName(path).constData()) == tcSigInfoCsv::kLoadRefused) {
+        static_cast<void>(Asker().Box(tcAsker::teBox::Warning, m_dialogParent,
+                                      tr("Signal Info Import"), list.Refusal()));
+        return;
+    }
     const tcSigInfoImportResult result =
         Exchange().Import(list.Records(), [this](const tcSignal& signal, uint8_t type) {
             emit sig_send_tcp_signal(&signal, type);

@@ -24,7 +24,8 @@ public:
     // Chooser, then the file; a file that cannot be written is told, success stays silent.
     void Export();
     // Chooser, then the records applied; a changed name or location is sent to its unit, and the
-    // "Restore Complete" box gives the counts and the ids not found.
+    // "Restore Complete" box gives the counts and the ids not found. A file over the reader's
+    // limits is refused whole with a box naming the limit, and nothing is applied.
     void Import();
 
 signals:

@@ -72,6 +72,12 @@ void tcXpFileActions::Restore()
         static_cast<void>(Asker().Box(tcAsker::teBox::Information, m_boxParent, kRestoreTitle,
                                       QStringLiteral("Invalid connection file.")));
         return;
+    case teRestoreFileRead::TooLarge:
+        static_cast<void>(
+            Asker().Box(tcAsker::teBox::Information, m_boxParent, kRestoreTitle,
+                        QStringLiteral("Connection file %1 is larger than the limit of %2 bytes.")
+                            .arg(name, QString::number(kMaxRestoreFileBytes))));
+        return;
     case teRestoreFileRead::Read:
         break;
     }

@@ -26,7 +26,8 @@ public:
     // or that it could not.
     void Save();
     // Chooser, question, read; the lines left out go to the log before the records are handed
-    // over. A file that cannot be opened or has another first line is told and hands nothing.
+    // over. A file that cannot be opened, has another first line or is over the size limit is
+    // told and hands nothing.
     void Restore();
 
     // The file name Save uses at `now`.

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QIODevice>
 
+#include <algorithm>
+
 namespace {
 
 const QByteArray kHeader = QByteArrayLiteral("Dst,Src,Lock");
@@ -20,23 +22,50 @@ enum class teLine {
     TooLong,
     // The device gave nothing: its end, or an error.
     Nothing,
+    // The device holds more than kMaxRestoreFileBytes.
+    OverLimit,
 };
 
-// One line without its line end. A line longer than kMaxLine is read past.
-teLine ReadLine(QIODevice& device, QByteArray& line)
+// The lines of a device, each without its line end, up to kMaxRestoreFileBytes + 1 bytes of it.
+class tcLineReader
 {
-    // readLine keeps one byte of its size for a terminating zero.
-    line = device.readLine(kMaxLine + 2);
-    if (line.isEmpty())
-        return teLine::Nothing;
-    if (line.endsWith('\n'))
-        line.chop(1);
-    if (line.size() <= kMaxLine)
-        return teLine::Line;
-    for (QByteArray rest = line; !rest.isEmpty() && !rest.endsWith('\n');)
-        rest = device.readLine(kMaxLine);
-    return teLine::TooLong;
-}
+public:
+    explicit tcLineReader(QIODevice& device) : m_device(device) {}
+
+    // A line longer than kMaxLine is read past.
+    teLine Next(QByteArray& line)
+    {
+        // readLine keeps one byte of its size for a terminating zero.
+        line = Chunk(kMaxLine + 2);
+        if (m_read > kMaxRestoreFileBytes)
+            return teLine::OverLimit;
+        if (line.isEmpty())
+            return teLine::Nothing;
+        if (line.endsWith('\n'))
+            line.chop(1);
+        if (line.size() <= kMaxLine)
+            return teLine::Line;
+        for (QByteArray rest = line; !rest.isEmpty() && !rest.endsWith('\n');) {
+            rest = Chunk(kMaxLine);
+            if (m_read > kMaxRestoreFileBytes)
+                return teLine::OverLimit;
+        }
+        return teLine::TooLong;
+    }
+
+private:
+    // At most `size` - 1 bytes, and never more than one past the limit in all.
+    QByteArray Chunk(qint64 size)
+    {
+        const QByteArray chunk =
+            m_device.readLine(std::min(size, kMaxRestoreFileBytes - m_read + 2));
+        m_read += chunk.size();
+        return chunk;
+    }
+
+    QIODevice& m_device;
+    qint64 m_read = 0;
+};
 
 bool ParseId(const QByteArray& field, uint32_t& id)
 {
@@ -60,11 +89,17 @@ bool ParseRecord(const QByteArray& line, tcRestoreRecord& record)
 
 teRestoreFileRead ReadRestoreLines(QIODevice& device, tcRestoreFile& file)
 {
+    tcLineReader lines(device);
     QByteArray line;
-    if (ReadLine(device, line) != teLine::Line || line != kHeader)
+    const teLine first = lines.Next(line);
+    if (first == teLine::OverLimit)
+        return teRestoreFileRead::TooLarge;
+    if (first != teLine::Line || line != kHeader)
         return teRestoreFileRead::Invalid;
     tcRestoreFile read;
-    for (teLine kind; (kind = ReadLine(device, line)) != teLine::Nothing;) {
+    for (teLine kind; (kind = lines.Next(line)) != teLine::Nothing;) {
+        if (kind == teLine::OverLimit)
+            return teRestoreFileRead::TooLarge;
         tcRestoreRecord record;
         if (kind == teLine::Line && ParseRecord(line, record))
             read.records.push_back(record);
@@ -80,6 +115,8 @@ teRestoreFileRead ReadRestoreFile(const QString& path, tcRestoreFile& file)
     QFile device(path);
     if (!device.open(QIODevice::ReadOnly | QIODevice::Text))
         return teRestoreFileRead::CannotOpen;
+    if (device.size() > kMaxRestoreFileBytes)
+        return teRestoreFileRead::TooLarge;
     return ReadRestoreLines(device, file);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <cstdint>
 #include <vector>
@@ -31,15 +32,25 @@ enum class teRestoreFileRead {
     CannotOpen,
     // The first line is not "Dst,Src,Lock" exactly.
     Invalid,
+    // Longer than kMaxRestoreFileBytes.
+    TooLarge,
 };
+
+// The file is read on the GUI thread, so it is bounded: its longest line is two dotted ids and a
+// flag, 35 bytes with a CR LF, one line per destination. A system has at most 1021 units and a
+// few thousand signals; 4 MiB holds more than 110,000 such lines.
+constexpr qint64 kMaxRestoreFileBytes = 4 * 1024 * 1024;
 
 // The crosspoint save file is text: the line "Dst,Src,Lock", then one line per destination with
 // its id, its source's id (no source: the id text of 0xFFFF) and 1 when locked else 0, parted by
 // commas. Ids are read in either form the program writes (dotted with a ".", else hexadecimal);
 // an empty id stands for 0xFFFF.
 
-// Reads `device` from where it stands to its end. `file` is filled only when the result is Read.
+// Reads `device` from where it stands to its end, taking at most kMaxRestoreFileBytes + 1 bytes
+// of it, so a device that never ends is refused too. `file` is filled only when the result is
+// Read.
 [[nodiscard]] teRestoreFileRead ReadRestoreLines(QIODevice& device, tcRestoreFile& file);
+// A file larger than the limit is refused before any of it is read.
 [[nodiscard]] teRestoreFileRead ReadRestoreFile(const QString& path, tcRestoreFile& file);
 
 // Every destination of the database in ascending id order, with its source and lock.

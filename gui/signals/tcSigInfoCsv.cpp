@@ -6,11 +6,16 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <string>
 
 namespace {
 
-constexpr int kMinFields = 5;
+// Type, id, name, location and user information; a hand-made file may leave commas of the user
+// information unquoted, so what follows the fifth field is part of it.
+constexpr size_t kFields = 5;
+// Room for the mark in front of a field's text as it stands in the file.
+constexpr size_t kMaxReadField = size_t(tcSigInfoCsv::kMaxFieldBytes) + 1;
 
 bool IsBlank(char c)
 {
@@ -19,43 +24,70 @@ bool IsBlank(char c)
 
 // Splits RFC 4180 text into records of fields, one record at a time. Unquoted fields lose the
 // blanks at both ends; quoted ones keep their text exactly, but for carriage returns before a line
-// feed. A missing closing quote runs the field to the end of the text.
+// feed. A missing closing quote runs the field to the end of the text. A record has at most
+// `maxFields` fields: the ones after the last are joined to it, each after a comma. A field never
+// grows past `maxFieldBytes`: the record is then refused.
 class tcCsvReader
 {
 public:
-    explicit tcCsvReader(const QByteArray& text) : m_text(text) {}
+    tcCsvReader(const QByteArray& text, size_t maxFields, size_t maxFieldBytes)
+        : m_text(text), m_maxFields(maxFields), m_maxFieldBytes(maxFieldBytes)
+    {}
 
     bool AtEnd() const { return m_pos >= m_text.size(); }
+    // The physical line the last record began on, from 1.
+    int RecordLine() const { return m_recordLine; }
 
-    std::vector<std::string> NextRecord()
+    // False when a field grew past its limit.
+    [[nodiscard]] bool NextRecord(std::vector<std::string>& fields)
     {
-        std::vector<std::string> fields;
-        for (;;) {
-            fields.push_back(NextField());
-            if (AtEnd())
-                return fields;
-            const char separator = m_text[m_pos++];
-            if (separator == '\n')
-                return fields;
+        fields.clear();
+        m_recordLine = m_line;
+        for (std::string field;;) {
+            if (!NextField(field))
+                return false;
+            if (fields.size() < m_maxFields) {
+                fields.push_back(std::move(field));
+            } else {
+                if (fields.back().size() + 1 + field.size() > m_maxFieldBytes)
+                    return false;
+                fields.back() += ',';
+                fields.back() += field;
+            }
+            if (AtEnd() || Take() == '\n')
+                return true;
         }
     }
 
 private:
-    // Reads up to the next comma or line end, which is left for the caller.
-    std::string NextField()
+    char Take()
     {
-        std::string field;
+        const char c = m_text[m_pos++];
+        if (c == '\n')
+            ++m_line;
+        return c;
+    }
+
+    // Replaces `field` with the text up to the next comma or line end, which is left for the
+    // caller; false when it would grow past the limit.
+    [[nodiscard]] bool NextField(std::string& field)
+    {
+        field.clear();
         while (!AtEnd() && IsBlank(m_text[m_pos]))
             ++m_pos;
         const bool quoted = !AtEnd() && m_text[m_pos] == '"';
         if (quoted) {
             ++m_pos;
-            ReadQuoted(field);
+            if (!ReadQuoted(field))
+                return false;
         }
         // Unquoted text, or whatever follows a closing quote before the separator.
         const size_t unquotedFrom = field.size();
-        while (!AtEnd() && m_text[m_pos] != ',' && m_text[m_pos] != '\n')
+        while (!AtEnd() && m_text[m_pos] != ',' && m_text[m_pos] != '\n') {
+            if (field.size() == m_maxFieldBytes)
+                return false;
             field.push_back(m_text[m_pos++]);
+        }
         if (!AtEnd() && m_text[m_pos] == '\n' && field.size() > unquotedFrom &&
             field.back() == '\r')
             field.pop_back();
@@ -63,16 +95,16 @@ private:
         while (end > unquotedFrom && IsBlank(field[end - 1]))
             --end;
         field.resize(end);
-        return field;
+        return true;
     }
 
-    void ReadQuoted(std::string& field)
+    [[nodiscard]] bool ReadQuoted(std::string& field)
     {
         while (!AtEnd()) {
-            const char c = m_text[m_pos++];
+            const char c = Take();
             if (c == '"') {
                 if (AtEnd() || m_text[m_pos] != '"')
-                    return;
+                    return true;
                 ++m_pos;
             } else if (c == '\n') {
                 // Line ends of any platform read as a line feed; dropping every carriage return
@@ -80,13 +112,26 @@ private:
                 while (!field.empty() && field.back() == '\r')
                     field.pop_back();
             }
+            if (field.size() == m_maxFieldBytes)
+                return false;
             field.push_back(c);
         }
+        return true;
     }
 
     const QByteArray& m_text;
+    const size_t m_maxFields;
+    const size_t m_maxFieldBytes;
     int m_pos = 0;
+    int m_line = 1;
+    int m_recordLine = 1;
 };
+
+// Whether the text a field stands for, without the mark, is within the limit.
+bool TextWithinLimit(const std::string& field)
+{
+    return field.size() < kMaxReadField || CsvInertCellText(field).size() < field.size();
+}
 
 // A name or location cell. CsvQuote drops bytes that are not printable, so the mark is decided on
 // the text it keeps, and goes inside its quotes.
@@ -146,20 +191,37 @@ int tcSigInfoCsv::Save(const char* path) const
 int tcSigInfoCsv::Load(const char* path)
 {
     Clear();
-    QFile file(QString::fromLocal8Bit(path));
+    m_refusal.clear();
+    const QString name = QString::fromLocal8Bit(path);
+    QFile file(name);
     if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    FromBytes(file.readAll());
+        return kLoadCannotOpen;
+    const auto refuse = [this, &name](const QString& why) {
+        m_refusal = QStringLiteral("Signal info file %1 was not read: %2.").arg(name, why);
+        return kLoadRefused;
+    };
+    // The size is asked first: a file past 2 GiB would otherwise read as nothing at all. Reading
+    // one byte past the limit still catches a file that grew in between.
+    const QByteArray bytes =
+        file.size() <= kMaxFileBytes ? file.read(kMaxFileBytes + 1) : QByteArray();
+    if (file.size() > kMaxFileBytes || bytes.size() > kMaxFileBytes)
+        return refuse(QStringLiteral("it is larger than the limit of %1 bytes").arg(kMaxFileBytes));
+    if (!FromBytes(bytes))
+        return refuse(m_refusal);
     return 0;
 }
 
-void tcSigInfoCsv::FromBytes(const QByteArray& bytes)
+bool tcSigInfoCsv::FromBytes(const QByteArray& bytes)
 {
     Clear();
-    tcCsvReader reader(bytes);
+    m_refusal.clear();
+    tcCsvReader reader(bytes, kFields, kMaxReadField);
+    std::vector<std::string> fields;
     while (!reader.AtEnd()) {
-        const std::vector<std::string> fields = reader.NextRecord();
-        if (fields.size() < kMinFields)
+        if (!reader.NextRecord(fields) ||
+            !std::all_of(fields.begin(), fields.end(), TextWithinLimit))
+            return Refuse(reader.RecordLine());
+        if (fields.size() < kFields)
             continue;
         tcSigInfoCsvRec record;
         if (fields[0] == "DST")
@@ -174,11 +236,17 @@ void tcSigInfoCsv::FromBytes(const QByteArray& bytes)
         // The mark comes off before a name is cut to what a signal holds.
         record.name = CopyBounded(CsvInertCellText(fields[2]).c_str());
         record.location = CopyBounded(CsvInertCellText(fields[3]).c_str());
-        // A hand-made file may leave commas of the user information unquoted.
-        std::string userInfo = fields[4];
-        for (size_t i = kMinFields; i < fields.size(); ++i)
-            userInfo += "," + fields[i];
-        record.userInfo = CsvInertCellText(userInfo);
+        record.userInfo = CsvInertCellText(fields[4]);
         Add(record);
     }
+    return true;
+}
+
+bool tcSigInfoCsv::Refuse(int line)
+{
+    Clear();
+    m_refusal = QStringLiteral("line %1 holds a field longer than the limit of %2 bytes")
+                    .arg(line)
+                    .arg(kMaxFieldBytes);
+    return false;
 }

@@ -131,6 +131,16 @@ public:
         m_prefs->Prefs().m_advancedControls = on;
     }
 
+    // Moves `unit` to `address` (host order), as its announcement and its Net Info would say.
+    void SetAddress(int unit, uint32_t address)
+    {
+        tcSquare& square = Unit(unit);
+        const tcIddK7Gui::tcNetInfo& now = square.State().netInfo;
+        square.State().ipAddress = address;
+        square.StoreNetInfo(
+            NetInfo(address, now.element198, now.element199, now.element242, now.element243));
+    }
+
     // Writes a meter datagram of `unit`: temperature and CPU load in tenths, the unit's clock.
     void FeedHealth(int unit, uint16_t temperature, uint16_t cpuTenths)
     {

@@ -12,12 +12,14 @@
 #include "gui/widgets/tcFindWidget.h"
 #include "gui/widgets/tcPrefManager.h"
 #include "tests/support/DbTestFixture.h"
+#include "tests/support/PreferenceImageFiles.h"
 #include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcScriptedAsker.h"
 #include "tests/support/tcTestPageContext.h"
 #include "tests/support/tcTestPrefs.h"
 #include "tests/support/tcXpDialogListener.h"
 
+#include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
@@ -71,6 +73,8 @@ private slots:
     void associatedConnectionTriggers();
     void salvoFrameWithoutRouteMaster();
     void headerClicksShowDetails();
+    void logoWithinThePixelLimit_data();
+    void logoWithinThePixelLimit();
 
 private:
     // Routes destination 0 and unit 600's destination from source 0, destination 1 from source 1;
@@ -688,6 +692,31 @@ void tst_tcXPDlg::headerClicksShowDetails()
     QCOMPARE(details.at(0).at(1).value<quint32>(), m_dialog->SrcModel()->IdAt(3));
     QCOMPARE(details.at(1).at(0).toInt(), 1);
     QCOMPARE(details.at(1).at(1).value<quint32>(), m_dialog->DstModel()->IdAt(2));
+}
+
+void tst_tcXPDlg::logoWithinThePixelLimit_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("at the limit") << PreferenceImageFiles::AtLimit() << true;
+    QTest::newRow("one past the limit") << PreferenceImageFiles::OnePast() << false;
+}
+
+// The corner logo is held to the same pixel limit as the grid's background.
+void tst_tcXPDlg::logoWithinThePixelLimit()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, shown);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("logo.png"));
+    QVERIFY(PreferenceImageFiles::Write(path, size, Qt::darkGreen));
+    m_prefs->Prefs().m_gridColors.logoImage = path;
+    if (!shown)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Image .*/logo.png not shown: "));
+    m_dialog->slot_pref_color_changed();
+    const auto* corner = m_dialog->findChild<QLabel*>(QStringLiteral("label_corner"));
+    QVERIFY(corner != nullptr);
+    QCOMPARE(!corner->pixmap(Qt::ReturnByValue).isNull(), shown);
 }
 
 QTEST_MAIN(tst_tcXPDlg)

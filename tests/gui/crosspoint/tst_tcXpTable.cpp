@@ -6,6 +6,7 @@
 #include "gui/meters/tcMeterMgr.h"
 #include "gui/widgets/tcPrefManager.h"
 #include "tests/support/DbTestFixture.h"
+#include "tests/support/PreferenceImageFiles.h"
 #include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcTestPageContext.h"
 #include "tests/support/tcTestPrefs.h"
@@ -106,6 +107,8 @@ private slots:
     void hoverHighlightsAndAssociations();
     void meterRegistrationsFollowTheCells();
     void mixedGridImages();
+    void backgroundWithinThePixelLimit_data();
+    void backgroundWithinThePixelLimit();
 
 private:
     std::unique_ptr<tcXpTable> MakeGrid(int mode, int rows, int columns);
@@ -450,6 +453,39 @@ void tst_tcXpTable::mixedGridImages()
         for (int row = 0; row < grid->CellCount(); ++row)
             QVERIFY(!grid->CellAt(row)->IsDirty());
     }
+}
+
+void tst_tcXpTable::backgroundWithinThePixelLimit_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("at the limit") << PreferenceImageFiles::AtLimit() << true;
+    QTest::newRow("one past the limit") << PreferenceImageFiles::OnePast() << false;
+}
+
+// A background is decoded only when its header gives no more pixels than the limit; past it the
+// grid has no background and the warning names the file and the limit.
+void tst_tcXpTable::backgroundWithinThePixelLimit()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, shown);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("background.png"));
+    QVERIFY(PreferenceImageFiles::Write(path, size, Qt::blue));
+    m_prefs->Prefs().m_gridColors.bgImage = path;
+    if (!shown)
+        QTest::ignoreMessage(QtWarningMsg,
+                             qPrintable(QStringLiteral("Image %1 not shown: 8283 x 4051 pixels, "
+                                                       "more than the limit of 33554432")
+                                            .arg(path)));
+    auto grid = MakeGrid(tcXpTable::kModeMain, 2, 2);
+    const QImage image = grid->grab().toImage();
+    int blue = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            blue += image.pixelColor(x, y) == QColor(Qt::blue) ? 1 : 0;
+    }
+    QCOMPARE(blue > image.width() * image.height() / 2, shown);
 }
 
 QTEST_MAIN(tst_tcXpTable)

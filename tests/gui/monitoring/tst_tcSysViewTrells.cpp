@@ -11,6 +11,7 @@
 #include "gui/monitoring/tcTrellModel.h"
 #include "gui/monitoring/tcTrellStatusModel.h"
 #include "tests/support/tcFakeHubReader.h"
+#include "tests/support/tcOffscreenLimitsDropped.h"
 #include "tests/support/tcSysViewFixture.h"
 #include "tests/support/tcTestPageContext.h"
 
@@ -23,6 +24,8 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -70,6 +73,8 @@ private slots:
     void masterTextsAndClockKey();
     void boardAndCpuCells();
     void addressesSortAsNumbers();
+    void headerClicksSortAddressesByEveryPart_data();
+    void headerClicksSortAddressesByEveryPart();
     void clockMasterSortsByItsKey();
     void signalCountsAreTakenOncePerFill();
     void columnGroups();
@@ -280,6 +285,47 @@ void tst_tcSysViewTrells::addressesSortAsNumbers()
     QCOMPARE(ColumnTexts(Shown(status), 1), QStringList({"5", "4", "3"}));
     status.Table().sortByColumn(tcTrellStatusModel::kColUptime, Qt::DescendingOrder);
     QCOMPARE(ColumnTexts(Shown(status), 1), QStringList({"4", "3", "5"}));
+}
+
+void tst_tcSysViewTrells::headerClicksSortAddressesByEveryPart_data()
+{
+    QTest::addColumn<bool>("statusPage");
+    QTest::newRow("Trells") << false;
+    QTest::newRow("Trell Status") << true;
+}
+
+// Addresses that differ before their last part, sorted as the operator clicks the header: the
+// first part weighs most, then the second, then the third.
+void tst_tcSysViewTrells::headerClicksSortAddressesByEveryPart()
+{
+    QFETCH(bool, statusPage);
+    m_fixture.SetAddress(tcSysViewFixture::kAlpha, 0xC0A80001);   // 192.168.0.1
+    m_fixture.SetAddress(tcSysViewFixture::kBravo, 0x0A000201);   // 10.0.2.1
+    m_fixture.SetAddress(tcSysViewFixture::kCharlie, 0x0A000105); // 10.0.1.5
+    std::unique_ptr<tcSysViewPage> page;
+    if (statusPage)
+        page = std::make_unique<tcSysViewTrellStatus>(m_fixture.Context());
+    else
+        page = std::make_unique<tcSysViewTrells>(m_fixture.Context());
+    const tcOffscreenLimitsDropped limitsDropped;
+    page->resize(1600, 300);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    QHeaderView& header = *page->Table().horizontalHeader();
+    const int column = tcTrellModel::kColIpAddress;
+    QCOMPARE(column, int(tcTrellStatusModel::kColIpAddress));
+    const QPoint middle(header.sectionViewportPosition(column) + header.sectionSize(column) / 2,
+                        header.height() / 2);
+
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, middle);
+    QCOMPARE(header.sortIndicatorSection(), column);
+    QCOMPARE(header.sortIndicatorOrder(), Qt::AscendingOrder);
+    QCOMPARE(ColumnTexts(Shown(*page), column),
+             QStringList({"10.0.1.5", "10.0.2.1", "192.168.0.1"}));
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, middle);
+    QCOMPARE(header.sortIndicatorOrder(), Qt::DescendingOrder);
+    QCOMPARE(ColumnTexts(Shown(*page), column),
+             QStringList({"192.168.0.1", "10.0.2.1", "10.0.1.5"}));
 }
 
 // The key as a signed number: -1 first, then the primary (110), then an unset preference with a

@@ -3,6 +3,7 @@
 // details pane as the current row changes, and the details button with the splitter.
 #include "gui/monitoring/tcSystemViewDlg.h"
 
+#include "common/core/TextHelpers.h"
 #include "gui/monitoring/tcSysViewPage.h"
 #include "gui/monitoring/tcSysViewTable.h"
 #include "gui/monitoring/tcSysViewTabs.h"
@@ -52,6 +53,8 @@ private slots:
     void saveAllOfTrellStatus();
     void hiddenColumnsAndFilteredRowsAreLeftOut();
     void quotesAndTruthValues();
+    void savedNamesStayInTheirField_data();
+    void savedNamesStayInTheirField();
     void saveSelected_data();
     void saveSelected();
     void saveWritesNothingWhenCancelledOrUnopenable();
@@ -203,8 +206,8 @@ void tst_tcSystemViewDlg::hiddenColumnsAndFilteredRowsAreLeftOut()
     QVERIFY(!lines.at(1).contains("10.0.0.9"));
 }
 
-// Only a comma puts a field in quotes; quotes inside are left as they are. A truth value is written
-// as a word.
+// In a file a field holding a quote is quoted with the quote doubled; a copy keeps the value and
+// quotes only around a comma. A truth value is written as a word.
 void tst_tcSystemViewDlg::quotesAndTruthValues()
 {
     m_fixture.Unit(tcSysViewFixture::kBravo).SetName(QStringLiteral("Say \"hi\""));
@@ -212,9 +215,54 @@ void tst_tcSystemViewDlg::quotesAndTruthValues()
     m_fixture.Unit(tcSysViewFixture::kCharlie).SetConnectionState(0);
     const auto view = MakeView();
     const tcSysViewTable& table = view->Page(1)->Table();
-    QVERIFY(table.RowLine(1, kFile).startsWith("true,4,Say \"hi\","));
-    QVERIFY(table.RowLine(2, kFile).startsWith("false,5,\"A \"b\", c\","));
+    QVERIFY(table.RowLine(1, kFile).startsWith("true,4,\"Say \"\"hi\"\"\","));
+    QVERIFY(table.RowLine(2, kFile).startsWith("false,5,\"A \"\"b\"\", c\","));
+    QVERIFY(table.RowLine(1, kCopy).startsWith("true,4,Say \"hi\","));
+    QVERIFY(table.RowLine(2, kCopy).startsWith("false,5,\"A \"b\", c\","));
     QVERIFY(!view->findChild<QWidget*>("tab"));
+}
+
+void tst_tcSystemViewDlg::savedNamesStayInTheirField_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("formula after a CR") << QStringLiteral("a\r=1+1");
+    QTest::newRow("formula after a LF") << QStringLiteral("b\n=2+2");
+    QTest::newRow("CR LF") << QStringLiteral("c\r\n=3+3");
+    QTest::newRow("breaking out of quotes") << QStringLiteral("\",=4+4,\"");
+    QTest::newRow("a quote and a comma") << QStringLiteral("x\",=5+5");
+    QTest::newRow("a lone quote") << QStringLiteral("\"");
+    QTest::newRow("a formula") << QStringLiteral("=6+6");
+    QTest::newRow("a formula holding a comma") << QStringLiteral("=7,7");
+    QTest::newRow("a number") << QStringLiteral("-6.0");
+}
+
+// A unit's name is whatever bytes it sends: whatever it holds, the saved file has one record per
+// unit with the name in its own field, marked only where a spreadsheet would run it.
+void tst_tcSystemViewDlg::savedNamesStayInTheirField()
+{
+    QFETCH(QString, name);
+    const auto inert = [](const QString& text) {
+        return QString::fromStdString(CsvInertCell(text.toStdString()));
+    };
+    m_fixture.Unit(tcSysViewFixture::kBravo).SetName(name);
+    m_fixture.Unit(tcSysViewFixture::kCharlie).SetName(name + name);
+    const auto view = MakeView();
+    m_asker->m_files << CsvPath();
+    view->Page(1)->Save();
+
+    QList<QStringList> rows;
+    const QString error = ReadCsvByPython(CsvPath(), rows);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(rows.size(), 4);
+    for (int row = 1; row < 4; ++row) {
+        QCOMPARE(rows.at(row).size(), tcTrellStatusModel::kColumnCount + 1);
+        for (const QString& field : rows.at(row))
+            QVERIFY2(field.isEmpty() || !QStringLiteral("=+@\t\r").contains(field.front()),
+                     qPrintable(field));
+    }
+    QCOMPARE(rows.at(1).mid(1, 2), QStringList({"3", "Alpha, West"}));
+    QCOMPARE(rows.at(2).mid(1, 2), QStringList({"4", inert(name)}));
+    QCOMPARE(rows.at(3).mid(1, 2), QStringList({"5", inert(name + name)}));
 }
 
 void tst_tcSystemViewDlg::saveSelected_data()

@@ -7,6 +7,7 @@
 #include "common/core/SignalId.h"
 #include "common/core/SignalLists.h"
 #include "gui/comm/tcCommandSenders.h"
+#include "gui/signals/tcSigInfoCsv.h"
 #include "gui/signals/tcSigUserInfo.h"
 #include "tests/support/HubTestFixture.h"
 #include "tests/support/PythonCsv.h"
@@ -61,6 +62,8 @@ private slots:
     void importOneNameSendsOneMessage();
     void importReport_data();
     void importReport();
+    void importFileSizeLimit_data();
+    void importFileSizeLimit();
 
 private:
     QString Path(const QString& name) const { return m_dir->filePath(name); }
@@ -262,6 +265,64 @@ void tst_tcSigInfoActions::importReport()
         QCOMPARE(
             int(ReceivedSignals<tlDstPList>(*m_hub.m_emulator, unit, kMsgDstSignalList).size()), 0);
     }
+}
+
+void tst_tcSigInfoActions::importFileSizeLimit_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("at the limit") << tcSigInfoCsv::kMaxFileBytes << true;
+    QTest::newRow("one past the limit") << tcSigInfoCsv::kMaxFileBytes + 1 << false;
+    // Made sparse: refused on its size before a byte of it is read.
+    QTest::newRow("past 2 GiB") << (qint64(3) << 30) << false;
+}
+
+// A file of `size` bytes whose last line renames a destination: read whole at the limit, and past
+// it refused with a box naming the limit, nothing applied or sent.
+void tst_tcSigInfoActions::importFileSizeLimit()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, read);
+    const QByteArray record = "DST,6.0.0.2,Monitor,Studio,\"\"\n";
+    QFile file(Path("big.csv"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write(tcSigInfoCsv::kHeader) > 0);
+    // Lines that are no record fill the file up to its last line.
+    const QByteArray filler = QByteArray(1023, 'x') + '\n';
+    if (size <= 2 * tcSigInfoCsv::kMaxFileBytes) {
+        while (size - file.pos() - record.size() >= filler.size())
+            QCOMPARE(file.write(filler), filler.size());
+        const qint64 rest = size - file.pos() - record.size();
+        if (rest > 0)
+            QCOMPARE(file.write(QByteArray(int(rest - 1), 'x') + '\n'), rest);
+        QCOMPARE(file.write(record), record.size());
+    } else {
+        QCOMPARE(file.write(record), record.size());
+        QVERIFY(file.resize(size));
+    }
+    QCOMPARE(file.size(), size);
+    file.close();
+
+    m_asker->m_files = QStringList{file.fileName()};
+    m_actions->Import();
+    tcDstSignal signal;
+    QVERIFY(DbTest::Db().GetSignal(0, Sig(kUnitB, 2), signal));
+    QVERIFY(SendMarkers());
+    const auto sent = ReceivedSignals<tlDstPList>(*m_hub.m_emulator, kUnitB, kMsgDstSignalList);
+    if (read) {
+        QCOMPARE(m_asker->BoxTexts(), QStringList{kRestored.arg(0).arg(1)});
+        QCOMPARE(QString::fromStdString(signal.GetName()), QStringLiteral("Monitor"));
+        QCOMPARE(int(sent.size()), 1);
+        return;
+    }
+    QCOMPARE(m_asker->BoxTexts(),
+             QStringList{QStringLiteral("Signal info file %1 was not read: it is larger than the "
+                                        "limit of 8388608 bytes.")
+                             .arg(file.fileName())});
+    QCOMPARE(m_asker->LastBox().kind, tcAsker::teBox::Warning);
+    QCOMPARE(m_asker->LastBox().title, QStringLiteral("Signal Info Import"));
+    QCOMPARE(QString::fromStdString(signal.GetName()), QStringLiteral("Out 2"));
+    QCOMPARE(int(sent.size()), 0);
 }
 
 QTEST_MAIN(tst_tcSigInfoActions)

@@ -202,6 +202,11 @@ void tst_tcXpFileActions::restore_data()
         << QStringList{"log 0 0 Restore Connections: 2 line(s) of edited.txt skipped", handed};
     QTest::newRow("header only") << "x.txt" << QByteArray("Dst,Src,Lock\n") << int(QMessageBox::Yes)
                                  << QStringList{} << QStringList{"restore "};
+    QTest::newRow("over the size limit")
+        << "big.txt" << good + QByteArray(int(kMaxRestoreFileBytes) + 1 - good.size(), '\n')
+        << int(QMessageBox::Yes)
+        << QStringList{"Connection file big.txt is larger than the limit of 4194304 bytes."}
+        << QStringList{};
 }
 
 void tst_tcXpFileActions::restore()

@@ -53,6 +53,8 @@ private slots:
     void readFile_data();
     void readFile();
     void readFileFromDisk();
+    void sizeLimit_data();
+    void sizeLimit();
     void writeAndReadBack_data();
     void writeAndReadBack();
 
@@ -137,6 +139,59 @@ void tst_XpSaveFile::readFileFromDisk()
     QCOMPARE(Describe(file.records), QStringList{"c00001 ffff 1"});
     QCOMPARE(ReadRestoreFile(dir.filePath(QStringLiteral("missing.txt")), file),
              teRestoreFileRead::CannotOpen);
+}
+
+void tst_XpSaveFile::sizeLimit_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<teRestoreFileRead>("result");
+    QTest::newRow("at the limit") << kMaxRestoreFileBytes << teRestoreFileRead::Read;
+    QTest::newRow("one past the limit") << kMaxRestoreFileBytes + 1 << teRestoreFileRead::TooLarge;
+    // Made sparse: refused on its size before a byte of it is read.
+    QTest::newRow("past 2 GiB") << (qint64(3) << 30) << teRestoreFileRead::TooLarge;
+}
+
+// A file of `size` bytes whose last line is a record, read from disk and, where it was written
+// whole, by the line reader alone, which counts what it takes rather than asking the size: whole
+// at the limit, refused past it with the caller's records left as they were.
+void tst_XpSaveFile::sizeLimit()
+{
+    QFETCH(qint64, size);
+    QFETCH(teRestoreFileRead, result);
+    const QByteArray header("Dst,Src,Lock\n");
+    const QByteArray line("00C00001,0000FFFF,0\n");
+    const QByteArray last("00C00002,FFFF,1");
+    QByteArray content;
+    size_t lines = 0;
+    if (size <= 2 * kMaxRestoreFileBytes) {
+        lines = size_t(size - header.size() - 100) / size_t(line.size());
+        content = header + line.repeated(int(lines));
+        content += last + QByteArray(int(size - content.size() - last.size() - 1), ' ') + '\n';
+        QCOMPARE(content.size(), size);
+    }
+    QTemporaryDir dir;
+    QFile saved(dir.filePath(QStringLiteral("saved.txt")));
+    QVERIFY(saved.open(QIODevice::WriteOnly));
+    QCOMPARE(saved.write(content.isEmpty() ? header : content),
+             content.isEmpty() ? header.size() : size);
+    QVERIFY(saved.resize(size));
+    saved.close();
+
+    tcRestoreFile file{{{1, 2, true}}, 0};
+    QCOMPARE(ReadRestoreFile(saved.fileName(), file), result);
+    if (result != teRestoreFileRead::Read) {
+        QCOMPARE(Describe(file.records), QStringList{"1 2 1"});
+        if (!content.isEmpty()) {
+            QCOMPARE(Read(content, file), result);
+            QCOMPARE(Describe(file.records), QStringList{"1 2 1"});
+        }
+        return;
+    }
+    QCOMPARE(file.records.size(), lines + 1);
+    QCOMPARE(file.skipped, 0);
+    QCOMPARE(Describe({file.records.back()}), QStringList{"c00002 ffff 1"});
+    QCOMPARE(Read(content, file), result);
+    QCOMPARE(file.records.size(), lines + 1);
 }
 
 void tst_XpSaveFile::writeAndReadBack_data()

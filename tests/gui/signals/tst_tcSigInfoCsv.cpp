@@ -46,6 +46,8 @@ private slots:
     void inertCellsReadBack();
     void reading_data();
     void reading();
+    void fieldLimits_data();
+    void fieldLimits();
     void failuresAreReported();
 };
 
@@ -116,7 +118,7 @@ void tst_tcSigInfoCsv::inertCellsReadBack()
                                 "DST,3.0.0.2,'=x,\"'+x\",\"'\t=x", "-y\"", ""}));
 
     tcSigInfoCsv reread;
-    reread.FromBytes(bytes);
+    QVERIFY(reread.FromBytes(bytes));
     QStringList expected = Texts(csv);
     expected[3] = "DST 3.0.0.2 =x|+x|\t=x\n-y";
     QCOMPARE(Texts(reread), expected);
@@ -171,8 +173,74 @@ void tst_tcSigInfoCsv::reading()
     QFETCH(QStringList, expected);
     tcSigInfoCsv csv;
     csv.Add(Rec(tcSigInfoCsvRec::kSrc, 1, "old", "", QString()));
-    csv.FromBytes(file);
+    QVERIFY(csv.FromBytes(file));
     QCOMPARE(Texts(csv), expected);
+}
+
+void tst_tcSigInfoCsv::fieldLimits_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    // Empty when the file reads.
+    QTest::addColumn<QString>("refusal");
+    // The size of the last record's user information when the file reads.
+    QTest::addColumn<int>("userInfoBytes");
+    constexpr int kLimit = tcSigInfoCsv::kMaxFieldBytes;
+    const QByteArray head = QByteArray(tcSigInfoCsv::kHeader) + "DST,3.0.0.1,n,l,\"u\"\n";
+    const QString tooLong =
+        QStringLiteral("line %1 holds a field longer than the limit of 65536 bytes");
+    const auto text = [](int size, char c = 'x') { return QByteArray(size, c); };
+
+    QTest::newRow("user information at the limit")
+        << head + "SRC,3.0.0.1,n,l,\"" + text(kLimit) + "\"\n"
+        << QString() << kLimit;
+    QTest::newRow("user information one past the limit")
+        << head + "SRC,3.0.0.1,n,l,\"" + text(kLimit + 1) + "\"\n"
+        << tooLong.arg(3) << -1;
+    // The mark is not counted: the text the file stands for is.
+    QTest::newRow("a marked text at the limit")
+        << head + "SRC,3.0.0.1,n,l,\"'=" + text(kLimit - 1) + "\"\n"
+        << QString() << kLimit;
+    QTest::newRow("a marked text one past the limit")
+        << head + "SRC,3.0.0.1,n,l,\"'=" + text(kLimit) + "\"\n"
+        << tooLong.arg(3) << -1;
+    QTest::newRow("doubled quotes count once")
+        << head + "SRC,3.0.0.1,n,l,\"" + text(kLimit, '"') + text(kLimit, '"') + "\"\n"
+        << QString() << kLimit;
+    QTest::newRow("unquoted commas joined up to the limit")
+        << head + "SRC,3.0.0.1,n,l," + text(kLimit / 2) + "," + text(kLimit / 2 - 1) + "\n"
+        << QString() << kLimit;
+    QTest::newRow("unquoted commas joined past the limit")
+        << head + "SRC,3.0.0.1,n,l," + text(kLimit / 2) + "," + text(kLimit / 2) + "\n"
+        << tooLong.arg(3) << -1;
+    // Lines inside a quoted field count: the long name starts on line 6.
+    QTest::newRow("a name one past the limit, after a text of three lines")
+        << head + "SRC,3.0.0.2,n,l,\"1\n2\n3\"\nSRC,3.0.0.1," + text(kLimit + 1) + ",l,\"u\"\n"
+        << tooLong.arg(6) << -1;
+    QTest::newRow("a line that is no record, one past the limit") << head + text(kLimit + 1) + "\n"
+                                                                  << tooLong.arg(3) << -1;
+}
+
+// A field is bounded as it is read: one past its limit refuses the whole file, and nothing of it,
+// nor of an earlier read, is kept.
+void tst_tcSigInfoCsv::fieldLimits()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, refusal);
+    QFETCH(int, userInfoBytes);
+    tcSigInfoCsv csv;
+    csv.Add(Rec(tcSigInfoCsvRec::kSrc, 1, "old", "", QString()));
+    QCOMPARE(csv.FromBytes(file), refusal.isEmpty());
+    QCOMPARE(csv.Refusal(), refusal);
+    if (!refusal.isEmpty()) {
+        QVERIFY(csv.Records().empty());
+        return;
+    }
+    QCOMPARE(csv.Records().size(), size_t(2));
+    QCOMPARE(int(csv.Records().back().userInfo.Length()), userInfoBytes);
+    // What was read within the limits is written so that it reads back.
+    tcSigInfoCsv reread;
+    QVERIFY(reread.FromBytes(csv.ToBytes()));
+    QCOMPARE(Texts(reread), Texts(csv));
 }
 
 void tst_tcSigInfoCsv::failuresAreReported()
