@@ -8,20 +8,13 @@
 
 namespace {
 
-QString Quoted(QString value)
-{
-    value.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + value + QLatin1Char('"');
-}
-
 QString Field(const QString& shown, int column, tcLogCsv::teTarget target)
 {
     if (target == tcLogCsv::teTarget::Clipboard)
         return shown;
-    const QString value = QString::fromStdString(CsvInertCell(shown.toStdString()));
-    const bool special = value.contains(QLatin1Char(',')) || value.contains(QLatin1Char('"')) ||
-                         value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'));
-    return column == tcLogModel::kColMessage || special ? Quoted(value) : value;
+    const teCsvQuote quote =
+        column == tcLogModel::kColMessage ? teCsvQuote::kAlways : teCsvQuote::kWhenNeeded;
+    return QString::fromStdString(CsvField(CsvInertCell(shown.toStdString()), quote));
 }
 
 } // namespace
