@@ -114,10 +114,15 @@ tcK7AppWidget::tcK7AppWidget(const tcPageContext& context, QWidget* parent, Qt::
     m_tabs->stacked()->setMinimumWidth(kTabsMinimumWidth);
     setCentralWidget(m_errorPanel);
 
+    // The splash hands events on while the pages are built: whatever the window's slots reach is
+    // made before anything is connected to them, and what reaches them from the hub and the locator
+    // is connected once the pages are there.
     m_detailsHtml =
         std::make_unique<tcDetailsHtml>(m_hub, *this, m_context.db, m_app, m_inactiveTrells);
+    m_driverWatch = new tcLocalDriverWatch(*m_context.logLines, *m_context.nic, this,
+                                           m_seams.driverWarnDelayMs);
+    m_meterFeed = std::make_unique<tcMeterFeed>(m_context.units, m_context.meters, *m_tabs);
     build_docks();
-    build_system_tree();
     resize(600, 600);
     showMaximized();
 
@@ -128,6 +133,7 @@ tcK7AppWidget::tcK7AppWidget(const tcPageContext& context, QWidget* parent, Qt::
     m_tabs->build_tab_windows(
         m_context, m_context.AdvancedControls(),
         [this](const QString& text) { emit sig_splash_message(text, 0); }, m_seams.makePage);
+    build_system_tree();
     m_context.db.ClearSystemTables();
 
     wire_hub();
@@ -147,12 +153,12 @@ tcK7AppWidget::tcK7AppWidget(const tcPageContext& context, QWidget* parent, Qt::
     auto* bkgndTimer = new QTimer(this);
     connect(bkgndTimer, &QTimer::timeout, this, &tcK7AppWidget::slot_bkgnd_timer_update);
     bkgndTimer->start(m_seams.bkgndTimerMs);
-    m_driverWatch = new tcLocalDriverWatch(*m_context.logLines, *m_context.nic, this,
-                                           m_seams.driverWarnDelayMs);
-    m_meterFeed = std::make_unique<tcMeterFeed>(m_context.units, m_context.meters, *m_tabs);
     auto* meterTimer = new QTimer(this);
     connect(meterTimer, &QTimer::timeout, this, &tcK7AppWidget::slot_meter_timer_update);
     meterTimer->start(m_seams.meterTickMs);
+    // Last: a record the locator fetched reaches the tree, the pages and the driver watch.
+    m_treeWiring->wire_locator(*this, *m_context.locator);
+    m_built = true;
 }
 
 tcK7AppWidget::~tcK7AppWidget()
@@ -490,6 +496,12 @@ void tcK7AppWidget::aes67_device_removed(int trellId, int deviceId)
 void tcK7AppWidget::closeEvent(QCloseEvent* event)
 {
     qDebug("CloseEvent");
+    // The close sequence takes down what the constructor builds; until it is built (the splash
+    // hands events on), a close waits for the operator's next try.
+    if (!m_built) {
+        event->ignore();
+        return;
+    }
     // A page that holds the close closes the window again once it let go.
     if (!m_closing && m_systemSet->holds_close()) {
         event->ignore();

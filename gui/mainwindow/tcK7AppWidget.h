@@ -225,6 +225,8 @@ private:
     tcSquareManager& m_hub;
     tcMainWindowSeams m_seams;
     bool m_closing = false;
+    // Set as the constructor ends.
+    bool m_built = false;
     int m_systemId = 0;
     tcDetailsHtml::tcInactiveMap m_inactiveTrells;
 

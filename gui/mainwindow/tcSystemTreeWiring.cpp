@@ -31,7 +31,6 @@ tcSystemTreeWiring::tcSystemTreeWiring(tcK7AppWidget& window, const tcHosts& hos
     m_presence = new tcUnitPresence(*m_tree, *m_deviceItems, *m_detached, hub, context.db,
                                     hosts.tree, inactiveTrells, removeTrellsDelayMs, &window);
     wire_presence(window, context);
-    wire_locator(window, locator);
     if (context.icons != nullptr && context.prefs != nullptr)
         m_versionMarks = std::make_unique<tcVersionMarks>(hub, *context.icons, *context.prefs);
     build_commands(window, hosts, widget, tabs, context);

@@ -23,8 +23,9 @@ struct tcPageContext;
 // The system tree's topic classes (the tree, its device items, the detached units, the units'
 // presence, the navigation to the pages, the context menu and the version marks) and every
 // connection between them, the locator and the main window; the hub's reports reach them through
-// the tab sets' wiring classes. Made once the docks are
-// built and before the page factory runs. The QObjects are children of the window, as the window's
+// the tab sets' wiring classes. Made once the docks and the pages are built; the locator reaches
+// it only from wire_locator on, which the window calls last, once everything the locator's reports
+// lead to exists. The QObjects are children of the window, as the window's
 // slots reach them until it is gone; the tree and the version marks go with this. GUI thread only.
 class tcSystemTreeWiring
 {
@@ -53,9 +54,11 @@ public:
     // Null without icons and preferences.
     tcVersionMarks* version_marks() const { return m_versionMarks.get(); }
 
+    // The locator's reports to the detached units, and the devices it knows already. Once.
+    void wire_locator(tcK7AppWidget& window, tcK7LocatorClient& locator);
+
 private:
     void wire_presence(tcK7AppWidget& window, const tcPageContext& context);
-    void wire_locator(tcK7AppWidget& window, tcK7LocatorClient& locator);
     void build_commands(tcK7AppWidget& window, const tcHosts& hosts, tcSysTreeWidget& widget,
                         tcK7TabSets& tabs, const tcPageContext& context);
 

@@ -2,15 +2,19 @@
 #include "gui/app/tcAppGlobal.h"
 #include "gui/app/tcK7SplashScreen.h"
 #include "gui/mainwindow/tcK7AppWidget.h"
+#include "gui/widgets/tcPrefManager.h"
 #include "tests/support/tcDebugCapture.h"
 #include "tests/support/tcWindowTestCase.h"
 
+#include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QtTest>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -59,6 +63,7 @@ private slots:
     void waitWithoutFigureCentresTheDialog_data();
     void waitWithoutFigureCentresTheDialog();
     void progressWithoutDialogIsOnlyTraced();
+    void advancedStartWhileAUnitAnswersTheLocator();
 
 private:
     void SaveImage(QWidget& widget, const QString& name)
@@ -254,6 +259,47 @@ void tst_StartupProgress::progressWithoutDialogIsOnlyTraced()
     m_app->slot_ShowProgressMsg(QStringLiteral("Exiting..."), 100);
     QCOMPARE(debug.Take(), (QStringList{"tcK7AppWidget::slot_ShowProgressMsg(100%): Exiting...",
                                         "mpProgressDlg is NULL"}));
+}
+
+// A start with advanced controls on beside a unit that answers the locator at once: the Locator
+// page pings as it is made, and the answer is handed on by the splash while the other pages are
+// still being built. The window comes up whole and lists the unit under "Detached Trells".
+void tst_StartupProgress::advancedStartWhileAUnitAnswersTheLocator()
+{
+    tcK7SplashScreen splash(tcK7SplashScreen::VersionLine(QCoreApplication::applicationName()),
+                            QStringLiteral("Copyright Quillfaire. All rights reserved."),
+                            tcK7SplashScreen::Picture());
+    splash.show();
+    m_app->set_splash(&splash);
+    m_app->pref_manager()->m_advancedControls = true;
+    m_locator->init(QStringLiteral("127.0.0.1"));
+    QVERIFY(!m_locator->bind_failed());
+    QVERIFY(m_emulator->StartLocator());
+    QVERIFY(m_emulator->AddUnit(tcWindowTestFixture::UnitConfig(2, "Stage Left")));
+
+    // The page after the Locator page is made only once the locator holds the answer, without
+    // handing events on meanwhile, so that the next splash message is the one that does.
+    bool answered = false;
+    tcMainWindowSeams seams;
+    seams.makePage = [&](int set, int tab) -> tcK7TabDialog* {
+        if (set == tcK7TabSets::kSystemSet && tab == tcK7TabSets::kPreferencesPage) {
+            QElapsedTimer waited;
+            waited.start();
+            while (m_locator->get_dev_list().empty() && waited.elapsed() < 5000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            answered = !m_locator->get_dev_list().empty();
+        }
+        return nullptr;
+    };
+    m_window = MakeWindow(seams);
+    QVERIFY(answered);
+    QVERIFY(m_window->tab_sets().system_page(tcK7TabSets::kLocatorPage) != nullptr);
+    QVERIFY(tcWindowTestFixture::WaitFor([this] {
+        const QTreeWidgetItem* detached =
+            m_window->TreeWiring().tree().find_top_item(DetachedGroup);
+        return detached != nullptr && detached->childCount() == 1;
+    }));
+    HandOverFromSplash(splash, *m_window);
 }
 
 QTEST_MAIN(tst_StartupProgress)
