@@ -225,6 +225,9 @@ void tst_DemoStack::secondStartKeepsWhatTheFirstSaved()
         user.remove("geometry");
         user.setValue("Operator/kept", "yes");
     }
+    // What the last run said is not what this one says.
+    const QString helmsviewOut = m_run.filePath("helmsview.out");
+    QVERIFY(QFile::remove(helmsviewOut));
     QProcess stack;
     const auto stop = qScopeGuard([&stack] {
         if (stack.state() != QProcess::NotRunning) {
@@ -235,7 +238,6 @@ void tst_DemoStack::secondStartKeepsWhatTheFirstSaved()
     StartStack(stack, m_run.path(), false);
     if (QTest::currentTestFailed())
         return;
-    const QString helmsviewOut = m_run.filePath("helmsview.out");
     QVERIFY2(WaitFor([&] { return ReadText(helmsviewOut).contains(" units in the tree, "); },
                      kStackWaitMs),
              qPrintable(ReadText(helmsviewOut) + stack.readAll()));
