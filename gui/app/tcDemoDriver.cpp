@@ -25,6 +25,7 @@
 #include "gui/mainwindow/tcTreeNavigation.h"
 #include "gui/monitoring/tcLogModel.h"
 #include "gui/monitoring/tcSysLogDlg.h"
+#include "gui/pages/audio/tcSqSilenceDetectDlg.h"
 #include "gui/pages/device/tcSqAudioPlayerDlg.h"
 
 #include <QCoreApplication>
@@ -142,11 +143,15 @@ void tcDemoDriver::Poll()
         break;
     case teStep::WaitForSilenceAlarm:
         if (QTreeWidgetItem* alarm = SilenceAlarm()) {
-            SaveAlarms(alarm);
+            ShowSilencePage(alarm);
         } else if (m_polls >= kAlarmGiveUpPolls) {
             qCWarning(lcApp) << "Demo: the Alarms dock listed no silence failure in time";
             Await(teStep::Done);
         }
+        break;
+    case teStep::WaitForSilencePage:
+        if (FailoverShown() || m_polls >= kSettlePolls)
+            SaveAlarms();
         break;
     case teStep::Done:
         break;
@@ -403,11 +408,23 @@ QTreeWidgetItem* tcDemoDriver::SilenceAlarm() const
 }
 
 // As the operator does it: a click on the entry shows the unit's Silence Detect page.
-void tcDemoDriver::SaveAlarms(QTreeWidgetItem* alarm)
+void tcDemoDriver::ShowSilencePage(QTreeWidgetItem* alarm)
 {
-    Await(teStep::Done);
     qCInfo(lcApp).noquote() << "Demo: the Alarms dock lists" << alarm->text(0);
     m_window.Docks().alarms()->slot_itemClicked(alarm, 0);
+    Await(teStep::WaitForSilencePage);
+}
+
+bool tcDemoDriver::FailoverShown() const
+{
+    const auto* page = qobject_cast<const tcSqSilenceDetectDlg*>(
+        m_window.tab_sets().trell_page(tcK7TabSets::kSilenceDetectPage));
+    return page != nullptr && page->SwitchState() == tcSqSilenceDetectDlg::kSwitchSecondary;
+}
+
+void tcDemoDriver::SaveAlarms()
+{
+    Await(teStep::Done);
     SaveWindow(QStringLiteral("alarms"), QStringLiteral("the Alarms dock"));
 }
 

@@ -28,8 +28,8 @@ class tcK7AppWidget;
 //   detached ones (HELMSVIEW_DEMO_DETACHED=<n>, 0 when unset), it says how many devices the page
 //   lists, how many of them claim an address another device claims and which units are detached,
 //   and saves an image ("<file's base name>-locator.png"); last, once the Alarms dock lists a
-//   silence failure, it clicks it, which shows the unit's Silence Detect page, and saves an image
-//   ("<file's base name>-alarms.png").
+//   silence failure, it clicks it, which shows the unit's Silence Detect page, and once the page
+//   shows the unit failed over, saves an image ("<file's base name>-alarms.png").
 // Each step is written to the program's output with "Demo:" ahead. GUI thread only; the window
 // and the application outlive it.
 class tcDemoDriver : public QObject
@@ -54,6 +54,7 @@ private:
         WaitForPlayer,
         WaitForLocator,
         WaitForSilenceAlarm,
+        WaitForSilencePage,
         Done
     };
 
@@ -82,7 +83,10 @@ private:
     void WatchAlarms();
     // The Alarms dock's first silence failure; null while it lists none.
     QTreeWidgetItem* SilenceAlarm() const;
-    void SaveAlarms(QTreeWidgetItem* alarm);
+    void ShowSilencePage(QTreeWidgetItem* alarm);
+    // The unit's Silence Detect page shows its output fed by the secondary path.
+    bool FailoverShown() const;
+    void SaveAlarms();
     // Saves the main window beside the first image ("<base>-<suffix>.png") and says so.
     void SaveWindow(const QString& suffix, const QString& what);
     // Starts polling for `step`; Done stops.
