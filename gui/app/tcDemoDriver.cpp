@@ -150,6 +150,7 @@ void tcDemoDriver::Poll()
         }
         break;
     case teStep::WaitForSilencePage:
+        // The page shows the unit's state from its next meter datagrams on.
         if (FailoverShown() || m_polls >= kSettlePolls)
             SaveAlarms();
         break;
