@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the programs the demo starts (not the tests and benchmarks: test.sh
 # builds those) and runs the demo on this machine's loopback card: K7Logger, a studio of six
-# emulated Trells (K7Studio) and Helmsview on them. Everything they write stays under ./run.
-# Ctrl-C, or closing Helmsview's main window, stops all three. Without a display Helmsview runs on
-# Xvfb and saves an image of its main window to run/helmsview.png, and one of the Audio Player
-# page of the unit that plays clips to run/helmsview-pages.png.
+# emulated Trells and a spare one that only the locator hears (K7Studio) and Helmsview on them.
+# Everything they write stays under ./run. Ctrl-C, or closing Helmsview's main window, stops all
+# three. Without a display Helmsview runs on Xvfb and saves images of its main window to
+# run/helmsview.png and beside it: the Log page, the Audio Player page of the unit that plays
+# clips, the Locator page and the Alarms dock with a silence failure (see scripts/demo-stack).
 #
 # The three run in a private network namespace of this user (no root needed), as the tests do:
 # there `lo` carries multicast and 224.0.0.0/4 is routed to it, so nothing leaves the machine and

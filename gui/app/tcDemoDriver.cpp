@@ -11,7 +11,12 @@
 #include "gui/crosspoint/tcXPDlg.h"
 #include "gui/crosspoint/tcXPModel.h"
 #include "gui/crosspoint/tcXpTable.h"
+#include "gui/discovery/widgets/tcLocatorWidget.h"
+#include "gui/discovery/widgets/tcModelLocator.h"
+#include "gui/discovery/widgets/tcSysLocatorDlg.h"
+#include "gui/mainwindow/tcAlarmWidget.h"
 #include "gui/mainwindow/tcK7AppWidget.h"
+#include "gui/mainwindow/tcMainDocks.h"
 #include "gui/mainwindow/tcSysTreeItemData.h"
 #include "gui/mainwindow/tcSysTreeWidget.h"
 #include "gui/mainwindow/tcSystemSetTopics.h"
@@ -20,11 +25,13 @@
 #include "gui/mainwindow/tcTreeNavigation.h"
 #include "gui/monitoring/tcLogModel.h"
 #include "gui/monitoring/tcSysLogDlg.h"
+#include "gui/pages/audio/tcSqSilenceDetectDlg.h"
 #include "gui/pages/device/tcSqAudioPlayerDlg.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMouseEvent>
+#include <QStringList>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -36,6 +43,8 @@ namespace {
 constexpr int kPollMs = 250;
 // How long the studio and the answer may take before the demo gives up waiting and grabs.
 constexpr int kGiveUpPolls = 240;
+// The studio's programme drops out once a minute: a little longer than that.
+constexpr int kAlarmGiveUpPolls = 75000 / kPollMs;
 // How long the studio must stay whole in the window before the click: a link that comes up clears
 // the unit's master marks until its next announcement.
 constexpr int kSettlePolls = 12;
@@ -67,12 +76,15 @@ std::unique_ptr<tcDemoDriver> tcDemoDriver::FromEnvironment(tcK7AppWidget& windo
     const int units = qEnvironmentVariableIntValue("HELMSVIEW_DEMO_UNITS");
     if (units <= 0)
         return nullptr;
-    return std::make_unique<tcDemoDriver>(window, app, units,
-                                          qEnvironmentVariable("HELMSVIEW_DEMO_GRAB"));
+    return std::make_unique<tcDemoDriver>(
+        window, app, units, std::max(0, qEnvironmentVariableIntValue("HELMSVIEW_DEMO_DETACHED")),
+        qEnvironmentVariable("HELMSVIEW_DEMO_GRAB"));
 }
 
-tcDemoDriver::tcDemoDriver(tcK7AppWidget& window, tcAppGlobal& app, int units, QString grabFile)
-    : m_window(window), m_app(app), m_units(units), m_grabFile(std::move(grabFile))
+tcDemoDriver::tcDemoDriver(tcK7AppWidget& window, tcAppGlobal& app, int units, int detached,
+                           QString grabFile)
+    : m_window(window), m_app(app), m_units(units), m_detached(detached),
+      m_grabFile(std::move(grabFile))
 {
     m_poll.setInterval(kPollMs);
     connect(&m_poll, &QTimer::timeout, this, &tcDemoDriver::Poll);
@@ -94,36 +106,78 @@ void tcDemoDriver::Start()
 void tcDemoDriver::Poll()
 {
     ++m_polls;
-    m_shownPolls = m_step == teStep::WaitForStudio && StudioShown() ? m_shownPolls + 1 : 0;
-    if (m_shownPolls == kSettlePolls) {
-        tcXPDlg* page = m_window.SystemSetTopics().crosspoint_dialog(tcK7TabSets::kCrosspointPage);
-        qCInfo(lcApp).noquote() << QStringLiteral("Demo: %1 units in the tree, %2 sources and %3 "
-                                                  "destinations in the grid")
-                                       .arg(m_units)
-                                       .arg(page->SrcModel()->Count())
-                                       .arg(page->DstModel()->Count());
-        if (m_grabFile.isEmpty()) {
-            m_step = teStep::Done;
-            m_poll.stop();
-            return;
+    const bool late = m_polls >= kGiveUpPolls;
+    switch (m_step) {
+    case teStep::WaitForStudio:
+        m_shownPolls = StudioShown() ? m_shownPolls + 1 : 0;
+        if (m_shownPolls == kSettlePolls)
+            ReachStudio();
+        else if (late)
+            GiveUpOnStudio();
+        break;
+    case teStep::WaitForAnswer:
+        if (AnswerShown()) {
+            tcXPDlg* page =
+                m_window.SystemSetTopics().crosspoint_dialog(tcK7TabSets::kCrosspointPage);
+            Finish(QStringLiteral("routed source 0x%1 to destination 0x%2")
+                       .arg(page->SrcModel()->IdAt(m_column), 8, 16, QLatin1Char('0'))
+                       .arg(page->DstModel()->IdAt(m_row), 8, 16, QLatin1Char('0')));
+        } else if (late) {
+            GiveUpOnStudio();
         }
-        ClickCell();
-    } else if (m_step == teStep::WaitForAnswer && AnswerShown()) {
-        tcXPDlg* page = m_window.SystemSetTopics().crosspoint_dialog(tcK7TabSets::kCrosspointPage);
-        Finish(QStringLiteral("routed source 0x%1 to destination 0x%2")
-                   .arg(page->SrcModel()->IdAt(m_column), 8, 16, QLatin1Char('0'))
-                   .arg(page->DstModel()->IdAt(m_row), 8, 16, QLatin1Char('0')));
-    } else if (m_step == teStep::WaitForLog) {
+        break;
+    case teStep::WaitForLog: {
         const int lines = RelayedStudioLines();
-        if (lines > 0 || m_polls >= kGiveUpPolls)
+        if (lines > 0 || late)
             SaveLogPage(lines);
-    } else if (m_step == teStep::WaitForPlayer) {
-        if (PlayerClipsListed() || m_polls >= kGiveUpPolls)
-            SavePlayerPage();
-    } else if (m_polls >= kGiveUpPolls && m_step != teStep::Done) {
-        qCWarning(lcApp) << "Demo: the studio or the route master's answer did not show up in time";
-        Finish(QString());
+        break;
     }
+    case teStep::WaitForPlayer:
+        if (PlayerClipsListed() || late)
+            SavePlayerPage();
+        break;
+    case teStep::WaitForLocator:
+        m_shownPolls = LocatorListed() ? m_shownPolls + 1 : 0;
+        if (m_shownPolls == kSettlePolls || late)
+            SaveLocatorPage();
+        break;
+    case teStep::WaitForSilenceAlarm:
+        if (QTreeWidgetItem* alarm = SilenceAlarm()) {
+            ShowSilencePage(alarm);
+        } else if (m_polls >= kAlarmGiveUpPolls) {
+            qCWarning(lcApp) << "Demo: the Alarms dock listed no silence failure in time";
+            Await(teStep::Done);
+        }
+        break;
+    case teStep::WaitForSilencePage:
+        // The page shows the unit's state from its next meter datagrams on.
+        if (FailoverShown() || m_polls >= kSettlePolls)
+            SaveAlarms();
+        break;
+    case teStep::Done:
+        break;
+    }
+}
+
+void tcDemoDriver::ReachStudio()
+{
+    tcXPDlg* page = m_window.SystemSetTopics().crosspoint_dialog(tcK7TabSets::kCrosspointPage);
+    qCInfo(lcApp).noquote() << QStringLiteral("Demo: %1 units in the tree, %2 sources and %3 "
+                                              "destinations in the grid")
+                                   .arg(m_units)
+                                   .arg(page->SrcModel()->Count())
+                                   .arg(page->DstModel()->Count());
+    if (m_grabFile.isEmpty()) {
+        Await(teStep::Done);
+        return;
+    }
+    ClickCell();
+}
+
+void tcDemoDriver::GiveUpOnStudio()
+{
+    qCWarning(lcApp) << "Demo: the studio or the route master's answer did not show up in time";
+    Finish(QString());
 }
 
 bool tcDemoDriver::StudioShown() const
@@ -173,8 +227,7 @@ bool tcDemoDriver::AnswerShown() const
 
 void tcDemoDriver::Finish(const QString& routed)
 {
-    m_step = teStep::Done;
-    m_poll.stop();
+    Await(teStep::Done);
     m_routed = routed;
     if (!routed.isEmpty()) {
         qCInfo(lcApp).noquote() << "Demo:" << routed;
@@ -186,9 +239,7 @@ void tcDemoDriver::Finish(const QString& routed)
         qCInfo(lcApp).noquote() << "Demo: saved the main window to" << m_grabFile;
     else
         qCWarning(lcApp).noquote() << "Demo: cannot save the main window to" << m_grabFile;
-    m_step = teStep::WaitForLog;
-    m_polls = 0;
-    m_poll.start();
+    Await(teStep::WaitForLog);
 }
 
 int tcDemoDriver::RelayedStudioLines() const
@@ -216,8 +267,7 @@ int tcDemoDriver::RelayedStudioLines() const
 
 void tcDemoDriver::SaveLogPage(int lines)
 {
-    m_step = teStep::Done;
-    m_poll.stop();
+    Await(teStep::Done);
     if (lines <= 0) {
         qCWarning(lcApp) << "Demo: the studio's relayed lines did not show on the Log page in time";
         ShowPlayerPage();
@@ -229,11 +279,7 @@ void tcDemoDriver::SaveLogPage(int lines)
     tcK7TabDialog* page = m_window.tab_sets().system_page(tcK7TabSets::kLogPage);
     m_window.tab_sets().stacked()->setCurrentIndex(tcK7TabSets::kSystemSet);
     m_window.tab_sets().set_widget(tcK7TabSets::kSystemSet)->setCurrentWidget(page);
-    const QString file = GrabFileBeside(QStringLiteral("log"));
-    if (m_window.grab().save(file))
-        qCInfo(lcApp).noquote() << "Demo: saved the Log page to" << file;
-    else
-        qCWarning(lcApp).noquote() << "Demo: cannot save the Log page to" << file;
+    SaveWindow(QStringLiteral("log"), QStringLiteral("the Log page"));
     ShowPlayerPage();
 }
 
@@ -261,6 +307,7 @@ void tcDemoDriver::ShowPlayerPage()
         unit != 0 ? m_window.TreeWiring().tree().find_unit_item(unit, SystemGroup) : nullptr;
     if (item == nullptr) {
         qCInfo(lcApp) << "Demo: no unit with a clip player in the tree";
+        ShowLocatorPage();
         return;
     }
     m_window.TreeWiring().tree().widget().setCurrentItem(item);
@@ -269,13 +316,12 @@ void tcDemoDriver::ShowPlayerPage()
     QTabWidget* trellSet = m_window.tab_sets().set_widget(tcK7TabSets::kTrellSet);
     if (!trellSet->isTabEnabled(tcK7TabSets::kAudioPlayerPage)) {
         qCWarning(lcApp) << "Demo: the Audio Player tab of unit" << unit << "is disabled";
+        ShowLocatorPage();
         return;
     }
     trellSet->setCurrentWidget(m_window.tab_sets().trell_page(tcK7TabSets::kAudioPlayerPage));
     qCInfo(lcApp).noquote() << "Demo: showing the Audio Player page of unit" << unit;
-    m_step = teStep::WaitForPlayer;
-    m_polls = 0;
-    m_poll.start();
+    Await(teStep::WaitForPlayer);
 }
 
 bool tcDemoDriver::PlayerClipsListed() const
@@ -287,17 +333,120 @@ bool tcDemoDriver::PlayerClipsListed() const
 
 void tcDemoDriver::SavePlayerPage()
 {
-    m_step = teStep::Done;
-    m_poll.stop();
-    if (!PlayerClipsListed()) {
+    Await(teStep::Done);
+    if (PlayerClipsListed())
+        SaveWindow(QStringLiteral("pages"), QStringLiteral("the Audio Player page"));
+    else
         qCWarning(lcApp) << "Demo: the Audio Player page did not list the unit's clips in time";
+    ShowLocatorPage();
+}
+
+tcSysLocatorDlg* tcDemoDriver::LocatorPage() const
+{
+    return qobject_cast<tcSysLocatorDlg*>(
+        m_window.tab_sets().system_page(tcK7TabSets::kLocatorPage));
+}
+
+void tcDemoDriver::ShowLocatorPage()
+{
+    tcSysLocatorDlg* page = LocatorPage();
+    if (page == nullptr) {
+        qCWarning(lcApp) << "Demo: no Locator page: the advanced controls are off";
+        WatchAlarms();
         return;
     }
-    const QString file = GrabFileBeside(QStringLiteral("pages"));
+    m_window.tab_sets().stacked()->setCurrentIndex(tcK7TabSets::kSystemSet);
+    m_window.tab_sets().set_widget(tcK7TabSets::kSystemSet)->setCurrentWidget(page);
+    Await(teStep::WaitForLocator);
+}
+
+bool tcDemoDriver::LocatorListed() const
+{
+    const tcSysLocatorDlg* page = LocatorPage();
+    const QTreeWidgetItem* detached = m_window.TreeWiring().tree().find_top_item(DetachedGroup);
+    return page != nullptr && page->Widget()->Model()->rowCount() >= m_units + m_detached &&
+           detached != nullptr && detached->childCount() >= m_detached;
+}
+
+void tcDemoDriver::SaveLocatorPage()
+{
+    Await(teStep::Done);
+    const tcModelLocator& model = *LocatorPage()->Widget()->Model();
+    int contested = 0;
+    for (int row = 0; row < model.rowCount(); ++row)
+        contested += model.GetEntry(row).conflict != 0 ? 1 : 0;
+    QStringList detached;
+    if (const QTreeWidgetItem* group = m_window.TreeWiring().tree().find_top_item(DetachedGroup)) {
+        for (int child = 0; child < group->childCount(); ++child)
+            detached << group->child(child)->text(0);
+    }
+    qCInfo(lcApp).noquote() << QStringLiteral("Demo: the Locator page lists %1 devices, %2 of "
+                                              "them claiming another's address; Detached Trells "
+                                              "lists %3: %4")
+                                   .arg(model.rowCount())
+                                   .arg(contested)
+                                   .arg(detached.size())
+                                   .arg(detached.join(QStringLiteral(", ")));
+    SaveWindow(QStringLiteral("locator"), QStringLiteral("the Locator page"));
+    WatchAlarms();
+}
+
+void tcDemoDriver::WatchAlarms()
+{
+    qCInfo(lcApp) << "Demo: waiting for a silence failure in the Alarms dock";
+    Await(teStep::WaitForSilenceAlarm);
+}
+
+QTreeWidgetItem* tcDemoDriver::SilenceAlarm() const
+{
+    const tcAlarmWidget* alarms = m_window.Docks().alarms();
+    for (int entry = 0; alarms != nullptr && entry < alarms->topLevelItemCount(); ++entry) {
+        QTreeWidgetItem* item = alarms->topLevelItem(entry);
+        if (item->data(0, tcAlarmWidget::kRoleAlarmKind).toInt() == tcAlarmWidget::kSilenceAlarm)
+            return item;
+    }
+    return nullptr;
+}
+
+// As the operator does it: a click on the entry shows the unit's Silence Detect page.
+void tcDemoDriver::ShowSilencePage(QTreeWidgetItem* alarm)
+{
+    qCInfo(lcApp).noquote() << "Demo: the Alarms dock lists" << alarm->text(0);
+    m_window.Docks().alarms()->slot_itemClicked(alarm, 0);
+    Await(teStep::WaitForSilencePage);
+}
+
+bool tcDemoDriver::FailoverShown() const
+{
+    const auto* page = qobject_cast<const tcSqSilenceDetectDlg*>(
+        m_window.tab_sets().trell_page(tcK7TabSets::kSilenceDetectPage));
+    return page != nullptr && page->SwitchState() == tcSqSilenceDetectDlg::kSwitchSecondary;
+}
+
+void tcDemoDriver::SaveAlarms()
+{
+    Await(teStep::Done);
+    SaveWindow(QStringLiteral("alarms"), QStringLiteral("the Alarms dock"));
+}
+
+void tcDemoDriver::SaveWindow(const QString& suffix, const QString& what)
+{
+    const QString file = GrabFileBeside(suffix);
     if (m_window.grab().save(file))
-        qCInfo(lcApp).noquote() << "Demo: saved the Audio Player page to" << file;
+        qCInfo(lcApp).noquote() << "Demo: saved" << what << "to" << file;
     else
-        qCWarning(lcApp).noquote() << "Demo: cannot save the Audio Player page to" << file;
+        qCWarning(lcApp).noquote() << "Demo: cannot save" << what << "to" << file;
+}
+
+void tcDemoDriver::Await(teStep step)
+{
+    m_step = step;
+    m_polls = 0;
+    m_shownPolls = 0;
+    if (step == teStep::Done)
+        m_poll.stop();
+    else
+        m_poll.start();
 }
 
 QString tcDemoDriver::GrabFileBeside(const QString& suffix) const

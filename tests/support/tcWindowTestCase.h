@@ -6,10 +6,15 @@
 #include "gui/mainwindow/tcSystemSetTopics.h"
 #include "gui/mainwindow/tcSystemTree.h"
 #include "gui/mainwindow/tcSystemTreeWiring.h"
+#include "gui/mainwindow/tcTreeContextMenu.h"
+#include "gui/widgets/tcLocatorOperations.h"
 #include "tests/support/tcWindowTestFixture.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QObject>
 #include <QSettings>
+#include <QStringList>
 
 #include <memory>
 
@@ -72,6 +77,40 @@ protected:
         m_window->TreeWiring().tree().widget().setCurrentItem(item);
         m_window->TreeWiring().navigation().slot_systemTree_itemClicked(item, 0);
         return true;
+    }
+    // The entries of the system tree's menu on `item`, as the operator opens it: one text per
+    // entry, an empty one per separator.
+    QStringList TreeMenu(QTreeWidgetItem* item) const
+    {
+        QStringList texts;
+        m_window->TreeWiring().tree().widget().setCurrentItem(item);
+        QMenu menu;
+        if (m_window->TreeWiring().menu().build_menu(menu)) {
+            for (const QAction* action : menu.actions())
+                texts << action->text();
+        }
+        return texts;
+    }
+    // Chooses the entry of that text from the menu on `item`; false when the menu has none.
+    [[nodiscard]] bool ChooseFromTreeMenu(QTreeWidgetItem* item, const QString& text) const
+    {
+        m_window->TreeWiring().tree().widget().setCurrentItem(item);
+        QMenu menu;
+        if (!m_window->TreeWiring().menu().build_menu(menu))
+            return false;
+        for (QAction* action : menu.actions()) {
+            if (action->text() == text) {
+                m_window->TreeWiring().menu().run_choice(action);
+                return true;
+            }
+        }
+        return false;
+    }
+    // Waits for the locator operation the menu started to end.
+    [[nodiscard]] bool LocatorOperationEnded() const
+    {
+        return tcWindowTestFixture::WaitFor(
+            [this] { return m_window->findChild<tcLocatorOperations*>()->pending() == nullptr; });
     }
     // The Trell set's page at `tab`, of the class the page factory builds there.
     template <class tPage>

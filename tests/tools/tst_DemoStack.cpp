@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QUdpSocket>
 #include <QtTest>
@@ -43,36 +44,56 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs)
 } // namespace
 
 // The demo as run.sh starts it, without a display: the logger, the emulated studio and Helmsview on
-// Qt's offscreen platform. Checked from outside the programs: what the studio's units saw, what
-// the program said, and the logger's files; then SIGINT stops all three.
+// Qt's offscreen platform, then again on the same run folder as run.sh does, on Xvfb. Checked
+// from outside the programs: what the studio's units saw, what the program said, what it saved
+// and the logger's files; a signal stops all three.
 class tst_DemoStack : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QVERIFY(m_run.isValid()); }
     void studioLoggerAndHelmsview();
+    void secondStartKeepsWhatTheFirstSaved();
     void studioUnitsAnswerTheLocator();
+
+private:
+    // Starts the demo on the run folder without a display: on Qt's offscreen platform with
+    // `offscreen`, otherwise on Xvfb.
+    static void StartStack(QProcess& stack, const QString& run, bool offscreen);
+    // The user's settings, where the program keeps its preferences and its window's state.
+    QString UserSettings() const { return m_run.filePath("config/Quillfaire/K7.conf"); }
+
+    QTemporaryDir m_run;
 };
 
-void tst_DemoStack::studioLoggerAndHelmsview()
+void tst_DemoStack::StartStack(QProcess& stack, const QString& run, bool offscreen)
 {
-    QTemporaryDir run;
-    QVERIFY(run.isValid());
-    QProcess stack;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove("DISPLAY");
     environment.remove("WAYLAND_DISPLAY");
     stack.setProcessEnvironment(environment);
     stack.setProcessChannelMode(QProcess::MergedChannels);
+    QStringList arguments = {QStringLiteral(K7_BUILD_DIR), run};
+    if (offscreen)
+        arguments << QStringLiteral("--offscreen");
+    stack.start(QStringLiteral(K7_DEMO_STACK), arguments);
+    QVERIFY(stack.waitForStarted(5000));
+}
+
+void tst_DemoStack::studioLoggerAndHelmsview()
+{
+    const QTemporaryDir& run = m_run;
+    QProcess stack;
     const auto stop = qScopeGuard([&stack] {
         if (stack.state() != QProcess::NotRunning) {
             ::kill(pid_t(stack.processId()), SIGTERM);
             stack.waitForFinished(15000);
         }
     });
-    stack.start(QStringLiteral(K7_DEMO_STACK),
-                {QStringLiteral(K7_BUILD_DIR), run.path(), QStringLiteral("--offscreen")});
-    QVERIFY(stack.waitForStarted(5000));
+    StartStack(stack, run.path(), true);
+    if (QTest::currentTestFailed())
+        return;
 
     const QString helmsviewOut = run.filePath("helmsview.out");
     const QString studioOut = run.filePath("studio.out");
@@ -96,6 +117,12 @@ void tst_DemoStack::studioLoggerAndHelmsview()
             kStackWaitMs),
         qPrintable(ReadText(helmsviewOut) + ReadText(run.filePath("ftp.out"))));
     QVERIFY(QFile::exists(run.filePath("helmsview-pages.png")));
+    // With the advanced controls the demo turns on, the System set has its Locator page.
+    QVERIFY2(
+        WaitFor([&] { return ReadText(helmsviewOut).contains("Demo: saved the Locator page"); },
+                kStackWaitMs),
+        qPrintable(ReadText(helmsviewOut)));
+    QVERIFY(QFile::exists(run.filePath("helmsview-locator.png")));
 
     // Every unit of the studio accepted the program's link and sent its lists, and the grid holds
     // every signal of them.
@@ -123,6 +150,20 @@ void tst_DemoStack::studioLoggerAndHelmsview()
                                     .arg(units)
                                     .arg(sources)
                                     .arg(destinations)),
+             qPrintable(helmsview));
+
+    // The Locator page lists every unit of the studio, the spare one too, none of them claiming
+    // another's address; the spare one, never linked, is the one detached Trell.
+    const QRegularExpressionMatch spare =
+        QRegularExpression(QStringLiteral(R"re(unit \d+ "([^"]+)" \(type \d+\) is not attached)re"))
+            .match(studio);
+    QVERIFY2(spare.hasMatch(), qPrintable(studio));
+    QVERIFY2(helmsview.contains(QRegularExpression(
+                 QStringLiteral("Demo: the Locator page lists %1 devices, 0 of them claiming "
+                                "another's address; Detached Trells lists 1: Trell / [0-9A-F:]{17} "
+                                "/ %2\n")
+                     .arg(units + 1)
+                     .arg(QRegularExpression::escape(spare.captured(1))))),
              qPrintable(helmsview));
 
     // The click on the grid went out as a request, the studio's route master answered it, and
@@ -166,10 +207,52 @@ void tst_DemoStack::studioLoggerAndHelmsview()
         QVERIFY2(::kill(pid_t(pid.toInt()), 0) != 0 && errno == ESRCH, qPrintable(pid));
     }
     QVERIFY(ReadText(studioOut).contains("K7Studio: stopped"));
+
+    // The program saved its preferences and its window's state where it reads them.
+    const QSettings user(UserSettings(), QSettings::IniFormat);
+    QVERIFY(user.value("ManualMasterPref").toBool());
+    QVERIFY(user.contains("geometry"));
+}
+
+// run.sh on the run folder of the last run: the demo comes up again with the advanced controls,
+// keeps what the operator and the program stored in the user's settings, and its stop lets the
+// program save its window's state again before the display goes.
+void tst_DemoStack::secondStartKeepsWhatTheFirstSaved()
+{
+    QVERIFY2(QFile::exists(UserSettings()), "no first run on the folder");
+    {
+        QSettings user(UserSettings(), QSettings::IniFormat);
+        user.remove("geometry");
+        user.setValue("Operator/kept", "yes");
+    }
+    // What the last run said is not what this one says.
+    const QString helmsviewOut = m_run.filePath("helmsview.out");
+    QVERIFY(QFile::remove(helmsviewOut));
+    QProcess stack;
+    const auto stop = qScopeGuard([&stack] {
+        if (stack.state() != QProcess::NotRunning) {
+            ::kill(pid_t(stack.processId()), SIGTERM);
+            stack.waitForFinished(15000);
+        }
+    });
+    StartStack(stack, m_run.path(), false);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(WaitFor([&] { return ReadText(helmsviewOut).contains(" units in the tree, "); },
+                     kStackWaitMs),
+             qPrintable(ReadText(helmsviewOut) + stack.readAll()));
+    QVERIFY(ReadText(helmsviewOut).contains("Building System Locator Window..."));
+
+    QCOMPARE(::kill(pid_t(stack.processId()), SIGTERM), 0);
+    QVERIFY(stack.waitForFinished(15000));
+    const QSettings user(UserSettings(), QSettings::IniFormat);
+    QCOMPARE(user.value("Operator/kept").toString(), QString("yes"));
+    QVERIFY(user.value("ManualMasterPref").toBool());
+    QVERIFY2(user.contains("geometry"), qPrintable(ReadText(helmsviewOut)));
 }
 
 // The studio alone: a ping to every unit, broadcast as the program sends it, is answered by each of
-// the six units with its record, from the address the record gives.
+// the six units and the spare one with its record, from the address the record gives.
 void tst_DemoStack::studioUnitsAnswerTheLocator()
 {
     QProcess studio;
@@ -227,12 +310,12 @@ void tst_DemoStack::studioUnitsAnswerTheLocator()
                     addresses.insert(answer.senderAddress().toString());
                 }
             }
-            return macs.size() == 6;
+            return macs.size() == 7;
         },
         10000));
     QVERIFY(macs.contains(QStringLiteral("02:00:00:00:00:01")));
     // Each from an address of its own, so the Locator page marks no conflict.
-    QCOMPARE(addresses.size(), 6);
+    QCOMPARE(addresses.size(), 7);
 }
 
 QTEST_GUILESS_MAIN(tst_DemoStack)

@@ -229,12 +229,10 @@ tcEmulatedSystemValues StudioSystemSettings()
 
 // Studio B watches its second destination (stereo, on output circuits 2 and 3) for silence: it
 // fails over to the secondary path after 5 s below -40 dBFS and back once the programme has
-// played again for 10 s. The programme there drops out for the last 40 of every 300 ticks.
+// played again for 10 s. The programme there drops out now and then (kStudioDropoutTicks).
 constexpr uint16_t kSilenceStudio = 3;
 constexpr uint32_t kWatchedOutput = 2;
 constexpr std::array<size_t, 2> kWatchedCircuits = {2, 3};
-constexpr int kDropoutCycleTicks = 300;
-constexpr int kDropoutTicks = 40;
 // The destinations' level block (64 entries) in the meter datagram.
 constexpr uint8_t kOutputMeterType = 4;
 constexpr uint8_t kLevelBlockFormat = 1;
@@ -262,7 +260,7 @@ std::vector<uint8_t> OutputLevels(uint16_t unitId, int tick)
     for (size_t k = 0; k < levels.size(); ++k)
         levels[k] = uint8_t(175 + std::lround(40 * std::sin(0.15 * tick + 0.5 * double(k))));
     if (unitId == kSilenceStudio &&
-        tick % kDropoutCycleTicks >= kDropoutCycleTicks - kDropoutTicks) {
+        tick % kStudioDropoutCycleTicks >= kStudioDropoutCycleTicks - kStudioDropoutTicks) {
         for (const size_t circuit : kWatchedCircuits)
             levels[circuit] = 0;
     }
@@ -341,6 +339,11 @@ std::vector<tcEmulatedTrellConfig> StudioUnits()
     units[0].featureFlags2 |= tcTrellInfo::kFeature2Ptp;
     units[1].featureFlags |= tcTrellInfo::kFeatureClockReference;
     return units;
+}
+
+tcEmulatedTrellConfig StudioDetachedUnit()
+{
+    return Unit(7, "Spare", 4, 8, 4);
 }
 
 std::string StudioLogText(int turn)

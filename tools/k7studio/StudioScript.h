@@ -19,6 +19,10 @@ class tcUnitEmulator;
 // second destination for silence; the Talkback unit plays clips from its card.
 std::vector<tcEmulatedTrellConfig> StudioUnits();
 
+// The spare unit in the rack: it answers the locator only, announces nothing and is never linked,
+// so the program lists it under "Detached Trells", from its own address beside the others'.
+tcEmulatedTrellConfig StudioDetachedUnit();
+
 // The text of a unit's log line ("<module>: [<level>] ..."), a different one each turn.
 std::string StudioLogText(int turn);
 
@@ -38,11 +42,17 @@ uint32_t StudioUptime(uint16_t unitId, int tick);
 // from Mar 14 2026, 09:30:15, one second per five ticks, as its uptime does.
 std::vector<uint8_t> StudioMeterRecords(uint16_t unitId, int tick);
 
+// Studio B's watched destination drops out for the last kStudioDropoutTicks of every
+// kStudioDropoutCycleTicks meter ticks: 15 s of every minute at the studio's meter interval. It
+// fails after 5 s of silence and stays failed for the remaining 10 s, twice the period at which
+// the program looks for failures to list in its Alarms dock, so every dropout reaches the dock.
+constexpr int kStudioDropoutCycleTicks = 300;
+constexpr int kStudioDropoutTicks = 75;
+
 // StudioMeterRecords of `unit` at `tick`, and for a unit that detects silence its output levels
 // and the status its detector in `emulator` gives on them, the unit's clock at `tick` times
-// `meterMs`. Studio B's watched destination drops out for the last 40 of every 300 ticks (8 s of a
-// minute at the studio's meter interval): it turns silent and the unit fails over, then fails back
-// once it has played again for a while.
+// `meterMs`. Through a dropout the watched destination turns silent and the unit fails over, then
+// fails back once it has played again for a while.
 std::vector<uint8_t> StudioUnitMeterRecords(tcUnitEmulator& emulator,
                                             const tcEmulatedTrellConfig& unit, int tick,
                                             int meterMs);

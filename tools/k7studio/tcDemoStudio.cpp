@@ -17,7 +17,8 @@ QString Hex(uint32_t id)
 } // namespace
 
 tcDemoStudio::tcDemoStudio(tfReport report, tcStudioTimings timings)
-    : m_report(std::move(report)), m_timings(timings), m_units(StudioUnits())
+    : m_report(std::move(report)), m_timings(timings), m_units(StudioUnits()),
+      m_detached(StudioDetachedUnit())
 {
     // The clip player's card is a folder that the demo makes and serves over FTP.
     const std::string card = qEnvironmentVariable(kClipCardVariable).toStdString();
@@ -54,6 +55,13 @@ bool tcDemoStudio::Start()
                      .arg(m_emulator.DestinationIds(unit.unitId).size())
                      .arg(m_emulator.Port(unit.unitId)));
     }
+    if (!m_emulator.AddUnit(m_detached)) {
+        m_report(QStringLiteral("%1 cannot be added").arg(UnitText(m_detached)));
+        return false;
+    }
+    m_report(QStringLiteral("%1 (type %2) is not attached: it answers the locator only")
+                 .arg(UnitText(m_detached))
+                 .arg(m_detached.unitType));
     if (!m_emulator.StartRouteMaster()) {
         m_report(QStringLiteral("the route master cannot listen on 238.38.38.38:52000"));
         return false;
@@ -149,8 +157,11 @@ void tcDemoStudio::ToggleAlarm()
 
 void tcDemoStudio::Watch()
 {
-    for (const tcEmulatedTrellConfig& unit : m_units)
+    for (const tcEmulatedTrellConfig& unit : m_units) {
         WatchUnit(unit);
+        WatchIdentify(unit);
+    }
+    WatchIdentify(m_detached);
     WatchRouteMaster();
 }
 
@@ -196,6 +207,18 @@ void tcDemoStudio::WatchRouteMaster()
                                     "destination %2")
                          .arg(Hex(request.srcId), Hex(request.dstId)));
     }
+}
+
+void tcDemoStudio::WatchIdentify(const tcEmulatedTrellConfig& unit)
+{
+    const bool identifying = m_emulator.IsIdentifying(unit.unitId);
+    bool& was = m_identifying[unit.unitId];
+    if (identifying == was)
+        return;
+    was = identifying;
+    m_report(QStringLiteral("%1 %2").arg(UnitText(unit),
+                                         identifying ? QStringLiteral("identifies itself")
+                                                     : QStringLiteral("stops identifying")));
 }
 
 QString tcDemoStudio::UnitText(const tcEmulatedTrellConfig& unit) const

@@ -28,10 +28,12 @@ struct tcStudioTimings
 // A studio of emulated Trells on this machine's loopback, for the demo: the units of the script
 // announce themselves, accept the desktop program's links, send heartbeats, moving meters and log
 // lines now and then, and raise and clear an alarm now and then; the first plays the route master
-// (salvos included), and a patch is made "elsewhere" now and then. What the units see is reported
-// line by line: each accepted link, each message id a unit receives the first time on a link, and
-// each request the route master answers. The unit with a clip player takes its card's folder from
-// the environment (kClipCardVariable); without it the card is missing. Main thread only.
+// (salvos included), and a patch is made "elsewhere" now and then. Every unit answers the locator,
+// also the script's spare unit, which does nothing else. What the units see is reported line by
+// line: each accepted link, each message id a unit receives the first time on a link, each
+// request the route master answers, and each start and end of a unit identifying itself. The unit
+// with a clip player takes its card's folder from the environment (kClipCardVariable); without it
+// the card is missing. Main thread only.
 class tcDemoStudio : public QObject
 {
 public:
@@ -53,15 +55,20 @@ private:
     void Watch();
     void WatchUnit(const tcEmulatedTrellConfig& unit);
     void WatchRouteMaster();
+    void WatchIdentify(const tcEmulatedTrellConfig& unit);
     QString UnitText(const tcEmulatedTrellConfig& unit) const;
 
     tfReport m_report;
     const tcStudioTimings m_timings;
     tcUnitEmulator m_emulator;
+    // The units that announce themselves, and the spare one, which only answers the locator.
     std::vector<tcEmulatedTrellConfig> m_units;
+    const tcEmulatedTrellConfig m_detached;
     // Per unit: the links counted so far and the message ids received on the current one.
     std::map<int, int> m_links;
     std::map<int, std::set<uint16_t>> m_received;
+    // Per unit: whether it was identifying itself at the last look.
+    std::map<int, bool> m_identifying;
     size_t m_requestsReported = 0;
     int m_meterTick = 0;
     int m_logTurn = 0;

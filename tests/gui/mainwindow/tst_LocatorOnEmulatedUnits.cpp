@@ -5,15 +5,11 @@
 #include "gui/mainwindow/tcK7AppWidget.h"
 #include "gui/mainwindow/tcSysTreeItemData.h"
 #include "gui/mainwindow/tcSystemTree.h"
-#include "gui/mainwindow/tcTreeContextMenu.h"
-#include "gui/widgets/tcLocatorOperations.h"
 #include "gui/widgets/tcPrefManager.h"
 #include "tests/support/LocatorWidgetProbe.h"
 #include "tests/support/tcWindowTestCase.h"
 
-#include <QAction>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -68,13 +64,9 @@ private:
         return tcSystemTree::find_detached_by_mac(
             m_window->TreeWiring().tree().find_top_item(DetachedGroup), kDetachedMac);
     }
-    void Choose(const QString& text);
-    // Waits for the operation the menu started to end.
-    [[nodiscard]] bool OperationEnded() const
+    void Choose(const QString& text)
     {
-        return QTest::qWaitFor(
-            [this] { return m_window->findChild<tcLocatorOperations*>()->pending() == nullptr; },
-            kWaitMs);
+        QVERIFY2(ChooseFromTreeMenu(DetachedItem(), text), qPrintable("no menu entry " + text));
     }
     // The boxes the operation showed, but its confirmation: a box says when nothing was sent.
     [[nodiscard]] QStringList Complaints() const
@@ -122,20 +114,6 @@ void tst_LocatorOnEmulatedUnits::init()
 void tst_LocatorOnEmulatedUnits::cleanup()
 {
     Stop();
-}
-
-void tst_LocatorOnEmulatedUnits::Choose(const QString& text)
-{
-    m_window->TreeWiring().tree().widget().setCurrentItem(DetachedItem());
-    QMenu menu;
-    QVERIFY(m_window->TreeWiring().menu().build_menu(menu));
-    for (QAction* action : menu.actions()) {
-        if (action->text() == text) {
-            m_window->TreeWiring().menu().run_choice(action);
-            return;
-        }
-    }
-    QFAIL(qPrintable("no menu entry " + text));
 }
 
 QStringList tst_LocatorOnEmulatedUnits::PageRow(const char* mac) const
@@ -223,7 +201,7 @@ void tst_LocatorOnEmulatedUnits::identifyFromTheTree()
         return dialog.exec();
     };
     Choose("Identify Trell...");
-    QVERIFY(OperationEnded());
+    QVERIFY(LocatorOperationEnded());
     QCOMPARE(m_fixture.m_asker->m_dialogsRun, QStringList{"tcK7DetachedIdentifyDlgClass"});
     QVERIFY(identifying);
     QCOMPARE(started, QString("An Identify operation for the specified Trell has begun. This means "
@@ -239,7 +217,7 @@ void tst_LocatorOnEmulatedUnits::rebootFromTheTree()
     QVERIFY(TakesLink(port));
     m_fixture.m_asker->m_boxAnswers << QMessageBox::Yes;
     Choose("Reboot Trell");
-    QVERIFY(OperationEnded());
+    QVERIFY(LocatorOperationEnded());
     QCOMPARE(Complaints(), QStringList());
     QVERIFY(QTest::qWaitFor([&] { return !TakesLink(port); }, kWaitMs));
     QVERIFY(QTest::qWaitFor([&] { return TakesLink(port); }, kWaitMs));
@@ -258,7 +236,7 @@ void tst_LocatorOnEmulatedUnits::factoryResetFromTheTree()
 
     m_fixture.m_asker->m_boxAnswers << QMessageBox::Yes;
     Choose("Factory Reset Trell");
-    QVERIFY(OperationEnded());
+    QVERIFY(LocatorOperationEnded());
     QCOMPARE(Complaints(), QStringList());
     QTRY_COMPARE_WITH_TIMEOUT(m_emulator->LocatorRecord(kDetached).GetLocation().toQString(),
                               QString(), kWaitMs);

@@ -2,13 +2,16 @@
 // second destination: the page lists it with the unit's settings and names its secondary path,
 // and the studio's meter datagrams through the programme's dropout show it turning silent with the
 // unit failing over, then playing again and the unit failing back, in pictures for a person to
-// look at.
+// look at; the Alarms dock lists the failure of every dropout.
 #include "gui/pages/audio/tcSqSilenceDetectDlg.h"
 
 #include "gui/app/tcAppGlobal.h"
 #include "gui/comm/tcSquareManager.h"
+#include "gui/mainwindow/tcAlarmWidget.h"
 #include "gui/mainwindow/tcK7AppWidget.h"
 #include "gui/mainwindow/tcK7TabSets.h"
+#include "gui/mainwindow/tcMainDocks.h"
+#include "gui/meters/tcMeterMgr.h"
 #include "tests/support/tcDebugCapture.h"
 #include "tests/support/tcFindChild.h"
 #include "tests/support/tcWindowTestCase.h"
@@ -23,11 +26,14 @@
 
 namespace {
 
-// The studio's meter interval, and the ticks of its dropout: the last 40 of every 300.
+// The studio's meter interval, and the tick its first dropout starts at.
 constexpr int kMeterMs = 200;
-constexpr int kDropoutFromTick = 260;
+constexpr int kDropoutFromTick = kStudioDropoutCycleTicks - kStudioDropoutTicks;
 // The unit's failover delay in ticks.
 constexpr int kFailoverTicks = 5000 / kMeterMs;
+// The ticks between two looks of the Alarms dock for silence failures, the 5 s of the main
+// window's background timer.
+constexpr int kDockLookTicks = 5000 / kMeterMs;
 
 } // namespace
 
@@ -42,7 +48,26 @@ private slots:
     void cleanup() { Stop(); }
 
     void studioDestinationFallsSilentAndRecovers();
+    void alarmDockListsEveryDropout();
+
+private:
+    // Sends the datagram of `tick` and waits until the program holds it.
+    [[nodiscard]] bool Deliver(const tcEmulatedTrellConfig& unit, int tick,
+                               const std::vector<uint8_t>& records);
 };
+
+bool tst_SilencePageStudio::Deliver(const tcEmulatedTrellConfig& unit, int tick,
+                                    const std::vector<uint8_t>& records)
+{
+    if (!m_emulator->SendMeters(unit.unitId, SystemId(), records))
+        return false;
+    // Each datagram carries the unit's uptime, which moves a second every five ticks.
+    return tcWindowTestFixture::WaitFor([&] {
+        tcTrellMeterRec held;
+        return m_app->meter_mgr()->GetSquareMeters(unit.unitId, held) == 0 &&
+               held.UptimeSeconds() == StudioUptime(unit.unitId, tick);
+    });
+}
 
 void tst_SilencePageStudio::studioDestinationFallsSilentAndRecovers()
 {
@@ -98,6 +123,39 @@ void tst_SilencePageStudio::studioDestinationFallsSilentAndRecovers()
     QVERIFY(!silent());
     QVERIFY(m_window->grab().save(QCoreApplication::applicationDirPath() +
                                   "/silence-studio-recovered.png"));
+}
+
+// The dock looks for failures every 5 s, at a phase of its own against the studio's minute. Its
+// hardest phase looks one tick before the failure begins: the next look must still find the
+// destination failed, and the one after the programme is back must find it well again.
+void tst_SilencePageStudio::alarmDockListsEveryDropout()
+{
+    const tcEmulatedTrellConfig studio = StudioUnits().at(2);
+    QVERIFY(tcWindowTestFixture::StartUnit(*m_emulator, *m_app->hub(), studio));
+    tcAlarmWidget& alarms = *m_window->Docks().alarms();
+    QVERIFY(alarms.isVisible());
+    const uint32_t watched = m_emulator->SilenceEntries(studio.unitId).at(0).dstId;
+    const QString entry = "Silence Detect - Failed Id: " + m_app->sig_id_text(watched);
+    const auto listed = [&] { return !alarms.findItems(entry, Qt::MatchExactly).isEmpty(); };
+
+    const int failsFrom = kDropoutFromTick + kFailoverTicks;
+    const int heardFrom = kStudioDropoutCycleTicks;
+    int looksListing = 0;
+    for (int tick = 0; tick <= heardFrom + kDockLookTicks; ++tick) {
+        // The unit's detector runs on every tick; the dock sees the datagram of its looks only.
+        const std::vector<uint8_t> records =
+            StudioUnitMeterRecords(*m_emulator, studio, tick, kMeterMs);
+        if ((tick - (failsFrom - 1)) % kDockLookTicks != 0)
+            continue;
+        QVERIFY(Deliver(studio, tick, records));
+        alarms.slot_update_alarm_dock();
+        QVERIFY2(listed() == (tick >= failsFrom && tick < heardFrom),
+                 qPrintable(QString::number(tick)));
+        if (listed() && ++looksListing == 1)
+            QVERIFY(m_window->grab().save(QCoreApplication::applicationDirPath() +
+                                          "/silence-studio-alarm-dock.png"));
+    }
+    QVERIFY(looksListing > 0);
 }
 
 QTEST_MAIN(tst_SilencePageStudio)
