@@ -11,17 +11,20 @@
 class QTextDecoder;
 class QTimer;
 class tcReleaseHasher;
+class tcReleaseListing;
 
 // The external-program steps of a release installation: the work folder and the archive copy,
 // decompressing the copy with gzip, unpacking it with tar, checking the planned release files
 // before they are handed to the update workers, and removing the unpacked ".tar" at the end.
 //
 // The archive comes from outside, so before tar unpacks anything its members are listed and the
-// archive is refused when one has an absolute path, a ".." component, is anything but a plain
-// file or folder (links, devices, fifos), or is larger than the member limit; tar then runs with
-// the work folder as the process's working folder and without taking owners or permissions from
-// the archive, and what it unpacked is made readable and removable by its owner. gzip cannot write
-// more than the ".tar" limit: a small archive that decompresses to gigabytes fails its step.
+// archive is refused as tcReleaseListing says (odd members, members past their size or path
+// limits, more members or variant folders than a release holds); tar then runs with the work
+// folder as the process's working folder, without taking owners or permissions from the archive
+// and unable to write a file larger than the member limit, whatever the listing said; what it
+// unpacked is made readable and removable by its owner, and a file of it larger than the member
+// limit fails the step. gzip cannot write more than the ".tar" limit: a small archive that
+// decompresses to gigabytes fails its step.
 //
 // GUI thread. Each step starts a program and returns at once; the outcome arrives later as one
 // sig_step_done, always queued, never from inside the call that started the step. The programs'
@@ -63,11 +66,11 @@ public:
     void SetMaxMemberBytes(qint64 bytes) { m_maxMemberBytes = bytes; }
     void SetMaxTarBytes(qint64 bytes) { m_maxTarBytes = bytes; }
 
-    // Removes "<updatesFolder>/trells" with everything in it, whatever modes an earlier archive
-    // left there, creates it again and copies `archive` into it as "<seconds since 1970
-    // UTC>.tgz". False, with `failure` saying which, when the work folder could not be removed or
-    // made: nothing may then be unpacked, since the search would find the old variants too. A
-    // failed copy is not reported here: it shows as a missing archive in Decompress.
+    // Removes "<updatesFolder>/trells" with everything in it, whatever modes and depth an earlier
+    // archive left there, creates it again and copies `archive` into it as "<seconds since 1970
+    // UTC>.tgz". False, with `failure` saying which and why, when the work folder could not be
+    // removed or made: nothing may then be unpacked, since the search would find the old variants
+    // too. A failed copy is not reported here: it shows as a missing archive in Decompress.
     [[nodiscard]] bool Prepare(const QString& updatesFolder, const QString& archive,
                                QString& failure);
     QString WorkFolder() const { return m_workFolder; }
@@ -103,7 +106,8 @@ private:
     enum class teRun {
         kDecompress, // output logged, exit code decides; the ".tar" limit holds
         kList,       // output parsed for refused members, not logged
-        kUnpack,     // output logged, exit code decides; at any end modes made owner-writable
+        kUnpack,     // output logged, exit code decides; no file past the member limit; at any
+                     // end modes made owner-writable
         kGzipTest    // one file of the release check
     };
 
@@ -139,9 +143,8 @@ private:
     std::unique_ptr<QTextDecoder> m_outDecoder;
     std::unique_ptr<QTextDecoder> m_errDecoder;
     bool m_timedOut = false;
-    // The listing's last incomplete line, and the first refused member's reason.
-    QByteArray m_listTail;
-    QString m_refusal;
+    // The verdict on the listing of the current Extract.
+    std::unique_ptr<tcReleaseListing> m_listing;
     // Release files still to test with gzip -t.
     QStringList m_pendingTests;
 };

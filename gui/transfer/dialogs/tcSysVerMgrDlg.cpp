@@ -416,9 +416,8 @@ void tcSysVerMgrDlg::slot_pushButton_update()
         LogStepResult(true, QStringLiteral("Preparation"), failure);
         static_cast<void>(Asker().Box(
             tcAsker::teBox::Warning, this, title,
-            QStringLiteral("The work folder could not be prepared, update cancelled! Please "
-                           "check the permissions of %1.")
-                .arg(m_unpacker->WorkFolder())));
+            QStringLiteral("The work folder could not be prepared, update cancelled!\nReason: %1")
+                .arg(failure)));
         EndInstallation(-1);
         return;
     }
@@ -473,16 +472,19 @@ void tcSysVerMgrDlg::slot_update_msg(const QString& text)
 
 void tcSysVerMgrDlg::MatchCriteria()
 {
+    // Every unit is matched against the criteria files as read once for this installation.
+    tcReleaseSearch search(m_unpacker->WorkFolder());
     while (!m_pendingTrells.isEmpty()) {
         const int id = m_pendingTrells.takeFirst();
-        const QString release = FindReleaseFile(id);
+        QString version;
+        const QString release = FindReleaseFile(search, id, version);
         if (release.isEmpty()) {
             m_releasePlan.clear();
             m_planVersions.clear();
             break;
         }
         m_releasePlan.insert(id, release);
-        m_planVersions.insert(id, m_criteria.GetVersion());
+        m_planVersions.insert(id, version);
         LogStepResult(false, QStringLiteral("Criteria"), QString());
     }
     if (m_releasePlan.isEmpty()) {
@@ -493,7 +495,7 @@ void tcSysVerMgrDlg::MatchCriteria()
     Install();
 }
 
-QString tcSysVerMgrDlg::FindReleaseFile(int trellId)
+QString tcSysVerMgrDlg::FindReleaseFile(tcReleaseSearch& search, int trellId, QString& version)
 {
     const tcSquare* square = m_context.units.GetSquare(trellId);
     AppendLog(QStringLiteral("\n"));
@@ -505,12 +507,12 @@ QString tcSysVerMgrDlg::FindReleaseFile(int trellId)
     std::optional<tcTrellCriteriaProps> unit;
     if (square != nullptr)
         unit = tcTrellCriteriaProps::Of(*square);
-    const tcReleaseSearch search =
-        tcReleaseSearch::Run(m_criteria, m_unpacker->WorkFolder(), unit ? &*unit : nullptr);
-    AppendLog(search.log);
-    switch (search.outcome) {
+    const tcReleaseSearch::tsResult found = search.Find(unit ? &*unit : nullptr);
+    AppendLog(found.log);
+    switch (found.outcome) {
     case tcReleaseSearch::teOutcome::Matched:
-        return search.releaseFile;
+        version = found.version;
+        return found.releaseFile;
     case tcReleaseSearch::teOutcome::NoMatch:
         break;
     case tcReleaseSearch::teOutcome::Corrupt:

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "gui/transfer/tcUpdateCriteria.h"
 #include "gui/widgets/tcK7Page.h"
 #include "gui/widgets/tcK7TabDialog.h"
 #include "gui/widgets/tcPageContext.h"
@@ -14,6 +13,7 @@
 
 class QTableWidget;
 class QTableWidgetItem;
+class tcReleaseSearch;
 class tcReleaseUnpacker;
 class tcSquare;
 class tcSysUpdateFiles;
@@ -138,9 +138,9 @@ private:
     void Decompress();
     void Extract();
     void MatchCriteria();
-    // The release file of the variant that fits the unit; empty when none does or the release is
-    // corrupt (which the operator is told).
-    QString FindReleaseFile(int trellId);
+    // The release file of the variant that fits the unit, and its version; empty when none does
+    // or the release is corrupt (which the operator is told).
+    QString FindReleaseFile(tcReleaseSearch& search, int trellId, QString& version);
     void Install();
     // After the planned release files passed their check: the update dialog.
     void HandOver();
@@ -155,7 +155,6 @@ private:
     // Owns the archive programs' processes, the work folder and the archive copy; it runs the
     // programs from the tool folder of the application's setting.
     tcReleaseUnpacker* m_unpacker = nullptr;
-    tcUpdateCriteria m_criteria;
     QList<int> m_pendingTrells;
     QList<int> m_rebootList;
     QMap<int, QString> m_releasePlan;

@@ -78,6 +78,7 @@ private slots:
     void entitiesNeverReadOtherFiles();
     void search_data();
     void search();
+    void searchReadsEachFileOnce();
 };
 
 void tst_tcUpdateCriteria::readAndMatch_data()
@@ -496,14 +497,42 @@ void tst_tcUpdateCriteria::search()
     QVERIFY(WriteVariant(outside, Root(""), {"evil.tgz"}));
     QVERIFY(QFile::link(outside, work + QStringLiteral("/0-linked")));
 
-    tcUpdateCriteria criteria;
     const tcTrellCriteriaProps unit = Unit("Trell A8", "Rev2", kLed);
-    const tcReleaseSearch search = tcReleaseSearch::Run(criteria, work, hasUnit ? &unit : nullptr);
-    QCOMPARE(search.log, QString(log).replace(QLatin1String("%W"), work));
-    QCOMPARE(int(search.outcome), outcome);
-    QCOMPARE(search.releaseFile, release.isEmpty() ? QString() : work + QLatin1Char('/') + release);
-    if (search.outcome == tcReleaseSearch::teOutcome::Matched)
-        QVERIFY(!criteria.GetVersion().isEmpty());
+    tcReleaseSearch search(work);
+    const tcReleaseSearch::tsResult found = search.Find(hasUnit ? &unit : nullptr);
+    QCOMPARE(found.log, QString(log).replace(QLatin1String("%W"), work));
+    QCOMPARE(int(found.outcome), outcome);
+    QCOMPARE(found.releaseFile, release.isEmpty() ? QString() : work + QLatin1Char('/') + release);
+    QCOMPARE(found.version, found.outcome == tcReleaseSearch::teOutcome::Matched ? "2.0" : "");
+}
+
+// The units of one installation are matched against the criteria files as first read: a file
+// changed on disk afterwards is never read again.
+void tst_tcUpdateCriteria::searchReadsEachFileOnce()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString work = dir.filePath(QStringLiteral("trells"));
+    QVERIFY(WriteVariant(work + QStringLiteral("/v1"),
+                         Root("<Version>2.1</Version><TypeSupport>Trell D8</TypeSupport>"),
+                         {"d8.tgz"}));
+    QVERIFY(WriteVariant(work + QStringLiteral("/v2"),
+                         Root("<Version>2.0</Version><TypeSupport>Trell A8</TypeSupport>"),
+                         {"a8.tgz"}));
+    tcReleaseSearch search(work);
+    const tcTrellCriteriaProps a8 = Unit("Trell A8", "Rev2", kLed);
+    const tcTrellCriteriaProps d8 = Unit("Trell D8", "Rev2", kLed);
+    const tcReleaseSearch::tsResult first = search.Find(&a8);
+    QCOMPARE(first.releaseFile, work + QStringLiteral("/v2/a8.tgz"));
+    for (const char* variant : {"/v1/criteria.xml", "/v2/criteria.xml"})
+        QVERIFY(WriteFile(work + QLatin1String(variant), "<UpdateCriteria>"));
+    const tcReleaseSearch::tsResult again = search.Find(&a8);
+    QCOMPARE(again.log, first.log);
+    QCOMPARE(again.releaseFile, first.releaseFile);
+    const tcReleaseSearch::tsResult other = search.Find(&d8);
+    QCOMPARE(int(other.outcome), int(tcReleaseSearch::teOutcome::Matched));
+    QCOMPARE(other.releaseFile, work + QStringLiteral("/v1/d8.tgz"));
+    QCOMPARE(other.version, QStringLiteral("2.1"));
 }
 
 QTEST_GUILESS_MAIN(tst_tcUpdateCriteria)
