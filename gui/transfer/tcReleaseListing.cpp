@@ -6,6 +6,12 @@
 
 namespace {
 
+QString LongLine()
+{
+    return QStringLiteral("Archive listing line longer than %1 bytes")
+        .arg(tcReleaseListing::kMaxLineBytes);
+}
+
 QString ListingMemberRefused(const QString& name, const QString& why)
 {
     return QStringLiteral("Archive member \"%1\" refused: %2").arg(name.left(200), why);
@@ -40,12 +46,15 @@ bool tcReleaseListing::Take(const QByteArray& bytes, bool atEnd)
             end = m_tail.size();
         if (end < 0)
             break;
-        m_refusal = Judge(QString::fromUtf8(m_tail.constData() + start, end - start));
+        // A line is refused by its length alone, whether or not it came whole.
+        m_refusal = end - start > kMaxLineBytes
+                        ? LongLine()
+                        : Judge(QString::fromUtf8(m_tail.constData() + start, end - start));
         start = end + 1;
     }
     m_tail.remove(0, qMin(start, m_tail.size()));
     if (m_refusal.isEmpty() && m_tail.size() > kMaxLineBytes)
-        m_refusal = QStringLiteral("Archive listing line longer than %1 bytes").arg(kMaxLineBytes);
+        m_refusal = LongLine();
     if (!m_refusal.isEmpty())
         m_tail.clear();
     return m_refusal.isEmpty();

@@ -20,7 +20,7 @@ public:
     // unit model, display and FPGA that it serves: a few dozen at most. Past these, the search
     // and the cleanup of the unpacked release would hold up the window.
     static constexpr int kMaxVariants = 128;
-    static constexpr int kMaxMembers = 1024;
+    static constexpr int kMaxMembers = 512;
     // PATH_MAX (4096) with the terminating NUL: a longer path cannot be named to the system, so
     // what tar unpacked there could neither be looked at nor removed by its path.
     static constexpr int kMaxPathBytes = 4095;

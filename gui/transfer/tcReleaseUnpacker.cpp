@@ -1,8 +1,10 @@
 #include "gui/transfer/tcReleaseUnpacker.h"
 
 #include "common/platform/FolderTree.h"
+#include "gui/transfer/tcBackgroundTask.h"
 #include "gui/transfer/tcReleaseHasher.h"
 #include "gui/transfer/tcReleaseListing.h"
+#include "gui/transfer/tcReleaseSearch.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -72,22 +74,25 @@ private:
 
 tcReleaseUnpacker::tcReleaseUnpacker(const QString& toolFolder, QObject* parent)
     : QObject(parent), m_toolFolder(toolFolder), m_timer(new QTimer(this)),
-      m_hasher(new tcReleaseHasher(this))
+      m_hasher(new tcReleaseHasher(this)), m_task(new tcBackgroundTask(this))
 {
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &tcReleaseUnpacker::slot_timeout);
     connect(m_hasher, &tcReleaseHasher::sig_hashed, this, &tcReleaseUnpacker::slot_hashed);
+    connect(m_task, &tcBackgroundTask::sig_done, this, &tcReleaseUnpacker::slot_task_done);
 }
 
 tcReleaseUnpacker::~tcReleaseUnpacker()
 {
     StopProgram();
     m_hasher->Stop();
+    // The task's work writes to members of this object.
+    m_task->Wait();
 }
 
 bool tcReleaseUnpacker::IsRunning() const
 {
-    return m_process != nullptr || m_hasher->IsRunning();
+    return m_process != nullptr || m_hasher->IsRunning() || m_task->IsRunning();
 }
 
 QString tcReleaseUnpacker::StepName(int step)
@@ -99,34 +104,41 @@ QString tcReleaseUnpacker::StepName(int step)
         return QStringLiteral("Extraction");
     case kStepCheckReleases:
         return QStringLiteral("Release Check");
+    case kStepPrepare:
+        return QStringLiteral("Preparation");
+    case kStepReadCriteria:
+        return QStringLiteral("Criteria");
     default:
         return QString();
     }
 }
 
-bool tcReleaseUnpacker::Prepare(const QString& updatesFolder, const QString& archive,
-                                QString& failure)
+void tcReleaseUnpacker::Prepare(const QString& updatesFolder, const QString& archive)
 {
+    if (!BeginStep(kStepPrepare))
+        return;
     m_workFolder = QFileInfo(QStringLiteral("%1/trells").arg(updatesFolder)).absoluteFilePath();
     m_archiveCopy = QStringLiteral("%1/%2.tgz")
                         .arg(m_workFolder)
                         .arg(QDateTime::currentDateTimeUtc().toSecsSinceEpoch());
-    failure.clear();
-    // Whatever an earlier archive left goes, however deep and whatever its modes; a link there
-    // goes itself, never the folder it points at.
-    QString cause;
-    if (!RemoveFolderTree(m_workFolder, cause)) {
-        failure =
-            QStringLiteral("work folder %1 could not be removed: %2").arg(m_workFolder, cause);
-        return false;
-    }
-    if (::mkdir(QFile::encodeName(m_workFolder).constData(), 0777) != 0) {
-        failure = QStringLiteral("work folder %1 could not be made: %2")
-                      .arg(m_workFolder, QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
-    }
-    static_cast<void>(QFile::copy(archive, m_archiveCopy));
-    return true;
+    m_search.reset();
+    m_taskFailure.clear();
+    m_task->Start([this, work = m_workFolder, copy = m_archiveCopy, archive] {
+        // Whatever an earlier archive left goes, however deep and whatever its modes; a link
+        // there goes itself, never the folder it points at.
+        QString cause;
+        if (!RemoveFolderTree(work, cause)) {
+            m_taskFailure =
+                QStringLiteral("work folder %1 could not be removed: %2").arg(work, cause);
+            return;
+        }
+        if (::mkdir(QFile::encodeName(work).constData(), 0777) != 0) {
+            m_taskFailure = QStringLiteral("work folder %1 could not be made: %2")
+                                .arg(work, QString::fromLocal8Bit(std::strerror(errno)));
+            return;
+        }
+        static_cast<void>(QFile::copy(archive, copy));
+    });
 }
 
 QString tcReleaseUnpacker::TarFile() const
@@ -177,6 +189,20 @@ void tcReleaseUnpacker::Extract()
                  {QStringLiteral("-tvf"), name, QStringLiteral("-P"),
                   QStringLiteral("--numeric-owner"), QStringLiteral("--quoting-style=escape")},
                  m_workFolder);
+}
+
+void tcReleaseUnpacker::ReadCriteria()
+{
+    if (!BeginStep(kStepReadCriteria))
+        return;
+    m_taskFailure.clear();
+    m_search = std::make_unique<tcReleaseSearch>(m_workFolder);
+    m_task->Start([search = m_search.get()] { search->Read(); });
+}
+
+void tcReleaseUnpacker::slot_task_done()
+{
+    FinishStep(!m_taskFailure.isEmpty(), m_taskFailure);
 }
 
 void tcReleaseUnpacker::CheckReleases(const QStringList& releaseFiles)
@@ -313,6 +339,7 @@ void tcReleaseUnpacker::Stop()
         return;
     StopProgram();
     m_hasher->Stop();
+    m_task->Wait();
     m_pendingTests.clear();
     FinishStep(true, QStringLiteral("stopped"));
 }

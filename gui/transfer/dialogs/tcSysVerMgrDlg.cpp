@@ -411,17 +411,7 @@ void tcSysVerMgrDlg::slot_pushButton_update()
     // A failed copy is not reported here: it shows as the missing archive when decompressing.
     // A work folder that still holds an earlier archive's variants stops the installation, since
     // the search could pick one of them.
-    QString failure;
-    if (!m_unpacker->Prepare(prefs.GetUpdatesFolder(), file, failure)) {
-        LogStepResult(true, QStringLiteral("Preparation"), failure);
-        static_cast<void>(Asker().Box(
-            tcAsker::teBox::Warning, this, title,
-            QStringLiteral("The work folder could not be prepared, update cancelled!\nReason: %1")
-                .arg(failure)));
-        EndInstallation(-1);
-        return;
-    }
-    Decompress();
+    m_unpacker->Prepare(prefs.GetUpdatesFolder(), file);
 }
 
 void tcSysVerMgrDlg::Decompress()
@@ -444,18 +434,37 @@ void tcSysVerMgrDlg::slot_process_finished(int step, bool failed, const QString&
     if (!m_installing)
         return;
     const tcCallScope call(*this);
-    LogStepResult(failed, tcReleaseUnpacker::StepName(step), reason);
+    // Preparing the work folder and reading the criteria files are the page's own doing, which
+    // the log names only when they fail.
+    const bool silent = !failed && (step == tcReleaseUnpacker::kStepPrepare ||
+                                    step == tcReleaseUnpacker::kStepReadCriteria);
+    if (!silent)
+        LogStepResult(failed, tcReleaseUnpacker::StepName(step), reason);
     // A stop asked for while the step ran ends the installation here, whatever its outcome.
     if (failed || m_stopping) {
+        if (step == tcReleaseUnpacker::kStepPrepare && !m_stopping) {
+            static_cast<void>(Asker().Box(
+                tcAsker::teBox::Warning, this, QLatin1String(kVerMgrTitle),
+                QStringLiteral(
+                    "The work folder could not be prepared, update cancelled!\nReason: %1")
+                    .arg(reason)));
+        }
         EndInstallation(-1);
         return;
     }
     switch (step) {
+    case tcReleaseUnpacker::kStepPrepare:
+        Decompress();
+        break;
     case tcReleaseUnpacker::kStepDecompress:
         Extract();
         break;
     case tcReleaseUnpacker::kStepExtract:
-        MatchCriteria();
+        // The criteria files are read off the window's thread; the units are matched after.
+        m_unpacker->ReadCriteria();
+        break;
+    case tcReleaseUnpacker::kStepReadCriteria:
+        MatchCriteria(*m_unpacker->Search());
         break;
     case tcReleaseUnpacker::kStepCheckReleases:
         HandOver();
@@ -470,10 +479,8 @@ void tcSysVerMgrDlg::slot_update_msg(const QString& text)
     AppendLog(text);
 }
 
-void tcSysVerMgrDlg::MatchCriteria()
+void tcSysVerMgrDlg::MatchCriteria(const tcReleaseSearch& search)
 {
-    // Every unit is matched against the criteria files as read once for this installation.
-    tcReleaseSearch search(m_unpacker->WorkFolder());
     while (!m_pendingTrells.isEmpty()) {
         const int id = m_pendingTrells.takeFirst();
         QString version;
@@ -495,7 +502,8 @@ void tcSysVerMgrDlg::MatchCriteria()
     Install();
 }
 
-QString tcSysVerMgrDlg::FindReleaseFile(tcReleaseSearch& search, int trellId, QString& version)
+QString tcSysVerMgrDlg::FindReleaseFile(const tcReleaseSearch& search, int trellId,
+                                        QString& version)
 {
     const tcSquare* square = m_context.units.GetSquare(trellId);
     AppendLog(QStringLiteral("\n"));

@@ -32,9 +32,10 @@ class tcSysVerMgrDlgClass;
 // planned release files and hands the plan to the update dialog; it ends with the reboots when the
 // engineer asks for them, or with the results dialog after a failure before the hand-over. Each
 // step appends to the installation log, held in the page's hidden log box. The archive programs
-// run as separate processes and each step goes on when its program's end is signalled, so the
-// window stays live meanwhile; "Update..." is disabled until the installation ended. The window's
-// close waits for a running installation: see HoldClose.
+// run as separate processes, and the cleanup of the work folder, the reading of the criteria files
+// and the hashing of the release files on threads of their own; each step goes on when its end is
+// signalled, so the window stays live meanwhile; "Update..." is disabled until the installation
+// ended. The window's close waits for a running installation: see HoldClose.
 //
 // Units are read through the context's face of the hub; the installation hands its plan to the
 // update dialog over the context's hub. Every box and dialog goes through the asker. Built once by
@@ -137,10 +138,11 @@ private:
     void LogBanner(int hyphens, const QString& title);
     void Decompress();
     void Extract();
-    void MatchCriteria();
+    // Every ticked unit against the criteria files as read once for this installation.
+    void MatchCriteria(const tcReleaseSearch& search);
     // The release file of the variant that fits the unit, and its version; empty when none does
     // or the release is corrupt (which the operator is told).
-    QString FindReleaseFile(tcReleaseSearch& search, int trellId, QString& version);
+    QString FindReleaseFile(const tcReleaseSearch& search, int trellId, QString& version);
     void Install();
     // After the planned release files passed their check: the update dialog.
     void HandOver();

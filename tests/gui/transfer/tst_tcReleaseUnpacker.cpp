@@ -3,7 +3,9 @@
 // written, members and ".tar" files at and past their size limits, programs that fail, crash,
 // hang or are missing, the check of the release files, and read-only leftovers of an earlier
 // archive met as an ordinary user.
+#include "gui/transfer/tcReleaseSearch.h"
 #include "gui/transfer/tcReleaseUnpacker.h"
+#include "gui/transfer/tcTrellCriteriaProps.h"
 #include "tests/support/BecomeOrdinaryUser.h"
 #include "tests/support/ReleaseArchive.h"
 #include "tests/support/WaitUntil.h"
@@ -188,12 +190,14 @@ private slots:
     void checkReleases();
     void checkReleasesStopsAtTimeout();
     void destroyingStopsTheProgram();
+    void stopWaitsForAStepsThread();
     // Last: the program goes on as an ordinary user.
     void readOnlyLeftoversAsAnOrdinaryUser();
 
 private:
     QString Path(const QString& name) const { return m_dir->filePath(name); }
-    // Prepare of `archive`, which must leave the work folder ready.
+    // Prepare of `archive`: why its step failed, empty when the work folder is ready.
+    QString PrepareFailure(tcReleaseUnpacker& unpacker, const QString& archive);
     [[nodiscard]] bool Prepared(tcReleaseUnpacker& unpacker, const QString& archive);
     // Prepare and Decompress of `archive`; false when the step failed.
     [[nodiscard]] bool Decompressed(tcReleaseUnpacker& unpacker, const QString& archive);
@@ -214,10 +218,20 @@ void tst_tcReleaseUnpacker::init()
     QVERIFY(QDir::setCurrent(Path("cwd")));
 }
 
+QString tst_tcReleaseUnpacker::PrepareFailure(tcReleaseUnpacker& unpacker, const QString& archive)
+{
+    tcStepRun run(unpacker);
+    unpacker.Prepare(Path("updates"), archive);
+    if (!run.Wait() || run.step != tcReleaseUnpacker::kStepPrepare)
+        return QStringLiteral("no end of the preparation");
+    if (run.failed && run.reason.isEmpty())
+        return QStringLiteral("failed without a reason");
+    return run.reason;
+}
+
 bool tst_tcReleaseUnpacker::Prepared(tcReleaseUnpacker& unpacker, const QString& archive)
 {
-    QString failure;
-    return unpacker.Prepare(Path("updates"), archive, failure) && failure.isEmpty();
+    return PrepareFailure(unpacker, archive).isEmpty();
 }
 
 bool tst_tcReleaseUnpacker::Decompressed(tcReleaseUnpacker& unpacker, const QString& archive)
@@ -251,7 +265,12 @@ void tst_tcReleaseUnpacker::unpacksGoodArchive()
 
     tcReleaseUnpacker unpacker(kSystemTools);
     const qint64 before = QDateTime::currentSecsSinceEpoch();
-    QVERIFY(Prepared(unpacker, Path("rel.tgz")));
+    tcStepRun prepare(unpacker);
+    unpacker.Prepare(Path("updates"), Path("rel.tgz"));
+    QCOMPARE(prepare.done.size(), 0);
+    QVERIFY(prepare.Wait());
+    QCOMPARE(prepare.step, int(tcReleaseUnpacker::kStepPrepare));
+    QVERIFY2(!prepare.failed, qPrintable(prepare.reason));
     const qint64 after = QDateTime::currentSecsSinceEpoch();
     const QString work = QFileInfo(Path("updates/trells")).absoluteFilePath();
     QCOMPARE(unpacker.WorkFolder(), work);
@@ -292,6 +311,19 @@ void tst_tcReleaseUnpacker::unpacksGoodArchive()
                           "v1/square_release1.tgz", "v2", "v2/criteria.xml", "v2/other.rbn"}));
     QCOMPARE(Tree(Path("cwd")), QStringList());
     QCOMPARE(QDir::currentPath(), QFileInfo(Path("cwd")).canonicalFilePath());
+
+    // The criteria files are read once, for every unit of the installation to be matched against.
+    QVERIFY(unpacker.Search() == nullptr);
+    tcStepRun criteria(unpacker);
+    unpacker.ReadCriteria();
+    QCOMPARE(criteria.done.size(), 0);
+    QVERIFY(criteria.Wait());
+    QCOMPARE(criteria.step, int(tcReleaseUnpacker::kStepReadCriteria));
+    QVERIFY2(!criteria.failed, qPrintable(criteria.reason));
+    QCOMPARE(criteria.log, QString());
+    QVERIFY(unpacker.Search() != nullptr);
+    const tcTrellCriteriaProps unit{QStringLiteral("Trell A8"), QStringLiteral("x EMULATED"), 0};
+    QCOMPARE(unpacker.Search()->Find(&unit).releaseFile, work + "/v1/square_release1.tgz");
 
     QVERIFY(unpacker.RemoveTar());
     QVERIFY(!QFileInfo::exists(unpacker.TarFile()));
@@ -620,8 +652,8 @@ void tst_tcReleaseUnpacker::prepareRemovesADeepLeftover()
     QVERIFY(QFile::link(Path("outside"), work + "/v1/link"));
     QVERIFY(WriteFile(Path("rel.tgz"), "archive"));
     tcReleaseUnpacker unpacker(kSystemTools);
-    QString failure;
-    QVERIFY2(unpacker.Prepare(Path("updates"), Path("rel.tgz"), failure), qPrintable(failure));
+    const QString failure = PrepareFailure(unpacker, Path("rel.tgz"));
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QCOMPARE(Tree(work), QStringList{QFileInfo(unpacker.ArchiveCopy()).fileName()});
     QCOMPARE(Tree(Path("outside")), QStringList{"keep.txt"});
 }
@@ -883,6 +915,29 @@ void tst_tcReleaseUnpacker::destroyingStopsTheProgram()
     QCOMPARE(done.size(), 0);
 }
 
+// Stopped while the work folder is prepared on its thread: the stop waits for it, and the step
+// ends once, as stopped; so does the reading of the criteria files.
+void tst_tcReleaseUnpacker::stopWaitsForAStepsThread()
+{
+    QVERIFY(WriteFile(Path("rel.tgz"), "archive"));
+    tcReleaseUnpacker unpacker(kSystemTools);
+    for (const int step :
+         {int(tcReleaseUnpacker::kStepPrepare), int(tcReleaseUnpacker::kStepReadCriteria)}) {
+        tcStepRun run(unpacker);
+        if (step == tcReleaseUnpacker::kStepPrepare)
+            unpacker.Prepare(Path("updates"), Path("rel.tgz"));
+        else
+            unpacker.ReadCriteria();
+        QVERIFY(unpacker.IsRunning());
+        unpacker.Stop();
+        QVERIFY(!unpacker.IsRunning());
+        QVERIFY(run.Wait());
+        QCOMPARE(run.step, step);
+        QVERIFY(run.failed);
+        QCOMPARE(run.reason, QString("stopped"));
+    }
+}
+
 // As an ordinary user: an archive's read-only and unreadable folders and files come out of tar
 // owner-writable, so that the next installation empties the work folder; leftovers made read-only
 // otherwise are made so before they are removed, never through a link; a work folder that still
@@ -940,16 +995,13 @@ void tst_tcReleaseUnpacker::readOnlyLeftoversAsAnOrdinaryUser()
     QCOMPARE(Tree(Path("outside")), QStringList{"keep.txt"});
     QVERIFY(SetMode(Path("outside"), 0755));
 
-    QString failure;
     QVERIFY(SetMode(Path("updates"), 0555));
-    QVERIFY(!unpacker.Prepare(Path("updates"), Path("next.tgz"), failure));
-    QCOMPARE(failure,
+    QCOMPARE(PrepareFailure(unpacker, Path("next.tgz")),
              QStringLiteral("work folder %1 could not be removed: Permission denied").arg(work));
     QVERIFY(SetMode(Path("updates"), 0755));
     QVERIFY(QDir(work).removeRecursively());
     QVERIFY(SetMode(Path("updates"), 0555));
-    QVERIFY(!unpacker.Prepare(Path("updates"), Path("next.tgz"), failure));
-    QCOMPARE(failure,
+    QCOMPARE(PrepareFailure(unpacker, Path("next.tgz")),
              QStringLiteral("work folder %1 could not be made: Permission denied").arg(work));
     QVERIFY(SetMode(Path("updates"), 0755));
     QCOMPARE(Tree(Path("updates")), QStringList());
