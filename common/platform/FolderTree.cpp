@@ -86,7 +86,8 @@ public:
         const QFileInfo root(path);
         const std::string parent = QFile::encodeName(root.absolutePath()).toStdString();
         const std::string name = QFile::encodeName(root.fileName()).toStdString();
-        tcTreeFd current(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        // Only ever named in *at calls, never read: it needs no read permission.
+        tcTreeFd current(::open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
         if (current.Get() < 0 || name.empty() || name == "." || name == "..") {
             Fail(std::string(), current.Get() < 0 ? errno : EINVAL);
         } else {
@@ -150,7 +151,8 @@ private:
                 return;
             const std::string name = std::move(top.name);
             m_frames.pop_back();
-            const int parent = ::openat(current.Get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            // Its names are in the frame already: it is only named in *at calls.
+            const int parent = ::openat(current.Get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
             if (parent < 0) {
                 Fail(name, errno);
                 return;
