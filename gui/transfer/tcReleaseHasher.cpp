@@ -1,9 +1,10 @@
 #include "gui/transfer/tcReleaseHasher.h"
 
+#include "gui/transfer/tcBackgroundTask.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 namespace {
 
@@ -28,20 +29,29 @@ bool HasherDigest(QFile& file, QCryptographicHash& hash, const std::atomic<bool>
 
 } // namespace
 
-tcReleaseHasher::tcReleaseHasher(QObject* parent) : QObject(parent) {}
+tcReleaseHasher::tcReleaseHasher(QObject* parent)
+    : QObject(parent), m_task(new tcBackgroundTask(this))
+{
+    connect(m_task, &tcBackgroundTask::sig_done, this, &tcReleaseHasher::sig_hashed);
+}
 
 tcReleaseHasher::~tcReleaseHasher()
 {
     Stop();
 }
 
+bool tcReleaseHasher::IsRunning() const
+{
+    return m_task->IsRunning();
+}
+
 void tcReleaseHasher::Start(const QStringList& files)
 {
-    if (m_thread != nullptr)
+    if (IsRunning())
         return;
     m_stop = false;
     m_results.clear();
-    m_thread = QThread::create([this, files] {
+    m_task->Start([this, files] {
         for (const QString& path : files) {
             if (m_stop)
                 return;
@@ -60,30 +70,10 @@ void tcReleaseHasher::Start(const QStringList& files)
             m_results.append(result);
         }
     });
-    // Queued to this object's thread, where the owner waits. The end of a run stopped meanwhile
-    // may still be queued when the next one starts: the run's number tells them apart.
-    connect(m_thread, &QThread::finished, this, [this, run = ++m_run] {
-        if (run == m_run)
-            Finished();
-    });
-    m_thread->start();
 }
 
 void tcReleaseHasher::Stop()
 {
-    if (m_thread == nullptr)
-        return;
     m_stop = true;
-    ++m_run;
-    m_thread->wait();
-    delete m_thread;
-    m_thread = nullptr;
-}
-
-void tcReleaseHasher::Finished()
-{
-    m_thread->wait();
-    delete m_thread;
-    m_thread = nullptr;
-    emit sig_hashed();
+    m_task->Wait();
 }

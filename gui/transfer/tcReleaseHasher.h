@@ -8,7 +8,7 @@
 
 #include <atomic>
 
-class QThread;
+class tcBackgroundTask;
 
 // The SHA-256 of each release file, read on a thread of its own, so that the window stays live
 // while files of up to the release member limit are read. One run at a time; the owner lives on
@@ -37,7 +37,7 @@ public:
     // Ignored while a run is going on.
     void Start(const QStringList& files);
     void Stop();
-    bool IsRunning() const { return m_thread != nullptr; }
+    bool IsRunning() const;
     // The last finished run's results; read after sig_hashed.
     const QList<tsResult>& Results() const { return m_results; }
 
@@ -45,11 +45,7 @@ signals:
     void sig_hashed();
 
 private:
-    void Finished();
-
-    QThread* m_thread = nullptr;
-    // Counts the runs started and stopped, so that a stopped run's end is not taken for another.
-    int m_run = 0;
+    tcBackgroundTask* m_task;
     std::atomic<bool> m_stop{false};
     // Written by the thread before it ends, read after its end.
     QList<tsResult> m_results;

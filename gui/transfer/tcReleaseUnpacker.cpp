@@ -1,27 +1,27 @@
 #include "gui/transfer/tcReleaseUnpacker.h"
 
+#include "common/platform/FolderTree.h"
+#include "gui/transfer/tcBackgroundTask.h"
 #include "gui/transfer/tcReleaseHasher.h"
+#include "gui/transfer/tcReleaseListing.h"
+#include "gui/transfer/tcReleaseSearch.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
-#include <QRegularExpression>
 #include <QTextCodec>
 #include <QTextDecoder>
 #include <QTimer>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-// A listing line longer than this is no member tar would unpack; the cap keeps a hostile archive
-// from growing the buffer without end.
-constexpr int kUnpackerMaxListLine = 64 * 1024;
 
 QString UnpackerMissing(const QString& path)
 {
@@ -38,83 +38,9 @@ QString UnpackerTimedOut(int ms)
     return QStringLiteral("still running after %1 ms, stopped").arg(ms);
 }
 
-// Why a member of tar's verbose listing (C locale, numeric owners, names escaped, "-P" so names
-// stand as stored) must not be unpacked; empty when it may. The line is read strictly: its date
-// and time must stand where expected, so that an odd line can never shift a dangerous name into
-// a harmless-looking one. The size column is a file's whole size, holes of a sparse member
-// included, which is what unpacking and hashing it cost.
-QString UnpackerRefusal(const QString& line, qint64 maxMemberBytes)
-{
-    static const QRegularExpression form(
-        QStringLiteral(R"(^(\S)\S*\s+\S+\s+(\S+)\s+-?\d+-\d\d-\d\d \d\d:\d\d(?::\d\d)? (.*)$)"));
-    const QRegularExpressionMatch m = form.match(line);
-    if (!m.hasMatch() || m.captured(3).isEmpty()) {
-        return QStringLiteral("Archive listing line \"%1\" not understood").arg(line.left(200));
-    }
-    const QString type = m.captured(1);
-    const QString name = m.captured(3);
-    bool sized = false;
-    const qint64 size = m.captured(2).toLongLong(&sized);
-    QString why;
-    if (type != QLatin1String("-") && type != QLatin1String("d")) {
-        why = QStringLiteral("not a plain file or folder");
-    } else if (name.startsWith(QLatin1Char('/'))) {
-        why = QStringLiteral("absolute path");
-    } else if (name.split(QLatin1Char('/')).contains(QStringLiteral(".."))) {
-        why = QStringLiteral("\"..\" in its path");
-    } else if (!sized || size < 0) {
-        // Also a size too large for 64 bits.
-        why = QStringLiteral("size \"%1\" not understood").arg(m.captured(2).left(40));
-    } else if (size > maxMemberBytes) {
-        why = QStringLiteral("%1 bytes, more than the limit of %2 bytes")
-                  .arg(size)
-                  .arg(maxMemberBytes);
-    } else {
-        return QString();
-    }
-    return QStringLiteral("Archive member \"%1\" refused: %2").arg(name.left(200), why);
-}
-
-// Gives `folder` and every folder below it u+rwx and every file below it u+rw, so that the owner
-// can read the unpacked release and remove it, whatever modes the archive gave. Links are never
-// followed: a link's own mode means nothing and its target lies elsewhere. Walked with a list
-// rather than by recursion, since an archive decides how deep its folders go. False when a mode
-// could not be set; the walk goes on with the rest.
-bool UnpackerMakeOwnerWritable(const QString& folder)
-{
-    bool ok = true;
-    QStringList pending{folder};
-    while (!pending.isEmpty()) {
-        const QString path = pending.takeLast();
-        const QByteArray name = QFile::encodeName(path);
-        struct stat info
-        {};
-        if (::lstat(name.constData(), &info) != 0) {
-            ok = false;
-            continue;
-        }
-        const bool isFolder = S_ISDIR(info.st_mode);
-        if (!isFolder && !S_ISREG(info.st_mode))
-            continue;
-        const mode_t mode = info.st_mode & 07777;
-        const mode_t wanted = mode | (isFolder ? S_IRWXU : (S_IRUSR | S_IWUSR));
-        if (wanted != mode && ::chmod(name.constData(), wanted) != 0) {
-            ok = false;
-            continue;
-        }
-        if (!isFolder)
-            continue;
-        const QStringList entries = QDir(path).entryList(QDir::AllEntries | QDir::Hidden |
-                                                         QDir::System | QDir::NoDotAndDotDot);
-        for (const QString& entry : entries)
-            pending.append(path + QLatin1Char('/') + entry);
-    }
-    return ok;
-}
-
 // A program that cannot make any file larger than `maxFileBytes` (RLIMIT_FSIZE): the write that
 // would pass it ends the program with SIGXFSZ, so the file never grows past the limit, however
-// fast the program writes.
+// fast the program writes and whatever size its input claims.
 class tcFileSizeCappedProcess : public QProcess
 {
 public:
@@ -134,6 +60,10 @@ protected:
         // Without the limit the program must not run at all.
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
             ::_exit(127);
+        // Ignored, the signal would only fail the write, and the program might go on to the next
+        // file with its step ending as an ordinary error: stopped, the step names the limit.
+        if (::signal(SIGXFSZ, SIG_DFL) == SIG_ERR)
+            ::_exit(127);
     }
 
 private:
@@ -144,22 +74,25 @@ private:
 
 tcReleaseUnpacker::tcReleaseUnpacker(const QString& toolFolder, QObject* parent)
     : QObject(parent), m_toolFolder(toolFolder), m_timer(new QTimer(this)),
-      m_hasher(new tcReleaseHasher(this))
+      m_hasher(new tcReleaseHasher(this)), m_task(new tcBackgroundTask(this))
 {
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &tcReleaseUnpacker::slot_timeout);
     connect(m_hasher, &tcReleaseHasher::sig_hashed, this, &tcReleaseUnpacker::slot_hashed);
+    connect(m_task, &tcBackgroundTask::sig_done, this, &tcReleaseUnpacker::slot_task_done);
 }
 
 tcReleaseUnpacker::~tcReleaseUnpacker()
 {
     StopProgram();
     m_hasher->Stop();
+    // The task's work writes to members of this object.
+    m_task->Wait();
 }
 
 bool tcReleaseUnpacker::IsRunning() const
 {
-    return m_process != nullptr || m_hasher->IsRunning();
+    return m_process != nullptr || m_hasher->IsRunning() || m_task->IsRunning();
 }
 
 QString tcReleaseUnpacker::StepName(int step)
@@ -171,40 +104,41 @@ QString tcReleaseUnpacker::StepName(int step)
         return QStringLiteral("Extraction");
     case kStepCheckReleases:
         return QStringLiteral("Release Check");
+    case kStepPrepare:
+        return QStringLiteral("Preparation");
+    case kStepReadCriteria:
+        return QStringLiteral("Criteria");
     default:
         return QString();
     }
 }
 
-bool tcReleaseUnpacker::Prepare(const QString& updatesFolder, const QString& archive,
-                                QString& failure)
+void tcReleaseUnpacker::Prepare(const QString& updatesFolder, const QString& archive)
 {
+    if (!BeginStep(kStepPrepare))
+        return;
     m_workFolder = QFileInfo(QStringLiteral("%1/trells").arg(updatesFolder)).absoluteFilePath();
     m_archiveCopy = QStringLiteral("%1/%2.tgz")
                         .arg(m_workFolder)
                         .arg(QDateTime::currentDateTimeUtc().toSecsSinceEpoch());
-    failure.clear();
-    bool emptied = true;
-    const QFileInfo old(m_workFolder);
-    if (old.isSymLink() || (old.exists() && !old.isDir())) {
-        // Only the link goes: emptying it would empty the folder it points at.
-        emptied = QFile::remove(m_workFolder);
-    } else if (old.exists()) {
-        // What an earlier archive left without the owner's write or search permission could not
-        // be removed otherwise; a mode that cannot be set shows as a folder not emptied.
-        static_cast<void>(UnpackerMakeOwnerWritable(m_workFolder));
-        emptied = QDir(m_workFolder).removeRecursively();
-    }
-    if (!emptied) {
-        failure = QStringLiteral("work folder %1 could not be removed").arg(m_workFolder);
-        return false;
-    }
-    if (!QDir().mkdir(m_workFolder)) {
-        failure = QStringLiteral("work folder %1 could not be made").arg(m_workFolder);
-        return false;
-    }
-    static_cast<void>(QFile::copy(archive, m_archiveCopy));
-    return true;
+    m_search.reset();
+    m_taskFailure.clear();
+    m_task->Start([this, work = m_workFolder, copy = m_archiveCopy, archive] {
+        // Whatever an earlier archive left goes, however deep and whatever its modes; a link
+        // there goes itself, never the folder it points at.
+        QString cause;
+        if (!RemoveFolderTree(work, cause)) {
+            m_taskFailure =
+                QStringLiteral("work folder %1 could not be removed: %2").arg(work, cause);
+            return;
+        }
+        if (::mkdir(QFile::encodeName(work).constData(), 0777) != 0) {
+            m_taskFailure = QStringLiteral("work folder %1 could not be made: %2")
+                                .arg(work, QString::fromLocal8Bit(std::strerror(errno)));
+            return;
+        }
+        static_cast<void>(QFile::copy(archive, copy));
+    });
 }
 
 QString tcReleaseUnpacker::TarFile() const
@@ -250,12 +184,25 @@ void tcReleaseUnpacker::Extract()
     }
     if (FailWith(errors))
         return;
-    m_listTail.clear();
-    m_refusal.clear();
+    m_listing = std::make_unique<tcReleaseListing>(m_workFolder, m_maxMemberBytes);
     StartProgram(teRun::kList, program,
                  {QStringLiteral("-tvf"), name, QStringLiteral("-P"),
                   QStringLiteral("--numeric-owner"), QStringLiteral("--quoting-style=escape")},
                  m_workFolder);
+}
+
+void tcReleaseUnpacker::ReadCriteria()
+{
+    if (!BeginStep(kStepReadCriteria))
+        return;
+    m_taskFailure.clear();
+    m_search = std::make_unique<tcReleaseSearch>(m_workFolder);
+    m_task->Start([search = m_search.get()] { search->Read(); });
+}
+
+void tcReleaseUnpacker::slot_task_done()
+{
+    FinishStep(!m_taskFailure.isEmpty(), m_taskFailure);
 }
 
 void tcReleaseUnpacker::CheckReleases(const QStringList& releaseFiles)
@@ -324,8 +271,12 @@ void tcReleaseUnpacker::StartProgram(teRun run, const QString& program, const QS
     m_timedOut = false;
     m_outDecoder = Utf8Decoder();
     m_errDecoder = Utf8Decoder();
+    // What the listing says of a member's size can lie (a sparse member's map may write past
+    // the size listed): tar can write no file larger than a member may be.
     QProcess* process = run == teRun::kDecompress ? new tcFileSizeCappedProcess(m_maxTarBytes, this)
-                                                  : new QProcess(this);
+                        : run == teRun::kUnpack
+                            ? new tcFileSizeCappedProcess(m_maxMemberBytes, this)
+                            : new QProcess(this);
     process->setProgram(program);
     process->setArguments(args);
     if (!workingFolder.isEmpty()) {
@@ -388,6 +339,7 @@ void tcReleaseUnpacker::Stop()
         return;
     StopProgram();
     m_hasher->Stop();
+    m_task->Wait();
     m_pendingTests.clear();
     FinishStep(true, QStringLiteral("stopped"));
 }
@@ -412,37 +364,9 @@ void tcReleaseUnpacker::StopProgram()
 
 void tcReleaseUnpacker::TakeListing(const QByteArray& bytes, bool atEnd)
 {
-    if (!m_refusal.isEmpty()) {
-        return;
-    }
-    m_listTail += bytes;
-    int start = 0;
-    for (;;) {
-        int end = m_listTail.indexOf('\n', start);
-        if (end < 0 && atEnd && start < m_listTail.size()) {
-            end = m_listTail.size();
-        }
-        if (end < 0) {
-            break;
-        }
-        const QString refusal = UnpackerRefusal(
-            QString::fromUtf8(m_listTail.constData() + start, end - start), m_maxMemberBytes);
-        start = end + 1;
-        if (!refusal.isEmpty()) {
-            m_refusal = refusal;
-            break;
-        }
-    }
-    m_listTail.remove(0, qMin(start, m_listTail.size()));
-    if (m_refusal.isEmpty() && m_listTail.size() > kUnpackerMaxListLine) {
-        m_refusal =
-            QStringLiteral("Archive listing line longer than %1 bytes").arg(kUnpackerMaxListLine);
-    }
-    if (!m_refusal.isEmpty()) {
-        m_listTail.clear();
-        if (m_process && m_process->state() != QProcess::NotRunning) {
-            m_process->kill();
-        }
+    if (m_listing && !m_listing->Take(bytes, atEnd) && m_process &&
+        m_process->state() != QProcess::NotRunning) {
+        m_process->kill();
     }
 }
 
@@ -491,8 +415,21 @@ void tcReleaseUnpacker::slot_finished(int exitCode, QProcess::ExitStatus status)
     m_process = nullptr;
     disconnect(process, nullptr, this, nullptr);
     process->deleteLater();
-    // Whatever tar's end, what it unpacked so far can be read and removed.
-    const bool writable = run != teRun::kUnpack || UnpackerMakeOwnerWritable(m_workFolder);
+    // Whatever tar's end, what it unpacked so far can be read and removed, and no file of it is
+    // planned when it is larger than a member may be.
+    QString unwritable;
+    QString oversized;
+    const QString tarName = QFileInfo(TarFile()).fileName();
+    const auto checkSize = [this, &oversized, &tarName](const QString& path, qint64 size) {
+        if (oversized.isEmpty() && size > m_maxMemberBytes && path != tarName) {
+            oversized = QStringLiteral("Unpacked file \"%1\" refused: %2 bytes, more than the "
+                                       "limit of %3 bytes")
+                            .arg(path, QString::number(size), QString::number(m_maxMemberBytes));
+        }
+    };
+    if (run == teRun::kUnpack && !MakeFolderTreeOwnerWritable(m_workFolder, unwritable, checkSize))
+        unwritable =
+            QStringLiteral("unpacked files could not be made writable: %1").arg(unwritable);
 
     if (m_timedOut) {
         FinishStep(true, UnpackerTimedOut(m_timeoutMs));
@@ -505,10 +442,19 @@ void tcReleaseUnpacker::slot_finished(int exitCode, QProcess::ExitStatus status)
                              .arg(m_maxTarBytes));
         return;
     }
+    if (run == teRun::kUnpack && status == QProcess::CrashExit && exitCode == SIGXFSZ) {
+        FinishStep(true, QStringLiteral("unpacked member larger than the limit of %1 bytes")
+                             .arg(m_maxMemberBytes));
+        return;
+    }
+    if (!oversized.isEmpty()) {
+        FinishStep(true, oversized);
+        return;
+    }
     if (run == teRun::kList) {
         TakeListing(QByteArray(), true);
-        if (!m_refusal.isEmpty()) {
-            FinishStep(true, m_refusal);
+        if (!m_listing->Refusal().isEmpty()) {
+            FinishStep(true, m_listing->Refusal());
             return;
         }
     }
@@ -533,9 +479,7 @@ void tcReleaseUnpacker::slot_finished(int exitCode, QProcess::ExitStatus status)
         break;
     case teRun::kDecompress:
     case teRun::kUnpack:
-        FinishStep(!writable, writable
-                                  ? QString()
-                                  : QStringLiteral("unpacked files could not be made writable"));
+        FinishStep(!unwritable.isEmpty(), unwritable);
         break;
     }
 }

@@ -10,26 +10,33 @@
 
 class QTextDecoder;
 class QTimer;
+class tcBackgroundTask;
 class tcReleaseHasher;
+class tcReleaseListing;
+class tcReleaseSearch;
 
-// The external-program steps of a release installation: the work folder and the archive copy,
-// decompressing the copy with gzip, unpacking it with tar, checking the planned release files
-// before they are handed to the update workers, and removing the unpacked ".tar" at the end.
+// The steps of a release installation that work on files, each off the window's thread: the work
+// folder and the archive copy, decompressing the copy with gzip, unpacking it with tar, reading
+// the unpacked criteria files for the search, checking the planned release files before they are
+// handed to the update workers, and removing the unpacked ".tar" at the end.
 //
 // The archive comes from outside, so before tar unpacks anything its members are listed and the
-// archive is refused when one has an absolute path, a ".." component, is anything but a plain
-// file or folder (links, devices, fifos), or is larger than the member limit; tar then runs with
-// the work folder as the process's working folder and without taking owners or permissions from
-// the archive, and what it unpacked is made readable and removable by its owner. gzip cannot write
-// more than the ".tar" limit: a small archive that decompresses to gigabytes fails its step.
+// archive is refused as tcReleaseListing says (odd members, members past their size or path
+// limits, more members or variant folders than a release holds); tar then runs with the work
+// folder as the process's working folder, without taking owners or permissions from the archive
+// and unable to write a file larger than the member limit, whatever the listing said; what it
+// unpacked is made readable and removable by its owner, and a file of it larger than the member
+// limit fails the step. gzip cannot write more than the ".tar" limit: a small archive that
+// decompresses to gigabytes fails its step.
 //
-// GUI thread. Each step starts a program and returns at once; the outcome arrives later as one
-// sig_step_done, always queued, never from inside the call that started the step. The programs'
-// output, their exit lines and the step's own lines arrive as sig_log texts meant to be appended
-// to the installation log unchanged. A program exiting with a non-zero code fails its step with
-// the code as reason; a crash fails it without a reason; a program still running after the
-// timeout is killed and its step fails. The release files are hashed on a thread of their own,
-// within the same timeout. One step at a time.
+// GUI thread. Each step starts a program or a thread and returns at once; the outcome arrives
+// later as one sig_step_done, always queued, never from inside the call that started the step. The
+// programs' output, their exit lines and the step's own lines arrive as sig_log texts meant to be
+// appended to the installation log unchanged. A program exiting with a non-zero code fails its
+// step with the code as reason; a crash fails it without a reason; a program still running after
+// the timeout is killed and its step fails. The release files are hashed on a thread of their own,
+// within the same timeout. Preparing the work folder and reading the criteria files, bounded by
+// the release's limits, run on a thread of their own without a timeout. One step at a time.
 class tcReleaseUnpacker : public QObject
 {
     Q_OBJECT
@@ -38,7 +45,9 @@ public:
     enum teStep : int {
         kStepDecompress = 0,
         kStepExtract = 1,
-        kStepCheckReleases = 2
+        kStepCheckReleases = 2,
+        kStepPrepare = 3,
+        kStepReadCriteria = 4
     };
     static constexpr int kDefaultTimeoutMs = 30000;
     // A release file is a few tens of megabytes; a member larger than this is refused.
@@ -48,12 +57,13 @@ public:
 
     // `toolFolder` holds the programs "gzip" and "tar".
     explicit tcReleaseUnpacker(const QString& toolFolder, QObject* parent = nullptr);
-    // Kills a program still running; no signal follows.
+    // Kills a program still running, or waits for the thread of a step; no signal follows.
     ~tcReleaseUnpacker() override;
     tcReleaseUnpacker(const tcReleaseUnpacker&) = delete;
     tcReleaseUnpacker& operator=(const tcReleaseUnpacker&) = delete;
 
-    // The installation log's name of a step: "Decompression", "Extraction", "Release Check".
+    // The installation log's name of a step: "Decompression", "Extraction", "Release Check",
+    // "Preparation", "Criteria".
     static QString StepName(int step);
 
     // How long a program, or the hashing of the release files, may run before it is stopped
@@ -63,13 +73,13 @@ public:
     void SetMaxMemberBytes(qint64 bytes) { m_maxMemberBytes = bytes; }
     void SetMaxTarBytes(qint64 bytes) { m_maxTarBytes = bytes; }
 
-    // Removes "<updatesFolder>/trells" with everything in it, whatever modes an earlier archive
-    // left there, creates it again and copies `archive` into it as "<seconds since 1970
-    // UTC>.tgz". False, with `failure` saying which, when the work folder could not be removed or
-    // made: nothing may then be unpacked, since the search would find the old variants too. A
-    // failed copy is not reported here: it shows as a missing archive in Decompress.
-    [[nodiscard]] bool Prepare(const QString& updatesFolder, const QString& archive,
-                               QString& failure);
+    // Removes "<updatesFolder>/trells" with everything in it, whatever modes and depth an earlier
+    // archive left there, creates it again and copies `archive` into it as "<seconds since 1970
+    // UTC>.tgz". The step fails, its reason saying which and why, when the work folder could not be
+    // removed or made: nothing may then be unpacked, since the search would find the old variants
+    // too. A failed copy is not reported here: it shows as a missing archive in Decompress. The
+    // work folder and the copy are named at once.
+    void Prepare(const QString& updatesFolder, const QString& archive);
     QString WorkFolder() const { return m_workFolder; }
     // Absolute path of the archive copy, empty before Prepare.
     QString ArchiveCopy() const { return m_archiveCopy; }
@@ -80,6 +90,12 @@ public:
     void Decompress();
     // Lists the ".tar" and refuses it as above, else unpacks it into the work folder.
     void Extract();
+    // Reads every criteria file of the unpacked release into a new search (tcReleaseSearch::Read).
+    void ReadCriteria();
+    // The search of the last ReadCriteria, to be used once its step succeeded; null after Prepare.
+    // It stays until the next Prepare or ReadCriteria, a stop included, so that a caller may
+    // hold it across a box.
+    const tcReleaseSearch* Search() const { return m_search.get(); }
     // Writes each release file's SHA-256 to the log and tests every one whose name ends "tgz"
     // with gzip -t; a missing or unreadable file fails the step. Duplicates are checked once.
     // The hashing runs off the GUI thread; still running after the timeout, it fails the step.
@@ -89,8 +105,9 @@ public:
     bool RemoveTar();
 
     bool IsRunning() const;
-    // Kills and reaps the running program, or stops the hashing; the step then fails with the
-    // reason "stopped", queued as every end. Nothing happens while no step runs.
+    // Kills and reaps the running program, stops the hashing, or waits for the thread of a step;
+    // the step then fails with the reason "stopped", queued as every end. Nothing happens while no
+    // step runs.
     void Stop();
 
 signals:
@@ -103,7 +120,8 @@ private:
     enum class teRun {
         kDecompress, // output logged, exit code decides; the ".tar" limit holds
         kList,       // output parsed for refused members, not logged
-        kUnpack,     // output logged, exit code decides; at any end modes made owner-writable
+        kUnpack,     // output logged, exit code decides; no file past the member limit; at any
+                     // end modes made owner-writable
         kGzipTest    // one file of the release check
     };
 
@@ -117,6 +135,7 @@ private:
     void StopProgram();
     void CheckNextRelease();
     void slot_hashed();
+    void slot_task_done();
     void TakeListing(const QByteArray& bytes, bool atEnd);
     void slot_output();
     void slot_error_output();
@@ -136,12 +155,15 @@ private:
     QProcess* m_process = nullptr;
     QTimer* m_timer = nullptr;
     tcReleaseHasher* m_hasher = nullptr;
+    // The thread of Prepare and ReadCriteria; what it writes below is read after its end.
+    tcBackgroundTask* m_task = nullptr;
+    QString m_taskFailure;
+    std::unique_ptr<tcReleaseSearch> m_search;
     std::unique_ptr<QTextDecoder> m_outDecoder;
     std::unique_ptr<QTextDecoder> m_errDecoder;
     bool m_timedOut = false;
-    // The listing's last incomplete line, and the first refused member's reason.
-    QByteArray m_listTail;
-    QString m_refusal;
+    // The verdict on the listing of the current Extract.
+    std::unique_ptr<tcReleaseListing> m_listing;
     // Release files still to test with gzip -t.
     QStringList m_pendingTests;
 };

@@ -411,18 +411,7 @@ void tcSysVerMgrDlg::slot_pushButton_update()
     // A failed copy is not reported here: it shows as the missing archive when decompressing.
     // A work folder that still holds an earlier archive's variants stops the installation, since
     // the search could pick one of them.
-    QString failure;
-    if (!m_unpacker->Prepare(prefs.GetUpdatesFolder(), file, failure)) {
-        LogStepResult(true, QStringLiteral("Preparation"), failure);
-        static_cast<void>(Asker().Box(
-            tcAsker::teBox::Warning, this, title,
-            QStringLiteral("The work folder could not be prepared, update cancelled! Please "
-                           "check the permissions of %1.")
-                .arg(m_unpacker->WorkFolder())));
-        EndInstallation(-1);
-        return;
-    }
-    Decompress();
+    m_unpacker->Prepare(prefs.GetUpdatesFolder(), file);
 }
 
 void tcSysVerMgrDlg::Decompress()
@@ -445,18 +434,37 @@ void tcSysVerMgrDlg::slot_process_finished(int step, bool failed, const QString&
     if (!m_installing)
         return;
     const tcCallScope call(*this);
-    LogStepResult(failed, tcReleaseUnpacker::StepName(step), reason);
+    // Preparing the work folder and reading the criteria files are the page's own doing, which
+    // the log names only when they fail.
+    const bool silent = !failed && (step == tcReleaseUnpacker::kStepPrepare ||
+                                    step == tcReleaseUnpacker::kStepReadCriteria);
+    if (!silent)
+        LogStepResult(failed, tcReleaseUnpacker::StepName(step), reason);
     // A stop asked for while the step ran ends the installation here, whatever its outcome.
     if (failed || m_stopping) {
+        if (step == tcReleaseUnpacker::kStepPrepare && !m_stopping) {
+            static_cast<void>(Asker().Box(
+                tcAsker::teBox::Warning, this, QLatin1String(kVerMgrTitle),
+                QStringLiteral(
+                    "The work folder could not be prepared, update cancelled!\nReason: %1")
+                    .arg(reason)));
+        }
         EndInstallation(-1);
         return;
     }
     switch (step) {
+    case tcReleaseUnpacker::kStepPrepare:
+        Decompress();
+        break;
     case tcReleaseUnpacker::kStepDecompress:
         Extract();
         break;
     case tcReleaseUnpacker::kStepExtract:
-        MatchCriteria();
+        // The criteria files are read off the window's thread; the units are matched after.
+        m_unpacker->ReadCriteria();
+        break;
+    case tcReleaseUnpacker::kStepReadCriteria:
+        MatchCriteria(*m_unpacker->Search());
         break;
     case tcReleaseUnpacker::kStepCheckReleases:
         HandOver();
@@ -471,18 +479,19 @@ void tcSysVerMgrDlg::slot_update_msg(const QString& text)
     AppendLog(text);
 }
 
-void tcSysVerMgrDlg::MatchCriteria()
+void tcSysVerMgrDlg::MatchCriteria(const tcReleaseSearch& search)
 {
     while (!m_pendingTrells.isEmpty()) {
         const int id = m_pendingTrells.takeFirst();
-        const QString release = FindReleaseFile(id);
+        QString version;
+        const QString release = FindReleaseFile(search, id, version);
         if (release.isEmpty()) {
             m_releasePlan.clear();
             m_planVersions.clear();
             break;
         }
         m_releasePlan.insert(id, release);
-        m_planVersions.insert(id, m_criteria.GetVersion());
+        m_planVersions.insert(id, version);
         LogStepResult(false, QStringLiteral("Criteria"), QString());
     }
     if (m_releasePlan.isEmpty()) {
@@ -493,7 +502,8 @@ void tcSysVerMgrDlg::MatchCriteria()
     Install();
 }
 
-QString tcSysVerMgrDlg::FindReleaseFile(int trellId)
+QString tcSysVerMgrDlg::FindReleaseFile(const tcReleaseSearch& search, int trellId,
+                                        QString& version)
 {
     const tcSquare* square = m_context.units.GetSquare(trellId);
     AppendLog(QStringLiteral("\n"));
@@ -505,12 +515,12 @@ QString tcSysVerMgrDlg::FindReleaseFile(int trellId)
     std::optional<tcTrellCriteriaProps> unit;
     if (square != nullptr)
         unit = tcTrellCriteriaProps::Of(*square);
-    const tcReleaseSearch search =
-        tcReleaseSearch::Run(m_criteria, m_unpacker->WorkFolder(), unit ? &*unit : nullptr);
-    AppendLog(search.log);
-    switch (search.outcome) {
+    const tcReleaseSearch::tsResult found = search.Find(unit ? &*unit : nullptr);
+    AppendLog(found.log);
+    switch (found.outcome) {
     case tcReleaseSearch::teOutcome::Matched:
-        return search.releaseFile;
+        version = found.version;
+        return found.releaseFile;
     case tcReleaseSearch::teOutcome::NoMatch:
         break;
     case tcReleaseSearch::teOutcome::Corrupt:

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "gui/transfer/tcUpdateCriteria.h"
 #include "gui/widgets/tcK7Page.h"
 #include "gui/widgets/tcK7TabDialog.h"
 #include "gui/widgets/tcPageContext.h"
@@ -14,6 +13,7 @@
 
 class QTableWidget;
 class QTableWidgetItem;
+class tcReleaseSearch;
 class tcReleaseUnpacker;
 class tcSquare;
 class tcSysUpdateFiles;
@@ -32,9 +32,10 @@ class tcSysVerMgrDlgClass;
 // planned release files and hands the plan to the update dialog; it ends with the reboots when the
 // engineer asks for them, or with the results dialog after a failure before the hand-over. Each
 // step appends to the installation log, held in the page's hidden log box. The archive programs
-// run as separate processes and each step goes on when its program's end is signalled, so the
-// window stays live meanwhile; "Update..." is disabled until the installation ended. The window's
-// close waits for a running installation: see HoldClose.
+// run as separate processes, and the cleanup of the work folder, the reading of the criteria files
+// and the hashing of the release files on threads of their own; each step goes on when its end is
+// signalled, so the window stays live meanwhile; "Update..." is disabled until the installation
+// ended. The window's close waits for a running installation: see HoldClose.
 //
 // Units are read through the context's face of the hub; the installation hands its plan to the
 // update dialog over the context's hub. Every box and dialog goes through the asker. Built once by
@@ -137,10 +138,11 @@ private:
     void LogBanner(int hyphens, const QString& title);
     void Decompress();
     void Extract();
-    void MatchCriteria();
-    // The release file of the variant that fits the unit; empty when none does or the release is
-    // corrupt (which the operator is told).
-    QString FindReleaseFile(int trellId);
+    // Every ticked unit against the criteria files as read once for this installation.
+    void MatchCriteria(const tcReleaseSearch& search);
+    // The release file of the variant that fits the unit, and its version; empty when none does
+    // or the release is corrupt (which the operator is told).
+    QString FindReleaseFile(const tcReleaseSearch& search, int trellId, QString& version);
     void Install();
     // After the planned release files passed their check: the update dialog.
     void HandOver();
@@ -155,7 +157,6 @@ private:
     // Owns the archive programs' processes, the work folder and the archive copy; it runs the
     // programs from the tool folder of the application's setting.
     tcReleaseUnpacker* m_unpacker = nullptr;
-    tcUpdateCriteria m_criteria;
     QList<int> m_pendingTrells;
     QList<int> m_rebootList;
     QMap<int, QString> m_releasePlan;

@@ -3,8 +3,11 @@
 // written, members and ".tar" files at and past their size limits, programs that fail, crash,
 // hang or are missing, the check of the release files, and read-only leftovers of an earlier
 // archive met as an ordinary user.
+#include "gui/transfer/tcReleaseSearch.h"
 #include "gui/transfer/tcReleaseUnpacker.h"
+#include "gui/transfer/tcTrellCriteriaProps.h"
 #include "tests/support/BecomeOrdinaryUser.h"
+#include "tests/support/ReleaseArchive.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QDirIterator>
@@ -13,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,41 +26,6 @@ const QString kSystemTools = QStringLiteral("/usr/bin");
 
 // Program name -> its shell script, or empty for a link to the system's program.
 using tcTools = QMap<QString, QByteArray>;
-
-// Writes a tar.gz with Python's tarfile, which writes any member a hostile archive could hold.
-// Each member reads "kind:name[:target[:uid[:mode]]]": f file, d folder, l symlink, h hard link,
-// p fifo, c device; a file's text is its name; "f:name::uid" gives the member that owner and
-// "d:name:::0555" that mode (octal).
-[[nodiscard]] QString WriteArchive(const QString& path, const QStringList& members)
-{
-    static const char* const kScript = R"(
-import io, sys, tarfile
-with tarfile.open(sys.argv[1], 'w:gz', format=tarfile.GNU_FORMAT) as t:
-    for member in sys.argv[2:]:
-        kind, name, *rest = member.split(':')
-        target, uid, mode = (rest + ['', '', ''])[:3]
-        info = tarfile.TarInfo(name)
-        info.mode = int(mode, 8) if mode else 0o755 if kind == 'd' else 0o644
-        data = b''
-        if kind == 'f':
-            data = name.encode()
-            info.size = len(data)
-            if uid:
-                info.uid = int(uid)
-        else:
-            info.type = {'d': tarfile.DIRTYPE, 'l': tarfile.SYMTYPE, 'h': tarfile.LNKTYPE,
-                         'p': tarfile.FIFOTYPE, 'c': tarfile.CHRTYPE}[kind]
-            info.linkname = target
-        t.addfile(info, io.BytesIO(data))
-)";
-    QProcess python;
-    python.start(QStringLiteral("python3"),
-                 QStringList{QStringLiteral("-c"), kScript, path} + members);
-    if (!python.waitForFinished(20000) || python.exitStatus() != QProcess::NormalExit ||
-        python.exitCode() != 0)
-        return QStringLiteral("python3 failed: ") + python.readAllStandardError();
-    return QString();
-}
 
 [[nodiscard]] bool WriteFile(const QString& path, const QByteArray& bytes)
 {
@@ -127,6 +96,31 @@ QStringList Tree(const QString& folder)
     return names;
 }
 
+// A chain of `levels` folders named `segment` below `folder`, each of `mode` once it holds the
+// next, with a file "leaf" at its bottom, made relative to folder descriptors: its paths soon pass
+// what a path may be.
+[[nodiscard]] bool MakeDeepTree(const QString& folder, int levels, const QByteArray& segment,
+                                mode_t mode = 0755)
+{
+    int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 0; fd >= 0 && level < levels; ++level) {
+        int child = ::mkdirat(fd, segment.constData(), 0755) == 0
+                        ? ::openat(fd, segment.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                        : -1;
+        if (level > 0 && ::fchmod(fd, mode) != 0) {
+            ::close(child);
+            child = -1;
+        }
+        ::close(fd);
+        fd = child;
+    }
+    if (fd < 0)
+        return false;
+    const int leaf = ::openat(fd, "leaf", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ::close(fd);
+    return leaf >= 0 && ::close(leaf) == 0;
+}
+
 QByteArray Sha256Sum(const QString& path)
 {
     QProcess sum;
@@ -183,18 +177,27 @@ private slots:
     void programFaultsFailTheirStep();
     void memberSizeLimit_data();
     void memberSizeLimit();
+    void sparseMemberBoundByWhatItWrites_data();
+    void sparseMemberBoundByWhatItWrites();
+    void memberAndVariantCounts_data();
+    void memberAndVariantCounts();
+    void pathLengthLimit_data();
+    void pathLengthLimit();
+    void prepareRemovesADeepLeftover();
     void tarSizeLimit_data();
     void tarSizeLimit();
     void checkReleases_data();
     void checkReleases();
     void checkReleasesStopsAtTimeout();
     void destroyingStopsTheProgram();
+    void stopWaitsForAStepsThread();
     // Last: the program goes on as an ordinary user.
     void readOnlyLeftoversAsAnOrdinaryUser();
 
 private:
     QString Path(const QString& name) const { return m_dir->filePath(name); }
-    // Prepare of `archive`, which must leave the work folder ready.
+    // Prepare of `archive`: why its step failed, empty when the work folder is ready.
+    QString PrepareFailure(tcReleaseUnpacker& unpacker, const QString& archive);
     [[nodiscard]] bool Prepared(tcReleaseUnpacker& unpacker, const QString& archive);
     // Prepare and Decompress of `archive`; false when the step failed.
     [[nodiscard]] bool Decompressed(tcReleaseUnpacker& unpacker, const QString& archive);
@@ -215,10 +218,20 @@ void tst_tcReleaseUnpacker::init()
     QVERIFY(QDir::setCurrent(Path("cwd")));
 }
 
+QString tst_tcReleaseUnpacker::PrepareFailure(tcReleaseUnpacker& unpacker, const QString& archive)
+{
+    tcStepRun run(unpacker);
+    unpacker.Prepare(Path("updates"), archive);
+    if (!run.Wait() || run.step != tcReleaseUnpacker::kStepPrepare)
+        return QStringLiteral("no end of the preparation");
+    if (run.failed && run.reason.isEmpty())
+        return QStringLiteral("failed without a reason");
+    return run.reason;
+}
+
 bool tst_tcReleaseUnpacker::Prepared(tcReleaseUnpacker& unpacker, const QString& archive)
 {
-    QString failure;
-    return unpacker.Prepare(Path("updates"), archive, failure) && failure.isEmpty();
+    return PrepareFailure(unpacker, archive).isEmpty();
 }
 
 bool tst_tcReleaseUnpacker::Decompressed(tcReleaseUnpacker& unpacker, const QString& archive)
@@ -252,7 +265,12 @@ void tst_tcReleaseUnpacker::unpacksGoodArchive()
 
     tcReleaseUnpacker unpacker(kSystemTools);
     const qint64 before = QDateTime::currentSecsSinceEpoch();
-    QVERIFY(Prepared(unpacker, Path("rel.tgz")));
+    tcStepRun prepare(unpacker);
+    unpacker.Prepare(Path("updates"), Path("rel.tgz"));
+    QCOMPARE(prepare.done.size(), 0);
+    QVERIFY(prepare.Wait());
+    QCOMPARE(prepare.step, int(tcReleaseUnpacker::kStepPrepare));
+    QVERIFY2(!prepare.failed, qPrintable(prepare.reason));
     const qint64 after = QDateTime::currentSecsSinceEpoch();
     const QString work = QFileInfo(Path("updates/trells")).absoluteFilePath();
     QCOMPARE(unpacker.WorkFolder(), work);
@@ -293,6 +311,19 @@ void tst_tcReleaseUnpacker::unpacksGoodArchive()
                           "v1/square_release1.tgz", "v2", "v2/criteria.xml", "v2/other.rbn"}));
     QCOMPARE(Tree(Path("cwd")), QStringList());
     QCOMPARE(QDir::currentPath(), QFileInfo(Path("cwd")).canonicalFilePath());
+
+    // The criteria files are read once, for every unit of the installation to be matched against.
+    QVERIFY(unpacker.Search() == nullptr);
+    tcStepRun criteria(unpacker);
+    unpacker.ReadCriteria();
+    QCOMPARE(criteria.done.size(), 0);
+    QVERIFY(criteria.Wait());
+    QCOMPARE(criteria.step, int(tcReleaseUnpacker::kStepReadCriteria));
+    QVERIFY2(!criteria.failed, qPrintable(criteria.reason));
+    QCOMPARE(criteria.log, QString());
+    QVERIFY(unpacker.Search() != nullptr);
+    const tcTrellCriteriaProps unit{QStringLiteral("Trell A8"), QStringLiteral("x EMULATED"), 0};
+    QCOMPARE(unpacker.Search()->Find(&unit).releaseFile, work + "/v1/square_release1.tgz");
 
     QVERIFY(unpacker.RemoveTar());
     QVERIFY(!QFileInfo::exists(unpacker.TarFile()));
@@ -366,7 +397,7 @@ void tst_tcReleaseUnpacker::extractChecksMembers()
     members.replaceInStrings(QStringLiteral("@OUT@"), outside);
     refusal.replace(QStringLiteral("@OUT@"), outside);
     QVERIFY(WriteFile(Path("outside/target"), "target"));
-    const QString archive = WriteArchive(Path("rel.tgz"), members);
+    const QString archive = WriteTarMembers(Path("rel.tgz"), members);
     QVERIFY2(archive.isEmpty(), qPrintable(archive));
 
     tcReleaseUnpacker unpacker(kSystemTools);
@@ -454,6 +485,177 @@ void tst_tcReleaseUnpacker::memberSizeLimit()
                  .arg(size)
                  .arg(limit));
     QCOMPARE(Tree(work), QStringList{QFileInfo(unpacker.TarFile()).fileName()});
+}
+
+// A sparse member's listed size is taken from its header, while tar writes what its map says: a
+// member listed as 100 bytes whose map writes past the member limit stops tar at the limit, and
+// its step fails naming the limit. A tar that escapes the file size limit (it raises its own) is
+// caught by the size of what it wrote. The map ending exactly at the limit passes.
+void tst_tcReleaseUnpacker::sparseMemberBoundByWhatItWrites_data()
+{
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<qint64>("written");
+    QTest::addColumn<QByteArray>("tar");
+    QTest::addColumn<QString>("reason");
+    const qint64 max = tcReleaseUnpacker::kDefaultMaxMemberBytes;
+    const QByteArray escaping = "case \"$1\" in -x*) ulimit -f unlimited;; esac\n"
+                                "exec /usr/bin/tar \"$@\"";
+    QTest::newRow("map ends at the limit") << qint64(1000) << qint64(1000) << QByteArray() << "";
+    QTest::newRow("map ends one byte past the limit")
+        << qint64(1000) << qint64(1001) << QByteArray()
+        << "unpacked member larger than the limit of 1000 bytes";
+    QTest::newRow("400 MiB past the default limit")
+        << max << qint64(419430400) << QByteArray()
+        << "unpacked member larger than the limit of 268435456 bytes";
+    QTest::newRow("tar escaping the file size limit")
+        << qint64(1000) << qint64(1001) << escaping
+        << "Unpacked file \"v1/rel.rbn\" refused: 1001 bytes, more than the limit of 1000 bytes";
+}
+
+void tst_tcReleaseUnpacker::sparseMemberBoundByWhatItWrites()
+{
+    QFETCH(qint64, limit);
+    QFETCH(qint64, written);
+    QFETCH(QByteArray, tar);
+    QFETCH(QString, reason);
+    const QString made = WriteTarMembers(
+        Path("rel.tgz"),
+        {"d:v1", "f:v1/criteria.xml", QStringLiteral("s:v1/rel.rbn:100:%1:10").arg(written - 10)});
+    QVERIFY2(made.isEmpty(), qPrintable(made));
+    QVERIFY(QFileInfo(Path("rel.tgz")).size() < 1024);
+    const QString tools = Path("tools");
+    QVERIFY(MakeTools(tools, {{"gzip", ""}, {"tar", tar}}));
+
+    tcReleaseUnpacker unpacker(tools);
+    unpacker.SetMaxMemberBytes(limit);
+    QVERIFY(Decompressed(unpacker, Path("rel.tgz")));
+    tcStepRun run(unpacker);
+    unpacker.Extract();
+    QVERIFY(run.Wait());
+    QCOMPARE(run.step, int(tcReleaseUnpacker::kStepExtract));
+    const QFileInfo unpacked(unpacker.WorkFolder() + "/v1/rel.rbn");
+    if (reason.isEmpty()) {
+        QVERIFY2(!run.failed, qPrintable(run.reason + run.log));
+        QCOMPARE(unpacked.size(), written);
+        return;
+    }
+    QVERIFY(run.failed);
+    QCOMPARE(run.reason, reason);
+    // The listing let it through: only what tar wrote could tell.
+    QVERIFY2(run.log.contains("v1/rel.rbn\n"), qPrintable(run.log));
+    if (tar.isEmpty())
+        QVERIFY(unpacked.size() <= limit);
+}
+
+// A release holds a few dozen variant folders of three members each: an archive with more
+// variant folders or more members than the limits is refused from its listing, before anything
+// is unpacked. A file at the top level, or the "." that "tar -C dir ." stores, is no variant.
+void tst_tcReleaseUnpacker::memberAndVariantCounts_data()
+{
+    QTest::addColumn<QStringList>("members");
+    QTest::addColumn<QString>("refusal");
+    const int variants = tcReleaseListing::kMaxVariants;
+    const int members = tcReleaseListing::kMaxMembers;
+    QStringList folders;
+    for (int n = 0; n < variants; ++n)
+        folders << QStringLiteral("d:./v%1").arg(n);
+    QStringList files{"d:v0"};
+    for (int n = 1; n < members; ++n)
+        files << QStringLiteral("f:v0/f%1").arg(n);
+
+    QTest::newRow("variant folders at the limit")
+        << QStringList{"d:.", "f:readme.txt"} + folders << QString();
+    QTest::newRow("variant folders one past the limit")
+        << folders + QStringList{"f:extra/criteria.xml"}
+        << QStringLiteral("Archive refused: more than the limit of %1 variant folders")
+               .arg(variants);
+    QTest::newRow("members at the limit") << files << QString();
+    QTest::newRow("members one past the limit")
+        << files + QStringList{"f:v0/last"}
+        << QStringLiteral("Archive refused: more than the limit of %1 members").arg(members);
+}
+
+void tst_tcReleaseUnpacker::memberAndVariantCounts()
+{
+    QFETCH(QStringList, members);
+    QFETCH(QString, refusal);
+    const QString made = WriteTarMembers(Path("rel.tgz"), members);
+    QVERIFY2(made.isEmpty(), qPrintable(made));
+    tcReleaseUnpacker unpacker(kSystemTools);
+    QVERIFY(Decompressed(unpacker, Path("rel.tgz")));
+    tcStepRun run(unpacker);
+    unpacker.Extract();
+    QVERIFY(run.Wait());
+    const QStringList tree = Tree(unpacker.WorkFolder());
+    if (refusal.isEmpty()) {
+        QVERIFY2(!run.failed, qPrintable(run.reason));
+        QCOMPARE(tree.size(), members.size() - members.count("d:.") + 1);
+        return;
+    }
+    QVERIFY(run.failed);
+    QCOMPARE(run.reason, refusal);
+    QCOMPARE(tree, QStringList{QFileInfo(unpacker.TarFile()).fileName()});
+}
+
+// A member whose path joined to the work folder is as long as a path may be is unpacked and can
+// be removed again; one byte longer, the archive is refused from its listing: tar, which unpacks
+// relative to its folders, would make it, and nothing could then name it.
+void tst_tcReleaseUnpacker::pathLengthLimit_data()
+{
+    QTest::addColumn<int>("pastLimit");
+    QTest::newRow("at the limit") << 0;
+    QTest::newRow("one byte past the limit") << 1;
+}
+
+void tst_tcReleaseUnpacker::pathLengthLimit()
+{
+    QFETCH(int, pastLimit);
+    const QString work = QFileInfo(Path("updates/trells")).absoluteFilePath();
+    const int length = tcReleaseListing::kMaxPathBytes + pastLimit - work.size() - 1;
+    const QString name = LongMemberPath("v1", length);
+    QCOMPARE(QFile::encodeName(work + '/' + name).size(),
+             tcReleaseListing::kMaxPathBytes + pastLimit);
+    const QString made =
+        WriteTarMembers(Path("rel.tgz"), {"d:v1", "f:v1/criteria.xml", "f:" + name});
+    QVERIFY2(made.isEmpty(), qPrintable(made));
+    tcReleaseUnpacker unpacker(kSystemTools);
+    QVERIFY(Decompressed(unpacker, Path("rel.tgz")));
+    QCOMPARE(unpacker.WorkFolder(), work);
+    tcStepRun run(unpacker);
+    unpacker.Extract();
+    QVERIFY(run.Wait());
+    if (pastLimit == 0) {
+        QVERIFY2(!run.failed, qPrintable(run.reason + run.log));
+        QVERIFY(QFileInfo::exists(work + '/' + name));
+        QVERIFY(Prepared(unpacker, Path("rel.tgz")));
+        QCOMPARE(Tree(work), QStringList{QFileInfo(unpacker.ArchiveCopy()).fileName()});
+        return;
+    }
+    QVERIFY(run.failed);
+    QCOMPARE(run.reason,
+             QStringLiteral("Archive member \"%1\" refused: its path in the work folder is %2 "
+                            "bytes, more than the limit of %3 bytes")
+                 .arg(name.left(200))
+                 .arg(tcReleaseListing::kMaxPathBytes + 1)
+                 .arg(tcReleaseListing::kMaxPathBytes));
+    QCOMPARE(Tree(work), QStringList{QFileInfo(unpacker.TarFile()).fileName()});
+}
+
+// A tree deeper than a path may be, as an archive unpacked by an earlier build could leave it,
+// and a link in it to a folder outside: the next Prepare removes the tree and only the link.
+void tst_tcReleaseUnpacker::prepareRemovesADeepLeftover()
+{
+    const QString work = Path("updates/trells");
+    QVERIFY(QDir().mkpath(work + "/v1"));
+    QVERIFY(MakeDeepTree(work + "/v1", 30, QByteArray(200, 'd')));
+    QVERIFY(WriteFile(Path("outside/keep.txt"), "keep"));
+    QVERIFY(QFile::link(Path("outside"), work + "/v1/link"));
+    QVERIFY(WriteFile(Path("rel.tgz"), "archive"));
+    tcReleaseUnpacker unpacker(kSystemTools);
+    const QString failure = PrepareFailure(unpacker, Path("rel.tgz"));
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(Tree(work), QStringList{QFileInfo(unpacker.ArchiveCopy()).fileName()});
+    QCOMPARE(Tree(Path("outside")), QStringList{"keep.txt"});
 }
 
 // gzip cannot make the ".tar" larger than its limit: an archive of a few kilobytes that
@@ -556,7 +758,7 @@ void tst_tcReleaseUnpacker::programFaultsFailTheirStep()
     reason.replace(QStringLiteral("@TOOLS@"), toolFolder);
     logPart.replace(QStringLiteral("@TOOLS@"), toolFolder);
 
-    const QString good = WriteArchive(Path("good.tgz"), {"d:v1", "f:v1/criteria.xml"});
+    const QString good = WriteTarMembers(Path("good.tgz"), {"d:v1", "f:v1/criteria.xml"});
     QVERIFY2(good.isEmpty(), qPrintable(good));
     if (archive == "truncated") {
         QFile file(Path("good.tgz"));
@@ -713,6 +915,29 @@ void tst_tcReleaseUnpacker::destroyingStopsTheProgram()
     QCOMPARE(done.size(), 0);
 }
 
+// Stopped while the work folder is prepared on its thread: the stop waits for it, and the step
+// ends once, as stopped; so does the reading of the criteria files.
+void tst_tcReleaseUnpacker::stopWaitsForAStepsThread()
+{
+    QVERIFY(WriteFile(Path("rel.tgz"), "archive"));
+    tcReleaseUnpacker unpacker(kSystemTools);
+    for (const int step :
+         {int(tcReleaseUnpacker::kStepPrepare), int(tcReleaseUnpacker::kStepReadCriteria)}) {
+        tcStepRun run(unpacker);
+        if (step == tcReleaseUnpacker::kStepPrepare)
+            unpacker.Prepare(Path("updates"), Path("rel.tgz"));
+        else
+            unpacker.ReadCriteria();
+        QVERIFY(unpacker.IsRunning());
+        unpacker.Stop();
+        QVERIFY(!unpacker.IsRunning());
+        QVERIFY(run.Wait());
+        QCOMPARE(run.step, step);
+        QVERIFY(run.failed);
+        QCOMPARE(run.reason, QString("stopped"));
+    }
+}
+
 // As an ordinary user: an archive's read-only and unreadable folders and files come out of tar
 // owner-writable, so that the next installation empties the work folder; leftovers made read-only
 // otherwise are made so before they are removed, never through a link; a work folder that still
@@ -721,7 +946,7 @@ void tst_tcReleaseUnpacker::readOnlyLeftoversAsAnOrdinaryUser()
 {
     if (!BecomeOrdinaryUser({m_dir->path()}))
         QSKIP("cannot run as an ordinary user here");
-    const QString archive = WriteArchive(
+    const QString archive = WriteTarMembers(
         Path("hostile.tgz"), {"d:0aaa:::0555", "f:0aaa/criteria.xml:::0444", "d:0aaa/sealed:::0000",
                               "f:0aaa/sealed/rel.tgz:::0000", "d:0bbb:::0500", "f:0bbb/x:::0400"});
     QVERIFY2(archive.isEmpty(), qPrintable(archive));
@@ -754,10 +979,12 @@ void tst_tcReleaseUnpacker::readOnlyLeftoversAsAnOrdinaryUser()
     QVERIFY(Prepared(unpacker, Path("next.tgz")));
     QCOMPARE(Tree(work), onlyTheCopy());
 
-    // Leftovers of another kind, beside a link to a folder that is not ours to change.
+    // Leftovers of another kind, among them read-only folders deeper than a path may be, beside a
+    // link to a folder that is not ours to change.
     QVERIFY(WriteFile(work + "/old/sealed/stale.txt", "stale"));
     QVERIFY(SetMode(work + "/old/sealed/stale.txt", 0400));
     QVERIFY(SetMode(work + "/old/sealed", 0));
+    QVERIFY(MakeDeepTree(work + "/old", 30, QByteArray(200, 'd'), 0500));
     QVERIFY(SetMode(work + "/old", 0500));
     QVERIFY(WriteFile(Path("outside/keep.txt"), "keep"));
     QVERIFY(SetMode(Path("outside"), 0500));
@@ -768,15 +995,14 @@ void tst_tcReleaseUnpacker::readOnlyLeftoversAsAnOrdinaryUser()
     QCOMPARE(Tree(Path("outside")), QStringList{"keep.txt"});
     QVERIFY(SetMode(Path("outside"), 0755));
 
-    QString failure;
     QVERIFY(SetMode(Path("updates"), 0555));
-    QVERIFY(!unpacker.Prepare(Path("updates"), Path("next.tgz"), failure));
-    QCOMPARE(failure, QStringLiteral("work folder %1 could not be removed").arg(work));
+    QCOMPARE(PrepareFailure(unpacker, Path("next.tgz")),
+             QStringLiteral("work folder %1 could not be removed: Permission denied").arg(work));
     QVERIFY(SetMode(Path("updates"), 0755));
     QVERIFY(QDir(work).removeRecursively());
     QVERIFY(SetMode(Path("updates"), 0555));
-    QVERIFY(!unpacker.Prepare(Path("updates"), Path("next.tgz"), failure));
-    QCOMPARE(failure, QStringLiteral("work folder %1 could not be made").arg(work));
+    QCOMPARE(PrepareFailure(unpacker, Path("next.tgz")),
+             QStringLiteral("work folder %1 could not be made: Permission denied").arg(work));
     QVERIFY(SetMode(Path("updates"), 0755));
     QCOMPARE(Tree(Path("updates")), QStringList());
 }

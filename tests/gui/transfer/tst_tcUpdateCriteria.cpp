@@ -78,6 +78,9 @@ private slots:
     void entitiesNeverReadOtherFiles();
     void search_data();
     void search();
+    void searchReadsEachFileOnce();
+    void searchLogsBoundedMisses_data();
+    void searchLogsBoundedMisses();
 };
 
 void tst_tcUpdateCriteria::readAndMatch_data()
@@ -496,14 +499,95 @@ void tst_tcUpdateCriteria::search()
     QVERIFY(WriteVariant(outside, Root(""), {"evil.tgz"}));
     QVERIFY(QFile::link(outside, work + QStringLiteral("/0-linked")));
 
-    tcUpdateCriteria criteria;
     const tcTrellCriteriaProps unit = Unit("Trell A8", "Rev2", kLed);
-    const tcReleaseSearch search = tcReleaseSearch::Run(criteria, work, hasUnit ? &unit : nullptr);
-    QCOMPARE(search.log, QString(log).replace(QLatin1String("%W"), work));
-    QCOMPARE(int(search.outcome), outcome);
-    QCOMPARE(search.releaseFile, release.isEmpty() ? QString() : work + QLatin1Char('/') + release);
-    if (search.outcome == tcReleaseSearch::teOutcome::Matched)
-        QVERIFY(!criteria.GetVersion().isEmpty());
+    tcReleaseSearch search(work);
+    search.Read();
+    const tcReleaseSearch::tsResult found = search.Find(hasUnit ? &unit : nullptr);
+    QCOMPARE(found.log, QString(log).replace(QLatin1String("%W"), work));
+    QCOMPARE(int(found.outcome), outcome);
+    QCOMPARE(found.releaseFile, release.isEmpty() ? QString() : work + QLatin1Char('/') + release);
+    QCOMPARE(found.version, found.outcome == tcReleaseSearch::teOutcome::Matched ? "2.0" : "");
+}
+
+// The units of one installation are matched against the criteria files as read once: a file
+// changed on disk afterwards is never read again.
+void tst_tcUpdateCriteria::searchReadsEachFileOnce()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString work = dir.filePath(QStringLiteral("trells"));
+    QVERIFY(WriteVariant(work + QStringLiteral("/v1"),
+                         Root("<Version>2.1</Version><TypeSupport>Trell D8</TypeSupport>"),
+                         {"d8.tgz"}));
+    QVERIFY(WriteVariant(work + QStringLiteral("/v2"),
+                         Root("<Version>2.0</Version><TypeSupport>Trell A8</TypeSupport>"),
+                         {"a8.tgz"}));
+    tcReleaseSearch search(work);
+    search.Read();
+    const tcTrellCriteriaProps a8 = Unit("Trell A8", "Rev2", kLed);
+    const tcTrellCriteriaProps d8 = Unit("Trell D8", "Rev2", kLed);
+    const tcReleaseSearch::tsResult first = search.Find(&a8);
+    QCOMPARE(first.releaseFile, work + QStringLiteral("/v2/a8.tgz"));
+    for (const char* variant : {"/v1/criteria.xml", "/v2/criteria.xml"})
+        QVERIFY(WriteFile(work + QLatin1String(variant), "<UpdateCriteria>"));
+    const tcReleaseSearch::tsResult again = search.Find(&a8);
+    QCOMPARE(again.log, first.log);
+    QCOMPARE(again.releaseFile, first.releaseFile);
+    const tcReleaseSearch::tsResult other = search.Find(&d8);
+    QCOMPARE(int(other.outcome), int(tcReleaseSearch::teOutcome::Matched));
+    QCOMPARE(other.releaseFile, work + QStringLiteral("/v1/d8.tgz"));
+    QCOMPARE(other.version, QStringLiteral("2.1"));
+}
+
+// A unit's log names each criteria file it was matched against up to the limit of files that do
+// not fit it; past it, one line counts the rest, before the lines of the file that ended the
+// search.
+void tst_tcUpdateCriteria::searchLogsBoundedMisses_data()
+{
+    QTest::addColumn<int>("misses");
+    QTest::addColumn<bool>("matches");
+    const int limit = tcReleaseSearch::kLoggedMisses;
+    QTest::newRow("misses at the limit, then a match") << limit << true;
+    QTest::newRow("misses one past the limit, then a match") << limit + 1 << true;
+    QTest::newRow("misses one past the limit, no match") << limit + 1 << false;
+}
+
+void tst_tcUpdateCriteria::searchLogsBoundedMisses()
+{
+    QFETCH(int, misses);
+    QFETCH(bool, matches);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString work = dir.filePath(QStringLiteral("trells"));
+    for (int n = 0; n < misses; ++n) {
+        QVERIFY(WriteVariant(work + QStringLiteral("/v%1").arg(n, 3, 10, QLatin1Char('0')),
+                             Root("<TypeSupport>Trell D8</TypeSupport>"), {"d8.tgz"}));
+    }
+    if (matches) {
+        QVERIFY(WriteVariant(work + QStringLiteral("/w"),
+                             Root("<TypeSupport>Trell A8</TypeSupport>"), {"a8.tgz"}));
+    }
+    tcReleaseSearch search(work);
+    search.Read();
+    const tcTrellCriteriaProps unit = Unit("Trell A8", "Rev2", kLed);
+    const tcReleaseSearch::tsResult found = search.Find(&unit);
+    const int logged = qMin(misses, tcReleaseSearch::kLoggedMisses);
+    QCOMPARE(found.log.count(Match("does not match: type ")), logged);
+    QCOMPARE(found.log.count(QLatin1String("Reading Criteria: ")), logged + (matches ? 1 : 0));
+    const QString unlisted =
+        misses > logged ? QStringLiteral("... and %1 more criteria files that do not fit\n")
+                              .arg(misses - logged)
+                        : QString();
+    const QString matched =
+        matches
+            ? QStringLiteral("Reading Criteria: %1/w/criteria.xml\nvalid criteria: Ver=\"1.7.15\" "
+                             "Rev=\"Rev2\" FPGA=\"FPGA_G1\" Disp=\"LED\" Types=\"Trell A8\"\n")
+                      .arg(work) +
+                  Match()
+            : QString();
+    QVERIFY2(found.log.endsWith(Match("does not match: type ") + unlisted + matched),
+             qPrintable(found.log));
+    QCOMPARE(found.releaseFile, matches ? work + QStringLiteral("/w/a8.tgz") : QString());
 }
 
 QTEST_GUILESS_MAIN(tst_tcUpdateCriteria)

@@ -55,6 +55,19 @@ int Requests(const tcUnitEmulator& emulator, int unitId)
     return requests;
 }
 
+// The file transfer messages a unit received: requests, blocks and ack requests.
+int TransferFrames(const tcUnitEmulator& emulator, int unitId)
+{
+    int frames = 0;
+    for (const tcEmulatedFrame& frame : emulator.Received(unitId)) {
+        frames += frame.msgId == kMsgFileTransferRequest || frame.msgId == kMsgFileTransferData ||
+                          frame.msgId == kMsgFileTransferAckReq
+                      ? 1
+                      : 0;
+    }
+    return frames;
+}
+
 // One results row as name, status and time.
 QStringList ResultRow(const QTableWidget& results, int row)
 {
@@ -108,6 +121,7 @@ private slots:
     void successAsksToRebootEveryUnit_data();
     void successAsksToRebootEveryUnit();
     void destroyingEndsEveryWorkerThread();
+    void abortEndsEveryWorkerThread();
 
 private:
     // An emulated unit that installs what it receives in-band, with a single CPU.
@@ -471,6 +485,43 @@ void tst_tcSysUpdateFiles::destroyingEndsEveryWorkerThread()
     // A joined thread leaves the system's list a moment after it signalled its end.
     QVERIFY(WaitUntil([] { return WorkerThreads() == 0; }, 1000));
     QCOMPARE(Requests(*m_fixture.m_emulator, 9), 0);
+}
+
+// Abort, as the window's close calls it while units are mid-transfer: before the dialog goes,
+// every worker thread has ended, the units are listed as "User Abort" and the dialog is rejected;
+// a held unit that answers again afterwards receives nothing more, and no waiting unit starts.
+void tst_tcSysUpdateFiles::abortEndsEveryWorkerThread()
+{
+    for (const int unit : {4, 6, 9})
+        QVERIFY(StartUnit(unit));
+    QVERIFY(m_fixture.m_emulator->SetMode(4, teEmulatedMode::Hold));
+    QVERIFY(m_fixture.m_emulator->SetMode(6, teEmulatedMode::Hold));
+    auto dialog = Dialog({4, 6, 9}, 2, kLongTicks);
+    dialog->show();
+    dialog->Start();
+    QVERIFY(tcHubFixture::WaitFor([this] {
+        return Requests(*m_fixture.m_emulator, 4) > 0 && Requests(*m_fixture.m_emulator, 6) > 0;
+    }));
+    QCOMPARE(WorkerThreads(), 2);
+    dialog->Abort();
+    // A joined thread leaves the system's list a moment after it signalled its end; a worker left
+    // running would stay until its unit timed out, seconds later.
+    QVERIFY(WaitUntil([] { return WorkerThreads() == 0; }, 1000));
+    QCOMPARE(dialog->result(), int(QDialog::Rejected));
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(Results(*dialog), (QList<QStringList>{{"Unit 4", "User Abort", ""},
+                                                   {"Unit 6", "User Abort", ""},
+                                                   {"Unit 9", "User Abort", ""}}));
+    QCOMPARE(dialog->GetReason(), QString("User Abort"));
+    const int framesOf4 = TransferFrames(*m_fixture.m_emulator, 4);
+    const int framesOf6 = TransferFrames(*m_fixture.m_emulator, 6);
+    QVERIFY(m_fixture.m_emulator->SetMode(4, teEmulatedMode::Normal));
+    QVERIFY(m_fixture.m_emulator->SetMode(6, teEmulatedMode::Normal));
+    QTest::qWait(200);
+    QCOMPARE(TransferFrames(*m_fixture.m_emulator, 4), framesOf4);
+    QCOMPARE(TransferFrames(*m_fixture.m_emulator, 6), framesOf6);
+    QCOMPARE(Requests(*m_fixture.m_emulator, 9), 0);
+    QCOMPARE(m_handedOut, (QStringList{"0 4", "1 6"}));
 }
 
 QTEST_MAIN(tst_tcSysUpdateFiles)

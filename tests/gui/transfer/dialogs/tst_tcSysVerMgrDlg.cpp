@@ -748,11 +748,24 @@ void tst_tcSysVerMgrDlg::installsGenuineAfterHostile_data()
     QTest::newRow("gzip bomb") << int(teHostile::Bomb) << false << QList<int>{yes} << QStringList{}
                                << QStringList{"--> Decompression Failed! Reason: decompressed "
                                               "archive larger than the limit of 1048576 bytes\n"};
+    QTest::newRow("sparse member listed smaller than it unpacks")
+        << int(teHostile::SparseLie) << false << QList<int>{yes} << QStringList{}
+        << QStringList{"--> Extraction Failed! Reason: unpacked member larger than the limit of "
+                       "268435456 bytes\n"};
+    QTest::newRow("more variant folders than a release holds")
+        << int(teHostile::ManyVariants) << false << QList<int>{yes} << QStringList{}
+        << QStringList{"--> Extraction Failed! Reason: Archive refused: more than the limit of "
+                       "128 variant folders\n"};
+    QTest::newRow("path longer than a path may be")
+        << int(teHostile::DeepPath) << false << QList<int>{yes} << QStringList{}
+        << QStringList{"--> Extraction Failed! Reason: Archive member \"0aaa/ddd",
+                       " bytes, more than the limit of 4095 bytes\n"};
     QTest::newRow("work folder cannot be made")
         << int(teHostile::None) << true << QList<int>{yes}
-        << QStringList{"The work folder could not be prepared, update cancelled! Please check "
-                       "the permissions of %W."}
-        << QStringList{"--> Preparation Failed! Reason: work folder %W could not be made\n"};
+        << QStringList{"The work folder could not be prepared, update cancelled!\nReason: work "
+                       "folder %W could not be made: Permission denied"}
+        << QStringList{"--> Preparation Failed! Reason: work folder %W could not be made: "
+                       "Permission denied\n"};
 }
 
 void tst_tcSysVerMgrDlg::installsGenuineAfterHostile()
