@@ -5,7 +5,9 @@
 
 #include <QString>
 
+#include <cerrno>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -52,14 +54,19 @@ int Stop(CXServiceCtl& ctl)
     return ctl.Stop() ? 1 : 0;
 }
 
-// The stop is not waited for: a service still stopping makes the start fail.
+// A service still stopping would refuse the start, so a stop that was asked for is waited for.
+// One that was refused is not: the start then fails at once on the service that still runs.
 int Restart(CXServiceCtl& ctl)
 {
     if (const int result = ctl.Open()) {
         ReportFailure("Error opening service for restart.\n");
         return result;
     }
-    static_cast<void>(ctl.Stop());
+    if (ctl.Stop() && !ctl.WaitUntilStopped()) {
+        ReportFailure("The service did not stop in time.\n");
+        ReportFailure("Error restarting service.\n");
+        return ETIMEDOUT;
+    }
     const int result = ctl.Start();
     if (result != 0)
         ReportFailure("Error restarting service.\n");
@@ -69,7 +76,13 @@ int Restart(CXServiceCtl& ctl)
 } // namespace
 
 CXServiceCtl::CXServiceCtl(const std::string& serviceName)
-    : m_serviceName(serviceName), m_control(MakeServiceControl(QString::fromStdString(serviceName)))
+    : CXServiceCtl(serviceName, MakeServiceControl(QString::fromStdString(serviceName)),
+                   [](int ms) { os_sleep(static_cast<uint32_t>(ms)); })
+{}
+
+CXServiceCtl::CXServiceCtl(const std::string& serviceName,
+                           std::unique_ptr<tcServiceControl> control, tfServiceWait wait)
+    : m_serviceName(serviceName), m_control(std::move(control)), m_wait(std::move(wait))
 {}
 
 int CXServiceCtl::Open()
@@ -91,6 +104,11 @@ int CXServiceCtl::Start()
 bool CXServiceCtl::Stop()
 {
     return m_control->Stop();
+}
+
+bool CXServiceCtl::WaitUntilStopped()
+{
+    return WaitForServiceStop(*m_control, kStopPolls, kStopPollMs, m_wait);
 }
 
 int CXServiceCtl::Delete()

@@ -12,23 +12,38 @@
 class CXServiceCtl
 {
 public:
-    // Controls the service through the machine's own back end (MakeServiceControl).
+    // How long a restart waits for the service to stop: longer than the logger may take to end
+    // its threads (10 s) and notice that it stopped (1 s).
+    static constexpr int kStopPolls = 75;
+    static constexpr int kStopPollMs = 200;
+
+    // Controls the service through the machine's own back end (MakeServiceControl), sleeping
+    // between the polls of a stopping service.
     explicit CXServiceCtl(const std::string& serviceName);
+    CXServiceCtl(const std::string& serviceName, std::unique_ptr<tcServiceControl> control,
+                 tfServiceWait wait);
 
     [[nodiscard]] int Open();
     [[nodiscard]] int Create(const tcServiceDefinition& definition);
     [[nodiscard]] int Start();
     // True when the service ran and was asked to stop.
     [[nodiscard]] bool Stop();
+    // True when the service no longer runs, waiting at most kStopPolls * kStopPollMs for it.
+    [[nodiscard]] bool WaitUntilStopped();
     [[nodiscard]] int Delete();
 
 private:
     std::string m_serviceName;
     std::unique_ptr<tcServiceControl> m_control;
+    tfServiceWait m_wait;
 };
 
 // Runs the control command `argument` ("-install", "-uninstall", "-start", "-stop" or "-restart",
 // exactly so) and gives the program's exit code; nullopt for any other argument. Failures are
 // reported through LogError and on standard error. `definition` is what "-install" installs.
+//
+// Exit codes: 0 or the error number of the failure, except for "-stop", which gives 1 when it
+// asked the running service to stop and 0 when the service did not run (or on an open failure,
+// its error number). "-restart" gives ETIMEDOUT when the service did not stop in time.
 [[nodiscard]] std::optional<int> RunServiceCommand(const std::string& argument, CXServiceCtl& ctl,
                                                    const tcServiceDefinition& definition);

@@ -103,6 +103,16 @@ QString ProcessExecutable(qint64 pid)
 
 } // namespace
 
+bool WaitForServiceStop(tcServiceControl& control, int polls, int pollMs, const tfServiceWait& wait)
+{
+    bool stopped = !control.IsRunning();
+    for (int poll = 0; poll < polls && !stopped; ++poll) {
+        wait(pollMs);
+        stopped = !control.IsRunning();
+    }
+    return stopped;
+}
+
 QString ServiceUnitName(const QString& serviceName)
 {
     QString unit = serviceName.toLower();

@@ -43,6 +43,14 @@ public:
     [[nodiscard]] virtual bool IsRunning() = 0;
 };
 
+// Waits between the polls of a stopping service; tests count the waits instead of sleeping.
+using tfServiceWait = std::function<void(int ms)>;
+
+// Polls `control` until the service no longer runs: at once, then after each of at most `polls`
+// waits of `pollMs`. True when it stopped; the wait is bounded by polls * pollMs.
+[[nodiscard]] bool WaitForServiceStop(tcServiceControl& control, int polls, int pollMs,
+                                      const tfServiceWait& wait);
+
 // The unit name of a service: lower case, every run of characters other than letters and digits
 // made one "-" ("Telvinet IP Logger" gives "telvinet-ip-logger").
 [[nodiscard]] QString ServiceUnitName(const QString& serviceName);

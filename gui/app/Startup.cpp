@@ -5,6 +5,7 @@
 #include "common/core/AppBrand.h"
 #include "common/core/Crc.h"
 #include "gui/app/NicValidation.h"
+#include "gui/app/ViewsDatabasePlace.h"
 #include "gui/app/tcAppGlobal.h"
 #include "gui/app/tcDemoDriver.h"
 #include "gui/app/tcK7App.h"
@@ -20,10 +21,12 @@
 #include "gui/mainwindow/tcK7AppWidget.h"
 #include "gui/widgets/tcAsker.h"
 #include "gui/widgets/tcPageContext.h"
+#include "gui/widgets/tcPrefManager.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QSqlDatabase>
+#include <QStandardPaths>
 
 #include <memory>
 
@@ -142,7 +145,11 @@ int RunHelmsview(int argc, char** argv)
     splash->showMessage(QStringLiteral("Opening Database..."), Qt::AlignRight, Qt::white);
     tcDbController& db = tcDbController::GetInstance();
     db.SetShowSurfaceInternal(options.showSigGroupSurfInt);
-    if (OpenDatabases(db, global->directories().userData.absolutePath()) != 0)
+    const QString viewsFolder = SettleViewsDatabase(
+        global->pref_manager()->GetViewsFolder(),
+        EarlierViewsFolders(options.dataFolder,
+                            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
+    if (OpenDatabases(db, viewsFolder) != 0)
         return 1;
     CrcInitTables();
 

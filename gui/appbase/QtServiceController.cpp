@@ -1,6 +1,5 @@
 #include "gui/appbase/QtServiceController.h"
 
-#include "common/platform/ServiceControl.h"
 #include "gui/appbase/LogCategories.h"
 
 #include <QThread>
@@ -48,12 +47,7 @@ bool QtServiceController::StopService()
         qCWarning(lcApp).noquote() << "stopping" << d->serviceName << "refused";
         return false;
     }
-    bool stopped = !d->control->IsRunning();
-    for (int poll = 0; poll < kStopPolls && !stopped; ++poll) {
-        d->wait(kStopPollMs);
-        stopped = !d->control->IsRunning();
-    }
-    return stopped;
+    return WaitForServiceStop(*d->control, kStopPolls, kStopPollMs, d->wait);
 }
 
 bool QtServiceController::StartService()

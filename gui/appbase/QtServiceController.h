@@ -1,19 +1,17 @@
 #pragma once
 
+#include "common/platform/ServiceControl.h"
+
 #include <QString>
 
-#include <functional>
 #include <memory>
-
-class tcServiceControl;
 
 // Stops and starts one service of this machine for the desktop program, through the machine's
 // service back end. Stop waits for the stopped state; start only asks.
 class QtServiceController
 {
 public:
-    // Waits between the polls of a stopping service.
-    using tfWait = std::function<void(int ms)>;
+    using tfWait = tfServiceWait;
 
     static constexpr int kStopPolls = 10;
     static constexpr int kStopPollMs = 200;

@@ -430,18 +430,26 @@ void tst_K7LoggerProgram::serviceCommands()
     const QByteArray marker = newMarker();
     sendLines(*m_peer, marker);
 
-    // The restart does not wait for the stop, so the start finds the service still running.
+    // A restart of the running logger waits for it to stop, so the lines it had are written, and
+    // ends once a new logger runs.
     const qint64 firstPid = control.RunningPid();
+    QFile::remove(consoleLog());
     const tcRun restart = run("-restart");
-    QCOMPARE(restart.exitCode, EALREADY);
-    QVERIFY(restart.errors.contains("Error restarting service.\n"));
-    QTRY_VERIFY_WITH_TIMEOUT(!control.IsRunning(), kStartMs);
+    QVERIFY2(restart.exitCode == 0, qPrintable(restart.errors));
+    QVERIFY(control.IsRunning());
+    QVERIFY(control.RunningPid() != firstPid);
     checkLines(marker);
+    waitUntilListening();
+    const QByteArray afterRestart = newMarker();
+    sendLines(*m_peer, afterRestart);
+    QCOMPARE(run("-stop").exitCode, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!control.IsRunning(), kStartMs);
+    checkLines(afterRestart);
 
+    // A restart of a stopped logger starts it.
     QFile::remove(consoleLog());
     QCOMPARE(run("-restart").exitCode, 0);
     QVERIFY(control.IsRunning());
-    QVERIFY(control.RunningPid() != firstPid);
     waitUntilListening();
     QCOMPARE(run("-stop").exitCode, 1);
     QTRY_VERIFY_WITH_TIMEOUT(!control.IsRunning(), kStartMs);

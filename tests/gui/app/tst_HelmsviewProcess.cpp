@@ -1,3 +1,4 @@
+#include "gui/db/tcDbController.h"
 #include "tests/support/tcAppTestEnvironment.h"
 
 #include <QElapsedTimer>
@@ -7,7 +8,8 @@
 #include <QtTest>
 
 // The program itself, started as a person would, in private folders and without a screen: the
-// first start runs up to its login, a second start hands over to it and ends at once.
+// first start runs up to its login, having moved the views an earlier version saved to the views
+// folder, and a second start hands over to it and ends at once.
 class tst_HelmsviewProcess : public QObject
 {
     Q_OBJECT
@@ -40,6 +42,28 @@ private:
         return output.contains(text);
     }
 
+    // A view saved where earlier versions kept the views database: in the data folder itself.
+    void PutEarlierViews()
+    {
+        tcDbController& db = tcDbController::GetInstance();
+        QVERIFY(db.Initialize(m_env.Path("data")));
+        tcXpView view;
+        view.name = "Studio";
+        view.filters = QStringList{"Mics"};
+        QVERIFY(db.UpdateXPView(view));
+        db.Close();
+    }
+    // The views saved in the views database of `folder`.
+    static QStringList SavedViews(const QString& folder)
+    {
+        tcDbController& db = tcDbController::GetInstance();
+        if (!db.Initialize(folder))
+            return {"(not opened)"};
+        const QStringList names = db.GetXPViewNames();
+        db.Close();
+        return names;
+    }
+
     tcAppTestEnvironment m_env;
     QString m_program;
 };
@@ -59,11 +83,13 @@ void tst_HelmsviewProcess::secondStartRaisesTheFirst()
         first.kill();
         first.waitForFinished(5000);
     });
+    PutEarlierViews();
     Start(first);
     QByteArray firstOutput;
     QVERIFY2(WaitForOutput(first, firstOutput, "Asking for the login"), firstOutput.constData());
     QVERIFY(!firstOutput.contains("Unable to establish"));
-    QVERIFY(QFile::exists(m_env.Path("data") + "/TLNX-Views.db"));
+    QVERIFY(!QFile::exists(m_env.Path("data") + "/TLNX-Views.db"));
+    QCOMPARE(SavedViews(m_env.Path("data") + "/views"), QStringList{"Studio"});
 
     QElapsedTimer clock;
     clock.start();

@@ -1,7 +1,7 @@
 #include "gui/appbase/QtServiceController.h"
 
-#include "common/platform/ServiceControl.h"
 #include "tests/support/tcDebugCapture.h"
+#include "tests/support/tcScriptedService.h"
 
 #include <QtTest>
 
@@ -10,57 +10,10 @@
 
 namespace {
 
-// A service whose answers the test sets, counting what it was asked.
-struct tcServiceScript
-{
-    int open = 0;
-    bool stopAccepted = true;
-    // IsRunning answers true this many times, then false.
-    int runningPolls = 0;
-    int start = 0;
-    int stops = 0;
-    int starts = 0;
-    int waits = 0;
-    int waitedMs = 0;
-};
-
-class tcScriptedService : public tcServiceControl
-{
-public:
-    explicit tcScriptedService(tcServiceScript& script) : m_script(script) {}
-
-    int Open() override { return m_script.open; }
-    int Create(const tcServiceDefinition&) override { return EPERM; }
-    int Start() override
-    {
-        ++m_script.starts;
-        return m_script.start;
-    }
-    bool Stop() override
-    {
-        ++m_script.stops;
-        return m_script.stopAccepted;
-    }
-    int Delete() override { return EPERM; }
-    bool IsRunning() override
-    {
-        if (m_script.runningPolls <= 0)
-            return false;
-        --m_script.runningPolls;
-        return true;
-    }
-
-private:
-    tcServiceScript& m_script;
-};
-
 QtServiceController Controller(tcServiceScript& script)
 {
     return QtServiceController(QStringLiteral("Telvinet IP Logger"),
-                               std::make_unique<tcScriptedService>(script), [&script](int ms) {
-                                   ++script.waits;
-                                   script.waitedMs += ms;
-                               });
+                               std::make_unique<tcScriptedService>(script), script.Wait());
 }
 
 } // namespace

@@ -497,11 +497,13 @@ void tst_tcSysBackRestAllTrells::failedTransferDoesNotStopTheRun()
         QVERIFY(m_fixture.m_emulator->SetMode(5, teEmulatedMode::Silent));
     auto dialog = Dialog({{5, UnitFile(5)}, {9, UnitFile(9)}}, mode, {}, {"Trells"});
 
+    // The countdown starts inside exec, so a clock started before it can only measure more than
+    // the dialog waited, however late a busy machine runs the loop.
     qint64 silentFor = -1;
+    QElapsedTimer clock;
+    clock.start();
     QCOMPARE(Run(*dialog,
                  [&] {
-                     QElapsedTimer clock;
-                     clock.start();
                      QVERIFY(RequestedTransferId(*m_fixture.m_emulator, 5).has_value());
                      QVERIFY(tcHubFixture::WaitFor([&] { return dialog->UnitLines().size() > 1; }));
                      silentFor = clock.elapsed();
