@@ -114,19 +114,38 @@ private:
         process.setWorkingDirectory(m_env.Path("work"));
         process.start("/bin/sh", QStringList{"-c", "exec \"$0\" \"$@\"", program} + arguments);
     }
-    // The output of a started program until it holds `line`, the program ends or kRunMs pass;
-    // the test's own objects go on running meanwhile.
-    static QByteArray OutputUntil(QProcess& program, const QByteArray& line)
+    // The installed Helmsview, started with the test's data folder and killed at the end.
+    struct tcHelmsview
     {
-        QByteArray output;
-        static_cast<void>(QTest::qWaitFor(
-            [&] {
-                output += program.readAll();
-                return output.contains(line) || program.state() != QProcess::Running;
-            },
-            kRunMs));
-        return output;
-    }
+        explicit tcHelmsview(const tst_InstalledPrograms& test)
+        {
+            test.Start(m_process, "Helmsview", {"-data", test.m_env.Path("data")},
+                       test.Environment());
+        }
+        ~tcHelmsview()
+        {
+            m_process.kill();
+            m_process.waitForFinished(kRunMs);
+        }
+        tcHelmsview(const tcHelmsview&) = delete;
+        tcHelmsview& operator=(const tcHelmsview&) = delete;
+
+        // Its output from here until it holds `line`, the program ends or kRunMs pass; the
+        // test's own objects go on running meanwhile.
+        QByteArray OutputUntil(const QByteArray& line)
+        {
+            QByteArray output;
+            static_cast<void>(QTest::qWaitFor(
+                [&] {
+                    output += m_process.readAll();
+                    return output.contains(line) || m_process.state() == QProcess::NotRunning;
+                },
+                kRunMs));
+            return output;
+        }
+
+        QProcess m_process;
+    };
     tcRun Run(const QString& program, const QStringList& arguments,
               const QProcessEnvironment& environment) const
     {
@@ -193,14 +212,8 @@ void tst_InstalledPrograms::helmsviewReadsItsInstalledData()
     for (const char* folder : {"styles", "3picons", "surfaceicons"})
         QVERIFY(watch.Watch(Installed("share/helmsview/") + folder, folder));
 
-    QProcess program;
-    const auto stop = qScopeGuard([&program] {
-        program.kill();
-        program.waitForFinished(kRunMs);
-    });
-    Start(program, "Helmsview", {"-data", m_env.Path("data")}, Environment());
-    QVERIFY(program.waitForStarted(kRunMs));
-    const QByteArray output = OutputUntil(program, "Asking for the login");
+    tcHelmsview program(*this);
+    const QByteArray output = program.OutputUntil("Asking for the login");
     QVERIFY2(output.contains("Asking for the login"), output.constData());
 
     const std::set<QString>& opened = watch.Opened();
@@ -242,22 +255,16 @@ void tst_InstalledPrograms::helmsviewStartsWithAdvancedControlsBesideUnits()
         QVERIFY(units.AddUnit(config));
     }
 
-    QProcess program;
-    const auto stop = qScopeGuard([&program] {
-        program.kill();
-        program.waitForFinished(kRunMs);
-    });
-    Start(program, "Helmsview", {"-data", m_env.Path("data")}, Environment());
-    QVERIFY(program.waitForStarted(kRunMs));
-    QByteArray output = OutputUntil(program, "Asking for the login");
+    tcHelmsview program(*this);
+    QByteArray output = program.OutputUntil("Asking for the login");
     QVERIFY2(output.contains("Asking for the login"), output.constData());
     QVERIFY2(output.contains("Building System Locator Window..."), output.constData());
     // The window lists them under "Detached Trells", if not while it was built then just after.
     const QByteArray detached = "slot_loc_add_dev_info: detached ipaddr";
     if (!output.contains(detached))
-        output += OutputUntil(program, detached);
+        output += program.OutputUntil(detached);
     QVERIFY2(output.contains(detached), output.constData());
-    QCOMPARE(program.state(), QProcess::Running);
+    QCOMPARE(program.m_process.state(), QProcess::Running);
 }
 
 // "-install" records the installed program, which "-start" runs as the service with the common
