@@ -131,6 +131,9 @@ private:
     // The dialog over the fixture's hub with the units' release files and short transfer ticks;
     // its hand-outs are recorded as "worker unit".
     std::unique_ptr<tcSysUpdateFiles> Dialog(const QList<int>& units, int threads, int ticks);
+    // Units 4, 6 and 9 with two workers, started: 4 and 6 hold their transfers, 9 waits for a
+    // worker.
+    void StartTwoHeldOfThree(std::unique_ptr<tcSysUpdateFiles>& dialog);
     [[nodiscard]] bool WaitForSummary(const tcSysUpdateFiles& dialog);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -464,20 +467,28 @@ void tst_tcSysUpdateFiles::successAsksToRebootEveryUnit()
     QCOMPARE(m_handedOut, handedOut);
 }
 
-// Destroying the dialog while units are mid-transfer ends every worker thread within a bounded
-// wait.
-void tst_tcSysUpdateFiles::destroyingEndsEveryWorkerThread()
+void tst_tcSysUpdateFiles::StartTwoHeldOfThree(std::unique_ptr<tcSysUpdateFiles>& dialog)
 {
     for (const int unit : {4, 6, 9})
         QVERIFY(StartUnit(unit));
     QVERIFY(m_fixture.m_emulator->SetMode(4, teEmulatedMode::Hold));
     QVERIFY(m_fixture.m_emulator->SetMode(6, teEmulatedMode::Hold));
-    auto dialog = Dialog({4, 6, 9}, 2, kLongTicks);
+    dialog = Dialog({4, 6, 9}, 2, kLongTicks);
     dialog->Start();
     QVERIFY(tcHubFixture::WaitFor([this] {
         return Requests(*m_fixture.m_emulator, 4) > 0 && Requests(*m_fixture.m_emulator, 6) > 0;
     }));
     QCOMPARE(WorkerThreads(), 2);
+}
+
+// Destroying the dialog while units are mid-transfer ends every worker thread within a bounded
+// wait.
+void tst_tcSysUpdateFiles::destroyingEndsEveryWorkerThread()
+{
+    std::unique_ptr<tcSysUpdateFiles> dialog;
+    StartTwoHeldOfThree(dialog);
+    if (QTest::currentTestFailed())
+        return;
     QElapsedTimer clock;
     clock.start();
     dialog.reset();
@@ -492,17 +503,11 @@ void tst_tcSysUpdateFiles::destroyingEndsEveryWorkerThread()
 // a held unit that answers again afterwards receives nothing more, and no waiting unit starts.
 void tst_tcSysUpdateFiles::abortEndsEveryWorkerThread()
 {
-    for (const int unit : {4, 6, 9})
-        QVERIFY(StartUnit(unit));
-    QVERIFY(m_fixture.m_emulator->SetMode(4, teEmulatedMode::Hold));
-    QVERIFY(m_fixture.m_emulator->SetMode(6, teEmulatedMode::Hold));
-    auto dialog = Dialog({4, 6, 9}, 2, kLongTicks);
+    std::unique_ptr<tcSysUpdateFiles> dialog;
+    StartTwoHeldOfThree(dialog);
+    if (QTest::currentTestFailed())
+        return;
     dialog->show();
-    dialog->Start();
-    QVERIFY(tcHubFixture::WaitFor([this] {
-        return Requests(*m_fixture.m_emulator, 4) > 0 && Requests(*m_fixture.m_emulator, 6) > 0;
-    }));
-    QCOMPARE(WorkerThreads(), 2);
     dialog->Abort();
     // A joined thread leaves the system's list a moment after it signalled its end; a worker left
     // running would stay until its unit timed out, seconds later.
