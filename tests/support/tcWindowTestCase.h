@@ -78,14 +78,18 @@ protected:
         m_window->TreeWiring().navigation().slot_systemTree_itemClicked(item, 0);
         return true;
     }
-    // The entries of the system tree's menu on `item`, as the operator opens it: one text per
-    // entry, an empty one per separator.
+    // The system tree's menu on `item`, as the operator opens it; false when it offers none.
+    [[nodiscard]] bool BuildTreeMenu(QTreeWidgetItem* item, QMenu& menu) const
+    {
+        m_window->TreeWiring().tree().widget().setCurrentItem(item);
+        return m_window->TreeWiring().menu().build_menu(menu);
+    }
+    // The entries of that menu: one text per entry, an empty one per separator.
     QStringList TreeMenu(QTreeWidgetItem* item) const
     {
         QStringList texts;
-        m_window->TreeWiring().tree().widget().setCurrentItem(item);
         QMenu menu;
-        if (m_window->TreeWiring().menu().build_menu(menu)) {
+        if (BuildTreeMenu(item, menu)) {
             for (const QAction* action : menu.actions())
                 texts << action->text();
         }
@@ -94,9 +98,8 @@ protected:
     // Chooses the entry of that text from the menu on `item`; false when the menu has none.
     [[nodiscard]] bool ChooseFromTreeMenu(QTreeWidgetItem* item, const QString& text) const
     {
-        m_window->TreeWiring().tree().widget().setCurrentItem(item);
         QMenu menu;
-        if (!m_window->TreeWiring().menu().build_menu(menu))
+        if (!BuildTreeMenu(item, menu))
             return false;
         for (QAction* action : menu.actions()) {
             if (action->text() == text) {

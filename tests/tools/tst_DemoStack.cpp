@@ -41,6 +41,43 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
+// The demo started on a run folder without a display: on Qt's offscreen platform with
+// `offscreen`, otherwise on Xvfb. Still running at the end, it is stopped as Ctrl-C would.
+class tcDemoStack
+{
+public:
+    tcDemoStack(const QString& run, bool offscreen)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("DISPLAY");
+        environment.remove("WAYLAND_DISPLAY");
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        QStringList arguments = {QStringLiteral(K7_BUILD_DIR), run};
+        if (offscreen)
+            arguments << QStringLiteral("--offscreen");
+        m_process.start(QStringLiteral(K7_DEMO_STACK), arguments);
+    }
+    ~tcDemoStack()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            ::kill(pid_t(m_process.processId()), SIGTERM);
+            m_process.waitForFinished(15000);
+        }
+    }
+    tcDemoStack(const tcDemoStack&) = delete;
+    tcDemoStack& operator=(const tcDemoStack&) = delete;
+
+    // Sends `signalNumber` to the script and waits for it to stop its programs and end.
+    [[nodiscard]] bool Stop(int signalNumber)
+    {
+        return ::kill(pid_t(m_process.processId()), signalNumber) == 0 &&
+               m_process.waitForFinished(15000);
+    }
+
+    QProcess m_process;
+};
+
 } // namespace
 
 // The demo as run.sh starts it, without a display: the logger, the emulated studio and Helmsview on
@@ -58,49 +95,24 @@ private slots:
     void studioUnitsAnswerTheLocator();
 
 private:
-    // Starts the demo on the run folder without a display: on Qt's offscreen platform with
-    // `offscreen`, otherwise on Xvfb.
-    static void StartStack(QProcess& stack, const QString& run, bool offscreen);
     // The user's settings, where the program keeps its preferences and its window's state.
     QString UserSettings() const { return m_run.filePath("config/Quillfaire/K7.conf"); }
 
     QTemporaryDir m_run;
 };
 
-void tst_DemoStack::StartStack(QProcess& stack, const QString& run, bool offscreen)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("DISPLAY");
-    environment.remove("WAYLAND_DISPLAY");
-    stack.setProcessEnvironment(environment);
-    stack.setProcessChannelMode(QProcess::MergedChannels);
-    QStringList arguments = {QStringLiteral(K7_BUILD_DIR), run};
-    if (offscreen)
-        arguments << QStringLiteral("--offscreen");
-    stack.start(QStringLiteral(K7_DEMO_STACK), arguments);
-    QVERIFY(stack.waitForStarted(5000));
-}
-
 void tst_DemoStack::studioLoggerAndHelmsview()
 {
     const QTemporaryDir& run = m_run;
-    QProcess stack;
-    const auto stop = qScopeGuard([&stack] {
-        if (stack.state() != QProcess::NotRunning) {
-            ::kill(pid_t(stack.processId()), SIGTERM);
-            stack.waitForFinished(15000);
-        }
-    });
-    StartStack(stack, run.path(), true);
-    if (QTest::currentTestFailed())
-        return;
+    tcDemoStack stack(run.path(), true);
+    QVERIFY(stack.m_process.waitForStarted(5000));
 
     const QString helmsviewOut = run.filePath("helmsview.out");
     const QString studioOut = run.filePath("studio.out");
     const QString logs = run.filePath("appdata/Quillfaire/K7Logs/System");
     QVERIFY2(WaitFor([&] { return ReadText(helmsviewOut).contains("Demo: saved the main window"); },
                      kStackWaitMs),
-             qPrintable(ReadText(helmsviewOut) + stack.readAll()));
+             qPrintable(ReadText(helmsviewOut) + stack.m_process.readAll()));
     QVERIFY(QFile::exists(run.filePath("helmsview.png")));
     // The logger relays the units' lines and the program's own back to the Log page.
     QVERIFY2(WaitFor([&] { return ReadText(helmsviewOut).contains("Demo: saved the Log page"); },
@@ -200,8 +212,7 @@ void tst_DemoStack::studioLoggerAndHelmsview()
     const QStringList pids =
         ReadText(run.filePath("demo.pids")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(pids.size(), 4);
-    QCOMPARE(::kill(pid_t(stack.processId()), SIGINT), 0);
-    QVERIFY(stack.waitForFinished(15000));
+    QVERIFY(stack.Stop(SIGINT));
     for (const QString& pid : pids) {
         errno = 0;
         QVERIFY2(::kill(pid_t(pid.toInt()), 0) != 0 && errno == ESRCH, qPrintable(pid));
@@ -228,23 +239,14 @@ void tst_DemoStack::secondStartKeepsWhatTheFirstSaved()
     // What the last run said is not what this one says.
     const QString helmsviewOut = m_run.filePath("helmsview.out");
     QVERIFY(QFile::remove(helmsviewOut));
-    QProcess stack;
-    const auto stop = qScopeGuard([&stack] {
-        if (stack.state() != QProcess::NotRunning) {
-            ::kill(pid_t(stack.processId()), SIGTERM);
-            stack.waitForFinished(15000);
-        }
-    });
-    StartStack(stack, m_run.path(), false);
-    if (QTest::currentTestFailed())
-        return;
+    tcDemoStack stack(m_run.path(), false);
+    QVERIFY(stack.m_process.waitForStarted(5000));
     QVERIFY2(WaitFor([&] { return ReadText(helmsviewOut).contains(" units in the tree, "); },
                      kStackWaitMs),
-             qPrintable(ReadText(helmsviewOut) + stack.readAll()));
+             qPrintable(ReadText(helmsviewOut) + stack.m_process.readAll()));
     QVERIFY(ReadText(helmsviewOut).contains("Building System Locator Window..."));
 
-    QCOMPARE(::kill(pid_t(stack.processId()), SIGTERM), 0);
-    QVERIFY(stack.waitForFinished(15000));
+    QVERIFY(stack.Stop(SIGTERM));
     const QSettings user(UserSettings(), QSettings::IniFormat);
     QCOMPARE(user.value("Operator/kept").toString(), QString("yes"));
     QVERIFY(user.value("ManualMasterPref").toBool());

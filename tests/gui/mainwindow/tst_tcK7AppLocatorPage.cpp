@@ -13,8 +13,6 @@
 #include "tests/support/tcLocatorTestNetwork.h"
 #include "tests/support/tcWindowTestCase.h"
 
-#include <QAction>
-#include <QMenu>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QtTest>
@@ -121,17 +119,9 @@ void tst_tcK7AppLocatorPage::Open(bool advancedControls)
 
 void tst_tcK7AppLocatorPage::ChooseLocatorRefresh()
 {
-    m_window->TreeWiring().tree().widget().setCurrentItem(tcSystemTree::find_detached_by_mac(
-        m_window->TreeWiring().tree().find_top_item(DetachedGroup), kDetachedMac));
-    QMenu menu;
-    QVERIFY(m_window->TreeWiring().menu().build_menu(menu));
-    for (QAction* action : menu.actions()) {
-        if (action->text() == "Locator Refresh") {
-            m_window->TreeWiring().menu().run_choice(action);
-            return;
-        }
-    }
-    QFAIL("no menu entry Locator Refresh");
+    QTreeWidgetItem* item = tcSystemTree::find_detached_by_mac(
+        m_window->TreeWiring().tree().find_top_item(DetachedGroup), kDetachedMac);
+    QVERIFY2(ChooseFromTreeMenu(item, "Locator Refresh"), "no menu entry Locator Refresh");
 }
 
 void tst_tcK7AppLocatorPage::treeMenuRefreshesThePage()

@@ -10,8 +10,6 @@
 #include "tests/support/tcLocatorTestNetwork.h"
 #include "tests/support/tcWindowTestCase.h"
 
-#include <QAction>
-#include <QMenu>
 #include <QPointer>
 #include <QtTest>
 
@@ -117,16 +115,7 @@ void tst_tcLocatorOperations::Choose(const QString& text)
     QTreeWidgetItem* item = tcSystemTree::find_detached_by_mac(
         m_window->TreeWiring().tree().find_top_item(DetachedGroup), kUnitMac);
     QVERIFY(item != nullptr);
-    m_window->TreeWiring().tree().widget().setCurrentItem(item);
-    QMenu menu;
-    QVERIFY(m_window->TreeWiring().menu().build_menu(menu));
-    for (QAction* action : menu.actions()) {
-        if (action->text() == text) {
-            m_window->TreeWiring().menu().run_choice(action);
-            return;
-        }
-    }
-    QFAIL(qPrintable("no menu entry " + text));
+    QVERIFY2(ChooseFromTreeMenu(item, text), qPrintable("no menu entry " + text));
 }
 
 void tst_tcLocatorOperations::factoryResetFromTheTreeMenu_data()
