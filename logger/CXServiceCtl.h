@@ -13,7 +13,8 @@ class CXServiceCtl
 {
 public:
     // How long a restart waits for the service to stop: longer than the logger may take to end
-    // its threads (10 s) and notice that it stopped (1 s).
+    // its threads (tcK7LoggerOptions::kThreadStopMs) and notice that it stopped
+    // (CXService::kStoppedPollMs).
     static constexpr int kStopPolls = 75;
     static constexpr int kStopPollMs = 200;
 
