@@ -135,6 +135,7 @@ private:
 struct tcRun
 {
     int exitCode = -1;
+    QString output;
     QString errors;
 };
 
@@ -313,6 +314,7 @@ tcRun tst_K7LoggerProgram::run(const QString& argument, const QStringList& prefi
     if (!program.waitForFinished(30000) || program.exitStatus() != QProcess::NormalExit)
         return result;
     result.exitCode = program.exitCode();
+    result.output = QString::fromLocal8Bit(program.readAllStandardOutput());
     result.errors = QString::fromLocal8Bit(program.readAllStandardError());
     return result;
 }
@@ -420,7 +422,12 @@ void tst_K7LoggerProgram::serviceCommands()
         QVERIFY2(result.errors.contains(step.error), qPrintable(result.errors));
     }
 
-    QCOMPARE(run("-install").exitCode, 0);
+    const tcRun install = run("-install");
+    QCOMPARE(install.exitCode, 0);
+    QCOMPARE(install.output,
+             "Installing: no service manager, a record in " + m_dir->filePath("state") +
+                 "; no service user is made, and a start runs the service as the user who starts "
+                 "it.\n");
     QCOMPARE(control.Open(), 0);
     QCOMPARE(run("-install").exitCode, EEXIST);
     QCOMPARE(run("-stop").exitCode, 0); // installed but not running
