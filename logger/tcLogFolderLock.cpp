@@ -26,8 +26,12 @@ int OpenLockFile(const QString& path, bool& writable)
     writable = true;
     int fd = ::open(name.constData(), O_RDWR | O_CREAT | kFlags, 0644);
     if (fd < 0 && (errno == EACCES || errno == EROFS)) {
+        const int writeError = errno;
         writable = false;
         fd = ::open(name.constData(), O_RDONLY | kFlags);
+        // A file that is missing too says less than why it could not be made.
+        if (fd < 0)
+            errno = writeError;
     }
     return fd;
 }
@@ -81,8 +85,11 @@ tcLogFolderLock::teResult tcLogFolderLock::Take()
     if (m_fd >= 0)
         return teResult::Held;
     m_holderPid = 0;
-    // A failure shows in the open that follows.
-    QDir().mkpath(m_folder);
+    errno = 0;
+    if (!QDir().mkpath(m_folder)) {
+        m_error = errno != 0 ? errno : EIO;
+        return m_result = teResult::Failed;
+    }
     bool writable = false;
     const int fd = OpenLockFile(m_path, writable);
     if (fd < 0) {
@@ -118,6 +125,7 @@ QString tcLogFolderLock::Refusal() const
         return QStringLiteral("%1 runs on the log folder %2: this one does not start.")
             .arg(holder, m_folder);
     }
-    return QStringLiteral("Cannot lock the log folder with %1: %2. The logger does not start.")
-        .arg(m_path, QString::fromLocal8Bit(std::strerror(m_error)));
+    return QStringLiteral(
+               "Cannot lock the log folder %1 through %2: %3. The logger does not start.")
+        .arg(m_folder, QLatin1String(kFileName), QString::fromLocal8Bit(std::strerror(m_error)));
 }

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -120,8 +121,9 @@ void tst_tcLogFolderLock::linkAtTheNameIsNotFollowed()
     tcLogFolderLock lock(folder());
     QCOMPARE(lock.Take(), tcLogFolderLock::teResult::Failed);
     QCOMPARE(lock.Error(), ELOOP);
-    QVERIFY2(lock.Refusal().startsWith("Cannot lock the log folder with " + lockPath() + ": "),
-             qPrintable(lock.Refusal()));
+    QCOMPARE(lock.Refusal(), "Cannot lock the log folder " + folder() + " through K7Logger.lock: " +
+                                 QString::fromLocal8Bit(strerror(ELOOP)) +
+                                 ". The logger does not start.");
     QCOMPARE(ReadFile(target), QByteArray("keep\n"));
 }
 
