@@ -58,7 +58,8 @@ public:
     static void SetStopped(bool on);
     static bool IsStopped();
     // The main loop: returns once the stopped flag is set, checking every `pollMs`.
-    static void WaitUntilStopped(uint32_t pollMs = 1000);
+    static constexpr uint32_t kStoppedPollMs = 1000;
+    static void WaitUntilStopped(uint32_t pollMs = kStoppedPollMs);
 
 private:
     class tcControlThrd;

@@ -22,6 +22,16 @@ void ReportFailure(const char* text)
     std::fputs(text, stderr);
 }
 
+// Said before the attempt, so that a failure too tells which back end failed.
+int Install(CXServiceCtl& ctl, const tcServiceDefinition& definition)
+{
+    std::printf("Installing: %s.\n", qPrintable(ctl.Placement(definition)));
+    const int result = ctl.Create(definition);
+    if (result != 0)
+        ReportFailure("Error installing service.\n");
+    return result;
+}
+
 int Uninstall(CXServiceCtl& ctl)
 {
     if (const int result = ctl.Open()) {
@@ -96,6 +106,11 @@ int CXServiceCtl::Create(const tcServiceDefinition& definition)
     return m_control->Create(definition);
 }
 
+QString CXServiceCtl::Placement(const tcServiceDefinition& definition) const
+{
+    return m_control->Placement(definition);
+}
+
 int CXServiceCtl::Start()
 {
     return m_control->Start();
@@ -120,7 +135,7 @@ std::optional<int> RunServiceCommand(const std::string& argument, CXServiceCtl& 
                                      const tcServiceDefinition& definition)
 {
     if (argument == "-install")
-        return ctl.Create(definition);
+        return Install(ctl, definition);
     if (argument == "-uninstall")
         return Uninstall(ctl);
     if (argument == "-start")

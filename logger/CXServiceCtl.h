@@ -13,7 +13,8 @@ class CXServiceCtl
 {
 public:
     // How long a restart waits for the service to stop: longer than the logger may take to end
-    // its threads (10 s) and notice that it stopped (1 s).
+    // its threads (tcK7LoggerOptions::kThreadStopMs) and notice that it stopped
+    // (CXService::kStoppedPollMs).
     static constexpr int kStopPolls = 75;
     static constexpr int kStopPollMs = 200;
 
@@ -25,6 +26,7 @@ public:
 
     [[nodiscard]] int Open();
     [[nodiscard]] int Create(const tcServiceDefinition& definition);
+    [[nodiscard]] QString Placement(const tcServiceDefinition& definition) const;
     [[nodiscard]] int Start();
     // True when the service ran and was asked to stop.
     [[nodiscard]] bool Stop();
@@ -41,6 +43,8 @@ private:
 // Runs the control command `argument` ("-install", "-uninstall", "-start", "-stop" or "-restart",
 // exactly so) and gives the program's exit code; nullopt for any other argument. Failures are
 // reported through LogError and on standard error. `definition` is what "-install" installs.
+//
+// "-install" first says which back end installs the service, where and as which user it is to run.
 //
 // Exit codes: 0 or the error number of the failure, except for "-stop", which gives 1 when it
 // asked the running service to stop and 0 when the service did not run (or on an open failure,

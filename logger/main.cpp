@@ -6,21 +6,29 @@
 #include "logger/LoggerVersion.h"
 #include "logger/tcConsole.h"
 #include "logger/tcK7LoggerService.h"
+#include "logger/tcLogFolderLock.h"
 #include "logger/tcStdioTerm.h"
 
 #include <QCoreApplication>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
 const char kServiceName[] = "Telvinet IP Logger";
 // The service runs as this unprivileged user, which owns the log folder.
 const char kServiceAccount[] = "k7logger";
+
+QString LogFolder()
+{
+    return CommonAppDataFolder() + QStringLiteral("/Quillfaire/K7Logs");
+}
 
 tcServiceDefinition LoggerServiceDefinition()
 {
@@ -32,7 +40,7 @@ tcServiceDefinition LoggerServiceDefinition()
                           kLoggerVersionMajor, kLoggerVersionMinor, kLoggerVersionBuild);
     definition.executable = QCoreApplication::applicationFilePath();
     definition.account = QString::fromLatin1(kServiceAccount);
-    definition.ownedFolder = CommonAppDataFolder() + QStringLiteral("/Quillfaire/K7Logs");
+    definition.ownedFolder = LogFolder();
     // The service is to use the folder the installation was given.
     if (!qEnvironmentVariableIsEmpty("K7_COMMON_APPDATA"))
         definition.environment << QStringLiteral("K7_COMMON_APPDATA=") + CommonAppDataFolder();
@@ -49,12 +57,24 @@ tcK7LoggerOptions LoggerOptions()
     return options;
 }
 
+// One logger to a log folder: EBUSY when another holds it, the error number when the folder cannot
+// be locked, nullopt when this logger may run. Said on standard error alone: the folder, and the
+// console log in it, belong to the logger that holds it.
+std::optional<int> RefusalToRun(tcLogFolderLock& lock)
+{
+    const tcLogFolderLock::teResult result = lock.Take();
+    if (result == tcLogFolderLock::teResult::Held)
+        return std::nullopt;
+    std::fprintf(stderr, "%s\n", qPrintable(lock.Refusal()));
+    return result == tcLogFolderLock::teResult::Busy ? EBUSY : lock.Error();
+}
+
 } // namespace
 
 // "-install", "-uninstall", "-start", "-stop" and "-restart" control the service and end with
 // their result; "-console" runs the logger in the foreground with the console on standard input
-// and output; anything else runs it as the service. SIGTERM, SIGINT and SIGHUP stop it in both
-// modes.
+// and output; anything else runs it as the service. Either run ends at once when another logger
+// runs on the same log folder. SIGTERM, SIGINT and SIGHUP stop it in both modes.
 int main(int argc, char* argv[])
 {
     // A closed standard output must not end the logger before it has written its files.
@@ -69,6 +89,11 @@ int main(int argc, char* argv[])
                 RunServiceCommand(argv[1], control, LoggerServiceDefinition()))
             return *exitCode;
     }
+    // Held until the process ends, after the service has written out its files.
+    tcLogFolderLock folderLock(LogFolder());
+    if (const std::optional<int> exitCode = RefusalToRun(folderLock))
+        return *exitCode;
+
     const bool consoleMode = argc >= 2 && std::strcmp(argv[1], "-console") == 0;
     CXService::SetConsoleMode(consoleMode);
 

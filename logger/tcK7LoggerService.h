@@ -58,13 +58,14 @@ private:
 struct tcK7LoggerOptions
 {
     static constexpr uint16_t kTelnetPort = 24000;
+    static constexpr uint32_t kThreadStopMs = 10000;
 
     uint16_t telnetPort = kTelnetPort;
     uint32_t tickMs = tcK7LoggerServiceThrd::kSleepMs * tcK7LoggerServiceThrd::kSleepsPerTick;
     int nicAttempts = 20;
     uint32_t nicRetryMs = 1000;
     // How long the stop waits for the service thread before it ends the process.
-    uint32_t threadStopMs = 10000;
+    uint32_t threadStopMs = kThreadStopMs;
 };
 
 // The logger: reads the settings, finds the network card, then runs the telnet console, the log

@@ -266,6 +266,14 @@ bool tcSystemdServiceControl::IsRunning()
                  {QStringLiteral("is-active"), QStringLiteral("--quiet"), m_unit}) == 0;
 }
 
+QString tcSystemdServiceControl::Placement(const tcServiceDefinition& definition) const
+{
+    const QString user = definition.account.isEmpty()
+                             ? QStringLiteral("root")
+                             : QStringLiteral("the user \"%1\"").arg(definition.account);
+    return QStringLiteral("the systemd unit %1, run by systemd as %2").arg(UnitPath(), user);
+}
+
 int tcSystemdServiceControl::Start()
 {
     if (IsRunning())
@@ -339,6 +347,13 @@ int tcProcessServiceControl::Create(const tcServiceDefinition& definition)
         return EIO;
     }
     return 0;
+}
+
+QString tcProcessServiceControl::Placement(const tcServiceDefinition&) const
+{
+    return QStringLiteral("no service manager, a record in %1; no service user is made, and a "
+                          "start runs the service as the user who starts it")
+        .arg(m_stateFolder);
 }
 
 qint64 tcProcessServiceControl::RunningPid()

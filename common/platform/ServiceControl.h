@@ -41,6 +41,9 @@ public:
     // Removes the service; one still running is not stopped by it.
     [[nodiscard]] virtual int Delete() = 0;
     [[nodiscard]] virtual bool IsRunning() = 0;
+    // A phrase saying which back end Create uses, where it keeps the installation of `definition`
+    // and as which user the service then runs; no full stop at its end.
+    [[nodiscard]] virtual QString Placement(const tcServiceDefinition& definition) const = 0;
 };
 
 // Waits between the polls of a stopping service; tests count the waits instead of sleeping.
@@ -77,6 +80,7 @@ public:
     [[nodiscard]] bool Stop() override;
     [[nodiscard]] int Delete() override;
     [[nodiscard]] bool IsRunning() override;
+    [[nodiscard]] QString Placement(const tcServiceDefinition& definition) const override;
 
     // The text of the unit file for a definition.
     [[nodiscard]] static QByteArray UnitText(const tcServiceDefinition& definition);
@@ -108,6 +112,7 @@ public:
     [[nodiscard]] bool Stop() override;
     [[nodiscard]] int Delete() override;
     [[nodiscard]] bool IsRunning() override;
+    [[nodiscard]] QString Placement(const tcServiceDefinition& definition) const override;
 
     // The process id of the running service, 0 when it does not run.
     [[nodiscard]] qint64 RunningPid();

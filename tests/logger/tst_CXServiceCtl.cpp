@@ -1,5 +1,6 @@
 #include "logger/CXServiceCtl.h"
 
+#include "logger/tcK7LoggerService.h"
 #include "tests/support/tcLogHookCapture.h"
 #include "tests/support/tcScriptedService.h"
 
@@ -35,6 +36,12 @@ void tst_CXServiceCtl::restartWaitsForTheStop_data()
     // Without the right to stop it: the start is tried at once, on a service still running.
     QTest::newRow("stop refused") << false << 5 << EALREADY << EALREADY << 1 << 0 << notRestarted;
     QTest::newRow("stopped after three polls") << true << 3 << 0 << 0 << 1 << 3 << none;
+    // The logger's own longest stop: its threads' whole stop time, then its main loop's next look.
+    const int longestStop =
+        static_cast<int>(tcK7LoggerOptions::kThreadStopMs + CXService::kStoppedPollMs) /
+        CXServiceCtl::kStopPollMs;
+    QTest::newRow("stopped after the logger's longest stop")
+        << true << longestStop << 0 << 0 << 1 << longestStop << none;
     QTest::newRow("stopped at the last poll") << true << polls << 0 << 0 << 1 << polls << none;
     QTest::newRow("still running after the last poll")
         << true << polls + 1 << 0 << ETIMEDOUT << 0 << polls

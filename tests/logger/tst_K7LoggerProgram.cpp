@@ -135,6 +135,7 @@ private:
 struct tcRun
 {
     int exitCode = -1;
+    QString output;
     QString errors;
 };
 
@@ -151,6 +152,9 @@ private slots:
     void runsUntilStopSignal_data();
     void runsUntilStopSignal();
     void serviceCommands();
+    void secondLoggerOnOneFolder_data();
+    void secondLoggerOnOneFolder();
+    void killedLoggerLeavesTheFolder();
     void survivesPurges_data();
     void survivesPurges();
     void sizeRolloverUnderLoad();
@@ -174,8 +178,9 @@ private:
     {
         return tcProcessServiceControl(kServiceName, m_dir->filePath(QStringLiteral("state")));
     }
-    // Runs a control command to its end.
-    tcRun run(const QString& argument);
+    // Runs a control command, or a logger that is to end at once, to its end; `prefix` is a
+    // program and its arguments that run it.
+    tcRun run(const QString& argument, const QStringList& prefix = {});
     // Starts the logger with `argument` (none when empty), its standard output going to
     // "stdout.txt", and waits until it listens.
     void start(QProcess& program, const QString& argument);
@@ -299,15 +304,17 @@ void tst_K7LoggerProgram::stop(QProcess& program, int signal)
     QCOMPARE(program.exitCode(), 0);
 }
 
-tcRun tst_K7LoggerProgram::run(const QString& argument)
+tcRun tst_K7LoggerProgram::run(const QString& argument, const QStringList& prefix)
 {
     QProcess program;
     program.setProcessEnvironment(environment());
-    program.start(QStringLiteral(K7_LOGGER_PROGRAM), {argument});
+    const QStringList command = prefix + QStringList{K7_LOGGER_PROGRAM, argument};
+    program.start(command.first(), command.mid(1));
     tcRun result;
     if (!program.waitForFinished(30000) || program.exitStatus() != QProcess::NormalExit)
         return result;
     result.exitCode = program.exitCode();
+    result.output = QString::fromLocal8Bit(program.readAllStandardOutput());
     result.errors = QString::fromLocal8Bit(program.readAllStandardError());
     return result;
 }
@@ -415,7 +422,12 @@ void tst_K7LoggerProgram::serviceCommands()
         QVERIFY2(result.errors.contains(step.error), qPrintable(result.errors));
     }
 
-    QCOMPARE(run("-install").exitCode, 0);
+    const tcRun install = run("-install");
+    QCOMPARE(install.exitCode, 0);
+    QCOMPARE(install.output,
+             "Installing: no service manager, a record in " + m_dir->filePath("state") +
+                 "; no service user is made, and a start runs the service as the user who starts "
+                 "it.\n");
     QCOMPARE(control.Open(), 0);
     QCOMPARE(run("-install").exitCode, EEXIST);
     QCOMPARE(run("-stop").exitCode, 0); // installed but not running
@@ -462,6 +474,77 @@ void tst_K7LoggerProgram::serviceCommands()
     QCOMPARE(control.Open(), ENOENT);
     QTRY_VERIFY_WITH_TIMEOUT(
         ReadFile(consoleLog()).contains("Shutting down service and console.\n"), kStartMs);
+}
+
+void tst_K7LoggerProgram::secondLoggerOnOneFolder_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("ordinaryUser"); // the second runs as user 65534
+    QTest::newRow("console beside a console") << "-console"
+                                              << "-console" << false;
+    // Any argument that is no command runs the logger as the service.
+    QTest::newRow("-status beside the service") << QString() << "-status" << false;
+    QTest::newRow("--help beside a console") << "-console"
+                                             << "--help" << false;
+    // Another user may not write the lock file, yet is kept out.
+    QTest::newRow("another user's console beside root's service")
+        << QString() << "-console" << true;
+}
+
+// A logger that finds another on its log folder ends at once, naming it, and the one that runs
+// goes on alone.
+void tst_K7LoggerProgram::secondLoggerOnOneFolder()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(bool, ordinaryUser);
+
+    QStringList prefix;
+    if (ordinaryUser) {
+        if (::geteuid() != 0)
+            QSKIP("running a program as another user needs root");
+        // The other user reaches the log folder that root's logger made.
+        QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                         QFile::ExeOwner | QFile::ReadOther |
+                                                         QFile::ExeOther));
+        prefix = QStringList{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    }
+    QProcess program;
+    start(program, first);
+
+    const tcRun refused = run(second, prefix);
+    QCOMPARE(refused.exitCode, EBUSY);
+    QCOMPARE(refused.errors, QStringLiteral("Another logger, process %1, runs on the log folder "
+                                            "%2: this one does not start.\n")
+                                 .arg(program.processId())
+                                 .arg(logs("").chopped(1)));
+
+    const QByteArray marker = newMarker();
+    sendLines(*m_peer, marker);
+    stop(program, SIGTERM);
+    checkLines(marker);
+}
+
+// The kernel releases the folder of a logger that was killed: the next one starts.
+void tst_K7LoggerProgram::killedLoggerLeavesTheFolder()
+{
+    QProcess killed;
+    start(killed, "-console");
+    QCOMPARE(::kill(static_cast<pid_t>(killed.processId()), SIGKILL), 0);
+    QVERIFY(killed.waitForFinished(kStartMs));
+    QCOMPARE(killed.exitStatus(), QProcess::CrashExit);
+
+    QFile::remove(consoleLog());
+    QProcess next;
+    start(next, QString());
+    const QString lockFile = logs("K7Logger.lock");
+    QCOMPARE(ReadFile(lockFile), QByteArray::number(next.processId()) + '\n');
+    const QByteArray marker = newMarker();
+    sendLines(*m_peer, marker);
+    stop(next, SIGTERM);
+    checkLines(marker);
+    QVERIFY(QFile::exists(lockFile));
 }
 
 void tst_K7LoggerProgram::survivesPurges_data()

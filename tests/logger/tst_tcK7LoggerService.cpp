@@ -461,64 +461,68 @@ void tst_tcK7LoggerService::adapterLookups()
 
 void tst_tcK7LoggerService::findsTheCard_data()
 {
-    QTest::addColumn<QString>("mac");     // empty: none in the ini or the registry
-    QTest::addColumn<QString>("address"); // "NIC Address" beside it; empty: none
+    QTest::addColumn<QString>("mac");         // empty: none in the ini or the registry
+    QTest::addColumn<QString>("address");     // "NIC Address" beside it; empty: none
+    QTest::addColumn<QString>("loopbackMac"); // the MAC of the loopback card beside eth0
     QTest::addColumn<QString>("interface");
     QTest::addColumn<int>("lists");
     QTest::addColumn<QStringList>("said");
 
     QTest::newRow("the loopback card")
-        << kFakeLoMac << ""
-        << "127.0.0.1" << 1
+        << kFakeLoMac << "" << kFakeLoMac << "127.0.0.1" << 1
         << QStringList{"Parsed MAC Addr: 02:00:00:00:00:01\n", "NIC Address: 127.0.0.1\n"};
+    // Only the six zero bytes are no hardware address: a MAC with a single byte set names its card.
+    QTest::newRow("a MAC zero but for its last byte")
+        << "00:00:00:00:00:07"
+        << ""
+        << "00:00:00:00:00:07"
+        << "127.0.0.1" << 1
+        << QStringList{"Parsed MAC Addr: 00:00:00:00:00:07\n", "NIC Address: 127.0.0.1\n"};
     // Cards without a hardware address read as zero, and "garbage" once parsed to zero: no text
     // that is not the MAC of a card may pick one of them, nor wait for one.
     for (const char* text : {kLoMac, "garbage", "00:1f:44:47:ab:cd:ee", "00:1f:44:47:ab"})
-        QTest::newRow(text) << text << ""
-                            << "0.0.0.0" << 0
+        QTest::newRow(text) << text << "" << kFakeLoMac << "0.0.0.0" << 0
                             << QStringList{QString("NIC MAC Address \"%1\" is not the MAC address "
                                                    "of a card, using ANY (may fail if multiple "
                                                    "interfaces are present)!\n")
                                                .arg(text)};
     QTest::newRow("a MAC of no card: any card after the last attempt")
         << "00:11:22:33:44:55"
-        << ""
-        << "0.0.0.0" << 3
+        << "" << kFakeLoMac << "0.0.0.0" << 3
         << QStringList{"Network interface not found, 3 retries remain...\n",
                        "Network interface not found, 2 retries remain...\n",
                        "Network interface not found, 1 retries remain...\n",
                        "Failed to get IP address associated with MAC, using ANY (may fail if "
                        "multiple interfaces are present)!\n"};
-    QTest::newRow("no card chosen: any card, no search") << ""
-                                                         << ""
-                                                         << "0.0.0.0" << 0 << QStringList();
-    // A card without a hardware address (the loopback card, which the demo uses) is found by the
-    // address stored beside its zero MAC; an address of a card that has a MAC does not stand in.
+    QTest::newRow("no card chosen: any card, no search")
+        << ""
+        << "" << kFakeLoMac << "0.0.0.0" << 0 << QStringList();
+    // A card without a hardware address (the loopback card, which the demo uses, as it is on
+    // Linux) is found by the address stored beside its zero MAC; an address of a card that has a
+    // MAC does not stand in.
     QTest::newRow("zero MAC, the address of a card without one")
-        << kLoMac << "127.0.0.1"
-        << "127.0.0.1" << 1
+        << kLoMac << "127.0.0.1" << kLoMac << "127.0.0.1" << 1
         << QStringList{"NIC Address: 127.0.0.1 (a card without a hardware address)\n"};
     QTest::newRow("zero MAC, the address of a card with one")
-        << kLoMac << "192.168.1.20"
-        << "0.0.0.0" << 1 << QStringList{"is not the MAC address of a card, using ANY"};
+        << kLoMac << "192.168.1.20" << kLoMac << "0.0.0.0" << 1
+        << QStringList{"is not the MAC address of a card, using ANY"};
     QTest::newRow("zero MAC, an address of no card")
-        << kLoMac << "127.0.0.3"
-        << "0.0.0.0" << 1 << QStringList{"is not the MAC address of a card, using ANY"};
+        << kLoMac << "127.0.0.3" << kLoMac << "0.0.0.0" << 1
+        << QStringList{"is not the MAC address of a card, using ANY"};
 }
 
 void tst_tcK7LoggerService::findsTheCard()
 {
     QFETCH(QString, mac);
     QFETCH(QString, address);
+    QFETCH(QString, loopbackMac);
     QFETCH(QString, interface);
     QFETCH(int, lists);
     QFETCH(QStringList, said);
 
     writeIni({{"NIC MAC Address", mac}, {"NIC Address", address}});
-    // Where the row names a card by its address, the loopback card is as it is on Linux: without
-    // a hardware address.
     const std::unique_ptr<tcK7LoggerService> service =
-        makeService({kEth0, address.isEmpty() ? kLoopback : Adapter("lo", "127.0.0.1", kLoMac)});
+        makeService({kEth0, Adapter("lo", "127.0.0.1", qPrintable(loopbackMac))});
     QCOMPARE(service->XServiceInitialization(0, nullptr), 0);
     QTRY_COMPARE(reports().count("LoggingRx interface IP = " + interface + "\n"), 2);
     QCOMPARE(m_adapterLists.load(), lists);

@@ -46,6 +46,10 @@ public:
         return m_script.stopAccepted;
     }
     int Delete() override { return EPERM; }
+    QString Placement(const tcServiceDefinition&) const override
+    {
+        return QStringLiteral("a script");
+    }
     bool IsRunning() override
     {
         if (m_script.runningPolls <= 0)

@@ -81,6 +81,8 @@ private slots:
     void processStopSignalsOnlyTheRecordedProgram();
 
     void backendChosenByEnvironment();
+    void placementNamesBackEndAndUser_data();
+    void placementNamesBackEndAndUser();
 
 private:
     QString unitFolder() const { return m_dir->filePath(QStringLiteral("units")); }
@@ -343,6 +345,46 @@ void tst_ServiceControl::backendChosenByEnvironment()
     QCOMPARE(tcProcessServiceControl::DefaultStateFolder(),
              QStringLiteral("/srv/k7/Quillfaire/Services"));
     qunsetenv("K7_COMMON_APPDATA");
+}
+
+void tst_ServiceControl::placementNamesBackEndAndUser_data()
+{
+    QTest::addColumn<bool>("systemd");
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("placement"); // "<folder>" stands for the back end's folder
+
+    QTest::newRow("systemd, an account")
+        << true << "k7logger"
+        << "the systemd unit <folder>/test-service.service, run by systemd as the user "
+           "\"k7logger\"";
+    QTest::newRow("systemd, no account")
+        << true << ""
+        << "the systemd unit <folder>/test-service.service, run by systemd as root";
+    // The account is not used: the service runs as whoever starts it.
+    QTest::newRow("processes") << false << "k7logger"
+                               << "no service manager, a record in <folder>; no service user is "
+                                  "made, and a start runs the service as the user who starts it";
+}
+
+void tst_ServiceControl::placementNamesBackEndAndUser()
+{
+    QFETCH(bool, systemd);
+    QFETCH(QString, account);
+    QFETCH(QString, placement);
+
+    tcProgramLog log;
+    std::unique_ptr<tcServiceControl> control;
+    if (systemd)
+        control = std::make_unique<tcSystemdServiceControl>(QStringLiteral("Test Service"),
+                                                            unitFolder(), log.runner());
+    else
+        control = std::make_unique<tcProcessServiceControl>(QStringLiteral("Test Service"),
+                                                            stateFolder());
+    tcServiceDefinition definition = Definition(QStringLiteral("/usr/bin/k7"));
+    definition.account = account;
+    QCOMPARE(control->Placement(definition),
+             placement.replace("<folder>", systemd ? unitFolder() : stateFolder()));
+    QCOMPARE(log.calls, QStringList());
 }
 
 QTEST_GUILESS_MAIN(tst_ServiceControl)
