@@ -10,7 +10,6 @@
 namespace {
 
 const QString kMaker = QStringLiteral("Quillfaire");
-const QString kApplicationCode = QStringLiteral("K7");
 
 // `base`, then each of `levels`, made when missing; stops at the last level that exists.
 QDir Build(const QString& base, const QStringList& levels)
@@ -42,39 +41,20 @@ tcAppDirectories tcAppDirectories::Resolve(const QStringList& arguments, const Q
     tcAppDirectories dirs;
     const QDir current(QDir::currentPath());
     dirs.app = arguments.isEmpty() ? current : ProgramDirectory(arguments.first());
-    dirs.userData = dirs.commonData = dirs.globalData = dirs.systemInfo = dirs.system = dirs.temp =
-        current;
-
     if (!dataFolder.isEmpty()) {
-        dirs.userData = dirs.system = QDir(dataFolder);
+        dirs.userData = QDir(dataFolder);
+        dirs.globalData = current;
     } else {
-        const QString personal =
-            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        const QString common = CommonAppDataFolder();
-        dirs.userData = Build(personal, {kMaker, kApplicationCode});
-        dirs.system = Build(common, {kMaker, kApplicationCode});
-        dirs.commonData = Build(common, {kMaker, kApplicationCode});
-        dirs.globalData = Build(common, {kMaker, QStringLiteral("Global")});
-        dirs.systemInfo = Build(common, {kMaker, QStringLiteral("SysInfo")});
-        const QString temp = QDir::tempPath();
-        dirs.temp = !temp.isEmpty() && QDir(temp).exists()
-                        ? QDir(temp)
-                        : Build(common, {kMaker, QStringLiteral("Temp")});
+        dirs.userData = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+                             QLatin1Char('/') + kMaker + QStringLiteral("/Helmsview"));
+        dirs.globalData = Build(CommonAppDataFolder(), {kMaker, QStringLiteral("Global")});
     }
 
+    // The temporary files of the program (FTP listings, transfer markers) go where Qt puts them.
     qCDebug(lcApp).noquote() << "Data directory       :" << dirs.userData.absolutePath();
     qCDebug(lcApp).noquote() << "Application directory:" << dirs.app.absolutePath();
     qCDebug(lcApp).noquote() << "User data directory  :" << dirs.userData.absolutePath();
-    qCDebug(lcApp).noquote() << "Common data directory:" << dirs.commonData.absolutePath();
     qCDebug(lcApp).noquote() << "Global data directory:" << dirs.globalData.absolutePath();
-    qCDebug(lcApp).noquote() << "System directory     :" << dirs.system.absolutePath();
-    qCDebug(lcApp).noquote() << "System info directory:" << dirs.systemInfo.absolutePath();
-    qCDebug(lcApp).noquote() << "Temp directory       :" << dirs.temp.absolutePath();
+    qCDebug(lcApp).noquote() << "Temp directory       :" << QDir(QDir::tempPath()).absolutePath();
     return dirs;
-}
-
-QString tcAppDirectories::directories_text() const
-{
-    return QStringLiteral("\nStartup: %1\n\nUser Data: %2\n\nSystem Data: %3\n")
-        .arg(app.absolutePath(), userData.absolutePath(), system.absolutePath());
 }

@@ -24,7 +24,6 @@
 #include <QProgressDialog>
 #include <QSettings>
 #include <QSplashScreen>
-#include <QStandardPaths>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -117,8 +116,7 @@ private:
 
 tcAppGlobal::tcAppGlobal(const QStringList& arguments, const tcStartOptions& options,
                          tcAppSeams seams)
-    : m_seams(std::move(seams)), m_dataFolderOption(options.dataFolder),
-      m_dirs(tcAppDirectories::Resolve(arguments, options.dataFolder)),
+    : m_seams(std::move(seams)), m_dirs(tcAppDirectories::Resolve(arguments, options.dataFolder)),
       m_stores(GlobalIniPath(m_dirs))
 {
     Q_ASSERT(g_app == nullptr);
@@ -166,12 +164,10 @@ void tcAppGlobal::create_managers(tcSystemState& system)
             &tcAppGlobal::slot_ShowProgressMsg);
     m_sigCapLookup = std::make_unique<tcSigCapHubLookup>(*m_hub, tcDbController::GetInstance());
     tcSigCapGui::SetLookup(m_sigCapLookup.get());
-    m_prefs = std::make_unique<tcPrefManager>(
-        m_stores.registry(),
-        tcPrefPlaces{QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-                     m_trellUpdatesDir.absolutePath(), [this] { return m_hub->SquareIds(); }});
-    if (!m_dataFolderOption.isEmpty())
-        m_prefs->SetDataFolder(m_dataFolderOption);
+    m_prefs = std::make_unique<tcPrefManager>(m_stores.registry(),
+                                              tcPrefPlaces{m_dirs.userData.absolutePath(),
+                                                           m_trellUpdatesDir.absolutePath(),
+                                                           [this] { return m_hub->SquareIds(); }});
     // Connected before any page, so the pages told of the change see the new identifiers.
     connect(m_prefs.get(), &tcPrefManager::sig_use_dotted, this, &tcAppGlobalBase::set_sig_dotted);
     m_icons = std::make_unique<tcIconManager>(m_iconsDir, m_surfaceIconsDir);

@@ -187,7 +187,6 @@ private:
                                         const char* debugText);
 
     tcAppSeams m_seams;
-    QString m_dataFolderOption;
     QString m_userName;
     tcAppDirectories m_dirs;
     // Reading a setting takes the stores' lock and group, which const readers may do too.

@@ -387,8 +387,25 @@ void tcDemoDriver::SaveLocatorPage()
                                    .arg(contested)
                                    .arg(detached.size())
                                    .arg(detached.join(QStringLiteral(", ")));
+    ShowDetachedUnit();
     SaveWindow(QStringLiteral("locator"), QStringLiteral("the Locator page"));
     WatchAlarms();
+}
+
+// As the operator does it: a click on the first detached unit, which also brings it into the
+// tree's view, wherever the tree was scrolled to before.
+void tcDemoDriver::ShowDetachedUnit()
+{
+    tcSystemTree& tree = m_window.TreeWiring().tree();
+    const QTreeWidgetItem* group = tree.find_top_item(DetachedGroup);
+    if (group == nullptr || group->childCount() == 0)
+        return;
+    QTreeWidgetItem* unit = group->child(0);
+    tree.widget().setCurrentItem(unit);
+    tree.widget().scrollToItem(unit);
+    m_window.TreeWiring().navigation().slot_systemTree_itemClicked(unit, 0);
+    qCInfo(lcApp).noquote()
+        << QStringLiteral("Demo: showing \"%1\" under Detached Trells").arg(unit->text(0));
 }
 
 void tcDemoDriver::WatchAlarms()

@@ -27,7 +27,8 @@ class tcK7AppWidget;
 //   advanced controls), and once the page lists the studio's units and the tree lists the
 //   detached ones (HELMSVIEW_DEMO_DETACHED=<n>, 0 when unset), it says how many devices the page
 //   lists, how many of them claim an address another device claims and which units are detached,
-//   and saves an image ("<file's base name>-locator.png"); last, once the Alarms dock lists a
+//   chooses the first detached unit in the tree, which scrolls to it, and saves an image
+//   ("<file's base name>-locator.png"); last, once the Alarms dock lists a
 //   silence failure, it clicks it, which shows the unit's Silence Detect page, and once the page
 //   shows the unit failed over, saves an image ("<file's base name>-alarms.png").
 // Each step is written to the program's output with "Demo:" ahead. GUI thread only; the window
@@ -80,6 +81,8 @@ private:
     void ShowLocatorPage();
     bool LocatorListed() const;
     void SaveLocatorPage();
+    // Chooses the first unit under "Detached Trells" in the tree, scrolled into view.
+    void ShowDetachedUnit();
     void WatchAlarms();
     // The Alarms dock's first silence failure; null while it lists none.
     QTreeWidgetItem* SilenceAlarm() const;

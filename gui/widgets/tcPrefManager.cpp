@@ -96,7 +96,7 @@ void tcPrefManager::Load()
     m_useStyleSheet = m_store.value(QStringLiteral("UseStyleSheet"), true).toBool();
     m_useCtrlClickConn = m_store.value(QStringLiteral("UseCtrlClickConn"), false).toBool();
 
-    SetDataFolder(m_places.documents + QStringLiteral("/Quillfaire/Helmsview"));
+    SetDataFolder(m_places.dataFolder);
 
     LoadTrellColors();
     LoadHideOffSurf();
@@ -233,7 +233,6 @@ void tcPrefManager::SetDataFolder(const QString& path)
     m_trellUpdatesFolder = ReadFolder(QStringLiteral("FolderTrellUpdates"), m_places.trellUpdates);
     m_viewsFolder = MadeFolder(m_dataFolder + QStringLiteral("/views"));
     m_updatesFolder = MadeFolder(m_dataFolder + QStringLiteral("/updates"));
-    m_databaseFolder = MadeFolder(m_dataFolder + QStringLiteral("/database"));
     m_connectionsFolder = MadeFolder(m_dataFolder + QStringLiteral("/connections"));
     m_userInfoFolder = MadeFolder(m_dataFolder + QStringLiteral("/userinfo"));
     m_sysMeterInfoFolder = MadeFolder(m_dataFolder + QStringLiteral("/sysmeterinfo"));

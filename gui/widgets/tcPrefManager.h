@@ -19,8 +19,8 @@ using tfStartedTrells = std::function<QList<int>()>;
 // Where the preferences find what lies outside the store.
 struct tcPrefPlaces
 {
-    // The operator's documents folder; the data folder is made under it.
-    QString documents;
+    // The data folder, made with the folders under it when the preferences are read.
+    QString dataFolder;
     // The absolute "trell_updates" folder of the application directory.
     QString trellUpdates;
     tfStartedTrells startedTrells;
@@ -96,7 +96,6 @@ public:
     QString GetTrellUpdatesFolder() const { return m_trellUpdatesFolder; }
     // The folder the release installation starts in; Save writes it as "FolderTrellUpdates".
     void SetTrellUpdatesFolder(const QString& path) { m_trellUpdatesFolder = path; }
-    QString GetDatabaseFolder() const { return m_databaseFolder; }
     QString GetUpdatesFolder() const { return m_updatesFolder; }
     QString GetUserInfoFolder() const { return m_userInfoFolder; }
     QString GetSysMeterInfoFolder() const { return m_sysMeterInfoFolder; }
@@ -181,7 +180,6 @@ private:
     QString m_trellUpdatesFolder;
     QString m_viewsFolder;
     QString m_updatesFolder;
-    QString m_databaseFolder;
     QString m_connectionsFolder;
     QString m_userInfoFolder;
     QString m_sysMeterInfoFolder;

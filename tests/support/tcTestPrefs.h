@@ -28,7 +28,7 @@ public:
     }
 
 private:
-    tcPrefPlaces Places() const { return {m_dir.path() + "/docs", m_dir.path() + "/updates", {}}; }
+    tcPrefPlaces Places() const { return {m_dir.path() + "/data", m_dir.path() + "/updates", {}}; }
 
     QTemporaryDir m_dir;
     QSettings m_store;

@@ -177,6 +177,12 @@ void tst_DemoStack::studioLoggerAndHelmsview()
                      .arg(units + 1)
                      .arg(QRegularExpression::escape(spare.captured(1))))),
              qPrintable(helmsview));
+    // The picture shows the spare one chosen in the tree, wherever the tree was scrolled to.
+    const int spareShown = helmsview.indexOf(QRegularExpression(
+        QStringLiteral("Demo: showing \"Trell / [0-9A-F:]{17} / %1\" under Detached Trells\n")
+            .arg(QRegularExpression::escape(spare.captured(1)))));
+    QVERIFY2(spareShown >= 0 && spareShown < helmsview.indexOf("Demo: saved the Locator page"),
+             qPrintable(helmsview));
 
     // The click on the grid went out as a request, the studio's route master answered it, and
     // the answer moved the mark.

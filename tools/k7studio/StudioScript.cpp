@@ -329,10 +329,12 @@ std::vector<tcEmulatedTrellConfig> StudioUnits()
     // Talkback plays clips from its card (see tcDemoStudio for the card's folder).
     units[4].featureFlags |= tcTrellInfo::kFeatureClipPlayer;
     units[1].peripherals = {PresenterDesk()};
-    // The Control room's desk.
+    // The Control room's desk; Studio B has a desk interface with no desk on it, announcing no
+    // surface address.
     units[3].featureFlags |= kSurfaceInterfaceFlag;
     units[3].surfaceAddress = kControlDeskAddress;
     units[3].reports.push_back(ControlDeskReport());
+    units[2].featureFlags |= kSurfaceInterfaceFlag;
     // The studio's clock: Core's reference input, or PTP, which Core keeps; Studio A's reference
     // input stands by.
     units[0].featureFlags |= tcTrellInfo::kFeatureClockReference;

@@ -16,6 +16,7 @@
 #include "tests/support/tcFakeAdapters.h"
 #include "tests/support/tcScriptedAsker.h"
 
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QSettings>
@@ -37,6 +38,8 @@ private slots:
 
     void singletonLivesWithTheObject();
     void foldersWithData();
+    void startLinesNameTheFoldersUsed_data();
+    void startLinesNameTheFoldersUsed();
     void flagsOfTheCommandLine();
     void settingNames_data();
     void settingNames();
@@ -126,13 +129,71 @@ void tst_tcAppGlobal::foldersWithData()
     const auto app = Start();
     const tcAppDirectories& dirs = app->directories();
     QCOMPARE(dirs.userData.absolutePath(), m_env.Path("data"));
-    QCOMPARE(dirs.system.absolutePath(), m_env.Path("data"));
     QCOMPARE(dirs.globalData.absolutePath(), m_env.Path("work"));
     QCOMPARE(app->stores().global_ini_path(), GlobalIni());
     QCOMPARE(app->ini_file_path(), HelmsviewIni());
     QCOMPARE(app->GetLoggerFolder(), m_env.Path("common") + "/Quillfaire/K7Logs");
     QVERIFY(!app->user_name().isEmpty());
-    QVERIFY(app->directories().directories_text().contains("\n\nUser Data: " + m_env.Path("data")));
+}
+
+void tst_tcAppGlobal::startLinesNameTheFoldersUsed_data()
+{
+    QTest::addColumn<bool>("withData");
+    QTest::newRow("-data") << true;
+    QTest::newRow("first start, no documents folder yet") << false;
+}
+
+// The start-up lines name the folders the program keeps its files in, and it makes no folder
+// that nothing uses: none under the documents folder beside the data folder, none under the
+// common folder beside the one of "global.ini".
+void tst_tcAppGlobal::startLinesNameTheFoldersUsed()
+{
+    QFETCH(bool, withData);
+    const QString documents = m_env.Path("home") + "/Documents";
+    QVERIFY(QDir(documents).removeRecursively());
+    QStringList arguments = {"/opt/k7/Helmsview"};
+    if (withData)
+        arguments << "-data" << m_env.Path("data");
+    tcAppSeams seams;
+    seams.listAdapters = [] { return TwoCards(); };
+    tcDebugCapture capture;
+    tcAppGlobal app(arguments, seams);
+    const QStringList lines = capture.Take();
+    app.create_managers(m_system);
+
+    const QString data = app.pref_manager()->GetDataFolder();
+    QCOMPARE(data, withData ? m_env.Path("data") : documents + "/Quillfaire/Helmsview");
+    QVERIFY(QFileInfo(data + "/views").isDir());
+    const QString global = QFileInfo(app.stores().global_ini_path()).absolutePath();
+    QCOMPARE(global, withData ? m_env.Path("work") : m_env.Path("common") + "/Quillfaire/Global");
+    QVERIFY(QFileInfo(global).isDir());
+    const auto line = [&lines](const QString& start) {
+        const QStringList found = lines.filter(QRegularExpression("^" + start + " *: "));
+        return found.size() == 1 ? found.first().section(QStringLiteral(": "), 1) : QString();
+    };
+    QCOMPARE(line("Data directory"), data);
+    QCOMPARE(line("User data directory"), data);
+    QCOMPARE(line("Application directory"), QStringLiteral("/opt/k7"));
+    QCOMPARE(line("Global data directory"), global);
+    QCOMPARE(line("Temp directory"), m_env.Path("tmp"));
+
+    QStringList made;
+    for (const QString& root : {documents, m_env.Path("common")}) {
+        QDirIterator folders(root, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (folders.hasNext())
+            made << folders.next();
+    }
+    QStringList expected;
+    if (!withData) {
+        expected << documents + "/Quillfaire" << data << m_env.Path("common") + "/Quillfaire"
+                 << global;
+        for (const char* folder :
+             {"cfg", "views", "updates", "connections", "userinfo", "sysmeterinfo"})
+            expected << data + "/" + folder;
+    }
+    made.sort();
+    expected.sort();
+    QCOMPARE(made, expected);
 }
 
 void tst_tcAppGlobal::flagsOfTheCommandLine()

@@ -429,7 +429,7 @@ void tst_tcXPModel::labelsInTheUnitsColours()
 {
     QTemporaryDir dir;
     QSettings store(dir.path() + "/K7.conf", QSettings::IniFormat);
-    tcPrefManager prefs(store, tcPrefPlaces{dir.path() + "/docs", dir.path() + "/updates", {}});
+    tcPrefManager prefs(store, tcPrefPlaces{dir.path() + "/data", dir.path() + "/updates", {}});
     prefs.m_trellColors[2] = QColor(10, 200, 30);
     prefs.m_trellColors.remove(1);
     m_fixture.m_app.m_prefs = &prefs;

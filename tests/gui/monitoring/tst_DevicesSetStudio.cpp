@@ -1,9 +1,14 @@
 // The Devices set in the main window over the demo studio: the peripheral Studio A reports shows
-// on the "Peripheral Devices" tab; in a picture for a person to look at.
+// on the "Peripheral Devices" tab; the Control room's desk is connected on the "Surfaces" tab, and
+// Studio B, whose desk interface has no desk, is listed as a unit with an unconnected surface; in
+// pictures for a person to look at.
 #include "gui/mainwindow/tcK7AppWidget.h"
 #include "gui/mainwindow/tcK7TabSets.h"
 #include "gui/monitoring/tc3rdPartyModel.h"
+#include "gui/monitoring/tcSurfaceModel.h"
+#include "gui/monitoring/tcSurfaceOffModel.h"
 #include "gui/monitoring/tcSysTab3rdPartyDev.h"
+#include "gui/monitoring/tcSysTabSurface.h"
 #include "tests/support/tcWindowTestCase.h"
 #include "tools/k7studio/StudioScript.h"
 #include "tools/k7studio/tcDemoStudio.h"
@@ -29,6 +34,20 @@ private slots:
     void showsTheStudiosDevices();
 
 private:
+    // The cells of `columns` of each row the table shows, parted by " | ".
+    static QStringList Rows(const QTableView& table, const QList<int>& columns)
+    {
+        const QAbstractItemModel& shown = *table.model();
+        QStringList rows;
+        for (int row = 0; row < shown.rowCount(); ++row) {
+            QStringList cells;
+            for (const int column : columns)
+                cells << shown.index(row, column).data().toString();
+            rows << cells.join(" | ");
+        }
+        return rows;
+    }
+
     std::unique_ptr<tcDemoStudio> m_studio;
 };
 
@@ -54,6 +73,21 @@ void tst_DevicesSetStudio::showsTheStudiosDevices()
     QApplication::processEvents();
     QVERIFY(
         m_window->grab().save(QCoreApplication::applicationDirPath() + "/devices-set-studio.png"));
+
+    sets.set_widget(tcK7TabSets::kDevicesSet)->setCurrentIndex(tcK7TabSets::kSurfacesPage);
+    auto& surfaces = DevicesPage<tcSysTabSurface>(tcK7TabSets::kSurfacesPage);
+    const QTableView& on = *surfaces.findChild<QTableView*>("tableView_surfaceOn");
+    const QTableView& off = *surfaces.findChild<QTableView*>("tableView_surfaceOff");
+    // State 0 paints the green dot.
+    QTRY_COMPARE_WITH_TIMEOUT(Rows(on, {tcSurfaceModel::kColSurface, tcSurfaceModel::kColHostTrell,
+                                        tcSurfaceModel::kColAddress, tcSurfaceModel::kColStatus}),
+                              QStringList{"Control Desk | Control | 10.0.10.20 | 0"},
+                              tcWindowTestFixture::kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(Rows(off, {tcSurfaceOffModel::kColHostTrell}),
+                              QStringList{"Studio B"}, tcWindowTestFixture::kWaitMs);
+    QApplication::processEvents();
+    QVERIFY(m_window->grab().save(QCoreApplication::applicationDirPath() +
+                                  "/devices-set-surfaces.png"));
 }
 
 QTEST_MAIN(tst_DevicesSetStudio)

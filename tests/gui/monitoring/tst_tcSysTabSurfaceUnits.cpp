@@ -185,7 +185,7 @@ void tst_tcSysTabSurfaceUnits::demoStudioShowsItsSurface()
     const std::vector<tcEmulatedTrellConfig> studio = StudioUnits();
     const auto withSurface =
         std::find_if(studio.begin(), studio.end(), [](const tcEmulatedTrellConfig& unit) {
-            return (unit.featureFlags & kConfiguredSurfaceBit) != 0;
+            return (unit.featureFlags & kConfiguredSurfaceBit) != 0 && unit.surfaceAddress != 0;
         });
     QVERIFY(withSurface != studio.end());
     tcEmulatedTrellConfig unit = *withSurface;

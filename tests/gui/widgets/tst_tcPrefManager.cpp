@@ -38,10 +38,10 @@ private:
     std::unique_ptr<tcPrefManager> Load()
     {
         return std::make_unique<tcPrefManager>(
-            *m_store, tcPrefPlaces{m_dir->path() + "/docs", m_dir->path() + "/trell_updates",
+            *m_store, tcPrefPlaces{DataFolder(), m_dir->path() + "/trell_updates",
                                    [this] { return m_started; }});
     }
-    QString DataFolder() const { return m_dir->path() + "/docs/Quillfaire/Helmsview"; }
+    QString DataFolder() const { return m_dir->path() + "/data/Helmsview"; }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QSettings> m_store;
@@ -261,8 +261,10 @@ void tst_tcPrefManager::foldersAreMadeAndChecked()
     QCOMPARE(prefs->GetViewsFolder(), DataFolder() + "/views");
     QCOMPARE(prefs->GetXpSaveDir(), DataFolder() + "/connections");
     for (const char* folder :
-         {"cfg", "views", "updates", "database", "connections", "userinfo", "sysmeterinfo"})
+         {"cfg", "views", "updates", "connections", "userinfo", "sysmeterinfo"})
         QVERIFY2(QFileInfo(DataFolder() + "/" + folder).isDir(), folder);
+    // The system database lives in memory: no folder of its own.
+    QVERIFY(!QFileInfo::exists(DataFolder() + "/database"));
 
     // A folder that exists is kept; "-data" moves every folder under it.
     QVERIFY(QDir(m_dir->path()).mkpath("mycfg"));
