@@ -2,13 +2,15 @@
 // folder: a good archive unpacked in the work folder, hostile members refused before anything is
 // written, members and ".tar" files at and past their size limits, programs that fail, crash,
 // hang or are missing, the check of the release files, and read-only leftovers of an earlier
-// archive met as an ordinary user.
+// archive met as an ordinary user; a step whose thread hangs is left to end on its own by a stop
+// that returns at once.
 #include "gui/transfer/tcReleaseSearch.h"
 #include "gui/transfer/tcReleaseUnpacker.h"
 #include "gui/transfer/tcTrellCriteriaProps.h"
 #include "tests/support/BecomeOrdinaryUser.h"
 #include "tests/support/ReleaseArchive.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/support/tcStepHold.h"
 
 #include <QDirIterator>
 #include <QRegularExpression>
@@ -121,6 +123,14 @@ QStringList Tree(const QString& folder)
     return leaf >= 0 && ::close(leaf) == 0;
 }
 
+// The chosen archive as the Version Manager page hands it over.
+tcPlainFile Opened(const QString& path)
+{
+    tcPlainFile file;
+    static_cast<void>(file.Open(path));
+    return file;
+}
+
 QByteArray Sha256Sum(const QString& path)
 {
     QProcess sum;
@@ -191,6 +201,7 @@ private slots:
     void checkReleasesStopsAtTimeout();
     void destroyingStopsTheProgram();
     void stopWaitsForAStepsThread();
+    void stopLeavesAHangingThreadStep();
     // Last: the program goes on as an ordinary user.
     void readOnlyLeftoversAsAnOrdinaryUser();
 
@@ -221,7 +232,7 @@ void tst_tcReleaseUnpacker::init()
 QString tst_tcReleaseUnpacker::PrepareFailure(tcReleaseUnpacker& unpacker, const QString& archive)
 {
     tcStepRun run(unpacker);
-    unpacker.Prepare(Path("updates"), archive);
+    unpacker.Prepare(Path("updates"), Opened(archive));
     if (!run.Wait() || run.step != tcReleaseUnpacker::kStepPrepare)
         return QStringLiteral("no end of the preparation");
     if (run.failed && run.reason.isEmpty())
@@ -266,7 +277,7 @@ void tst_tcReleaseUnpacker::unpacksGoodArchive()
     tcReleaseUnpacker unpacker(kSystemTools);
     const qint64 before = QDateTime::currentSecsSinceEpoch();
     tcStepRun prepare(unpacker);
-    unpacker.Prepare(Path("updates"), Path("rel.tgz"));
+    unpacker.Prepare(Path("updates"), Opened(Path("rel.tgz")));
     QCOMPARE(prepare.done.size(), 0);
     QVERIFY(prepare.Wait());
     QCOMPARE(prepare.step, int(tcReleaseUnpacker::kStepPrepare));
@@ -333,12 +344,17 @@ void tst_tcReleaseUnpacker::unpacksGoodArchive()
 
 void tst_tcReleaseUnpacker::prepareReplacesWorkFolder()
 {
-    QVERIFY(WriteFile(Path("rel.tgz"), "archive"));
+    // Copied in several blocks.
+    QByteArray archive;
+    for (int block = 0; archive.size() < 5 * 1024 * 1024 / 2; ++block)
+        archive += QByteArray::number(block).repeated(1000);
+    QVERIFY(WriteFile(Path("rel.tgz"), archive));
     QVERIFY(WriteFile(Path("updates/trells/old/stale.txt"), "stale"));
     tcReleaseUnpacker unpacker(kSystemTools);
     QVERIFY(Prepared(unpacker, Path("rel.tgz")));
     QCOMPARE(Tree(unpacker.WorkFolder()),
              QStringList{QFileInfo(unpacker.ArchiveCopy()).fileName()});
+    QCOMPARE(Sha256Sum(unpacker.ArchiveCopy()), Sha256Sum(Path("rel.tgz")));
 
     // A work folder that is a link to another folder: the link goes, the other folder is kept.
     QVERIFY(WriteFile(Path("outside/keep.txt"), "keep"));
@@ -925,7 +941,7 @@ void tst_tcReleaseUnpacker::stopWaitsForAStepsThread()
          {int(tcReleaseUnpacker::kStepPrepare), int(tcReleaseUnpacker::kStepReadCriteria)}) {
         tcStepRun run(unpacker);
         if (step == tcReleaseUnpacker::kStepPrepare)
-            unpacker.Prepare(Path("updates"), Path("rel.tgz"));
+            unpacker.Prepare(Path("updates"), Opened(Path("rel.tgz")));
         else
             unpacker.ReadCriteria();
         QVERIFY(unpacker.IsRunning());
@@ -936,6 +952,41 @@ void tst_tcReleaseUnpacker::stopWaitsForAStepsThread()
         QVERIFY(run.failed);
         QCOMPARE(run.reason, QString("stopped"));
     }
+}
+
+// A step's thread that hangs (held here as in a read from a file system that no longer answers):
+// the stop returns while it is held and the step ends as stopped; a step that needs a thread is
+// refused until the held one ended, and the next preparation then goes as usual.
+void tst_tcReleaseUnpacker::stopLeavesAHangingThreadStep()
+{
+    QVERIFY(WriteFile(Path("rel.tgz"), "archive"));
+    tcReleaseUnpacker unpacker(kSystemTools);
+    tcStepHold hold;
+    unpacker.SetThreadStepHold(hold.Function());
+    tcStepRun run(unpacker);
+    unpacker.Prepare(Path("updates"), Opened(Path("rel.tgz")));
+    QVERIFY(WaitUntil([&hold] { return hold.Held(); }, 10000));
+    unpacker.Stop();
+    QVERIFY(!hold.Ended());
+    QVERIFY(!unpacker.IsRunning());
+    QVERIFY(run.Wait());
+    QCOMPARE(run.step, int(tcReleaseUnpacker::kStepPrepare));
+    QVERIFY(run.failed);
+    QCOMPARE(run.reason, QString("stopped"));
+
+    unpacker.SetThreadStepHold({});
+    const QString refused = QStringLiteral("another step is still running");
+    QCOMPARE(PrepareFailure(unpacker, Path("rel.tgz")), refused);
+    tcStepRun criteria(unpacker);
+    unpacker.ReadCriteria();
+    QVERIFY(criteria.Wait());
+    QCOMPARE(criteria.reason, refused);
+    hold.Release();
+    QVERIFY(WaitUntil([&] { return PrepareFailure(unpacker, Path("rel.tgz")) != refused; }, 10000));
+    QVERIFY(WaitUntil([&hold] { return hold.Gone(); }, 10000));
+    QVERIFY(Prepared(unpacker, Path("rel.tgz")));
+    QCOMPARE(Tree(unpacker.WorkFolder()),
+             QStringList{QFileInfo(unpacker.ArchiveCopy()).fileName()});
 }
 
 // As an ordinary user: an archive's read-only and unreadable folders and files come out of tar
