@@ -2,8 +2,8 @@
 // folder: a good archive unpacked in the work folder, hostile members refused before anything is
 // written, members and ".tar" files at and past their size limits, programs that fail, crash,
 // hang or are missing, the check of the release files, and read-only leftovers of an earlier
-// archive met as an ordinary user; a step whose thread hangs is left to end on its own by a stop
-// that returns at once.
+// archive met as an ordinary user, in an updates folder that may be searched but not listed; a
+// step whose thread hangs is left to end on its own by a stop that returns at once.
 #include "gui/transfer/tcReleaseSearch.h"
 #include "gui/transfer/tcReleaseUnpacker.h"
 #include "gui/transfer/tcTrellCriteriaProps.h"
@@ -207,7 +207,8 @@ private slots:
 
 private:
     QString Path(const QString& name) const { return m_dir->filePath(name); }
-    // Prepare of `archive`: why its step failed, empty when the work folder is ready.
+    // Prepare of `archive`: why its step failed, empty when the work folder is ready; a step that
+    // ended well with a reason, or failed without one, is named as such.
     QString PrepareFailure(tcReleaseUnpacker& unpacker, const QString& archive);
     [[nodiscard]] bool Prepared(tcReleaseUnpacker& unpacker, const QString& archive);
     // Prepare and Decompress of `archive`; false when the step failed.
@@ -237,6 +238,8 @@ QString tst_tcReleaseUnpacker::PrepareFailure(tcReleaseUnpacker& unpacker, const
         return QStringLiteral("no end of the preparation");
     if (run.failed && run.reason.isEmpty())
         return QStringLiteral("failed without a reason");
+    if (!run.failed && !run.reason.isEmpty())
+        return QStringLiteral("succeeded with the reason: ") + run.reason;
     return run.reason;
 }
 
@@ -1056,6 +1059,16 @@ void tst_tcReleaseUnpacker::readOnlyLeftoversAsAnOrdinaryUser()
              QStringLiteral("work folder %1 could not be made: Permission denied").arg(work));
     QVERIFY(SetMode(Path("updates"), 0755));
     QCOMPARE(Tree(Path("updates")), QStringList());
+
+    // An updates folder its owner may write and search but not list: the walk only climbs
+    // through it, by name.
+    QVERIFY(Prepared(unpacker, Path("next.tgz")));
+    QVERIFY(WriteFile(work + "/v1/stale.txt", "stale"));
+    QVERIFY(SetMode(Path("updates"), 0300));
+    const QString failure = PrepareFailure(unpacker, Path("next.tgz"));
+    QVERIFY(SetMode(Path("updates"), 0755));
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(Tree(work), onlyTheCopy());
 }
 
 QTEST_GUILESS_MAIN(tst_tcReleaseUnpacker)
