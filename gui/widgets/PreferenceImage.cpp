@@ -22,14 +22,21 @@ QImage ReadPreferenceImage(const QString& path)
     if (path.isEmpty())
         return {};
     QFile file;
-    switch (OpenPlainFile(file, path)) {
-    case tcPlainFile::teOpen::kOpened:
-        break;
-    case tcPlainFile::teOpen::kCannotOpen:
-        return {};
-    case tcPlainFile::teOpen::kNotPlain:
-        NotShown(path, QStringLiteral("it is not a plain file"));
-        return {};
+    if (path.startsWith(QLatin1Char(':'))) {
+        // The default pictures are the program's resources, read from memory.
+        file.setFileName(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+    } else {
+        switch (OpenPlainFile(file, path)) {
+        case tcPlainFile::teOpen::kOpened:
+            break;
+        case tcPlainFile::teOpen::kCannotOpen:
+            return {};
+        case tcPlainFile::teOpen::kNotPlain:
+            NotShown(path, QStringLiteral("it is not a plain file"));
+            return {};
+        }
     }
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);

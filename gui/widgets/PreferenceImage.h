@@ -16,8 +16,9 @@ constexpr qint64 kMaxImagePixels = qint64(1) << 25;
 // do not keep to.
 inline const QString kPreferenceImageFilter = QStringLiteral("Images (*.png *.xpm *.jpg)");
 
-// The picture at `path`; a null image for an empty path, a file that does not read as a picture,
-// and, told on the warning level of "k7.app" as "Image <path> not shown: <why>", a file that is
-// not a plain file (tcPlainFile), of another format than the filter offers, or whose header gives
-// more than kMaxImagePixels pixels (with its size and the limit). GUI thread.
+// The picture at `path`, a file or one of the program's resources (":/..."); a null image for an
+// empty path, a file that does not read as a picture, and, told on the warning level of "k7.app"
+// as "Image <path> not shown: <why>", a file that is not a plain file (tcPlainFile), of another
+// format than the filter offers, or whose header gives more than kMaxImagePixels pixels (with its
+// size and the limit). GUI thread.
 QImage ReadPreferenceImage(const QString& path);

@@ -1,9 +1,12 @@
 // The pictures the preferences name: the formats the chooser offers are decoded, told by their
 // content; another format is not, whatever the file is called and whatever size its container
-// claims; a header whose pixels do not fit 32 bits is over the limit; a FIFO is refused unread.
+// claims; a header whose pixels do not fit 32 bits is over the limit; a FIFO is refused unread;
+// a picture among the program's resources, where the defaults lie, is shown.
 // The limit itself is held at and one past it by the grid's and the logo's tests.
 #include "gui/widgets/PreferenceImage.h"
 
+#include "common/core/SharedHelpers.h"
+#include "gui/widgets/ProgramImages.h"
 #include "tests/support/PreferenceImageFiles.h"
 #include "tests/support/WriterlessFifo.h"
 
@@ -31,9 +34,11 @@ class tst_PreferenceImage : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { InitProgramImages(); }
     void decodesOnlyTheOfferedFormats_data();
     void decodesOnlyTheOfferedFormats();
     void fifoIsRefusedUnread();
+    void resourcePicturesAreShown();
 };
 
 void tst_PreferenceImage::decodesOnlyTheOfferedFormats_data()
@@ -99,6 +104,15 @@ void tst_PreferenceImage::fifoIsRefusedUnread()
     QVERIFY(!fifo.Released());
     // Missing: nothing to show, nothing to tell.
     QVERIFY(ReadPreferenceImage(dir.filePath("gone.png")).isNull());
+}
+
+// The defaults the preferences start with are paths among the program's resources, read from
+// there as any of its pictures is.
+void tst_PreferenceImage::resourcePicturesAreShown()
+{
+    const QString path = ResourcePath(QStringLiteral("splash.png"), QStringLiteral(":/Resources"));
+    QVERIFY(QFile::exists(path));
+    QVERIFY(!ReadPreferenceImage(path).isNull());
 }
 
 QTEST_MAIN(tst_PreferenceImage)
