@@ -59,9 +59,10 @@ void tst_PlainFile::opensOnlyPlainFiles()
     tcPlainFile plain;
     QCOMPARE(int(plain.Open(path)), opened);
     QVERIFY(!fifo.Released());
-    QCOMPARE(plain.IsOpen(), opened == int(tcPlainFile::teOpen::kOpened));
+    const bool isOpen = plain.IsOpen();
+    QCOMPARE(isOpen, opened == int(tcPlainFile::teOpen::kOpened));
     QFile file;
-    QCOMPARE(plain.MoveInto(file, QIODevice::ReadOnly | QIODevice::Text), plain.IsOpen());
+    QCOMPARE(plain.MoveInto(file, QIODevice::ReadOnly | QIODevice::Text), isOpen);
     QVERIFY(!plain.IsOpen());
     if (!file.isOpen())
         return;
