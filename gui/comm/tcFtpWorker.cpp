@@ -1,5 +1,7 @@
 #include "gui/comm/tcFtpWorker.h"
 
+#include "common/platform/PlainFile.h"
+
 #include <QByteArray>
 #include <QDebug>
 #include <QFile>
@@ -21,7 +23,8 @@ QByteArray Url(const tcFtpStep& step, const QString& path)
 
 size_t ReadFile(char* buffer, size_t size, size_t count, void* file)
 {
-    return std::fread(buffer, size, count, static_cast<FILE*>(file));
+    const qint64 got = static_cast<QFile*>(file)->read(buffer, qint64(size * count));
+    return got < 0 ? size_t(CURL_READFUNC_ABORT) : size_t(got);
 }
 
 // Where a fetch writes, and how much it may.
@@ -168,20 +171,27 @@ tcFtpWorker::teEnd tcFtpWorker::Operate(const tcFtpStep& step)
         return ok ? kEndDone : kEndFailed;
     }
     // Every attempt reads the source from its start, or writes the destination from its start.
-    const tcFilePtr file(std::fopen(local.constData(), step.kind == 0 ? "rb" : "wb"));
+    if (step.kind == 0) {
+        // The source may be a file the operator chose: never one whose open or reads might wait.
+        QFile source;
+        if (OpenPlainFile(source, step.local) != tcPlainFile::teOpen::kOpened) {
+            qDebug("TrellFTP: cannot open %s as a plain file", local.constData());
+            return kEndFailed;
+        }
+        Prepare(m_handle, step, step.remote);
+        curl_easy_setopt(m_handle, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(m_handle, CURLOPT_READFUNCTION, &ReadFile);
+        curl_easy_setopt(m_handle, CURLOPT_READDATA, &source);
+        curl_easy_setopt(m_handle, CURLOPT_INFILESIZE_LARGE,
+                         static_cast<curl_off_t>(source.size()));
+        return Perform(m_handle, "put") == CURLE_OK ? kEndDone : kEndFailed;
+    }
+    const tcFilePtr file(std::fopen(local.constData(), "wb"));
     if (!file) {
         qDebug("TrellFTP: cannot open %s", local.constData());
         return kEndFailed;
     }
     Prepare(m_handle, step, step.remote);
-    if (step.kind == 0) {
-        curl_easy_setopt(m_handle, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(m_handle, CURLOPT_READFUNCTION, &ReadFile);
-        curl_easy_setopt(m_handle, CURLOPT_READDATA, file.get());
-        curl_easy_setopt(m_handle, CURLOPT_INFILESIZE_LARGE,
-                         static_cast<curl_off_t>(QFile(step.local).size()));
-        return Perform(m_handle, "put") == CURLE_OK ? kEndDone : kEndFailed;
-    }
     tcFetchSink sink;
     sink.file = file.get();
     sink.limit = step.maxBytes;

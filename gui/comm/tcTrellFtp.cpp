@@ -1,5 +1,6 @@
 #include "gui/comm/tcTrellFtp.h"
 
+#include "common/platform/PlainFile.h"
 #include "gui/comm/tcFtpWorker.h"
 
 #include <QDebug>
@@ -69,8 +70,8 @@ void tcTrellFtp::setIpAddr(const QString& address)
 
 bool tcTrellFtp::SendPutFile(const QString& remote, const QString& local)
 {
-    QFile file(local);
-    if (!file.open(QIODevice::ReadOnly)) {
+    tcPlainFile file;
+    if (file.Open(local) != tcPlainFile::teOpen::kOpened) {
         qDebug("TrellFTP: Unable to open the put file!");
         return false;
     }

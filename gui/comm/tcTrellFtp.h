@@ -56,7 +56,7 @@ public:
     void setAccount(const tcFtpAccount& account) { m_account = account; }
 
     // Queues sending the local file to `remote`; false, with nothing queued, when the local file
-    // does not open.
+    // does not open as a plain file (tcPlainFile). Each attempt opens it so again.
     [[nodiscard]] bool SendPutFile(const QString& remote, const QString& local);
     // Queues fetching `remote` into the local file, which is truncated; false, with nothing
     // queued, when it does not open. A file of more than `maxBytes` is not taken: the command

@@ -8,6 +8,7 @@
 #include "common/core/TextHelpers.h"
 #include "common/core/TlvSeries.h"
 #include "common/core/tcLioFuncCatalog.h"
+#include "common/platform/PlainFile.h"
 #include "gui/appbase/LogCategories.h"
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/comm/tcSquareManager.h"
@@ -50,8 +51,9 @@ QString OwnName(QString path)
 // read and checked before the rest of the file, and files above the size cap are not read.
 bool ReadUnitConfigIdentity(const QString& path, K7::tcConfigFileInfo& info)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > tcConfigManager::kMaxUnitConfigSize)
+    QFile file;
+    if (OpenPlainFile(file, path) != tcPlainFile::teOpen::kOpened ||
+        file.size() > tcConfigManager::kMaxUnitConfigSize)
         return false;
     const QByteArray head = file.read(qint64(kConfigFileBlockOffset));
     const auto* headBytes = reinterpret_cast<const uint8_t*>(head.constData());
@@ -335,9 +337,9 @@ bool tcConfigManager::SaveSystemConfig(const QString& path, std::vector<uint16_t
 
 bool tcConfigManager::RestoreSystemConfig(const QString& path, const tcSystemRestoreParts& parts)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(lcApp) << "System restore: cannot open" << path;
+    QFile file;
+    if (OpenPlainFile(file, path) != tcPlainFile::teOpen::kOpened) {
+        qCWarning(lcApp) << "System restore: cannot open" << path << "as a plain file";
         return false;
     }
     // The magic is read first, so a file of another kind is not read whole.

@@ -78,8 +78,10 @@ public:
     [[nodiscard]] static std::unique_ptr<tcFileX> UnitConfigSend(tcFileXUnitLink& link,
                                                                  const QString& localFile);
 
-    // The unit id a unit configuration file records, or -1 when it cannot be read, is not a valid
-    // file, or records another id than `expectedId` (-1 takes any).
+    // Unit configuration files are read only when they are plain files (tcPlainFile), so that a
+    // FIFO among them cannot hold the window. The unit id a unit configuration file records, or -1
+    // when it cannot be read, is not a valid file, or records another id than `expectedId` (-1
+    // takes any).
     [[nodiscard]] static int GetConfigFileTrellId(const QString& path, int expectedId);
     // The unit type a unit configuration file records, or -1 when it cannot be read or is not
     // valid.
@@ -106,9 +108,9 @@ public:
     [[nodiscard]] bool SaveSystemConfig(const QString& path,
                                         std::vector<uint16_t>* leftOutSalvos = nullptr);
     // Reads the whole file first; when it reads whole, sends the chosen parts it holds to the
-    // system master and returns true. A file that cannot be read, is too large, has another magic,
-    // no records or a damaged record sends nothing and returns false; a chosen part the file has
-    // no record of is skipped.
+    // system master and returns true. A file that cannot be read as a plain file, is too large,
+    // has another magic, no records or a damaged record sends nothing and returns false; a chosen
+    // part the file has no record of is skipped.
     [[nodiscard]] bool RestoreSystemConfig(const QString& path, const tcSystemRestoreParts& parts);
 
     // The watchdog period of the transfers; tests shorten it.

@@ -3,6 +3,7 @@
 #include "common/core/SharedHelpers.h"
 #include "common/core/TextHelpers.h"
 #include "common/platform/NetworkAdapters.h"
+#include "common/platform/PlainFile.h"
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/appbase/tcLoggerSettings.h"
 #include "gui/appbase/tcNicChoice.h"
@@ -10,6 +11,7 @@
 #include "gui/comm/tcSquareManager.h"
 #include "gui/db/tcDbController.h"
 #include "gui/widgets/DrawHelpers.h"
+#include "gui/widgets/PreferenceImage.h"
 #include "gui/widgets/XpAxisTables.h"
 #include "gui/widgets/tcAsker.h"
 #include "gui/widgets/tcNICSelectDlg.h"
@@ -543,11 +545,16 @@ QString tcSysPrefsDlg::ChooseImage(const QString& current, const QString& title,
         return defaultPath;
     if (index != 2)
         return {};
-    const QString chosen =
-        Asker().File(tcAsker::teFile::Open, this, QStringLiteral("Open %1 image File").arg(title),
-                     QFileInfo(current).path(), QStringLiteral("Images (*.png *.xpm *.jpg)"));
-    if (!chosen.isEmpty())
+    const QString caption = QStringLiteral("Open %1 image File").arg(title);
+    const QString chosen = Asker().File(tcAsker::teFile::Open, this, caption,
+                                        QFileInfo(current).path(), kPreferenceImageFilter);
+    // Refused as a cancel: the picture is read whenever a grid is drawn.
+    if (!chosen.isEmpty() && tcPlainFile().Open(chosen) == tcPlainFile::teOpen::kNotPlain) {
+        static_cast<void>(
+            Asker().Box(tcAsker::teBox::Warning, this, caption, NotPlainFileText(chosen)));
+    } else if (!chosen.isEmpty()) {
         return chosen;
+    }
     return current.isEmpty() ? QString() : defaultPath;
 }
 

@@ -1,5 +1,6 @@
 #include "gui/settings/tcXpFileActions.h"
 
+#include "common/platform/PlainFile.h"
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/widgets/tcAsker.h"
 #include "gui/widgets/tcPrefManager.h"
@@ -71,6 +72,10 @@ void tcXpFileActions::Restore()
     case teRestoreFileRead::Invalid:
         static_cast<void>(Asker().Box(tcAsker::teBox::Information, m_boxParent, kRestoreTitle,
                                       QStringLiteral("Invalid connection file.")));
+        return;
+    case teRestoreFileRead::NotPlain:
+        static_cast<void>(Asker().Box(tcAsker::teBox::Information, m_boxParent, kRestoreTitle,
+                                      NotPlainFileText(path)));
         return;
     case teRestoreFileRead::TooLarge:
         static_cast<void>(

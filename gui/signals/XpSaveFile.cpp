@@ -1,6 +1,7 @@
 #include "gui/signals/XpSaveFile.h"
 
 #include "common/core/TextHelpers.h"
+#include "common/platform/PlainFile.h"
 #include "gui/appbase/tcAppGlobalBase.h"
 #include "gui/appbase/tcSigDbRec.h"
 #include "gui/db/tcDbController.h"
@@ -112,9 +113,15 @@ teRestoreFileRead ReadRestoreLines(QIODevice& device, tcRestoreFile& file)
 
 teRestoreFileRead ReadRestoreFile(const QString& path, tcRestoreFile& file)
 {
-    QFile device(path);
-    if (!device.open(QIODevice::ReadOnly | QIODevice::Text))
+    QFile device;
+    switch (OpenPlainFile(device, path, QIODevice::ReadOnly | QIODevice::Text)) {
+    case tcPlainFile::teOpen::kOpened:
+        break;
+    case tcPlainFile::teOpen::kCannotOpen:
         return teRestoreFileRead::CannotOpen;
+    case tcPlainFile::teOpen::kNotPlain:
+        return teRestoreFileRead::NotPlain;
+    }
     if (device.size() > kMaxRestoreFileBytes)
         return teRestoreFileRead::TooLarge;
     return ReadRestoreLines(device, file);

@@ -34,6 +34,8 @@ enum class teRestoreFileRead {
     Invalid,
     // Longer than kMaxRestoreFileBytes.
     TooLarge,
+    // A folder, a FIFO, a device: not opened to be read (tcPlainFile).
+    NotPlain,
 };
 
 // The file is read on the GUI thread, so it is bounded: its longest line is two dotted ids and a
@@ -50,7 +52,8 @@ constexpr qint64 kMaxRestoreFileBytes = 4 * 1024 * 1024;
 // of it, so a device that never ends is refused too. `file` is filled only when the result is
 // Read.
 [[nodiscard]] teRestoreFileRead ReadRestoreLines(QIODevice& device, tcRestoreFile& file);
-// A file larger than the limit is refused before any of it is read.
+// A file that is not a plain file, or is larger than the limit, is refused before any of it is
+// read.
 [[nodiscard]] teRestoreFileRead ReadRestoreFile(const QString& path, tcRestoreFile& file);
 
 // Every destination of the database in ascending id order, with its source and lock.

@@ -1,6 +1,7 @@
 #include "gui/signals/tcSigInfoCsv.h"
 
 #include "common/core/TextHelpers.h"
+#include "common/platform/PlainFile.h"
 #include "gui/appbase/LogCategories.h"
 
 #include <QFile>
@@ -193,9 +194,16 @@ int tcSigInfoCsv::Load(const char* path)
     Clear();
     m_refusal.clear();
     const QString name = QString::fromLocal8Bit(path);
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    switch (OpenPlainFile(file, name)) {
+    case tcPlainFile::teOpen::kOpened:
+        break;
+    case tcPlainFile::teOpen::kCannotOpen:
         return kLoadCannotOpen;
+    case tcPlainFile::teOpen::kNotPlain:
+        m_refusal = NotPlainFileText(name);
+        return kLoadRefused;
+    }
     const auto refuse = [this, &name](const QString& why) {
         m_refusal = QStringLiteral("Signal info file %1 was not read: %2.").arg(name, why);
         return kLoadRefused;

@@ -58,10 +58,11 @@ public:
     // 0, or -1 when the file cannot be written; a file is replaced whole or not at all.
     [[nodiscard]] int Save(const char* path) const;
     // Empties the list, then reads the file; 0, kLoadCannotOpen when it cannot be opened, or
-    // kLoadRefused when it is over a limit (Refusal() says which). The list is empty unless it
-    // read the file. Lines that are no record are skipped.
+    // kLoadRefused when it is not a plain file or is over a limit (Refusal() says which). The list
+    // is empty unless it read the file. Lines that are no record are skipped.
     [[nodiscard]] int Load(const char* path);
-    // Why the last read was refused, naming the file (for Load) and the limit; empty otherwise.
+    // Why the last read was refused, naming the file (for Load) and the limit, or the file as
+    // NotPlainFileText does; empty otherwise.
     const QString& Refusal() const { return m_refusal; }
 
     [[nodiscard]] QByteArray ToBytes() const;

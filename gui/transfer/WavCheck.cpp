@@ -1,5 +1,7 @@
 #include "gui/transfer/WavCheck.h"
 
+#include "common/platform/PlainFile.h"
+
 #include <QFile>
 #include <QIODevice>
 #include <QtEndian>
@@ -138,9 +140,15 @@ QString CheckWavDevice(QIODevice& device, const QString& path)
 QString CheckWavFile(const QString& path, quint64& size)
 {
     size = 0;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    switch (OpenPlainFile(file, path)) {
+    case tcPlainFile::teOpen::kOpened:
+        break;
+    case tcPlainFile::teOpen::kCannotOpen:
         return FileText("Could not open file.\n\nFile: %1", path);
+    case tcPlainFile::teOpen::kNotPlain:
+        return NotPlainFileText(path);
+    }
     size = static_cast<quint64>(file.size());
     return CheckWavDevice(file, path);
 }

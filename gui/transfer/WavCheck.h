@@ -17,9 +17,10 @@ class QIODevice;
 // The most chunk headers the walk reads looking for "data"; a file with more is refused.
 constexpr int kWavMaxChunks = 1024;
 
-// Opens the file read-only and checks it. `size` receives the file's length in bytes as soon as
-// the file is open, whatever the checks find (0 when it does not open); it is 64 bits wide, so a
-// file of 4 GiB or more is never taken for a small one by a free-space check.
+// Opens the file read-only, when it is a plain file (else the refusal is NotPlainFileText), and
+// checks it. `size` receives the file's length in bytes as soon as the file is open, whatever the
+// checks find (0 when it does not open); it is 64 bits wide, so a file of 4 GiB or more is never
+// taken for a small one by a free-space check.
 [[nodiscard]] QString CheckWavFile(const QString& path, quint64& size);
 
 // The same checks over an open, readable, random-access device (a file, or bytes in a buffer);

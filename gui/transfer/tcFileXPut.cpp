@@ -1,5 +1,7 @@
 #include "gui/transfer/tcFileXPut.h"
 
+#include "common/platform/PlainFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -37,8 +39,9 @@ int tcFileXPut::enter_state(int n)
 
 void tcFileXPut::SendNextBlock()
 {
-    QFile file(m_localFile);
-    if (m_localFile.isEmpty() || !file.open(QIODevice::ReadOnly) || !file.seek(m_readOffset)) {
+    QFile file;
+    if (m_localFile.isEmpty() || OpenPlainFile(file, m_localFile) != tcPlainFile::teOpen::kOpened ||
+        !file.seek(m_readOffset)) {
         Fail(QStringLiteral("File read failed"));
         return;
     }

@@ -3,8 +3,9 @@
 #include "gui/transfer/tcFileX.h"
 
 // Sends a file to a unit (modes 0, 1 and 4). The next block is read, from the file opened again
-// for it, only when the unit has acked the one before. In mode 4 the engine then polls the unit
-// with ack requests while it installs, turning its acks into the second half of the progress.
+// for it (as a plain file only: tcPlainFile), only when the unit has acked the one before. In mode
+// 4 the engine then polls the unit with ack requests while it installs, turning its acks into the
+// second half of the progress.
 class tcFileXPut : public tcFileX
 {
     Q_OBJECT

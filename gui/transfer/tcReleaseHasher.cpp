@@ -1,5 +1,6 @@
 #include "gui/transfer/tcReleaseHasher.h"
 
+#include "common/platform/PlainFile.h"
 #include "gui/transfer/tcBackgroundTask.h"
 
 #include <QCryptographicHash>
@@ -32,7 +33,7 @@ bool HasherDigest(QFile& file, QCryptographicHash& hash, const std::atomic<bool>
 tcReleaseHasher::tcReleaseHasher(QObject* parent)
     : QObject(parent), m_task(new tcBackgroundTask(this))
 {
-    connect(m_task, &tcBackgroundTask::sig_done, this, &tcReleaseHasher::sig_hashed);
+    connect(m_task, &tcBackgroundTask::sig_done, this, &tcReleaseHasher::TakeResults);
 }
 
 tcReleaseHasher::~tcReleaseHasher()
@@ -45,35 +46,43 @@ bool tcReleaseHasher::IsRunning() const
     return m_task->IsRunning();
 }
 
-void tcReleaseHasher::Start(const QStringList& files)
+bool tcReleaseHasher::Start(const QStringList& files)
 {
     if (IsRunning())
-        return;
-    m_stop = false;
-    m_results.clear();
-    m_task->Start([this, files] {
+        return false;
+    auto results = std::make_shared<QList<tsResult>>();
+    const bool started = m_task->Start([results, files](const std::atomic<bool>& stopping) {
         for (const QString& path : files) {
-            if (m_stop)
+            if (stopping)
                 return;
             tsResult result{path, QByteArray(), QString()};
-            QFile file(path);
             QCryptographicHash hash(QCryptographicHash::Sha256);
-            if (!file.exists()) {
+            QFile file;
+            if (!QFileInfo::exists(path)) {
                 result.error = QStringLiteral("%1 does not exist.\n").arg(path);
-            } else if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly) ||
-                       !HasherDigest(file, hash, m_stop)) {
-                // A fifo or device is never opened: reading it might never end.
+            } else if (OpenPlainFile(file, path) != tcPlainFile::teOpen::kOpened ||
+                       !HasherDigest(file, hash, stopping)) {
+                // A FIFO or device is refused unread: reading it might never end.
                 result.error = QStringLiteral("%1 cannot be read.\n").arg(path);
             } else {
                 result.sha256 = hash.result().toHex();
             }
-            m_results.append(result);
+            results->append(result);
         }
     });
+    if (started)
+        m_running = results;
+    return started;
 }
 
 void tcReleaseHasher::Stop()
 {
-    m_stop = true;
-    m_task->Wait();
+    static_cast<void>(m_task->Stop());
+}
+
+void tcReleaseHasher::TakeResults()
+{
+    m_results = *m_running;
+    m_running.reset();
+    emit sig_hashed();
 }

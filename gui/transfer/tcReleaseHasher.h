@@ -6,15 +6,15 @@
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
+#include <memory>
 
 class tcBackgroundTask;
 
 // The SHA-256 of each release file, read on a thread of its own, so that the window stays live
 // while files of up to the release member limit are read. One run at a time; the owner lives on
 // the GUI thread and hears the end there as sig_hashed, after which Results holds one entry per
-// file in the given order. Stop ends the run after the block being read (1 MiB) and waits for the
-// thread; no signal follows. Destroying it stops it.
+// file in the given order. Stop ends the run after the block being read (1 MiB), waiting for it as
+// tcBackgroundTask::Stop does; no signal follows. Destroying it stops it.
 class tcReleaseHasher : public QObject
 {
     Q_OBJECT
@@ -34,8 +34,8 @@ public:
     tcReleaseHasher(const tcReleaseHasher&) = delete;
     tcReleaseHasher& operator=(const tcReleaseHasher&) = delete;
 
-    // Ignored while a run is going on.
-    void Start(const QStringList& files);
+    // False, starting nothing, while a run goes on, also one that was stopped.
+    [[nodiscard]] bool Start(const QStringList& files);
     void Stop();
     bool IsRunning() const;
     // The last finished run's results; read after sig_hashed.
@@ -45,8 +45,11 @@ signals:
     void sig_hashed();
 
 private:
+    void TakeResults();
+
     tcBackgroundTask* m_task;
-    std::atomic<bool> m_stop{false};
-    // Written by the thread before it ends, read after its end.
+    // Written by the run's thread, taken into m_results after its end; a run left to end on its
+    // own keeps its own.
+    std::shared_ptr<QList<tsResult>> m_running;
     QList<tsResult> m_results;
 };

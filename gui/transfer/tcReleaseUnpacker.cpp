@@ -28,9 +28,35 @@ QString UnpackerMissing(const QString& path)
     return QStringLiteral("%1 does not exist.\n").arg(path);
 }
 
+// The archive is copied in blocks of this size, the stop flag looked at between them.
+constexpr qint64 kCopyBlockBytes = 1024 * 1024;
+
+// Copies what is left of `from` into the new file `to`; a copy that fails or is stopped is
+// removed.
+void CopyArchive(QFile& from, const QString& to, const std::atomic<bool>& stopping)
+{
+    QFile copy(to);
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return;
+    QByteArray block(int(kCopyBlockBytes), Qt::Uninitialized);
+    while (!stopping) {
+        const qint64 got = from.read(block.data(), kCopyBlockBytes);
+        if (got == 0 && copy.flush())
+            return;
+        if (got <= 0 || copy.write(block.constData(), got) != got)
+            break;
+    }
+    static_cast<void>(copy.remove());
+}
+
 std::unique_ptr<QTextDecoder> Utf8Decoder()
 {
     return std::unique_ptr<QTextDecoder>(QTextCodec::codecForName("UTF-8")->makeDecoder());
+}
+
+QString AnotherStepRunning()
+{
+    return QStringLiteral("another step is still running");
 }
 
 QString UnpackerTimedOut(int ms)
@@ -86,8 +112,7 @@ tcReleaseUnpacker::~tcReleaseUnpacker()
 {
     StopProgram();
     m_hasher->Stop();
-    // The task's work writes to members of this object.
-    m_task->Wait();
+    static_cast<void>(m_task->Stop());
 }
 
 bool tcReleaseUnpacker::IsRunning() const
@@ -113,7 +138,7 @@ QString tcReleaseUnpacker::StepName(int step)
     }
 }
 
-void tcReleaseUnpacker::Prepare(const QString& updatesFolder, const QString& archive)
+void tcReleaseUnpacker::Prepare(const QString& updatesFolder, tcPlainFile archive)
 {
     if (!BeginStep(kStepPrepare))
         return;
@@ -122,23 +147,41 @@ void tcReleaseUnpacker::Prepare(const QString& updatesFolder, const QString& arc
                         .arg(m_workFolder)
                         .arg(QDateTime::currentDateTimeUtc().toSecsSinceEpoch());
     m_search.reset();
-    m_taskFailure.clear();
-    m_task->Start([this, work = m_workFolder, copy = m_archiveCopy, archive] {
+    auto failure = std::make_shared<QString>();
+    m_taskFailure = failure;
+    auto from = std::make_shared<tcPlainFile>(std::move(archive));
+    StartThreadStep([work = m_workFolder, copy = m_archiveCopy, from,
+                     failure](const std::atomic<bool>& stopping) {
         // Whatever an earlier archive left goes, however deep and whatever its modes; a link
         // there goes itself, never the folder it points at.
         QString cause;
         if (!RemoveFolderTree(work, cause)) {
-            m_taskFailure =
-                QStringLiteral("work folder %1 could not be removed: %2").arg(work, cause);
+            *failure = QStringLiteral("work folder %1 could not be removed: %2").arg(work, cause);
             return;
         }
         if (::mkdir(QFile::encodeName(work).constData(), 0777) != 0) {
-            m_taskFailure = QStringLiteral("work folder %1 could not be made: %2")
-                                .arg(work, QString::fromLocal8Bit(std::strerror(errno)));
+            *failure = QStringLiteral("work folder %1 could not be made: %2")
+                           .arg(work, QString::fromLocal8Bit(std::strerror(errno)));
             return;
         }
-        static_cast<void>(QFile::copy(archive, copy));
+        QFile archiveFile;
+        if (from->MoveInto(archiveFile))
+            CopyArchive(archiveFile, copy, stopping);
     });
+}
+
+bool tcReleaseUnpacker::StartThreadStep(
+    const std::function<void(const std::atomic<bool>& stopping)>& work)
+{
+    const bool started =
+        m_task->Start([hold = m_threadStepHold, work](const std::atomic<bool>& stopping) {
+            if (hold)
+                hold();
+            work(stopping);
+        });
+    if (!started)
+        FinishStep(true, AnotherStepRunning());
+    return started;
 }
 
 QString tcReleaseUnpacker::TarFile() const
@@ -195,14 +238,15 @@ void tcReleaseUnpacker::ReadCriteria()
 {
     if (!BeginStep(kStepReadCriteria))
         return;
-    m_taskFailure.clear();
-    m_search = std::make_unique<tcReleaseSearch>(m_workFolder);
-    m_task->Start([search = m_search.get()] { search->Read(); });
+    m_taskFailure = std::make_shared<QString>();
+    auto search = std::make_shared<tcReleaseSearch>(m_workFolder);
+    m_search = search;
+    StartThreadStep([search](const std::atomic<bool>&) { search->Read(); });
 }
 
 void tcReleaseUnpacker::slot_task_done()
 {
-    FinishStep(!m_taskFailure.isEmpty(), m_taskFailure);
+    FinishStep(!m_taskFailure->isEmpty(), *m_taskFailure);
 }
 
 void tcReleaseUnpacker::CheckReleases(const QStringList& releaseFiles)
@@ -213,8 +257,11 @@ void tcReleaseUnpacker::CheckReleases(const QStringList& releaseFiles)
     emit sig_log(QStringLiteral("--> Checking release files ...\n"));
     QStringList files = releaseFiles;
     files.removeDuplicates();
+    if (!m_hasher->Start(files)) {
+        FinishStep(true, AnotherStepRunning());
+        return;
+    }
     m_timer->start(m_timeoutMs);
-    m_hasher->Start(files);
 }
 
 void tcReleaseUnpacker::slot_hashed()
@@ -310,7 +357,7 @@ bool tcReleaseUnpacker::BeginStep(int step)
     // The running step keeps its number, so that its own end is reported as itself.
     const int running = m_step;
     m_step = step;
-    FinishStep(true, QStringLiteral("another step is still running"));
+    FinishStep(true, AnotherStepRunning());
     m_step = running;
     return false;
 }
@@ -339,7 +386,7 @@ void tcReleaseUnpacker::Stop()
         return;
     StopProgram();
     m_hasher->Stop();
-    m_task->Wait();
+    static_cast<void>(m_task->Stop());
     m_pendingTests.clear();
     FinishStep(true, QStringLiteral("stopped"));
 }

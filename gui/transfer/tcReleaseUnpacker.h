@@ -1,11 +1,15 @@
 #pragma once
 
+#include "common/platform/PlainFile.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
 class QTextDecoder;
@@ -37,6 +41,12 @@ class tcReleaseSearch;
 // the timeout is killed and its step fails. The release files are hashed on a thread of their own,
 // within the same timeout. Preparing the work folder and reading the criteria files, bounded by
 // the release's limits, run on a thread of their own without a timeout. One step at a time.
+//
+// Nothing here waits without bound on the GUI thread: a stop, also the one of the destructor,
+// waits for a step's thread at most tcBackgroundTask::kStopWaitMs, and a thread hanging in a read
+// from a file system that no longer answers is left to end on its own. What such a thread uses is
+// its own or shared with this object by shared_ptr; until it ended, a step that needs a thread is
+// refused as "another step is still running", as it may still be at work in the work folder.
 class tcReleaseUnpacker : public QObject
 {
     Q_OBJECT
@@ -57,7 +67,7 @@ public:
 
     // `toolFolder` holds the programs "gzip" and "tar".
     explicit tcReleaseUnpacker(const QString& toolFolder, QObject* parent = nullptr);
-    // Kills a program still running, or waits for the thread of a step; no signal follows.
+    // Stops a running step as Stop does; no signal follows.
     ~tcReleaseUnpacker() override;
     tcReleaseUnpacker(const tcReleaseUnpacker&) = delete;
     tcReleaseUnpacker& operator=(const tcReleaseUnpacker&) = delete;
@@ -74,12 +84,13 @@ public:
     void SetMaxTarBytes(qint64 bytes) { m_maxTarBytes = bytes; }
 
     // Removes "<updatesFolder>/trells" with everything in it, whatever modes and depth an earlier
-    // archive left there, creates it again and copies `archive` into it as "<seconds since 1970
-    // UTC>.tgz". The step fails, its reason saying which and why, when the work folder could not be
-    // removed or made: nothing may then be unpacked, since the search would find the old variants
-    // too. A failed copy is not reported here: it shows as a missing archive in Decompress. The
+    // archive left there, creates it again and copies `archive`, the chosen file as opened for
+    // the operator, into it as "<seconds since 1970 UTC>.tgz". The step fails, its reason saying
+    // which and why, when the work folder could not be removed or made: nothing may then be
+    // unpacked, since the search would find the old variants too. A failed copy, or an archive
+    // that is not open, is not reported here: it shows as a missing archive in Decompress. The
     // work folder and the copy are named at once.
-    void Prepare(const QString& updatesFolder, const QString& archive);
+    void Prepare(const QString& updatesFolder, tcPlainFile archive);
     QString WorkFolder() const { return m_workFolder; }
     // Absolute path of the archive copy, empty before Prepare.
     QString ArchiveCopy() const { return m_archiveCopy; }
@@ -105,10 +116,14 @@ public:
     bool RemoveTar();
 
     bool IsRunning() const;
-    // Kills and reaps the running program, stops the hashing, or waits for the thread of a step;
-    // the step then fails with the reason "stopped", queued as every end. Nothing happens while no
-    // step runs.
+    // Kills and reaps the running program, stops the hashing, or stops the thread of a step as
+    // described above; the step then fails with the reason "stopped", queued as every end.
+    // Nothing happens while no step runs.
     void Stop();
+
+    // Runs `hold` first on the thread of each step that has one (Prepare, ReadCriteria): tests
+    // hold a step there as a file system that no longer answers would.
+    void SetThreadStepHold(std::function<void()> hold) { m_threadStepHold = std::move(hold); }
 
 signals:
     // Text for the installation log, to be appended unchanged.
@@ -131,6 +146,9 @@ private:
     bool BeginStep(int step);
     // With errors (the "does not exist" lines), logs them and fails the step with them as reason.
     bool FailWith(const QString& errors);
+    // Runs `work` on the task's thread behind the test hold; false, with the step failed, while a
+    // stopped step's thread still runs.
+    bool StartThreadStep(const std::function<void(const std::atomic<bool>& stopping)>& work);
     void FinishStep(bool failed, const QString& reason);
     void StopProgram();
     void CheckNextRelease();
@@ -155,10 +173,12 @@ private:
     QProcess* m_process = nullptr;
     QTimer* m_timer = nullptr;
     tcReleaseHasher* m_hasher = nullptr;
-    // The thread of Prepare and ReadCriteria; what it writes below is read after its end.
+    // The thread of Prepare and ReadCriteria, and what it shares with this object: the reason of
+    // a failed preparation and the search, read after its end.
     tcBackgroundTask* m_task = nullptr;
-    QString m_taskFailure;
-    std::unique_ptr<tcReleaseSearch> m_search;
+    std::shared_ptr<QString> m_taskFailure;
+    std::shared_ptr<tcReleaseSearch> m_search;
+    std::function<void()> m_threadStepHold;
     std::unique_ptr<QTextDecoder> m_outDecoder;
     std::unique_ptr<QTextDecoder> m_errDecoder;
     bool m_timedOut = false;

@@ -1,5 +1,6 @@
 #include "gui/pages/device/tcSqConfigDlg.h"
 
+#include "common/platform/PlainFile.h"
 #include "gui/appbase/TrellTypeNames.h"
 #include "gui/comm/tcHubReader.h"
 #include "gui/comm/tcSquare.h"
@@ -142,6 +143,11 @@ void tcSqConfigDlg::onButtonRestore()
     const int trellId = ConnectedUnit(kRestoreTitle);
     if (trellId < 0)
         return;
+    // The tree lists no FIFO or device, but the name may stand for one by now.
+    if (tcPlainFile().Open(path) == tcPlainFile::teOpen::kNotPlain) {
+        Tell(tcAsker::teBox::Information, this, kRestoreTitle, NotPlainFileText(path));
+        return;
+    }
     const int fileId = tcConfigManager::GetConfigFileTrellId(path, -1);
     if (fileId == -1) {
         Tell(tcAsker::teBox::Information, this, kRestoreTitle, QStringLiteral("Not a valid file."));

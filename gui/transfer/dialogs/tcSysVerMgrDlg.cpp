@@ -1,6 +1,7 @@
 #include "gui/transfer/dialogs/tcSysVerMgrDlg.h"
 
 #include "common/core/tcTrellInfo.h"
+#include "common/platform/PlainFile.h"
 #include "gui/appbase/LogCategories.h"
 #include "gui/comm/tcHubReader.h"
 #include "gui/comm/tcSquare.h"
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -372,6 +374,13 @@ void tcSysVerMgrDlg::slot_pushButton_update()
                      prefs.GetTrellUpdatesFolder(), QString());
     if (file.isEmpty() || m_stopping)
         return;
+    // Read from here on as opened now, so that nothing can take the chosen name's place.
+    tcPlainFile archive;
+    if (archive.Open(file) == tcPlainFile::teOpen::kNotPlain) {
+        static_cast<void>(Asker().Box(tcAsker::teBox::Warning, this, QLatin1String(kVerMgrTitle),
+                                      NotPlainFileText(file)));
+        return;
+    }
     m_rebootList.clear();
     m_releasePlan.clear();
     m_planVersions.clear();
@@ -408,10 +417,10 @@ void tcSysVerMgrDlg::slot_pushButton_update()
     prefs.SetTrellUpdatesFolder(QFileInfo(file).absolutePath());
     m_ui->textEdit_log->clear();
     LogBanner(kVerMgrBeginBanner, QStringLiteral("----- Begin Installation Process \n"));
-    // A failed copy is not reported here: it shows as the missing archive when decompressing.
-    // A work folder that still holds an earlier archive's variants stops the installation, since
-    // the search could pick one of them.
-    m_unpacker->Prepare(prefs.GetUpdatesFolder(), file);
+    // An archive that could not be opened or copied is not reported here: it shows as the missing
+    // archive when decompressing. A work folder that still holds an earlier archive's variants
+    // stops the installation, since the search could pick one of them.
+    m_unpacker->Prepare(prefs.GetUpdatesFolder(), std::move(archive));
 }
 
 void tcSysVerMgrDlg::Decompress()

@@ -13,6 +13,7 @@
 #include "tests/support/HexBytes.h"
 #include "tests/support/HubTestFixture.h"
 #include "tests/support/UnitConfigFiles.h"
+#include "tests/support/WriterlessFifo.h"
 #include "tests/support/tcDebugCapture.h"
 
 #include <QDir>
@@ -160,6 +161,7 @@ private slots:
     void failedBackupKeepsThePrevious();
     void unitConfigFileChecks_data();
     void unitConfigFileChecks();
+    void fifoIsNeitherReadNorSent();
     void renameFolder_data();
     void renameFolder();
     void removeFolderAndFile();
@@ -546,6 +548,28 @@ void tst_tcConfigManager::unitConfigFileChecks()
     QCOMPARE(tcConfigManager::CheckRestoreTarget(path), -1);
     QVERIFY(QFile::remove(path));
     QCOMPARE(tcConfigManager::GetConfigFileTrellId(path, -1), -1);
+}
+
+// A FIFO without a writer where a backup file should be: every reader of the manager refuses it
+// at once, and the unit and the system master receive nothing.
+void tst_tcConfigManager::fifoIsNeitherReadNorSent()
+{
+    const tcWriterlessFifo fifo(m_dir->filePath(QStringLiteral("full_trell_config_0007.dat")));
+    QVERIFY(fifo.IsMade());
+    QCOMPARE(tcConfigManager::GetConfigFileTrellId(fifo.Path(), -1), -1);
+    QCOMPARE(tcConfigManager::CheckRestoreTarget(fifo.Path()), -1);
+    m_fixture.m_emulator->PutFile(kUnit, "%CFG%", "full_config.dat", {1, 2, 3});
+    QVERIFY(!m_manager->RestoreSquare(nullptr, kUnit, fifo.Path(), false));
+    tBytes stored;
+    QVERIFY(m_fixture.m_emulator->File(kUnit, "%CFG%", "full_config.dat", stored));
+    QCOMPARE(stored, (tBytes{1, 2, 3}));
+    m_fixture.m_emulator->ClearReceived(kUnit);
+    tcDebugCapture capture;
+    QVERIFY(!m_manager->RestoreSystemConfig(fifo.Path(),
+                                            {true, true, true, true, true, true, true, true}));
+    QVERIFY(capture.Take().join('\n').contains(QStringLiteral("System restore: cannot open")));
+    QCOMPARE(ReceivedIds(), QList<int>());
+    QVERIFY(!fifo.Released());
 }
 
 void tst_tcConfigManager::renameFolder_data()

@@ -6,12 +6,14 @@
 #include "common/core/MessageCatalogue.h"
 #include "common/core/SignalId.h"
 #include "common/core/SignalLists.h"
+#include "common/platform/PlainFile.h"
 #include "gui/comm/tcCommandSenders.h"
 #include "gui/signals/tcSigInfoCsv.h"
 #include "gui/signals/tcSigUserInfo.h"
 #include "tests/support/HubTestFixture.h"
 #include "tests/support/PythonCsv.h"
 #include "tests/support/ReceivedSignalLists.h"
+#include "tests/support/WriterlessFifo.h"
 #include "tests/support/tcScriptedAsker.h"
 #include "tests/support/tcTestPrefs.h"
 
@@ -64,6 +66,7 @@ private slots:
     void importReport();
     void importFileSizeLimit_data();
     void importFileSizeLimit();
+    void importRefusesAFifo();
 
 private:
     QString Path(const QString& name) const { return m_dir->filePath(name); }
@@ -323,6 +326,19 @@ void tst_tcSigInfoActions::importFileSizeLimit()
     QCOMPARE(m_asker->LastBox().title, QStringLiteral("Signal Info Import"));
     QCOMPARE(QString::fromStdString(signal.GetName()), QStringLiteral("Out 2"));
     QCOMPARE(int(sent.size()), 0);
+}
+
+// A FIFO without a writer chosen to import: refused at once with a box naming it.
+void tst_tcSigInfoActions::importRefusesAFifo()
+{
+    const tcWriterlessFifo fifo(Path("fifo.csv"));
+    QVERIFY(fifo.IsMade());
+    m_asker->m_files = QStringList{fifo.Path()};
+    m_actions->Import();
+    QVERIFY(!fifo.Released());
+    QCOMPARE(m_asker->BoxTexts(), QStringList{NotPlainFileText(fifo.Path())});
+    QCOMPARE(m_asker->LastBox().kind, tcAsker::teBox::Warning);
+    QCOMPARE(m_asker->LastBox().title, QStringLiteral("Signal Info Import"));
 }
 
 QTEST_MAIN(tst_tcSigInfoActions)

@@ -1,10 +1,12 @@
 #include "gui/settings/tcSysPrefsDlg.h"
 
 #include "common/core/SharedHelpers.h"
+#include "common/platform/PlainFile.h"
 #include "gui/app/tcAppGlobal.h"
 #include "gui/comm/tcSquare.h"
 #include "gui/db/tcDbController.h"
 #include "gui/db/tcXpView.h"
+#include "tests/support/WriterlessFifo.h"
 #include "tests/support/tcAppTestEnvironment.h"
 #include "tests/support/tcFakeAdapters.h"
 #include "tests/support/tcFakeHubReader.h"
@@ -629,7 +631,8 @@ void tst_tcSysPrefsDlg::appearance()
 
 // The logo and background choices: "Default" stores the default picture, a custom file its path
 // (shown as the third item at the next refresh), a cancelled file dialog the default when an image
-// was set and nothing when none was.
+// was set and nothing when none was. A FIFO chosen ("@FIFO@") is refused at once with a box naming
+// it, as a cancel.
 void tst_tcSysPrefsDlg::imageChoices_data()
 {
     QTest::addColumn<QString>("combo");
@@ -650,6 +653,8 @@ void tst_tcSysPrefsDlg::imageChoices_data()
                                       << "/pics/logo.png" << 2;
     QTest::newRow("custom cancelled with an image set")
         << "mpGridLogoImage" << gridLogo << 2 << "" << gridLogo << 1;
+    QTest::newRow("custom FIFO refused")
+        << "mpGridLogoImage" << gridLogo << 2 << "@FIFO@" << gridLogo << 1;
     QTest::newRow("custom cancelled without an image") << "mpGridLogoImage"
                                                        << "" << 2 << ""
                                                        << "" << 0;
@@ -671,10 +676,19 @@ void tst_tcSysPrefsDlg::imageChoices()
     QString& image = grid ? prefs.m_gridColors.logoImage : prefs.m_salvoColors.bgImage;
     image = before;
     auto& box = Find<QComboBox>(combo.toLatin1().constData());
+    QTemporaryDir dir;
+    std::unique_ptr<tcWriterlessFifo> fifo;
+    if (file == "@FIFO@") {
+        fifo = std::make_unique<tcWriterlessFifo>(dir.filePath("logo.png"));
+        QVERIFY(fifo->IsMade());
+        file = fifo->Path();
+    }
     if (!file.isEmpty())
         m_asker->m_files << file;
     box.setCurrentIndex(index);
     QCOMPARE(image, stored);
+    QCOMPARE(m_asker->BoxTexts(), fifo ? QStringList{NotPlainFileText(file)} : QStringList{});
+    QVERIFY(fifo == nullptr || !fifo->Released());
     if (index == 2) {
         QCOMPARE(m_asker->m_fileCaptions, QStringList{"Open Grid Logo image File"});
         QCOMPARE(m_asker->m_fileFilters, QStringList{"Images (*.png *.xpm *.jpg)"});

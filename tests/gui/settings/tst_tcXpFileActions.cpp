@@ -1,7 +1,9 @@
 #include "gui/settings/tcXpFileActions.h"
 
+#include "common/platform/PlainFile.h"
 #include "gui/crosspoint/tcSysConnections.h"
 #include "tests/support/DbTestFixture.h"
+#include "tests/support/WriterlessFifo.h"
 #include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcScriptedAsker.h"
 #include "tests/support/tcTestPageContext.h"
@@ -177,9 +179,9 @@ void tst_tcXpFileActions::saveFails()
 void tst_tcXpFileActions::restore_data()
 {
     QTest::addColumn<QString>("chosen");     // empty: the chooser is cancelled
-    QTest::addColumn<QByteArray>("content"); // null: no such file
+    QTest::addColumn<QByteArray>("content"); // null: no such file; "@FIFO@": a FIFO
     QTest::addColumn<int>("answer");
-    QTest::addColumn<QStringList>("boxes"); // after the question
+    QTest::addColumn<QStringList>("boxes"); // after the question; "@PATH@": the chosen path
     QTest::addColumn<QStringList>("events");
     const QByteArray good("Dst,Src,Lock\n00C00001,FFFF,1\n");
     const QString handed = QStringLiteral("restore c00001 ffff 1");
@@ -192,6 +194,10 @@ void tst_tcXpFileActions::restore_data()
                                << QStringList{handed};
     QTest::newRow("cannot open") << "x.txt" << QByteArray() << int(QMessageBox::Yes)
                                  << QStringList{"Opening connection file failed."} << QStringList{};
+    // Refused at once, unread.
+    QTest::newRow("FIFO without a writer")
+        << "fifo.txt" << QByteArray("@FIFO@") << int(QMessageBox::Yes)
+        << QStringList{NotPlainFileText("@PATH@")} << QStringList{};
     QTest::newRow("invalid") << "x.txt" << QByteArray("Dst,Src,Lock \n00C00001,FFFF,1\n")
                              << int(QMessageBox::Yes) << QStringList{"Invalid connection file."}
                              << QStringList{};
@@ -216,9 +222,13 @@ void tst_tcXpFileActions::restore()
     QFETCH(int, answer);
     QTemporaryDir dir;
     const QString path = dir.filePath(chosen);
+    std::unique_ptr<tcWriterlessFifo> fifo;
     if (!chosen.isEmpty()) {
         m_asker->m_files << path;
-        if (!content.isNull()) {
+        if (content == "@FIFO@") {
+            fifo = std::make_unique<tcWriterlessFifo>(path);
+            QVERIFY(fifo->IsMade());
+        } else if (!content.isNull()) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(content);
@@ -238,8 +248,9 @@ void tst_tcXpFileActions::restore()
             << QStringLiteral("This will restore connections from %1.\nAre you sure?").arg(chosen);
     }
     QFETCH(QStringList, boxes);
-    QCOMPARE(m_asker->BoxTexts(), expected + boxes);
+    QCOMPARE(m_asker->BoxTexts(), expected + boxes.replaceInStrings("@PATH@", path));
     QTEST(m_events, "events");
+    QVERIFY(fifo == nullptr || !fifo->Released());
 }
 
 void tst_tcXpFileActions::noSourceAsksToDisconnect()

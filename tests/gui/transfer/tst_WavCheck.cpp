@@ -1,7 +1,10 @@
 // The clip file check over files built byte by byte: what passes, each refusal with its text,
-// headers cut at every field, chunk sizes that lie, and the limit on chunks walked.
+// headers cut at every field, chunk sizes that lie, the limit on chunks walked, and chosen names
+// that are no plain file.
+#include "common/platform/PlainFile.h"
 #include "gui/transfer/WavCheck.h"
 #include "tests/support/WavBytes.h"
+#include "tests/support/WriterlessFifo.h"
 
 #include <QBuffer>
 #include <QtTest>
@@ -248,8 +251,15 @@ void tst_WavCheck::fileSizeAndOpen()
     const char* openText = "Could not open file.\n\nFile: %1";
     QCOMPARE(CheckWavFile(missing, size), Refusal(openText, missing));
     QCOMPARE(size, quint64(0));
-    QCOMPARE(CheckWavFile(dir.path(), size), Refusal(openText, dir.path()));
-    QCOMPARE(size, quint64(0));
+    // A folder or a FIFO without a writer is refused unread, at once.
+    const tcWriterlessFifo fifo(dir.filePath(QStringLiteral("fifo.wav")));
+    QVERIFY(fifo.IsMade());
+    for (const QString& path : {dir.path(), fifo.Path()}) {
+        size = 7;
+        QCOMPARE(CheckWavFile(path, size), NotPlainFileText(path));
+        QCOMPARE(size, quint64(0));
+    }
+    QVERIFY(!fifo.Released());
 }
 
 void tst_WavCheck::sizePast4GiB()

@@ -2,13 +2,15 @@
 // folder: a good archive unpacked in the work folder, hostile members refused before anything is
 // written, members and ".tar" files at and past their size limits, programs that fail, crash,
 // hang or are missing, the check of the release files, and read-only leftovers of an earlier
-// archive met as an ordinary user.
+// archive met as an ordinary user, in an updates folder that may be searched but not listed; a
+// step whose thread hangs is left to end on its own by a stop that returns at once.
 #include "gui/transfer/tcReleaseSearch.h"
 #include "gui/transfer/tcReleaseUnpacker.h"
 #include "gui/transfer/tcTrellCriteriaProps.h"
 #include "tests/support/BecomeOrdinaryUser.h"
 #include "tests/support/ReleaseArchive.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/support/tcStepHold.h"
 
 #include <QDirIterator>
 #include <QRegularExpression>
@@ -121,6 +123,14 @@ QStringList Tree(const QString& folder)
     return leaf >= 0 && ::close(leaf) == 0;
 }
 
+// The chosen archive as the Version Manager page hands it over.
+tcPlainFile Opened(const QString& path)
+{
+    tcPlainFile file;
+    static_cast<void>(file.Open(path));
+    return file;
+}
+
 QByteArray Sha256Sum(const QString& path)
 {
     QProcess sum;
@@ -191,12 +201,14 @@ private slots:
     void checkReleasesStopsAtTimeout();
     void destroyingStopsTheProgram();
     void stopWaitsForAStepsThread();
+    void stopLeavesAHangingThreadStep();
     // Last: the program goes on as an ordinary user.
     void readOnlyLeftoversAsAnOrdinaryUser();
 
 private:
     QString Path(const QString& name) const { return m_dir->filePath(name); }
-    // Prepare of `archive`: why its step failed, empty when the work folder is ready.
+    // Prepare of `archive`: why its step failed, empty when the work folder is ready; a step that
+    // ended well with a reason, or failed without one, is named as such.
     QString PrepareFailure(tcReleaseUnpacker& unpacker, const QString& archive);
     [[nodiscard]] bool Prepared(tcReleaseUnpacker& unpacker, const QString& archive);
     // Prepare and Decompress of `archive`; false when the step failed.
@@ -221,11 +233,13 @@ void tst_tcReleaseUnpacker::init()
 QString tst_tcReleaseUnpacker::PrepareFailure(tcReleaseUnpacker& unpacker, const QString& archive)
 {
     tcStepRun run(unpacker);
-    unpacker.Prepare(Path("updates"), archive);
+    unpacker.Prepare(Path("updates"), Opened(archive));
     if (!run.Wait() || run.step != tcReleaseUnpacker::kStepPrepare)
         return QStringLiteral("no end of the preparation");
     if (run.failed && run.reason.isEmpty())
         return QStringLiteral("failed without a reason");
+    if (!run.failed && !run.reason.isEmpty())
+        return QStringLiteral("succeeded with the reason: ") + run.reason;
     return run.reason;
 }
 
@@ -266,7 +280,7 @@ void tst_tcReleaseUnpacker::unpacksGoodArchive()
     tcReleaseUnpacker unpacker(kSystemTools);
     const qint64 before = QDateTime::currentSecsSinceEpoch();
     tcStepRun prepare(unpacker);
-    unpacker.Prepare(Path("updates"), Path("rel.tgz"));
+    unpacker.Prepare(Path("updates"), Opened(Path("rel.tgz")));
     QCOMPARE(prepare.done.size(), 0);
     QVERIFY(prepare.Wait());
     QCOMPARE(prepare.step, int(tcReleaseUnpacker::kStepPrepare));
@@ -333,12 +347,17 @@ void tst_tcReleaseUnpacker::unpacksGoodArchive()
 
 void tst_tcReleaseUnpacker::prepareReplacesWorkFolder()
 {
-    QVERIFY(WriteFile(Path("rel.tgz"), "archive"));
+    // Copied in several blocks.
+    QByteArray archive;
+    for (int block = 0; archive.size() < 5 * 1024 * 1024 / 2; ++block)
+        archive += QByteArray::number(block).repeated(1000);
+    QVERIFY(WriteFile(Path("rel.tgz"), archive));
     QVERIFY(WriteFile(Path("updates/trells/old/stale.txt"), "stale"));
     tcReleaseUnpacker unpacker(kSystemTools);
     QVERIFY(Prepared(unpacker, Path("rel.tgz")));
     QCOMPARE(Tree(unpacker.WorkFolder()),
              QStringList{QFileInfo(unpacker.ArchiveCopy()).fileName()});
+    QCOMPARE(Sha256Sum(unpacker.ArchiveCopy()), Sha256Sum(Path("rel.tgz")));
 
     // A work folder that is a link to another folder: the link goes, the other folder is kept.
     QVERIFY(WriteFile(Path("outside/keep.txt"), "keep"));
@@ -925,7 +944,7 @@ void tst_tcReleaseUnpacker::stopWaitsForAStepsThread()
          {int(tcReleaseUnpacker::kStepPrepare), int(tcReleaseUnpacker::kStepReadCriteria)}) {
         tcStepRun run(unpacker);
         if (step == tcReleaseUnpacker::kStepPrepare)
-            unpacker.Prepare(Path("updates"), Path("rel.tgz"));
+            unpacker.Prepare(Path("updates"), Opened(Path("rel.tgz")));
         else
             unpacker.ReadCriteria();
         QVERIFY(unpacker.IsRunning());
@@ -936,6 +955,41 @@ void tst_tcReleaseUnpacker::stopWaitsForAStepsThread()
         QVERIFY(run.failed);
         QCOMPARE(run.reason, QString("stopped"));
     }
+}
+
+// A step's thread that hangs (held here as in a read from a file system that no longer answers):
+// the stop returns while it is held and the step ends as stopped; a step that needs a thread is
+// refused until the held one ended, and the next preparation then goes as usual.
+void tst_tcReleaseUnpacker::stopLeavesAHangingThreadStep()
+{
+    QVERIFY(WriteFile(Path("rel.tgz"), "archive"));
+    tcReleaseUnpacker unpacker(kSystemTools);
+    tcStepHold hold;
+    unpacker.SetThreadStepHold(hold.Function());
+    tcStepRun run(unpacker);
+    unpacker.Prepare(Path("updates"), Opened(Path("rel.tgz")));
+    QVERIFY(WaitUntil([&hold] { return hold.Held(); }, 10000));
+    unpacker.Stop();
+    QVERIFY(!hold.Ended());
+    QVERIFY(!unpacker.IsRunning());
+    QVERIFY(run.Wait());
+    QCOMPARE(run.step, int(tcReleaseUnpacker::kStepPrepare));
+    QVERIFY(run.failed);
+    QCOMPARE(run.reason, QString("stopped"));
+
+    unpacker.SetThreadStepHold({});
+    const QString refused = QStringLiteral("another step is still running");
+    QCOMPARE(PrepareFailure(unpacker, Path("rel.tgz")), refused);
+    tcStepRun criteria(unpacker);
+    unpacker.ReadCriteria();
+    QVERIFY(criteria.Wait());
+    QCOMPARE(criteria.reason, refused);
+    hold.Release();
+    QVERIFY(WaitUntil([&] { return PrepareFailure(unpacker, Path("rel.tgz")) != refused; }, 10000));
+    QVERIFY(WaitUntil([&hold] { return hold.Gone(); }, 10000));
+    QVERIFY(Prepared(unpacker, Path("rel.tgz")));
+    QCOMPARE(Tree(unpacker.WorkFolder()),
+             QStringList{QFileInfo(unpacker.ArchiveCopy()).fileName()});
 }
 
 // As an ordinary user: an archive's read-only and unreadable folders and files come out of tar
@@ -1005,6 +1059,16 @@ void tst_tcReleaseUnpacker::readOnlyLeftoversAsAnOrdinaryUser()
              QStringLiteral("work folder %1 could not be made: Permission denied").arg(work));
     QVERIFY(SetMode(Path("updates"), 0755));
     QCOMPARE(Tree(Path("updates")), QStringList());
+
+    // An updates folder its owner may write and search but not list: the walk only climbs
+    // through it, by name.
+    QVERIFY(Prepared(unpacker, Path("next.tgz")));
+    QVERIFY(WriteFile(work + "/v1/stale.txt", "stale"));
+    QVERIFY(SetMode(Path("updates"), 0300));
+    const QString failure = PrepareFailure(unpacker, Path("next.tgz"));
+    QVERIFY(SetMode(Path("updates"), 0755));
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(Tree(work), onlyTheCopy());
 }
 
 QTEST_GUILESS_MAIN(tst_tcReleaseUnpacker)

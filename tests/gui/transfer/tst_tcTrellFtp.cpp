@@ -3,6 +3,7 @@
 #include "gui/comm/tcTrellFtp.h"
 #include "gui/transfer/tcFileXPutFtp.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/WriterlessFifo.h"
 #include "tests/support/tcDebugCapture.h"
 #include "tests/support/tcFtpTestServer.h"
 
@@ -56,6 +57,7 @@ private slots:
     void init();
     void cleanup();
     void putGetDeleteRunInOrder();
+    void putOfAFifoIsRefusedAtOnce();
     void textsQueuedTogetherArriveEachWhole();
     void serverStoppedMidTransferUsesEveryRetry();
     void failedAttemptsUpToTheRetries_data();
@@ -131,6 +133,18 @@ void tst_tcTrellFtp::putGetDeleteRunInOrder()
     QVERIFY(!QFile::exists(Served(QStringLiteral("big file.bin"))));
     QVERIFY(!progress.isEmpty());
     QCOMPARE(progress.last().at(0).toLongLong(), qint64(content.size()));
+}
+
+// A FIFO without a writer chosen as the file to send: nothing is queued, and nothing waits.
+void tst_tcTrellFtp::putOfAFifoIsRefusedAtOnce()
+{
+    const tcWriterlessFifo fifo(m_local->filePath(QStringLiteral("clip.wav")));
+    QVERIFY(fifo.IsMade());
+    tcTrellFtp ftp;
+    ftp.setIpAddr(QStringLiteral("127.0.0.1"));
+    QVERIFY(!ftp.SendPutFile(QStringLiteral("clip.wav"), fifo.Path()));
+    QCOMPARE(ftp.PendingCount(), 0);
+    QVERIFY(!fifo.Released());
 }
 
 void tst_tcTrellFtp::textsQueuedTogetherArriveEachWhole()

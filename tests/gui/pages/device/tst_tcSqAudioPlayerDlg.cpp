@@ -2,6 +2,7 @@
 
 #include "common/core/SharedHelpers.h"
 #include "common/core/SignalId.h"
+#include "common/platform/PlainFile.h"
 #include "gui/comm/tcSquare.h"
 #include "gui/comm/tcTrellFtp.h"
 #include "gui/transfer/ClipPlaylist.h"
@@ -10,6 +11,7 @@
 #include "tests/support/PlaylistLines.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/WavBytes.h"
+#include "tests/support/WriterlessFifo.h"
 #include "tests/support/tcDebugCapture.h"
 #include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcFindChild.h"
@@ -129,6 +131,7 @@ private slots:
     void progressOfAFileOf2GiB();
     void refusedUploads_data();
     void refusedUploads();
+    void refusedFileMidQueueIsSkipped_data();
     void refusedFileMidQueueIsSkipped();
     void spaceRunsOutMidQueue_data();
     void spaceRunsOutMidQueue();
@@ -973,28 +976,47 @@ void tst_tcSqAudioPlayerDlg::refusedUploads()
     QVERIFY(W<QPushButton>("pushButton_add").isEnabled());
 }
 
+// The clip between two good ones is cut below its 44-byte header, or is a FIFO without a writer,
+// refused at once: one box names it, and the others are sent.
+void tst_tcSqAudioPlayerDlg::refusedFileMidQueueIsSkipped_data()
+{
+    QTest::addColumn<bool>("fifo");
+    QTest::newRow("cut short") << false;
+    QTest::newRow("FIFO without a writer") << true;
+}
+
 void tst_tcSqAudioPlayerDlg::refusedFileMidQueueIsSkipped()
 {
+    QFETCH(bool, fifo);
     ReadyWithPlaylist("a.wav");
     const QString first = m_local.filePath("first.wav");
-    const QString shortFile = m_local.filePath("short.wav");
+    const QString middle = m_local.filePath("middle.wav");
     const QString last = m_local.filePath("last.wav");
     QCOMPARE(WriteWave(first, 44100, 2, 1, 200), QString());
     QCOMPARE(WriteWave(last, 48000, 2, 1, 200), QString());
-    // Below the 44-byte header.
-    QFile cut(shortFile);
-    QVERIFY(cut.open(QIODevice::WriteOnly));
-    QFile whole(first);
-    QVERIFY(whole.open(QIODevice::ReadOnly));
-    QCOMPARE(cut.write(whole.read(43)), 43);
-    cut.close();
+    std::unique_ptr<tcWriterlessFifo> writerless;
+    static_cast<void>(QFile::remove(middle));
+    if (fifo) {
+        writerless = std::make_unique<tcWriterlessFifo>(middle);
+        QVERIFY(writerless->IsMade());
+    } else {
+        QFile cut(middle);
+        QVERIFY(cut.open(QIODevice::WriteOnly));
+        QFile whole(first);
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        QCOMPARE(cut.write(whole.read(43)), 43);
+    }
 
-    m_asker->m_fileLists.append({first, shortFile, last});
+    m_asker->m_fileLists.append({first, middle, last});
     W<QPushButton>("pushButton_add").click();
     QVERIFY(WaitUntil([this] { return Rows().size() == 3; }, kWaitMs));
     QVERIFY(WaitIdle());
     QCOMPARE(m_asker->m_boxes.size(), 1);
     QCOMPARE(m_asker->LastBox().title, QStringLiteral("Audio file load error"));
+    if (fifo) {
+        QCOMPARE(m_asker->LastBox().text, NotPlainFileText(middle));
+        QVERIFY(!writerless->Released());
+    }
     QCOMPARE(ServedBytes(QStringLiteral("playlist.lst")), QByteArray("a.wav\nfirst.wav\nlast.wav"));
     QCOMPARE(Sha256(Served(QStringLiteral("last.wav"))), Sha256(last));
     QVERIFY(W<QPushButton>("pushButton_add").isEnabled());

@@ -4,11 +4,13 @@
 #include "gui/pages/device/tcSqConfigDlg.h"
 
 #include "common/core/ConfigFileIdentity.h"
+#include "common/platform/PlainFile.h"
 #include "gui/config/dialogs/tcConfigManagerDialogs.h"
 #include "gui/config/tcConfigManager.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/HubTestFixture.h"
 #include "tests/support/UnitRecords.h"
+#include "tests/support/WriterlessFifo.h"
 #include "tests/support/tcFindChild.h"
 #include "tests/support/tcScriptedAsker.h"
 #include "tests/support/tcTestPageContext.h"
@@ -73,6 +75,7 @@ private slots:
     void backupRefused();
     void restoreChecksTheFile_data();
     void restoreChecksTheFile();
+    void restoreRefusesAFifoAtOnce();
     void workingFolderButtons();
     void treeButtonsAndMissingFolder();
     void menuActsOnTheCurrentEntry();
@@ -288,6 +291,30 @@ void tst_tcSqConfigDlg::restoreChecksTheFile()
     tBytes stored;
     QVERIFY(m_fixture.m_emulator->File(kUnit, kConfigFileUnitFolder, kConfigFileUnitName, stored));
     QCOMPARE(stored, restored ? file : before);
+}
+
+// The tree lists no FIFO, but the chosen file's name can stand for one by the time Restore is
+// pressed: refused at once with a box naming it, and the unit keeps its file.
+void tst_tcSqConfigDlg::restoreRefusesAFifoAtOnce()
+{
+    const QString path = QDir(Folder()).filePath(QStringLiteral("full_trell_config_0007.dat"));
+    QVERIFY(WriteBytes(path, ConfigFile(kUnit, kUnitType)));
+    const tBytes before = {1, 2, 3};
+    m_fixture.m_emulator->PutFile(kUnit, kConfigFileUnitFolder, kConfigFileUnitName, before);
+    QVERIFY(ClickEntry(path));
+    QVERIFY(QFile::remove(path));
+    const tcWriterlessFifo fifo(path);
+    QVERIFY(fifo.IsMade());
+    m_asker->m_boxAnswers = {QMessageBox::Yes};
+
+    Button("pushButton_Restore").click();
+
+    QVERIFY(!fifo.Released());
+    QCOMPARE(m_asker->BoxTexts(), QStringList{NotPlainFileText(path)});
+    QCOMPARE(m_asker->LastBox().title, QStringLiteral("Restore"));
+    tBytes stored;
+    QVERIFY(m_fixture.m_emulator->File(kUnit, kConfigFileUnitFolder, kConfigFileUnitName, stored));
+    QCOMPARE(stored, before);
 }
 
 // "..." changes the working and the stored folder, "Default" the working one only; Default is

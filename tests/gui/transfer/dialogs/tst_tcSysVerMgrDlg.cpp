@@ -3,10 +3,12 @@
 // a look at the page; the release installation with the system's gzip and tar, to each of its
 // ends before the hand-over on units the hub's face knows, and whole through the update dialog to
 // emulated units, which receive their variant's file and the reboots; and a genuine archive
-// installed on the same page right after each kind of hostile one.
+// installed on the same page right after each kind of hostile one; an archive that is no plain
+// file, and a close while a step's thread hangs.
 #include "gui/transfer/dialogs/tcSysVerMgrDlg.h"
 
 #include "common/core/MessageCatalogue.h"
+#include "common/platform/PlainFile.h"
 #include "gui/transfer/dialogs/tcSysUpdateFiles.h"
 #include "gui/transfer/tcReleaseUnpacker.h"
 #include "gui/transfer/tcSysUpdateUnit.h"
@@ -15,10 +17,12 @@
 #include "tests/support/HubTestFixture.h"
 #include "tests/support/ReleaseArchive.h"
 #include "tests/support/UpdateDialogAnswers.h"
+#include "tests/support/WriterlessFifo.h"
 #include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcFindChild.h"
 #include "tests/support/tcOffscreenLimitsDropped.h"
 #include "tests/support/tcScriptedAsker.h"
+#include "tests/support/tcStepHold.h"
 #include "tests/support/tcTestApp.h"
 #include "tests/support/tcTestPageContext.h"
 #include "tests/support/tcTestPrefs.h"
@@ -121,6 +125,8 @@ private slots:
     void grabForALook();
     void installationEnds_data();
     void installationEnds();
+    void archiveThatIsNoPlainFile();
+    void closeWhileAStepHangsStopsAtOnce();
     void installsEachUnitsVariant();
     void updateDialogEnds_data();
     void updateDialogEnds();
@@ -594,6 +600,60 @@ void tst_tcSysVerMgrDlg::installationEnds()
     QTest::qWait(20);
     QCOMPARE(reboots.count(), 0);
     QVERIFY(Child<QPushButton>(*m_page, "pushButton_update")->isEnabled());
+}
+
+// A FIFO without a writer chosen as the archive: refused at once with a box naming it, before the
+// question; nothing begins.
+void tst_tcSysVerMgrDlg::archiveThatIsNoPlainFile()
+{
+    AddUnit(4, 5);
+    const tcWriterlessFifo fifo(m_dir->filePath("rel.tgz"));
+    QVERIFY(fifo.IsMade());
+    tcScriptedAsker asker;
+    asker.m_files = QStringList{fifo.Path()};
+    asker.m_boxAnswers = {QMessageBox::Yes};
+    TickUnits({4});
+    QTest::mouseClick(Child<QPushButton>(*m_page, "pushButton_update"), Qt::LeftButton);
+    QVERIFY(!m_page->IsInstalling());
+    QCOMPARE(asker.BoxTexts(), QStringList{NotPlainFileText(fifo.Path())});
+    QCOMPARE(asker.LastBox().title, QStringLiteral("Update Trells"));
+    QVERIFY(!fifo.Released());
+    QCOMPARE(Log(), QString());
+    QVERIFY(!QFileInfo::exists(WorkFolder()));
+    QCOMPARE(Table(kTrells).item(0, 0)->checkState(), Qt::Checked);
+}
+
+// The window closed while the work folder is prepared on a thread that hangs, held as in a read
+// from a file system that no longer answers: Yes stops the installation at once, the page reports
+// it stopped while the thread is still held, and the page goes; the thread then ends on its own.
+void tst_tcSysVerMgrDlg::closeWhileAStepHangsStopsAtOnce()
+{
+    AddUnit(4, 5);
+    const QString file = Archive({{"v1", ReleaseCriteria("", "Trell A16"), "rel1.tgz", 3000}});
+    QVERIFY(!file.isEmpty());
+    auto* unpacker = m_page->findChild<tcReleaseUnpacker*>();
+    QVERIFY(unpacker != nullptr);
+    tcStepHold hold;
+    unpacker->SetThreadStepHold(hold.Function());
+    tcScriptedAsker asker;
+    asker.m_files = QStringList{file};
+    asker.m_boxAnswers = {QMessageBox::Yes, QMessageBox::Yes};
+    TickUnits({4});
+    QSignalSpy stopped(m_page.get(), &tcSysVerMgrDlg::sig_stopped);
+    QTest::mouseClick(Child<QPushButton>(*m_page, "pushButton_update"), Qt::LeftButton);
+    QVERIFY(tcHubFixture::WaitFor([&hold] { return hold.Held(); }));
+
+    QVERIFY(m_page->HoldClose());
+    QCOMPARE(asker.LastBox().text,
+             QStringLiteral("A release installation is running.\n\nStop it and close?"));
+    QVERIFY(tcHubFixture::WaitFor([&stopped] { return !stopped.isEmpty(); }));
+    QVERIFY(!hold.Ended());
+    QVERIFY(!m_page->IsInstalling());
+    QVERIFY2(Log().contains("--> Preparation Failed! Reason: stopped\n"), qPrintable(Log()));
+    m_page.reset();
+    QVERIFY(!hold.Ended());
+    hold.Release();
+    QVERIFY(tcHubFixture::WaitFor([&hold] { return hold.Gone(); }));
 }
 
 // Three emulated units of two types take a release of two variants through the update dialog with
