@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -30,16 +31,20 @@ inline tcHubTimings BenchHubTimings()
     return timings;
 }
 
-// Runs the GUI thread's events until `done` holds; false when `waitMs` pass first.
+// Runs the GUI thread's events until `done` holds; false when `waitMs` pass first. The thread
+// sleeps between events, so it takes no core from the threads and servers being measured; `done`
+// is asked after each event and at least every few milliseconds, for what other threads change.
 template <class tDone>
 bool RunUntil(tDone&& done, int waitMs)
 {
     QElapsedTimer clock;
     clock.start();
+    QTimer look;
+    look.start(5);
     while (!done()) {
         if (clock.elapsed() > waitMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

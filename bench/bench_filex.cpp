@@ -3,10 +3,13 @@
 //   1024-byte blocks, beside a bare 1 KiB request/answer ping-pong over a loopback TCP connection
 //   (the same kind of link): one block per round trip bounds the in-band rate;
 // - an FTP put of 50 MB by the unit FTP client to pyftpdlib on 127.0.0.1, beside `curl -T` of
-//   the same file to the same server.
+//   the same file to the same server: one upload a repetition, ten repetitions each, so that the
+//   table shows the spread of single uploads (min, median, max) and the end sets the two side by
+//   side.
 // Run it inside the test network: scripts/in-test-network build/bench/bench_filex
 #include "bench/HubBench.h"
 #include "bench/QuickRun.h"
+#include "bench/RateReporter.h"
 #include "emulator/tcUnitEmulator.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/comm/tcTrellFtp.h"
@@ -30,7 +33,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -268,15 +273,60 @@ BENCHMARK(BM_InBandGet)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(BenchIterations(2));
-BENCHMARK(BM_CurlUpload)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(BenchIterations(3));
-BENCHMARK(BM_FtpPut)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(BenchIterations(3));
+// One upload a repetition, so that a slow upload shows as itself and not as part of a mean.
+void EachUploadAlone(benchmark::internal::Benchmark* run)
+{
+    run->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(1)
+        ->Repetitions(BenchSize(10, 1))
+        ->DisplayAggregatesOnly(true)
+        ->ComputeStatistics("min",
+                            [](const std::vector<double>& values) {
+                                return *std::min_element(values.begin(), values.end());
+                            })
+        ->ComputeStatistics("max", [](const std::vector<double>& values) {
+            return *std::max_element(values.begin(), values.end());
+        });
+}
+
+// The client's best, median and worst rate beside those of `curl -T`; nothing in a run without
+// repetitions.
+void PrintBesideCurl(const tcRateReporter& reporter)
+{
+    struct tcRow
+    {
+        const char* label;
+        const char* prefix;
+    };
+    const tcRow rows[] = {{"FTP client", "BM_FtpPut"}, {"curl -T", "BM_CurlUpload"}};
+    for (const tcRow& row : rows) {
+        if (reporter.Aggregate(row.prefix, "min") <= 0)
+            return;
+    }
+    std::printf("\nMB/s of a %d MiB put to the test FTP server, one upload a repetition:\n",
+                kFtpBytes / (1024 * 1024));
+    std::printf("%-12s %9s %9s %9s %11s\n", "", "best", "median", "worst", "best/worst");
+    for (const tcRow& row : rows) {
+        const double best = reporter.Aggregate(row.prefix, "max");
+        const double worst = reporter.Aggregate(row.prefix, "min");
+        std::printf("%-12s %9.1f %9.1f %9.1f %11.2f\n", row.label, best,
+                    reporter.Aggregate(row.prefix, "median"), worst, best / worst);
+    }
+    std::printf("The FTP client's median is %.2fx that of curl -T.\n",
+                reporter.Aggregate("BM_FtpPut", "median") /
+                    reporter.Aggregate("BM_CurlUpload", "median"));
+}
+
+BENCHMARK(BM_CurlUpload)->Apply(EachUploadAlone);
+BENCHMARK(BM_FtpPut)->Apply(EachUploadAlone);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return RunHubBenchmarks(argc, argv);
+    tcRateReporter reporter("MB/s");
+    const int status = RunHubBenchmarks(argc, argv, &reporter);
+    PrintBesideCurl(reporter);
+    return status;
 }

@@ -1,6 +1,7 @@
 #include "gui/comm/tcFtpWorker.h"
 
 #include "common/platform/PlainFile.h"
+#include "gui/comm/tcCurlSession.h"
 
 #include <QByteArray>
 #include <QDebug>
@@ -54,9 +55,9 @@ size_t WriteFetched(char* buffer, size_t size, size_t count, void* data)
 }
 
 // libcurl's result, written to the debug output when it is a failure.
-CURLcode Perform(CURL* handle, const char* what)
+CURLcode Perform(tcCurlSession& session, const char* what)
 {
-    const CURLcode result = curl_easy_perform(handle);
+    const CURLcode result = session.Perform();
     if (result != CURLE_OK)
         qDebug("TrellFTP: %s: %s", what, curl_easy_strerror(result));
     return result;
@@ -79,9 +80,7 @@ tcFtpWorker::~tcFtpWorker()
 
 void tcFtpWorker::CloseConnection()
 {
-    if (m_handle != nullptr)
-        curl_easy_cleanup(m_handle);
-    m_handle = nullptr;
+    m_session.reset();
 }
 
 void tcFtpWorker::RunStep(int id, const tcFtpStep& step)
@@ -99,7 +98,7 @@ void tcFtpWorker::RunStep(int id, const tcFtpStep& step)
         end = Operate(step);
         break;
     case 3:
-        // Cleaning up the handle says goodbye to the server.
+        // Closing the session says goodbye to the server.
         CloseConnection();
         break;
     default:
@@ -129,44 +128,50 @@ void tcFtpWorker::Prepare(CURL* handle, const tcFtpStep& step, const QString& pa
 bool tcFtpWorker::Connect(const tcFtpStep& step)
 {
     CloseConnection();
-    CURL* probe = curl_easy_init();
-    if (probe == nullptr)
+    tcCurlSession probe;
+    if (!probe.ok())
         return false;
-    Prepare(probe, step, QString());
-    curl_easy_setopt(probe, CURLOPT_CONNECT_ONLY, 1L);
-    const bool ok = Perform(probe, "connect") == CURLE_OK;
-    curl_easy_cleanup(probe);
-    return ok;
+    Prepare(probe.handle(), step, QString());
+    curl_easy_setopt(probe.handle(), CURLOPT_CONNECT_ONLY, 1L);
+    return Perform(probe, "connect") == CURLE_OK;
+}
+
+bool tcFtpWorker::OpenSession()
+{
+    if (m_session == nullptr)
+        m_session = std::make_unique<tcCurlSession>();
+    if (m_session->ok())
+        return true;
+    m_session.reset();
+    return false;
 }
 
 bool tcFtpWorker::Login(const tcFtpStep& step)
 {
-    if (m_handle == nullptr)
-        m_handle = curl_easy_init();
-    if (m_handle == nullptr)
+    if (!OpenSession())
         return false;
-    Prepare(m_handle, step, QString());
-    curl_easy_setopt(m_handle, CURLOPT_NOBODY, 1L);
-    return Perform(m_handle, "login") == CURLE_OK;
+    CURL* handle = m_session->handle();
+    Prepare(handle, step, QString());
+    curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+    return Perform(*m_session, "login") == CURLE_OK;
 }
 
 tcFtpWorker::teEnd tcFtpWorker::Operate(const tcFtpStep& step)
 {
-    if (m_handle == nullptr)
-        m_handle = curl_easy_init();
-    if (m_handle == nullptr)
+    if (!OpenSession())
         return kEndFailed;
+    CURL* handle = m_session->handle();
     m_lastDone = -1;
     m_lastTotal = -1;
     const QByteArray local = QFile::encodeName(step.local);
     if (step.kind == 2) {
-        Prepare(m_handle, step, QString());
-        curl_easy_setopt(m_handle, CURLOPT_NOBODY, 1L);
+        Prepare(handle, step, QString());
+        curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
         const QByteArray command = "DELE " + step.remote.toUtf8();
         curl_slist* commands = curl_slist_append(nullptr, command.constData());
-        curl_easy_setopt(m_handle, CURLOPT_QUOTE, commands);
-        const bool ok = Perform(m_handle, "remove") == CURLE_OK;
-        curl_easy_setopt(m_handle, CURLOPT_QUOTE, nullptr);
+        curl_easy_setopt(handle, CURLOPT_QUOTE, commands);
+        const bool ok = Perform(*m_session, "remove") == CURLE_OK;
+        curl_easy_setopt(handle, CURLOPT_QUOTE, nullptr);
         curl_slist_free_all(commands);
         return ok ? kEndDone : kEndFailed;
     }
@@ -178,30 +183,28 @@ tcFtpWorker::teEnd tcFtpWorker::Operate(const tcFtpStep& step)
             qDebug("TrellFTP: cannot open %s as a plain file", local.constData());
             return kEndFailed;
         }
-        Prepare(m_handle, step, step.remote);
-        curl_easy_setopt(m_handle, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(m_handle, CURLOPT_READFUNCTION, &ReadFile);
-        curl_easy_setopt(m_handle, CURLOPT_READDATA, &source);
-        curl_easy_setopt(m_handle, CURLOPT_INFILESIZE_LARGE,
-                         static_cast<curl_off_t>(source.size()));
-        return Perform(m_handle, "put") == CURLE_OK ? kEndDone : kEndFailed;
+        Prepare(handle, step, step.remote);
+        curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(handle, CURLOPT_READFUNCTION, &ReadFile);
+        curl_easy_setopt(handle, CURLOPT_READDATA, &source);
+        curl_easy_setopt(handle, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(source.size()));
+        return Perform(*m_session, "put") == CURLE_OK ? kEndDone : kEndFailed;
     }
     const tcFilePtr file(std::fopen(local.constData(), "wb"));
     if (!file) {
         qDebug("TrellFTP: cannot open %s", local.constData());
         return kEndFailed;
     }
-    Prepare(m_handle, step, step.remote);
+    Prepare(handle, step, step.remote);
     tcFetchSink sink;
     sink.file = file.get();
     sink.limit = step.maxBytes;
     // A size the server announces ends the fetch before a byte moves.
     if (step.maxBytes >= 0)
-        curl_easy_setopt(m_handle, CURLOPT_MAXFILESIZE_LARGE,
-                         static_cast<curl_off_t>(step.maxBytes));
-    curl_easy_setopt(m_handle, CURLOPT_WRITEFUNCTION, &WriteFetched);
-    curl_easy_setopt(m_handle, CURLOPT_WRITEDATA, &sink);
-    const CURLcode result = Perform(m_handle, "get");
+        curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(step.maxBytes));
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &WriteFetched);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);
+    const CURLcode result = Perform(*m_session, "get");
     if (result == CURLE_FILESIZE_EXCEEDED || sink.tooLarge) {
         qDebug("TrellFTP: get: %s is larger than %lld bytes", qPrintable(step.remote),
                static_cast<long long>(step.maxBytes));

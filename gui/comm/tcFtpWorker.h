@@ -4,7 +4,9 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
 
+class tcCurlSession;
 typedef void CURL;
 
 // What one step of an FTP command needs, copied into the worker's thread.
@@ -64,13 +66,16 @@ signals:
 
 private:
     [[nodiscard]] bool Connect(const tcFtpStep& step);
+    // The session of the log-in connection, made when there is none; false when libcurl cannot.
+    [[nodiscard]] bool OpenSession();
     [[nodiscard]] bool Login(const tcFtpStep& step);
     [[nodiscard]] teEnd Operate(const tcFtpStep& step);
     void Prepare(CURL* handle, const tcFtpStep& step, const QString& path);
     static int OnProgress(void* self, long long dlTotal, long long dlNow, long long ulTotal,
                           long long ulNow);
 
-    CURL* m_handle = nullptr;
+    // Holds the connection from the log-in step to the disconnect step.
+    std::unique_ptr<tcCurlSession> m_session;
     std::atomic<bool> m_abort{false};
     qint64 m_lastDone = -1;
     qint64 m_lastTotal = -1;

@@ -3,6 +3,8 @@
 #include <QDeadlineTimer>
 #include <QFile>
 
+#include <csignal>
+
 namespace {
 
 // The Debian package python3-pyftpdlib installs into the system's Python, whatever python3 comes
@@ -10,20 +12,32 @@ namespace {
 const char* const kPython = "/usr/bin/python3";
 
 const char* const kScript = R"(
-import logging, sys
+import logging, signal, socket, sys
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
+from pyftpdlib.ioloop import AsyncChat
 from pyftpdlib.servers import FTPServer
 logging.getLogger("pyftpdlib").addHandler(logging.NullHandler())
 root, rate, rights, size, fetched = sys.argv[1:6]
 rate = int(rate)
 authorizer = DummyAuthorizer()
 authorizer.add_user("square", "fenwik3", root, perm=rights)
+logged_in = []
 class Handler(FTPHandler):
     def ftp_RETR(self, file):
         with open(fetched, "a", encoding="utf-8") as notes:
             notes.write(self.fs.fs2ftp(file) + "\n")
         return FTPHandler.ftp_RETR(self, file)
+    def on_login(self, username):
+        logged_in.append(self)
+    def on_disconnect(self):
+        if self in logged_in:
+            logged_in.remove(self)
+    def ftp_EPSV(self, line):
+        if getattr(self, "answered_ahead", False):
+            self.answered_ahead = False
+        else:
+            FTPHandler.ftp_EPSV(self, line)
 if size == "0":
     def refuse_size(self, path):
         self.respond("502 Command not implemented.")
@@ -36,6 +50,24 @@ if rate > 0:
     Throttled.write_limit = rate
     Handler.dtp_handler = Throttled
 server = FTPServer(("127.0.0.1", 0), Handler)
+# SIGUSR1 asks for a passive answer ahead. The signal only wakes the loop through a socket, so the
+# answer goes out from the loop, never in the middle of sending another reply.
+def answer_ahead():
+    if not logged_in:
+        print("NOBODY", flush=True)
+        return
+    FTPHandler.ftp_EPSV(logged_in[-1], "")
+    logged_in[-1].answered_ahead = True
+    print("AHEAD", flush=True)
+class Wakeup(AsyncChat):
+    def handle_read(self):
+        if signal.SIGUSR1 in self.recv(64):
+            answer_ahead()
+woken, waker = socket.socketpair()
+waker.setblocking(False)
+signal.set_wakeup_fd(waker.fileno())
+signal.signal(signal.SIGUSR1, lambda signum, frame: None)
+Wakeup(woken)
 print("READY", server.address[1], flush=True)
 server.serve_forever()
 )";
@@ -91,6 +123,18 @@ void tcFtpTestServer::Kill()
         return;
     m_process.kill();
     m_process.waitForFinished(kStartMs);
+}
+
+bool tcFtpTestServer::AnswerPassiveAhead()
+{
+    if (m_process.state() != QProcess::Running ||
+        ::kill(pid_t(m_process.processId()), SIGUSR1) != 0)
+        return false;
+    const QDeadlineTimer deadline(kStartMs);
+    while (!m_process.canReadLine() && !deadline.hasExpired() &&
+           m_process.state() == QProcess::Running)
+        m_process.waitForReadyRead(int(deadline.remainingTime()));
+    return m_process.readLine().trimmed() == "AHEAD";
 }
 
 QStringList tcFtpTestServer::Fetched() const

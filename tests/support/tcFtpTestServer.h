@@ -32,6 +32,11 @@ public:
     // by fetching it (the server's reply to RETR names no size either).
     void SetSizeAnswered(bool answered) { m_sizeAnswered = answered; }
     void Kill();
+    // Sends the answer to a passive-mode request (EPSV) on the connection that logged in last
+    // before the client asks, and returns once it is sent; the EPSV that then comes gets no other
+    // answer. The answer is thus already in when the client looks for it, as from a server that
+    // is quicker than the client. False when no client is logged in.
+    [[nodiscard]] bool AnswerPassiveAhead();
     // The path below `root` ("/a/b.lst") of every file fetched (RETR) since Start, in the order
     // asked, files missing included. A fetch is noted before the server answers it, so it is
     // listed once the client has its answer.

@@ -1,5 +1,6 @@
 // The unit's FTP client and the FTP send against a real FTP server on 127.0.0.1 (pyftpdlib, started
 // and stopped by each test).
+#include "gui/comm/tcFtpWorker.h"
 #include "gui/comm/tcTrellFtp.h"
 #include "gui/transfer/tcFileXPutFtp.h"
 #include "tests/support/FileBytes.h"
@@ -60,6 +61,7 @@ private slots:
     void putOfAFifoIsRefusedAtOnce();
     void textsQueuedTogetherArriveEachWhole();
     void serverStoppedMidTransferUsesEveryRetry();
+    void passiveAnswerAlreadyInStartsTheDataAtOnce();
     void failedAttemptsUpToTheRetries_data();
     void failedAttemptsUpToTheRetries();
     void refusedConnectGivesTheCommandCode_data();
@@ -200,6 +202,41 @@ void tst_tcTrellFtp::serverStoppedMidTransferUsesEveryRetry()
                  QStringLiteral("TrellFTP: File Put FAILED (retry 5 of 5)."),
                  QStringLiteral("TrellFTP: Command File Put FAILED (all retries failed)."),
              }));
+}
+
+// A put whose passive-mode answer is in before it looks starts its data connection at once, not
+// at libcurl's next look at the transfer, a second later. The worker runs in this thread, so the
+// answer goes out between the log-in step and the put.
+void tst_tcTrellFtp::passiveAnswerAlreadyInStartsTheDataAtOnce()
+{
+    QVERIFY(StartServer());
+    const QByteArray content = RandomBytes(64 * 1024);
+    const QString source = m_local->filePath(QStringLiteral("source.bin"));
+    QVERIFY(WriteFile(source, content));
+    tcFtpStep step;
+    step.host = QStringLiteral("127.0.0.1");
+    step.port = m_account.port;
+    step.user = m_account.user;
+    step.password = m_account.password;
+    step.remote = QStringLiteral("put.bin");
+    step.local = source;
+
+    tcFtpWorker worker;
+    QSignalSpy finished(&worker, &tcFtpWorker::sig_step_finished);
+    step.step = 1;
+    worker.RunStep(1, step);
+    QVERIFY(m_server->AnswerPassiveAhead());
+    step.step = 2;
+    QElapsedTimer clock;
+    clock.start();
+    worker.RunStep(2, step);
+    const qint64 elapsed = clock.elapsed();
+    QCOMPARE(finished.count(), 2);
+    QCOMPARE(finished[0], (QList<QVariant>{1, tcFtpWorker::kEndDone}));
+    QCOMPARE(finished[1], (QList<QVariant>{2, tcFtpWorker::kEndDone}));
+    QCOMPARE(Sha256(ReadFile(Served(QStringLiteral("put.bin")))), Sha256(content));
+    // Half the second it would wait for.
+    QVERIFY2(elapsed < 500, qPrintable(QStringLiteral("the put took %1 ms").arg(elapsed)));
 }
 
 void tst_tcTrellFtp::failedAttemptsUpToTheRetries_data()
