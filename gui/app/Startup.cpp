@@ -145,6 +145,9 @@ int RunHelmsview(int argc, char** argv)
     QCoreApplication::processEvents(QEventLoop::AllEvents, kSplashSettleMs);
     global->set_splash(splash.get());
 
+    // A stop ends the start at the step at hand, before any further step may ask the operator.
+    if (stop.Asked())
+        return 0;
     SettleNic(*global, global->adapter_lister());
     if (stop.Asked())
         return 0;
