@@ -172,7 +172,7 @@ int RunHelmsview(int argc, char** argv)
     if (!stop.Asked())
         window = std::make_unique<tcK7AppWidget>(context);
     // After a stop that came while the window was built, the window runs its close sequence as it
-    // goes, below.
+    // is destroyed below.
     if (window != nullptr && !stop.Asked()) {
         global->install_locator_callback();
         QObject::connect(&instance, &tcSingleInstance::sig_raise_requested, window.get(),
