@@ -1,10 +1,9 @@
 #include "gui/app/Startup.h"
 
-#include "common/platform/tcStopSignals.h"
-
 #include "common/core/AppBrand.h"
 #include "common/core/Crc.h"
 #include "gui/app/NicValidation.h"
+#include "gui/app/SignalAtLine.h"
 #include "gui/app/ViewsDatabasePlace.h"
 #include "gui/app/tcAppGlobal.h"
 #include "gui/app/tcDemoDriver.h"
@@ -13,6 +12,7 @@
 #include "gui/app/tcK7SplashScreen.h"
 #include "gui/app/tcSingleInstance.h"
 #include "gui/app/tcStartOptions.h"
+#include "gui/app/tcStartupStop.h"
 #include "gui/appbase/LogCategories.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/comm/tcSystemState.h"
@@ -112,7 +112,12 @@ void HandOverFromSplash(QSplashScreen& splash, tcK7AppWidget& window)
 
 int RunHelmsview(int argc, char** argv)
 {
+    InstallSignalAtLine();
     tcK7App application(argc, argv);
+    // From here on SIGINT and SIGTERM close the program as the operator would.
+    tcStartupStop stop;
+    if (!stop.IsValid())
+        qCWarning(lcApp) << "SIGINT and SIGTERM end the program without its close sequence";
     tcSingleInstance instance;
     if (!instance.Claim()) {
         qCInfo(lcApp) << "Another Helmsview runs; it was asked to show its window";
@@ -140,7 +145,12 @@ int RunHelmsview(int argc, char** argv)
     QCoreApplication::processEvents(QEventLoop::AllEvents, kSplashSettleMs);
     global->set_splash(splash.get());
 
+    // A stop ends the start at the step at hand, before any further step may ask the operator.
+    if (stop.Asked())
+        return 0;
     SettleNic(*global, global->adapter_lister());
+    if (stop.Asked())
+        return 0;
 
     splash->showMessage(QStringLiteral("Opening Database..."), Qt::AlignRight, Qt::white);
     tcDbController& db = tcDbController::GetInstance();
@@ -157,25 +167,19 @@ int RunHelmsview(int argc, char** argv)
     tcK7LocatorClient::instance()->init(global->nic().get_nic_address());
     // The one context of the pages, handed down from the window to everything it builds.
     const tcPageContext context = ProgramPageContext(*global, db);
-    auto window = std::make_unique<tcK7AppWidget>(context);
-    global->install_locator_callback();
-    QObject::connect(&instance, &tcSingleInstance::sig_raise_requested, window.get(),
-                     [&window] { Raise(*window); });
-    HandOverFromSplash(*splash, *window);
-    // SIGINT and SIGTERM close the window as the operator would, so the close sequence saves the
-    // program's state.
-    tcStopSignals stops;
-    if (!stops.IsValid())
-        qCWarning(lcApp) << "SIGINT and SIGTERM end the program without its close sequence";
-    QObject::connect(&stops, &tcStopSignals::sig_stop, window.get(), [&window](int signalNumber) {
-        qCInfo(lcApp) << "Closing on signal" << signalNumber;
-        if (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
-        window->close();
-    });
+    int exitCode = 0;
+    std::unique_ptr<tcK7AppWidget> window;
+    if (!stop.Asked())
+        window = std::make_unique<tcK7AppWidget>(context);
+    // After a stop that came while the window was built, the window runs its close sequence as it
+    // is destroyed below.
+    if (window != nullptr && !stop.Asked()) {
+        global->install_locator_callback();
+        QObject::connect(&instance, &tcSingleInstance::sig_raise_requested, window.get(),
+                         [&window] { Raise(*window); });
+        HandOverFromSplash(*splash, *window);
+        stop.SetWindow(*window);
 
-    int exitCode = -1;
-    {
         tcK7LoginDlg login(global->stores().registry());
         login.setWindowIcon(window->windowIcon());
         login.setWindowFlags(login.windowFlags() | Qt::WindowStaysOnTopHint);
@@ -185,7 +189,11 @@ int RunHelmsview(int argc, char** argv)
             qCInfo(lcApp) << "Asking for the login";
             loggedIn = Asker().Exec(login) == QDialog::Accepted;
         }
-        if (loggedIn) {
+        if (!loggedIn && !stop.Asked())
+            exitCode = -1;
+        // A window closed meanwhile (by a stop, or by the operator while it was being built) has
+        // run its close sequence, and nothing would end the event loop.
+        if (loggedIn && window->isVisible()) {
             if (demo)
                 demo->Start();
             QObject::connect(&application, &QGuiApplication::lastWindowClosed, &application,

@@ -23,6 +23,6 @@ tcPageContext ProgramPageContext(tcAppGlobal& app, tcDbController& db);
 void HandOverFromSplash(QSplashScreen& splash, tcK7AppWidget& window);
 
 // The whole run of Helmsview; the process exit code: 0 when another instance runs (it was asked
-// to raise its window), 1 when the system database cannot be opened, -1 when the login is
-// rejected, otherwise the event loop's.
+// to raise its window) and when SIGINT or SIGTERM stopped the start, 1 when the system database
+// cannot be opened, -1 when the login is rejected, otherwise the event loop's.
 int RunHelmsview(int argc, char** argv);

@@ -159,6 +159,10 @@ tcK7AppWidget::tcK7AppWidget(const tcPageContext& context, QWidget* parent, Qt::
     // Last: a record the locator fetched reaches the tree, the pages and the driver watch.
     m_treeWiring->wire_locator(*this, *m_context.locator);
     m_built = true;
+    // A close asked for while the window was built is carried out as soon as the caller is back
+    // in an event loop, with the window whole.
+    if (m_closeAsked)
+        QTimer::singleShot(0, this, [this] { close(); });
 }
 
 tcK7AppWidget::~tcK7AppWidget()
@@ -497,8 +501,9 @@ void tcK7AppWidget::closeEvent(QCloseEvent* event)
 {
     qDebug("CloseEvent");
     // The close sequence takes down what the constructor builds; until it is built (the splash
-    // hands events on), a close waits for the operator's next try.
+    // hands events on), a close waits for the constructor's end.
     if (!m_built) {
+        m_closeAsked = true;
         event->ignore();
         return;
     }

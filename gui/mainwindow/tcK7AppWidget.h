@@ -50,7 +50,9 @@ class tcDevInfo;
 // Built once by the start-up after the databases are open, with the application's managers
 // created and the pages' context, which it hands down to what it builds and which names the
 // hub, the network card, the logger's settings and the program's system log lines; the hub, the
-// application and everything the context names outlive it. GUI thread only.
+// application and everything the context names outlive it. A close that comes while the
+// constructor builds the pages (the splash hands events on) is carried out at the next turn of the
+// event loop after it. GUI thread only.
 class tcK7AppWidget : public QMainWindow,
                       public tcHubView,
                       public tcAes67DeviceChoice,
@@ -227,6 +229,8 @@ private:
     bool m_closing = false;
     // Set as the constructor ends.
     bool m_built = false;
+    // A close came before that.
+    bool m_closeAsked = false;
     int m_systemId = 0;
     tcDetailsHtml::tcInactiveMap m_inactiveTrells;
 

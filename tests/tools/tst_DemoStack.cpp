@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <functional>
 #include <signal.h>
+#include <unistd.h>
 
 namespace {
 
@@ -40,6 +41,14 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs)
     }
     return true;
 }
+
+// A process that leads a session of its own, as a command in a terminal leads the terminal's
+// foreground group.
+class tcSessionProcess : public QProcess
+{
+protected:
+    void setupChildProcess() override { ::setsid(); }
+};
 
 // The demo started on a run folder without a display: on Qt's offscreen platform with
 // `offscreen`, otherwise on Xvfb. Still running at the end, it is stopped as Ctrl-C would.
@@ -74,8 +83,10 @@ public:
         return ::kill(pid_t(m_process.processId()), signalNumber) == 0 &&
                m_process.waitForFinished(15000);
     }
+    // SIGINT to the script's whole process group, as the terminal sends it on Ctrl-C.
+    [[nodiscard]] bool CtrlC() { return ::kill(-pid_t(m_process.processId()), SIGINT) == 0; }
 
-    QProcess m_process;
+    tcSessionProcess m_process;
 };
 
 } // namespace
@@ -93,6 +104,7 @@ private slots:
     void studioLoggerAndHelmsview();
     void secondStartKeepsWhatTheFirstSaved();
     void studioUnitsAnswerTheLocator();
+    void ctrlCWhileHelmsviewStarts();
 
 private:
     // The user's settings, where the program keeps its preferences and its window's state.
@@ -324,6 +336,37 @@ void tst_DemoStack::studioUnitsAnswerTheLocator()
     QVERIFY(macs.contains(QStringLiteral("02:00:00:00:00:01")));
     // Each from an address of its own, so the Locator page marks no conflict.
     QCOMPARE(addresses.size(), 7);
+}
+
+// Ctrl-C while Helmsview builds its window, with SIGINT to the whole process group as a terminal
+// sends it: the demo ends whole within the bounds of its stop, Helmsview after its close sequence,
+// on the display that outlived it.
+void tst_DemoStack::ctrlCWhileHelmsviewStarts()
+{
+    QTemporaryDir run;
+    QVERIFY(run.isValid());
+    tcDemoStack stack(run.path(), false);
+    QVERIFY(stack.m_process.waitForStarted(5000));
+    const QString helmsviewOut = run.filePath("helmsview.out");
+    QVERIFY2(WaitFor([&] { return ReadText(helmsviewOut).contains("Creating windows..."); },
+                     kStackWaitMs),
+             qPrintable(ReadText(helmsviewOut) + stack.m_process.readAll()));
+    const QStringList pids =
+        ReadText(run.filePath("demo.pids")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(pids.size(), 5);
+
+    QVERIFY(stack.CtrlC());
+    // Helmsview's bound and the others', and a little more.
+    QVERIFY2(stack.m_process.waitForFinished(25000), qPrintable(ReadText(helmsviewOut)));
+    const QString said = QString::fromLatin1(stack.m_process.readAll());
+    QVERIFY2(said.contains("demo: stopped") && !said.contains("killing"), qPrintable(said));
+    for (const QString& pid : pids) {
+        errno = 0;
+        QVERIFY2(::kill(pid_t(pid.toInt()), 0) != 0 && errno == ESRCH, qPrintable(pid));
+    }
+    const QString helmsview = ReadText(helmsviewOut);
+    QVERIFY2(helmsview.contains("Closing on signal 15") && helmsview.contains("Exiting..."),
+             qPrintable(helmsview));
 }
 
 QTEST_GUILESS_MAIN(tst_DemoStack)

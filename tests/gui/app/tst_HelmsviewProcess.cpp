@@ -5,11 +5,26 @@
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QtTest>
+
+#include <signal.h>
+
+namespace {
+
+// The program as a script starts it in the background: with SIGINT ignored.
+class tcBackgroundProcess : public QProcess
+{
+protected:
+    void setupChildProcess() override { ::signal(SIGINT, SIG_IGN); }
+};
+
+} // namespace
 
 // The program itself, started as a person would, in private folders and without a screen: the
 // first start runs up to its login, having moved the views an earlier version saved to the views
-// folder, and a second start hands over to it and ends at once.
+// folder, and a second start hands over to it and ends at once. SIGINT or SIGTERM at any step of
+// the start ends it, with its close sequence once the window is there.
 class tst_HelmsviewProcess : public QObject
 {
     Q_OBJECT
@@ -17,12 +32,15 @@ class tst_HelmsviewProcess : public QObject
 private slots:
     void initTestCase();
     void secondStartRaisesTheFirst();
+    void stopDuringTheStart_data();
+    void stopDuringTheStart();
 
 private:
-    void Start(QProcess& process)
+    void Start(QProcess& process, const QProcessEnvironment& added = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert(added);
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.setWorkingDirectory(m_env.Path("work"));
@@ -110,6 +128,60 @@ void tst_HelmsviewProcess::secondStartRaisesTheFirst()
 
     QVERIFY2(WaitForOutput(first, firstOutput, "Raised the main window"), firstOutput.constData());
     QCOMPARE(first.state(), QProcess::Running);
+}
+
+void tst_HelmsviewProcess::stopDuringTheStart_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<int>("signalNumber");
+    // The demo's start: no login, straight to the wait for the units.
+    QTest::addColumn<bool>("demo");
+    QTest::addColumn<bool>("windowBuilt");
+    QTest::newRow("before the window") << "Data directory" << SIGINT << false << false;
+    QTest::newRow("window made") << "Creating windows..." << SIGINT << false << true;
+    QTest::newRow("pages built, SIGINT")
+        << "Building System Log Window..." << SIGINT << false << true;
+    QTest::newRow("pages built, SIGTERM")
+        << "Building System Log Window..." << SIGTERM << false << true;
+    QTest::newRow("links opened") << "communications..." << SIGINT << false << true;
+    QTest::newRow("login, SIGINT") << "Asking for the login" << SIGINT << false << true;
+    QTest::newRow("login, SIGTERM") << "Asking for the login" << SIGTERM << false << true;
+    QTest::newRow("waiting for trells") << "Demo: waiting for" << SIGINT << true << true;
+}
+
+// The program sends itself the signal just after it logged the step's line, so the signal comes
+// at that very step; it was started as a script's background program, with SIGINT ignored. It
+// ends within a few seconds, and once its window was made, the close sequence saved the window's
+// state.
+void tst_HelmsviewProcess::stopDuringTheStart()
+{
+    QFETCH(QString, step);
+    QFETCH(int, signalNumber);
+    QFETCH(bool, demo);
+    QFETCH(bool, windowBuilt);
+    m_env.Clear();
+    QProcessEnvironment added;
+    added.insert("HELMSVIEW_SIGNAL_AT", QString::number(signalNumber) + ":" + step);
+    if (demo)
+        added.insert("HELMSVIEW_DEMO_UNITS", "1");
+    tcBackgroundProcess program;
+    const auto stop = qScopeGuard([&program] {
+        program.kill();
+        program.waitForFinished(5000);
+    });
+    Start(program, added);
+
+    const bool ended = program.waitForFinished(15000);
+    const QByteArray output = program.readAll();
+    QVERIFY2(ended, output.constData());
+    QVERIFY2(output.contains(step.toUtf8()), output.constData());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY2(output.contains("Closing on signal " + QByteArray::number(signalNumber)),
+             output.constData());
+    QCOMPARE(output.contains("Creating windows..."), windowBuilt);
+    const QSettings user(m_env.Path("config") + "/Quillfaire/K7.conf", QSettings::IniFormat);
+    QCOMPARE(user.contains("geometry"), windowBuilt);
 }
 
 QTEST_GUILESS_MAIN(tst_HelmsviewProcess)

@@ -147,6 +147,7 @@ private slots:
     void detailsPaneShowsEachKind();
     void detailsKeepScrollAndFollowAPagesEdit();
     void closeWithTwentyUnits();
+    void closeWhileThePagesAreBuilt();
     void backgroundTimerSavesUserInfoWhileActive();
     void pagesReachTheirSlotsByName();
 
@@ -172,6 +173,7 @@ void tst_tcK7AppWidget::init()
 {
     StartApp();
     m_log.m_entries.clear();
+    m_seams = tcMainWindowSeams();
     m_seams.logEntries = &m_log;
 }
 
@@ -569,6 +571,34 @@ void tst_tcK7AppWidget::closeWithTwentyUnits()
     // Once only: the destructor does not close again.
     window.reset();
     QVERIFY(Progress(debug->Take()).isEmpty());
+}
+
+// The operator closes the window while its pages are being built (the splash hands events on
+// then): the close waits for the constructor's end, then runs the close sequence.
+void tst_tcK7AppWidget::closeWhileThePagesAreBuilt()
+{
+    QSettings(QStringLiteral("Quillfaire"), QStringLiteral("K7")).remove("geometry");
+    QList<bool> closed;
+    m_seams.makePage = [&closed](int set, int tab) -> tcK7TabDialog* {
+        if (set == tcK7TabSets::kSystemSet && tab == tcK7TabSets::kLogPage) {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* building = qobject_cast<tcK7AppWidget*>(widget))
+                    closed << building->close();
+            }
+        }
+        return nullptr;
+    };
+    const auto window = MakeWindow();
+    QCOMPARE(closed, QList<bool>{false});
+    // Whole, and still up as its constructor ends.
+    QVERIFY(window->tab_sets().system_page(tcK7TabSets::kLogPage) != nullptr);
+    QVERIFY(window->isVisible());
+
+    QTRY_VERIFY(!window->isVisible());
+    for (int page = 0; page < tcK7TabSets::kSystemPageCount; ++page)
+        QVERIFY2(window->tab_sets().system_page(page) == nullptr,
+                 qPrintable(QString::number(page)));
+    QVERIFY(QSettings(QStringLiteral("Quillfaire"), QStringLiteral("K7")).contains("geometry"));
 }
 
 // The operators' signal texts reach their file within a background period, but only while the
