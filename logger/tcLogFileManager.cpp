@@ -186,6 +186,7 @@ void tcLogFileManager::tick()
         purge();
         m_purgeTicks = 0;
     }
+    ++m_finishedTicks;
 }
 
 void tcLogFileManager::write_above_high_water()

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QString>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -110,6 +111,9 @@ public:
     QString get_file_path();
 
     int buffered_lines() const;
+    // How many ticks have ended; any thread may ask. A line added after a tick has ended is left
+    // to the high-water mark or a later tick.
+    uint64_t finished_ticks() const { return m_finishedTicks.load(); }
 
     // The number between the last "_" and the last "." of a file name; 0 when there is none.
     static int parse_sequence(const QString& name);
@@ -180,6 +184,7 @@ private:
     int m_overflowSequence = 1;
     int m_flushTicks = 0; // the tick counters belong to the service thread
     int m_purgeTicks = 0;
+    std::atomic<uint64_t> m_finishedTicks{0};
     QString m_currentName;
     QString m_logDir;
     QString m_openName;

@@ -545,7 +545,9 @@ void tst_tcK7LoggerService::serviceThreadWritesFullBuffers_data()
 
 // The service thread drives both managers: it writes a full batch on the tick, and a buffer past
 // its high-water mark without waiting for the tick. Other tests may multicast to the same ports
-// meanwhile, so only lines with this run's marker count.
+// meanwhile, so only lines with this run's marker count. The lines are added once the first tick
+// (as the thread starts) is over: a tick that came while they were added would write the first of
+// them, leaving the rest short of the mark.
 void tst_tcK7LoggerService::serviceThreadWritesFullBuffers()
 {
     QFETCH(uint32_t, tickMs);
@@ -558,6 +560,9 @@ void tst_tcK7LoggerService::serviceThreadWritesFullBuffers()
         const tcLoggerObjectsHold hold;
         for (tcLogFileManager* files : {hold.get().sysFiles, hold.get().lioFiles}) {
             QVERIFY(files);
+            QTRY_VERIFY(files->finished_ticks() > 0);
+        }
+        for (tcLogFileManager* files : {hold.get().sysFiles, hold.get().lioFiles}) {
             for (int i = 0; i < lines; ++i)
                 files->add_line(line.constData());
         }

@@ -15,7 +15,9 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 // What the main window's tests share: the databases in a test environment, the application made as
 // the program makes it (loopback card, short hub timings), and the offscreen platform's warnings
@@ -91,6 +93,42 @@ public:
             QTest::qWait(20);
             return emulator.IsConnected(id) && hub.IsSquareConnected(id) &&
                    hub.ConfiguredIds().contains(id);
+        });
+    }
+    // The system database holds the destination with that source and lock.
+    static bool DstHolds(uint32_t dstId, uint32_t srcId, bool locked)
+    {
+        tcDstSignal dst;
+        return tcDbController::GetInstance().GetSignal(0, dstId, dst) &&
+               dst.connectedSource == srcId && dst.locked == locked;
+    }
+    // One destination's source and lock, as the route master reports them.
+    struct tcDstState
+    {
+        uint32_t dstId;
+        uint32_t srcId;
+        bool locked;
+    };
+    // Has the emulator's route master report the destinations' sources and locks until the
+    // database holds them all: the window's announcement socket may still be opening (or be opened
+    // anew after a silence), and a report it misses is lost.
+    [[nodiscard]] static bool ReportDstStates(tcUnitEmulator& emulator,
+                                              const std::vector<tcDstState>& states)
+    {
+        const auto held = [&] {
+            return std::all_of(states.begin(), states.end(), [](const tcDstState& state) {
+                return DstHolds(state.dstId, state.srcId, state.locked);
+            });
+        };
+        return WaitFor([&] {
+            if (held())
+                return true;
+            for (const tcDstState& state : states) {
+                if (!emulator.SendDstStatus(state.dstId, state.srcId, state.locked))
+                    return false;
+            }
+            QTest::qWait(20);
+            return held();
         });
     }
     // A unit with as many sources as destinations.

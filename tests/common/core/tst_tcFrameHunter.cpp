@@ -64,6 +64,8 @@ void tst_tcFrameHunter::hunt_data()
             << resync << HexBytes("AB 12 00 5A") + next << QStringList{"", "77"};
         QTest::addRow("%s: refused header", name)
             << resync << HexBytes("AB 12 01 00 05") + next << QStringList{"77"};
+        QTest::addRow("%s: another byte between the magic bytes", name)
+            << resync << HexBytes("AB 00 12 01 5A 66") + next << QStringList{"77"};
     }
     // The policies part where a false start hides a real one.
     const Bytes repeatedFirst = HexBytes("AB") + next;

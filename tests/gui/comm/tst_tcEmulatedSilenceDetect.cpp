@@ -274,9 +274,17 @@ void tst_tcEmulatedSilenceDetect::oneQuietChannelFailsAlone()
 }
 
 // The unit fails over when the destination turns silent and back once it has played for the
-// failback delay, not a tick earlier; a switch by hand stays.
+// failback delay, not a tick earlier; a switch by hand stays, also one to the secondary path the
+// unit had already failed over to.
 void tst_tcEmulatedSilenceDetect::autoFailoverAndFailback()
 {
+    tcIddK7Gui::tcSilenceManual manual;
+    manual.dstId = Entry().dstId;
+    manual.mux = 2;
+    std::vector<uint8_t> toSecondary;
+    manual.Encode(toSecondary);
+    std::vector<tcEmulatedFrame> replies;
+
     tcUnit unit(Config(Entry(-4000, 1, 3, true, true)));
     static_cast<void>(unit.detect.StatusRecord(0, Levels(kQuiet, kQuiet)));
     QCOMPARE(Status(unit.detect.StatusRecord(800, Levels(kQuiet, kQuiet))).secondary, uint16_t(0));
@@ -284,15 +292,15 @@ void tst_tcEmulatedSilenceDetect::autoFailoverAndFailback()
     QCOMPARE(Status(unit.detect.StatusRecord(2000, Levels(kLoud, kLoud))).secondary, uint16_t(4));
     QCOMPARE(Status(unit.detect.StatusRecord(4800, Levels(kLoud, kLoud))).secondary, uint16_t(4));
     QCOMPARE(Status(unit.detect.StatusRecord(5000, Levels(kLoud, kLoud))).secondary, uint16_t(0));
-
-    tcIddK7Gui::tcSilenceManual manual;
-    manual.dstId = Entry().dstId;
-    manual.mux = 2;
-    std::vector<uint8_t> body;
-    manual.Encode(body);
-    std::vector<tcEmulatedFrame> replies;
-    QVERIFY(unit.detect.OnFrame(kMsgSilenceManual, body, replies));
+    QVERIFY(unit.detect.OnFrame(kMsgSilenceManual, toSecondary, replies));
     QCOMPARE(Status(unit.detect.StatusRecord(60000, Levels(kLoud, kLoud))).secondary, uint16_t(4));
+
+    tcUnit held(Config(Entry(-4000, 1, 3, true, true)));
+    static_cast<void>(held.detect.StatusRecord(0, Levels(kQuiet, kQuiet)));
+    QCOMPARE(Status(held.detect.StatusRecord(1000, Levels(kQuiet, kQuiet))).secondary, uint16_t(4));
+    QVERIFY(held.detect.OnFrame(kMsgSilenceManual, toSecondary, replies));
+    QCOMPARE(Status(held.detect.StatusRecord(2000, Levels(kLoud, kLoud))).secondary, uint16_t(4));
+    QCOMPARE(Status(held.detect.StatusRecord(60000, Levels(kLoud, kLoud))).secondary, uint16_t(4));
 }
 
 // The configured settings are reported; the hub's change replaces them and is answered with the

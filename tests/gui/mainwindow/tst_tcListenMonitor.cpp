@@ -228,11 +228,7 @@ void tst_tcListenMonitor::restoreSendsTheRequestsInOrder()
     const std::vector<uint32_t> dsts = m_emulator->DestinationIds(kUnit);
     const std::vector<uint32_t> srcs = m_emulator->SourceIds(kUnit);
     // A locked destination, to be locked again.
-    QVERIFY(m_emulator->SendDstStatus(dsts[2], srcs[0], true));
-    QVERIFY(tcWindowTestFixture::WaitFor([&] {
-        tcDstSignal dst;
-        return tcDbController::GetInstance().GetSignal(0, dsts[2], dst) && dst.locked;
-    }));
+    QVERIFY(tcWindowTestFixture::ReportDstStates(*m_emulator, {{dsts[2], srcs[0], true}}));
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("connections.csv")));
     QVERIFY(file.open(QIODevice::WriteOnly));

@@ -25,13 +25,6 @@ QString Describe(const tcRouteRequest& request)
     return "connect " + dst + " " + QString::number(request.srcId, 16);
 }
 
-bool DstIs(uint32_t dstId, uint32_t srcId, bool locked)
-{
-    tcDstSignal dst;
-    return tcDbController::GetInstance().GetSignal(0, dstId, dst) && dst.connectedSource == srcId &&
-           dst.locked == locked;
-}
-
 } // namespace
 
 // The System Config Manager page's crosspoint file through the main window's wiring, with an
@@ -69,10 +62,8 @@ void tst_tcXpFileRestoreUnits::saveEditRestore()
     const std::vector<uint32_t> dsts = m_emulator->DestinationIds(kUnit);
     const std::vector<uint32_t> srcs = m_emulator->SourceIds(kUnit);
     QCOMPARE(dsts.size(), size_t(3));
-    QVERIFY(m_emulator->SendDstStatus(dsts[0], srcs[0], false));
-    QVERIFY(m_emulator->SendDstStatus(dsts[1], srcs[1], true));
-    QVERIFY(tcWindowTestFixture::WaitFor(
-        [&] { return DstIs(dsts[0], srcs[0], false) && DstIs(dsts[1], srcs[1], true); }));
+    QVERIFY(tcWindowTestFixture::ReportDstStates(
+        *m_emulator, {{dsts[0], srcs[0], false}, {dsts[1], srcs[1], true}}));
 
     tcSysConfigDlg& page = SystemPage<tcSysConfigDlg>(tcK7TabSets::kSystemConfigPage);
     page.slot_cfgCrosspointSave();
@@ -132,8 +123,9 @@ void tst_tcXpFileRestoreUnits::saveEditRestore()
     QCOMPARE(seen, expected);
     // The route master's answers bring the database to what the copy says.
     QVERIFY(tcWindowTestFixture::WaitFor([&] {
-        return DstIs(dsts[0], srcs[2], false) && DstIs(dsts[1], 0xFFFF, false) &&
-               DstIs(dsts[2], srcs[0], true);
+        return tcWindowTestFixture::DstHolds(dsts[0], srcs[2], false) &&
+               tcWindowTestFixture::DstHolds(dsts[1], 0xFFFF, false) &&
+               tcWindowTestFixture::DstHolds(dsts[2], srcs[0], true);
     }));
 }
 
