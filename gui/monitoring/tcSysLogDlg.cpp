@@ -1,5 +1,6 @@
 #include "gui/monitoring/tcSysLogDlg.h"
 
+#include "common/platform/PlainFile.h"
 #include "gui/comm/tcHubReader.h"
 #include "gui/comm/tcSquare.h"
 #include "gui/monitoring/tcLogCsv.h"
@@ -453,9 +454,15 @@ void tcSysLogDlg::save_text(const QString& caption, const QString& suffix, const
     const QString path = Asker().File(tcAsker::teFile::Save, this, caption, proposed, kLogFilter);
     if (path.isEmpty())
         return;
-    QFile file(path);
+    QFile file;
+    const tcPlainFile::teOpen opened =
+        OpenPlainFile(file, path, QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
+    // A name that is not a plain file would hold the window in its open or swallow the text.
+    if (opened == tcPlainFile::teOpen::kNotPlain)
+        static_cast<void>(
+            Asker().Box(tcAsker::teBox::Warning, this, caption, NotPlainSaveText(path)));
     // A file that cannot be opened is skipped without a word, as the operator chose it.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+    if (opened != tcPlainFile::teOpen::kOpened)
         return;
     file.write(text.toUtf8());
 }

@@ -1,6 +1,7 @@
 #include "gui/monitoring/tcSysViewTable.h"
 
 #include "common/core/TextHelpers.h"
+#include "common/platform/PlainFile.h"
 #include "gui/widgets/tcAsker.h"
 
 #include <QApplication>
@@ -98,12 +99,18 @@ void tcSysViewTable::CopySelected() const
 
 void tcSysViewTable::SaveText(const QString& text)
 {
-    const QString path = Asker().File(tcAsker::teFile::Save, this, QStringLiteral("Save As..."),
-                                      ProposedFile(), QStringLiteral("CSV files (*.csv)"));
+    const QString caption = QStringLiteral("Save As...");
+    const QString path = Asker().File(tcAsker::teFile::Save, this, caption, ProposedFile(),
+                                      QStringLiteral("CSV files (*.csv)"));
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+    QFile file;
+    const tcPlainFile::teOpen opened =
+        OpenPlainFile(file, path, QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
+    if (opened == tcPlainFile::teOpen::kNotPlain)
+        static_cast<void>(
+            Asker().Box(tcAsker::teBox::Warning, this, caption, NotPlainSaveText(path)));
+    if (opened != tcPlainFile::teOpen::kOpened)
         return;
     QTextStream stream(&file);
     stream << text;

@@ -42,7 +42,8 @@ public:
     QString SelectedText(teTarget target) const;
 
     // Asks for a file through the asker and writes the text there; a cancelled question or a file
-    // that does not open writes nothing and says nothing.
+    // that does not open writes nothing and says nothing. A name that is not a plain file is
+    // refused at once with a box naming it (tcPlainFile).
     void SaveAll();
     void SaveSelected();
     // Onto the system clipboard as plain text.

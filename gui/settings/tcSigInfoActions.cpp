@@ -1,5 +1,6 @@
 #include "gui/settings/tcSigInfoActions.h"
 
+#include "common/platform/PlainFile.h"
 #include "gui/signals/tcSigInfoExchange.h"
 #include "gui/widgets/tcAsker.h"
 #include "gui/widgets/tcPrefManager.h"
@@ -26,10 +27,13 @@ void tcSigInfoActions::Export()
                                       DataFolder(), tr("CSV files (*.csv)"));
     if (path.isEmpty())
         return;
-    if (Exchange().BuildExport().Save(QFile::encodeName(path).constData()) != 0) {
-        static_cast<void>(Asker().Box(tcAsker::teBox::Warning, m_dialogParent,
-                                      tr("Signal Info Export"),
-                                      tr("Writing signal info file failed.\n\n%1").arg(path)));
+    const int saved = Exchange().BuildExport().Save(QFile::encodeName(path).constData());
+    if (saved != 0) {
+        static_cast<void>(
+            Asker().Box(tcAsker::teBox::Warning, m_dialogParent, tr("Signal Info Export"),
+                        saved == tcSigInfoCsv::kSaveRefused
+                            ? NotPlainSaveText(path)
+                            : tr("Writing signal info file failed.\n\n%1").arg(path)));
     }
 }
 

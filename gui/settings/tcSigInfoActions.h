@@ -21,7 +21,8 @@ class tcSigInfoActions : public QObject
 public:
     tcSigInfoActions(const tcPageContext& context, QWidget* dialogParent);
 
-    // Chooser, then the file; a file that cannot be written is told, success stays silent.
+    // Chooser, then the file; a file that cannot be written, or a name that is not a plain file,
+    // is told, success stays silent.
     void Export();
     // Chooser, then the records applied; a changed name or location is sent to its unit, and the
     // "Restore Complete" box gives the counts and the ids not found. A file over the reader's

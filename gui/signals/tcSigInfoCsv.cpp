@@ -180,7 +180,10 @@ QByteArray tcSigInfoCsv::ToBytes() const
 
 int tcSigInfoCsv::Save(const char* path) const
 {
-    QSaveFile file(QString::fromLocal8Bit(path));
+    const QString name = QString::fromLocal8Bit(path);
+    if (IsNotPlainTarget(name))
+        return kSaveRefused;
+    QSaveFile file(name);
     const QByteArray bytes = ToBytes();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         qCWarning(lcApp, "Error: %s writing: %s", qPrintable(file.errorString()), path);

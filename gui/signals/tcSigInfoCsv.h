@@ -49,13 +49,16 @@ public:
 
     static constexpr int kLoadCannotOpen = -1;
     static constexpr int kLoadRefused = -2;
+    static constexpr int kSaveRefused = -2;
 
     // Appends a copy unless a record of the same type and id is there already.
     void Add(const tcSigInfoCsvRec& record);
     void Clear();
     const std::vector<tcSigInfoCsvRec>& Records() const { return m_records; }
 
-    // 0, or -1 when the file cannot be written; a file is replaced whole or not at all.
+    // 0, -1 when the file cannot be written, or kSaveRefused, with nothing written, when its name
+    // stands for something else than a plain file (IsNotPlainTarget), which the new file would
+    // replace. A file is replaced whole or not at all.
     [[nodiscard]] int Save(const char* path) const;
     // Empties the list, then reads the file; 0, kLoadCannotOpen when it cannot be opened, or
     // kLoadRefused when it is not a plain file or is over a limit (Refusal() says which). The list

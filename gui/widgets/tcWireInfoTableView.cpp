@@ -10,8 +10,8 @@
 #include "gui/widgets/tcWireSortFilterProxyModel.h"
 
 #include <QByteArrayList>
-#include <QFile>
 #include <QHeaderView>
+#include <QIODevice>
 #include <QStringList>
 
 #include <vector>
@@ -82,15 +82,13 @@ void tcWireInfoTableView::Fill()
     scrollToTop();
 }
 
-bool tcWireInfoTableView::SaveCsv(const QString& fileName, bool append, int trellId,
-                                  const QString& trellName) const
+bool tcWireInfoTableView::WriteCsv(QIODevice& out, bool withHeader, int trellId,
+                                   const QString& trellName) const
 {
-    QFile file(fileName);
-    const QIODevice::OpenMode mode = append ? QIODevice::Append : QIODevice::Truncate;
-    if (m_model == nullptr || !file.open(QIODevice::WriteOnly | QIODevice::Text | mode))
+    if (m_model == nullptr)
         return false;
     QByteArray text;
-    if (!append) {
+    if (withHeader) {
         QStringList header = {QStringLiteral("Trell Id"), QStringLiteral("Trell Name"),
                               QStringLiteral("Type")};
         for (int column = 0; column < tcModelWireInfo::kColumnCount; ++column)
@@ -105,5 +103,5 @@ bool tcWireInfoTableView::SaveCsv(const QString& fileName, bool append, int trel
             fields << m_model->DisplayText(row, column);
         text += CsvLine(fields);
     }
-    return file.write(text) == text.size() && file.flush();
+    return out.write(text) == text.size();
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QTableView>
 
+class QIODevice;
 class tcDbController;
 class tcHubReader;
 class tcModelWireInfo;
@@ -29,12 +30,12 @@ public:
     // has reported details for the direction. Without a current unit the table is empty.
     void Fill();
 
-    // Writes the rows in the model's order to the file: a header line first, or, with `append`,
-    // the rows alone at the end of the file. Every field is made inert for spreadsheets
-    // (CsvInertCell), then, when it holds a comma, quote or line break, quoted with inner quotes
-    // doubled. False when the file cannot be written; the text is UTF-8 with LF line ends.
-    [[nodiscard]] bool SaveCsv(const QString& fileName, bool append, int trellId,
-                               const QString& trellName) const;
+    // Writes the rows in the model's order to `out`, open for writing, after a header line when
+    // `withHeader`. Every field is made inert for spreadsheets (CsvInertCell), then, when it holds
+    // a comma, quote or line break, quoted with inner quotes doubled. False when not all of it was
+    // written; the text is UTF-8 with LF line ends.
+    [[nodiscard]] bool WriteCsv(QIODevice& out, bool withHeader, int trellId,
+                                const QString& trellName) const;
 
     // Null before SetDirection.
     const tcModelWireInfo* Model() const { return m_model; }

@@ -1,5 +1,6 @@
 #include "gui/pages/device/tcSqWireInfoDlg.h"
 
+#include "common/platform/PlainFile.h"
 #include "gui/comm/tcHubReader.h"
 #include "gui/widgets/tcAsker.h"
 #include "gui/widgets/tcModelWireInfo.h"
@@ -8,6 +9,7 @@
 
 #include "ui_tcSqWireInfoDlg.h"
 
+#include <QFile>
 #include <QPushButton>
 
 #include <vector>
@@ -107,14 +109,16 @@ void tcSqWireInfoDlg::save(const QString& path,
 {
     const int trellId = m_context.units.CurrentSquareId();
     const QString name = QString::fromStdString(m_context.units.GetSquareNameStd(trellId));
-    bool append = false;
-    for (const tcWireInfoTableView* table : tables) {
-        if (!table->SaveCsv(path, append, trellId, name)) {
-            static_cast<void>(Asker().Box(tcAsker::teBox::Warning, this,
-                                          QStringLiteral("Save As..."),
-                                          QStringLiteral("Could not write %1.").arg(path)));
-            return;
-        }
-        append = true;
+    QFile file;
+    const tcPlainFile::teOpen opened =
+        OpenPlainFile(file, path, QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
+    bool written = opened == tcPlainFile::teOpen::kOpened;
+    for (const tcWireInfoTableView* table : tables)
+        written = written && table->WriteCsv(file, table == tables.front(), trellId, name);
+    if (!written || !file.flush()) {
+        static_cast<void>(Asker().Box(tcAsker::teBox::Warning, this, QStringLiteral("Save As..."),
+                                      opened == tcPlainFile::teOpen::kNotPlain
+                                          ? NotPlainSaveText(path)
+                                          : QStringLiteral("Could not write %1.").arg(path)));
     }
 }

@@ -49,7 +49,7 @@ public slots:
 private:
     void show_row(const tcWireInfoTableView& view, const QModelIndex& index, int kind);
     // Writes the tables to one file, the first with the header line; tells the operator when it
-    // could not be written.
+    // could not be written, or was not as it is not a plain file (tcPlainFile).
     void save(const QString& path, const std::vector<const tcWireInfoTableView*>& tables);
 
     std::unique_ptr<Ui::tcSqWireInfoDlgClass> m_ui;

@@ -1,5 +1,6 @@
 #include "gui/signals/widgets/tcSigSDPDlg.h"
 
+#include "common/platform/PlainFile.h"
 #include "gui/appbase/LogCategories.h"
 #include "gui/appbase/PacketTimeText.h"
 #include "gui/appbase/tcAppGlobalBase.h"
@@ -92,6 +93,12 @@ void tcSigSDPDlg::slot_pushButton_save()
                      QStringLiteral("Text files (*.txt);;All files (*.*)"));
     if (path.isEmpty())
         return;
+    // The new file would take the place of a FIFO, a socket or a device of that name.
+    if (IsNotPlainTarget(path)) {
+        static_cast<void>(Asker().Box(tcAsker::teBox::Warning, this,
+                                      QStringLiteral("Save SDP to File"), NotPlainSaveText(path)));
+        return;
+    }
     QSaveFile file(path);
     const QByteArray bytes = (text + QLatin1Char('\n')).toUtf8();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(bytes) != bytes.size() ||

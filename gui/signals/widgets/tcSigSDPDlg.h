@@ -29,8 +29,8 @@ class tcSigSDPDlg : public QDialog
 
 public:
     // Reads the signal from the context's database and the units and clock from its units; saves
-    // into the preferences' data folder. A signal the database does not hold gives a dialog
-    // without tabs.
+    // into the preferences' data folder, never in the place of a name that is not a plain file
+    // (told in a box). A signal the database does not hold gives a dialog without tabs.
     tcSigSDPDlg(const tcPageContext& context, uint32_t sourceId, QWidget* parent = nullptr);
     ~tcSigSDPDlg() override;
 

@@ -4,12 +4,14 @@
 // filter settings across a restart.
 #include "gui/monitoring/tcSysLogDlg.h"
 
+#include "common/platform/PlainFile.h"
 #include "gui/comm/tcSquare.h"
 #include "gui/monitoring/tcLogModel.h"
 #include "gui/monitoring/tcSysLogZipDlg.h"
 #include "gui/monitoring/tcTridSortFilterProxyModel.h"
 #include "gui/widgets/tcPrefManager.h"
 #include "tests/support/PythonCsv.h"
+#include "tests/support/WriterlessFifo.h"
 #include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcFindChild.h"
 #include "tests/support/tcOffscreenLimitsDropped.h"
@@ -69,6 +71,8 @@ private slots:
     void selectedCopiesSkipHiddenColumns();
     void savedCellsAreInert();
     void cancelledSaveWritesNothing();
+    void saveRefusesAFifoAtOnce_data();
+    void saveRefusesAFifoAtOnce();
     void markLineFitsTheDatagram_data();
     void markLineFitsTheDatagram();
     void markAsksAndSends();
@@ -568,6 +572,37 @@ void tst_tcSysLogDlg::cancelledSaveWritesNothing()
     m_asker->m_files << m_dir.filePath(QStringLiteral("no/such/folder/x.log"));
     m_page->slot_save_to_file();
     QCOMPARE(m_asker->m_boxes.size(), 0);
+}
+
+void tst_tcSysLogDlg::saveRefusesAFifoAtOnce_data()
+{
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("all") << false << "Save log as text file";
+    QTest::newRow("selected") << true << "Save selection as text file";
+}
+
+// A FIFO without a reader chosen to save to: refused at once with a box naming it, left in place.
+void tst_tcSysLogDlg::saveRefusesAFifoAtOnce()
+{
+    QFETCH(bool, selected);
+    QFETCH(QString, caption);
+    Add(2);
+    m_page->slot_update_timer();
+    m_page->slot_select_all();
+    const tcWriterlessFifo fifo(
+        m_dir.filePath(QStringLiteral("fifo-%1.log").arg(QTest::currentDataTag())));
+    QVERIFY(fifo.IsMade());
+    m_asker->m_files << fifo.Path();
+    if (selected)
+        m_page->slot_save_selected_to_file();
+    else
+        m_page->slot_save_to_file();
+    QVERIFY(!fifo.Released());
+    QVERIFY(fifo.IsInPlace());
+    QCOMPARE(m_asker->BoxTexts(), QStringList{NotPlainSaveText(fifo.Path())});
+    QCOMPARE(m_asker->LastBox().kind, tcAsker::teBox::Warning);
+    QCOMPARE(m_asker->LastBox().title, caption);
 }
 
 void tst_tcSysLogDlg::markLineFitsTheDatagram_data()

@@ -4,6 +4,7 @@
 #include "gui/monitoring/tcSystemViewDlg.h"
 
 #include "common/core/TextHelpers.h"
+#include "common/platform/PlainFile.h"
 #include "gui/monitoring/tcSysViewPage.h"
 #include "gui/monitoring/tcSysViewTable.h"
 #include "gui/monitoring/tcSysViewTabs.h"
@@ -12,6 +13,7 @@
 #include "gui/monitoring/tcTrellStatusModel.h"
 #include "gui/widgets/tcPrefManager.h"
 #include "tests/support/PythonCsv.h"
+#include "tests/support/WriterlessFifo.h"
 #include "tests/support/tcOffscreenLimitsDropped.h"
 #include "tests/support/tcScriptedAsker.h"
 #include "tests/support/tcSysViewFixture.h"
@@ -58,6 +60,7 @@ private slots:
     void saveSelected_data();
     void saveSelected();
     void saveWritesNothingWhenCancelledOrUnopenable();
+    void saveRefusesAFifoAtOnce();
     void contextMenuCopiesToTheClipboard();
     void currentRowRendersIntoTheDetailsPane();
     void detailsButtonAndSplitter();
@@ -311,6 +314,21 @@ void tst_tcSystemViewDlg::saveWritesNothingWhenCancelledOrUnopenable()
     table.SaveAll();
     QVERIFY(!QFile::exists(m_dir.path() + "/missing/out.csv"));
     QVERIFY(m_asker->m_boxes.isEmpty());
+}
+
+// A FIFO without a reader chosen to save to: refused at once with a box naming it, left in place.
+void tst_tcSystemViewDlg::saveRefusesAFifoAtOnce()
+{
+    const auto view = MakeView();
+    const tcWriterlessFifo fifo(m_dir.filePath("fifo.csv"));
+    QVERIFY(fifo.IsMade());
+    m_asker->m_files << fifo.Path();
+    view->Page(0)->Table().SaveAll();
+    QVERIFY(!fifo.Released());
+    QVERIFY(fifo.IsInPlace());
+    QCOMPARE(m_asker->BoxTexts(), QStringList{NotPlainSaveText(fifo.Path())});
+    QCOMPARE(m_asker->LastBox().kind, tcAsker::teBox::Warning);
+    QCOMPARE(m_asker->LastBox().title, QStringLiteral("Save As..."));
 }
 
 void tst_tcSystemViewDlg::contextMenuCopiesToTheClipboard()

@@ -167,23 +167,33 @@ void tst_tcSigInfoActions::exportIsReadByPython()
 void tst_tcSigInfoActions::exportNotWritten_data()
 {
     QTest::addColumn<QString>("file");
+    // A FIFO without a reader made under that name first.
+    QTest::addColumn<bool>("fifo");
     // The box, %1 the path chosen; empty for none.
     QTest::addColumn<QString>("box");
-    QTest::newRow("chooser cancelled") << QString() << QString();
-    QTest::newRow("folder missing") << "missing/signals.csv"
-                                    << "Writing signal info file failed.\n\n%1";
+    QTest::newRow("chooser cancelled") << QString() << false << QString();
+    QTest::newRow("folder missing")
+        << "missing/signals.csv" << false << "Writing signal info file failed.\n\n%1";
+    QTest::newRow("FIFO, refused at once and left in place")
+        << "fifo.csv" << true << NotPlainSaveText(QStringLiteral("%1"));
 }
 
-// A cancelled chooser does nothing; a file that cannot be written is told.
+// A cancelled chooser does nothing; a file that cannot be written, or is not a plain file, is told.
 void tst_tcSigInfoActions::exportNotWritten()
 {
     QFETCH(QString, file);
+    QFETCH(bool, fifo);
     QFETCH(QString, box);
 
     const QString path = file.isEmpty() ? QString() : Path(file);
-    m_asker->m_files = QStringList{path};
-    if (!file.isEmpty())
+    std::unique_ptr<tcWriterlessFifo> target;
+    if (fifo) {
+        target = std::make_unique<tcWriterlessFifo>(path);
+        QVERIFY(target->IsMade());
+    } else if (!file.isEmpty()) {
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error: .* writing: "));
+    }
+    m_asker->m_files = QStringList{path};
     m_actions->Export();
 
     QCOMPARE(m_asker->BoxTexts(), box.isEmpty() ? QStringList() : QStringList{box.arg(path)});
@@ -191,7 +201,12 @@ void tst_tcSigInfoActions::exportNotWritten()
         QCOMPARE(m_asker->LastBox().kind, tcAsker::teBox::Warning);
         QCOMPARE(m_asker->LastBox().title, QStringLiteral("Signal Info Export"));
     }
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System),
+             fifo ? QStringList{file} : QStringList());
+    if (fifo) {
+        QVERIFY(target->IsInPlace());
+        QVERIFY(!target->Released());
+    }
 }
 
 // The export read back with one destination renamed: the owning unit alone is sent one message 3

@@ -15,11 +15,10 @@
 #include "tests/support/tcTestPageContext.h"
 
 #include <QAbstractItemModelTester>
+#include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QHeaderView>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <vector>
@@ -80,12 +79,6 @@ QStringList Column(const QAbstractItemModel& model, int column)
     return texts;
 }
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
 } // namespace
 
 class tst_tcWireInfoTableView : public QObject
@@ -107,7 +100,7 @@ private slots:
     void sorting();
     void fillFromTheCurrentUnit();
     void saveCsv();
-    void unwritableFile();
+    void unwritableDevice();
     void tableImage();
 
 private:
@@ -424,10 +417,10 @@ void tst_tcWireInfoTableView::saveCsv()
     // Sorting on screen leaves the file's order alone.
     sources.sortByColumn(tcModelWireInfo::kColCircuit, Qt::DescendingOrder);
 
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("wires.csv"));
-    QVERIFY(sources.SaveCsv(path, false, kUnit, QStringLiteral("Studio, A")));
-    QVERIFY(destinations.SaveCsv(path, true, kUnit, QStringLiteral("-Studio")));
+    QBuffer both;
+    QVERIFY(both.open(QIODevice::WriteOnly));
+    QVERIFY(sources.WriteCsv(both, true, kUnit, QStringLiteral("Studio, A")));
+    QVERIFY(destinations.WriteCsv(both, false, kUnit, QStringLiteral("-Studio")));
     const QByteArray expected =
         "Trell Id,Trell Name,Type,Card,Circuit,Details,Wire,Sig Id,Width,Assigned\n"
         "5,\"Studio, A\",Src,0,1,,Mic Input 2,01400001,Mono,\"First, Second\"\n"
@@ -436,23 +429,29 @@ void tst_tcWireInfoTableView::saveCsv()
         "5,\"Studio, A\",Src,0,3,''patched,Mic Input 4,,,<free>\n"
         "5,'-Studio,Dst,0,0,-6.0,Output 1 LT,,,<free>\n"
         "5,'-Studio,Dst,0,1,'=SUM(A1),Output 1 RT,,,<free>\n";
-    QCOMPARE(ReadAll(path), expected);
+    QCOMPARE(both.data(), expected);
 
-    // A new file replaces what was there.
-    QVERIFY(destinations.SaveCsv(path, false, kUnit, QStringLiteral("Studio")));
-    QCOMPARE(ReadAll(path).count('\n'), 3);
+    // The header line goes first when asked for.
+    QBuffer alone;
+    QVERIFY(alone.open(QIODevice::WriteOnly));
+    QVERIFY(destinations.WriteCsv(alone, true, kUnit, QStringLiteral("Studio")));
+    QVERIFY(alone.data().startsWith("Trell Id,Trell Name,Type,"));
+    QCOMPARE(alone.data().count('\n'), 3);
 }
 
-void tst_tcWireInfoTableView::unwritableFile()
+void tst_tcWireInfoTableView::unwritableDevice()
 {
     AddUnitWithSignals();
     tcWireInfoTableView sources;
     sources.SetDirection(Context(), kSources);
     sources.Fill();
-    QTemporaryDir folder;
-    QVERIFY(!sources.SaveCsv(folder.filePath(QStringLiteral("missing/wires.csv")), false, kUnit,
-                             QStringLiteral("Studio")));
-    QVERIFY(!sources.SaveCsv(folder.path(), true, kUnit, QStringLiteral("Studio")));
+    // Not open, then open only to be read.
+    QBuffer device;
+    QTest::ignoreMessage(QtWarningMsg, "QIODevice::write (QBuffer): device not open");
+    QVERIFY(!sources.WriteCsv(device, true, kUnit, QStringLiteral("Studio")));
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    QTest::ignoreMessage(QtWarningMsg, "QIODevice::write (QBuffer): ReadOnly device");
+    QVERIFY(!sources.WriteCsv(device, false, kUnit, QStringLiteral("Studio")));
 }
 
 void tst_tcWireInfoTableView::tableImage()

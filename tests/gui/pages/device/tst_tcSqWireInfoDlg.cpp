@@ -1,11 +1,13 @@
 #include "gui/pages/device/tcSqWireInfoDlg.h"
 
 #include "common/core/SignalId.h"
+#include "common/platform/PlainFile.h"
 #include "gui/comm/tcSquare.h"
 #include "gui/widgets/tcModelWireInfo.h"
 #include "gui/widgets/tcWireInfoTableView.h"
 #include "tests/support/DbTestFixture.h"
 #include "tests/support/PythonCsv.h"
+#include "tests/support/WriterlessFifo.h"
 #include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcFindChild.h"
 #include "tests/support/tcScreenChecks.h"
@@ -86,6 +88,7 @@ private slots:
     void saves();
     void cancelledSaveWritesNothing();
     void unwritableFileIsReported();
+    void fifoIsRefusedAtOnce();
     void pageImage();
 
 private:
@@ -278,6 +281,21 @@ void tst_tcSqWireInfoDlg::unwritableFileIsReported()
     QCOMPARE(m_asker->m_boxes.size(), 1);
     QCOMPARE(m_asker->LastBox().kind, tcAsker::teBox::Warning);
     QCOMPARE(m_asker->LastBox().text, QStringLiteral("Could not write %1.").arg(path));
+}
+
+// A FIFO without a reader chosen to save both tables to: refused at once with a box naming it,
+// left in place.
+void tst_tcSqWireInfoDlg::fifoIsRefusedAtOnce()
+{
+    const tcWriterlessFifo fifo(m_folder.filePath(QStringLiteral("fifo.csv")));
+    QVERIFY(fifo.IsMade());
+    m_asker->m_files << fifo.Path();
+    QTest::mouseClick(&Button("pushButton_saveBoth"), Qt::LeftButton);
+    QVERIFY(!fifo.Released());
+    QVERIFY(fifo.IsInPlace());
+    QCOMPARE(m_asker->BoxTexts(), QStringList{NotPlainSaveText(fifo.Path())});
+    QCOMPARE(m_asker->LastBox().kind, tcAsker::teBox::Warning);
+    QCOMPARE(m_asker->LastBox().title, QStringLiteral("Save As..."));
 }
 
 void tst_tcSqWireInfoDlg::pageImage()

@@ -1,11 +1,13 @@
 #include "gui/signals/widgets/tcSigSDPDlg.h"
 
 #include "common/core/SignalId.h"
+#include "common/platform/PlainFile.h"
 #include "gui/comm/tcSquareManager.h"
 #include "gui/signals/tcMimeSignal.h"
 #include "gui/signals/tcSigSDP.h"
 #include "gui/signals/widgets/tcMimeFieldMenu.h"
 #include "tests/support/DbTestFixture.h"
+#include "tests/support/WriterlessFifo.h"
 #include "tests/support/tcScriptedAsker.h"
 #include "tests/support/tcTestPageContext.h"
 
@@ -46,6 +48,7 @@ private slots:
         m_fixture.Reset();
         m_asker.m_files.clear();
         m_asker.m_fileCaptions.clear();
+        m_asker.m_boxes.clear();
         m_fixture.m_app.set_sig_dotted(true);
     }
     void cleanupTestCase()
@@ -55,6 +58,7 @@ private slots:
     }
 
     void aTabPerStreamCopiedAndSaved();
+    void saveRefusesAFifo();
     void unknownSourceHasNoTabs();
     void menuOfChoices();
 
@@ -105,6 +109,25 @@ void tst_tcSigSDPDlg::aTabPerStreamCopiedAndSaved()
     dialog.findChild<QPushButton*>("pushButton_save")->click();
     QCOMPARE(m_asker.m_fileCaptions, QStringList{"Save SDP to File"});
     QCOMPARE(QString::fromUtf8(ReadAll(path)), dialog.Texts()[1] + "\n");
+}
+
+// A FIFO without a reader chosen to save to: refused with a box naming it, not replaced.
+void tst_tcSigSDPDlg::saveRefusesAFifo()
+{
+    QVERIFY(InsertRow(kSources, SignalRow(kSource, {{"Name", "Mic 1"}})));
+    QVERIFY(InsertRow("Streams", StreamRow(1, kSource, 0, {{"Stream", 0xEF010200u}})));
+    tcSigSDPDlg dialog(TestPageContext(m_hub, m_fixture.m_app), kSource);
+    QCOMPARE(dialog.Tabs()->count(), 1);
+    QTemporaryDir dir;
+    const tcWriterlessFifo fifo(dir.filePath("stream.sdp"));
+    QVERIFY(fifo.IsMade());
+    m_asker.m_files = QStringList{fifo.Path()};
+    dialog.findChild<QPushButton*>("pushButton_save")->click();
+    QVERIFY(fifo.IsInPlace());
+    QVERIFY(!fifo.Released());
+    QCOMPARE(m_asker.BoxTexts(), QStringList{NotPlainSaveText(fifo.Path())});
+    QCOMPARE(m_asker.LastBox().kind, tcAsker::teBox::Warning);
+    QCOMPARE(m_asker.LastBox().title, QStringLiteral("Save SDP to File"));
 }
 
 void tst_tcSigSDPDlg::unknownSourceHasNoTabs()
