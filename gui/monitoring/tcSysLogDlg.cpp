@@ -8,6 +8,7 @@
 #include "gui/monitoring/tcSysLogFilterDlg.h"
 #include "gui/monitoring/tcSysLogZipDlg.h"
 #include "gui/monitoring/tcTridSortFilterProxyModel.h"
+#include "gui/widgets/ChosenSaveFile.h"
 #include "gui/widgets/tcAsker.h"
 #include "gui/widgets/tcPrefManager.h"
 #include "gui/widgets/tcSideBySideColumns.h"
@@ -455,14 +456,8 @@ void tcSysLogDlg::save_text(const QString& caption, const QString& suffix, const
     if (path.isEmpty())
         return;
     QFile file;
-    const tcPlainFile::teOpen opened =
-        OpenPlainFile(file, path, QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
-    // A name that is not a plain file would hold the window in its open or swallow the text.
-    if (opened == tcPlainFile::teOpen::kNotPlain)
-        static_cast<void>(
-            Asker().Box(tcAsker::teBox::Warning, this, caption, NotPlainSaveText(path)));
     // A file that cannot be opened is skipped without a word, as the operator chose it.
-    if (opened != tcPlainFile::teOpen::kOpened)
+    if (OpenChosenSaveFile(this, caption, file, path) != tcPlainFile::teOpen::kOpened)
         return;
     file.write(text.toUtf8());
 }

@@ -2,6 +2,7 @@
 
 #include "common/core/TextHelpers.h"
 #include "common/platform/PlainFile.h"
+#include "gui/widgets/ChosenSaveFile.h"
 #include "gui/widgets/tcAsker.h"
 
 #include <QApplication>
@@ -105,12 +106,7 @@ void tcSysViewTable::SaveText(const QString& text)
     if (path.isEmpty())
         return;
     QFile file;
-    const tcPlainFile::teOpen opened =
-        OpenPlainFile(file, path, QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
-    if (opened == tcPlainFile::teOpen::kNotPlain)
-        static_cast<void>(
-            Asker().Box(tcAsker::teBox::Warning, this, caption, NotPlainSaveText(path)));
-    if (opened != tcPlainFile::teOpen::kOpened)
+    if (OpenChosenSaveFile(this, caption, file, path) != tcPlainFile::teOpen::kOpened)
         return;
     QTextStream stream(&file);
     stream << text;
