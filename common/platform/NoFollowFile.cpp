@@ -1,7 +1,8 @@
 #include "common/platform/NoFollowFile.h"
 
+#include "common/platform/PlainFile.h"
+
 #include <fcntl.h>
-#include <unistd.h>
 
 bool OpenNoFollow(QFile& file, const QString& path, QIODevice::OpenMode mode)
 {
@@ -11,11 +12,5 @@ bool OpenNoFollow(QFile& file, const QString& path, QIODevice::OpenMode mode)
     if (mode & QIODevice::Truncate)
         flags |= O_TRUNC;
     const int fd = ::open(QFile::encodeName(path).constData(), flags, 0644);
-    if (fd < 0)
-        return false;
-    if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
-    return true;
+    return fd >= 0 && OpenOnDescriptor(file, fd, mode);
 }

@@ -92,8 +92,11 @@ tcPlainFile::teOpen tcPlainFile::Open(const QString& path, QIODevice::OpenMode m
 bool tcPlainFile::MoveInto(QFile& file, QIODevice::OpenMode mode)
 {
     const int fd = std::exchange(m_fd, -1);
-    if (fd < 0)
-        return false;
+    return fd >= 0 && OpenOnDescriptor(file, fd, mode);
+}
+
+bool OpenOnDescriptor(QFile& file, int fd, QIODevice::OpenMode mode)
+{
     if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return false;

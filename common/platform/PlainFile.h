@@ -48,6 +48,10 @@ private:
     int m_fd = -1;
 };
 
+// Hands an open descriptor to `file`, opened with `mode`, which closes it when it closes; false,
+// with the descriptor closed, when `file` refuses it. Either way the caller holds it no more.
+[[nodiscard]] bool OpenOnDescriptor(QFile& file, int fd, QIODevice::OpenMode mode);
+
 // Opens `path` into `file` with `mode` as tcPlainFile does; `file` needs no name.
 [[nodiscard]] tcPlainFile::teOpen OpenPlainFile(QFile& file, const QString& path,
                                                 QIODevice::OpenMode mode = QIODevice::ReadOnly);
