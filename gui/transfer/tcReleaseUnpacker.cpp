@@ -14,6 +14,7 @@
 #include <QTextDecoder>
 #include <QTimer>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -170,8 +171,7 @@ void tcReleaseUnpacker::Prepare(const QString& updatesFolder, tcPlainFile archiv
     });
 }
 
-bool tcReleaseUnpacker::StartThreadStep(
-    const std::function<void(const std::atomic<bool>& stopping)>& work)
+bool tcReleaseUnpacker::StartThreadStep(const tcBackgroundTask::tfWork& work)
 {
     const bool started =
         m_task->Start([hold = m_threadStepHold, work](const std::atomic<bool>& stopping) {

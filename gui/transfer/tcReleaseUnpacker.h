@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/platform/PlainFile.h"
+#include "gui/transfer/tcBackgroundTask.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -8,13 +9,11 @@
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 
 class QTextDecoder;
 class QTimer;
-class tcBackgroundTask;
 class tcReleaseHasher;
 class tcReleaseListing;
 class tcReleaseSearch;
@@ -148,7 +147,7 @@ private:
     bool FailWith(const QString& errors);
     // Runs `work` on the task's thread behind the test hold; false, with the step failed, while a
     // stopped step's thread still runs.
-    bool StartThreadStep(const std::function<void(const std::atomic<bool>& stopping)>& work);
+    bool StartThreadStep(const tcBackgroundTask::tfWork& work);
     void FinishStep(bool failed, const QString& reason);
     void StopProgram();
     void CheckNextRelease();

@@ -36,12 +36,17 @@ inline QByteArray ReadFolderFiles(const QString& folder)
     return all;
 }
 
-inline bool WriteBytes(const QString& path, const std::vector<uint8_t>& bytes)
+// The file made or emptied, then all of `bytes` written.
+[[nodiscard]] inline bool WriteBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly) &&
-           file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) ==
-               qint64(bytes.size());
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+[[nodiscard]] inline bool WriteBytes(const QString& path, const std::vector<uint8_t>& bytes)
+{
+    return WriteBytes(path,
+                      QByteArray(reinterpret_cast<const char*>(bytes.data()), int(bytes.size())));
 }
 
 // The permission bits, or -1 when there is no such file.

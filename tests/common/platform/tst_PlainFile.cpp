@@ -3,6 +3,7 @@
 // writer or a reader, a device, a socket or a link to one is refused at once, unread and unwritten;
 // a missing file cannot be read, and is made to be written.
 #include "common/platform/PlainFile.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/WriterlessFifo.h"
 
 #include <QTemporaryDir>
@@ -79,11 +80,8 @@ void tst_PlainFile::opensOnlyPlainFiles()
     QFETCH(QString, name);
     QFETCH(int, opened);
     QTemporaryDir dir;
-    QFile plainFile(dir.filePath("plain.txt"));
-    QVERIFY(plainFile.open(QIODevice::WriteOnly) && plainFile.write("line one\r\nline two\n") > 0);
-    plainFile.close();
-    QFile empty(dir.filePath("empty.txt"));
-    QVERIFY(empty.open(QIODevice::WriteOnly));
+    QVERIFY(WriteBytes(dir.filePath("plain.txt"), "line one\r\nline two\n"));
+    QVERIFY(WriteBytes(dir.filePath("empty.txt"), QByteArray()));
     QVERIFY(QDir(dir.path()).mkdir("folder"));
     const tcWriterlessFifo fifo(dir.filePath("fifo"));
     QVERIFY(fifo.IsMade());
@@ -147,9 +145,7 @@ void tst_PlainFile::writesOnlyPlainFiles()
     QFETCH(int, opened);
     QFETCH(QByteArray, after);
     QTemporaryDir dir;
-    QFile old(dir.filePath("plain.txt"));
-    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old\n") == 4);
-    old.close();
+    QVERIFY(WriteBytes(dir.filePath("plain.txt"), "old\n"));
     QVERIFY(QDir(dir.path()).mkdir("folder"));
     const tcWriterlessFifo fifo(dir.filePath("fifo"));
     QVERIFY(fifo.IsMade());
@@ -192,9 +188,7 @@ void tst_PlainFile::readsTheFileCheckedWhateverTakesItsName()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("chosen.csv");
-    QFile write(path);
-    QVERIFY(write.open(QIODevice::WriteOnly) && write.write("checked") == 7);
-    write.close();
+    QVERIFY(WriteBytes(path, "checked"));
     QFile file;
     QCOMPARE(OpenPlainFile(file, path), tcPlainFile::teOpen::kOpened);
     QVERIFY(QFile::remove(path));
@@ -216,9 +210,7 @@ void tst_PlainFile::movedIntoAQFileOnce()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("once.txt");
-    QFile write(path);
-    QVERIFY(write.open(QIODevice::WriteOnly) && write.write("once") == 4);
-    write.close();
+    QVERIFY(WriteBytes(path, "once"));
     tcPlainFile first;
     QCOMPARE(first.Open(path), tcPlainFile::teOpen::kOpened);
     tcPlainFile moved(std::move(first));

@@ -8,6 +8,7 @@
 #include "gui/config/dialogs/tcConfigManagerDialogs.h"
 #include "gui/config/tcConfigManager.h"
 #include "gui/db/tcDbController.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/tcBackRestRun.h"
 #include "tests/support/tcFakeHubReader.h"
 #include "tests/support/tcFindChild.h"
@@ -35,8 +36,6 @@
 
 #include <memory>
 
-#include <sys/stat.h>
-
 namespace {
 
 const QString kProgress = QStringLiteral("tcSysBackRestAllTrells");
@@ -52,21 +51,6 @@ const char* const kSectionLines[] = {"Salvos",
                                      "SNMP Info Settings",
                                      "Trell Display Settings",
                                      "Front Panel Passcode"};
-
-// The permission bits of the file or folder; -1 when it is not there.
-int Mode(const QString& path)
-{
-    struct stat status = {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return -1;
-    return int(status.st_mode & 0777);
-}
-
-bool WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 } // namespace
 
@@ -290,7 +274,7 @@ void tst_tcSysConfigDlg::folderButtons()
 void tst_tcSysConfigDlg::folderMenuAndRestoreNeedAFolder()
 {
     const QString file = QDir(Folder()).filePath(QStringLiteral("loose.dat"));
-    QVERIFY(WriteFile(file, "x"));
+    QVERIFY(WriteBytes(file, "x"));
     m_page->RefreshFolderView();
     Button("pushButton_Restore").click();
     QCOMPARE(m_asker->m_boxes.size(), 0);
@@ -445,7 +429,7 @@ void tst_tcSysConfigDlg::unitFilesAreNamedByPaddedId()
     QVERIFY(QDir().mkpath(folder));
     for (const char* name :
          {"full_trell_config_0007.dat", "full_trell_config_009.dat", "full_trell_config_12345.dat"})
-        QVERIFY(WriteFile(QDir(folder).filePath(QLatin1String(name)), "x"));
+        QVERIFY(WriteBytes(QDir(folder).filePath(QLatin1String(name)), "x"));
     QVERIFY(SetCurrentEntry(folder));
     m_asker->m_boxAnswers = {QMessageBox::Yes};
     ExpectProgress();

@@ -3,6 +3,7 @@
 #include "common/core/SignalId.h"
 #include "common/core/TextHelpers.h"
 #include "gui/signals/tcSigUserInfoListener.h"
+#include "tests/support/FileBytes.h"
 
 #include <QtTest>
 
@@ -17,12 +18,6 @@ QByteArray ReadAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 QByteArray Document(const QByteArray& body)
@@ -208,7 +203,7 @@ void tst_tcSigUserInfo::brokenFileIsKeptAndNotOverwritten()
     QCOMPARE(info->SaveDocument(), 0);
     const QByteArray whole = ReadAll(FilePath());
     const QByteArray truncated = whole.left(whole.size() / 2);
-    QVERIFY(WriteAll(FilePath(), truncated));
+    QVERIFY(WriteBytes(FilePath(), truncated));
 
     info = Make();
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Parse error at line .*"));
@@ -234,14 +229,14 @@ void tst_tcSigUserInfo::brokenFileIsKeptAndNotOverwritten()
 void tst_tcSigUserInfo::externalEntityIsNeverRead()
 {
     const QByteArray secret = "<src id=\"3.0.0.5\" info=\"SECRET\"/>";
-    QVERIFY(WriteAll(m_dir->filePath("secret.txt"), secret));
-    QVERIFY(WriteAll(m_dir->filePath("secret.dtd"),
-                     "<!ENTITY inner \"<src id='3.0.0.6' info='SECRET'/>\">"));
+    QVERIFY(WriteBytes(m_dir->filePath("secret.txt"), secret));
+    QVERIFY(WriteBytes(m_dir->filePath("secret.dtd"),
+                       "<!ENTITY inner \"<src id='3.0.0.6' info='SECRET'/>\">"));
     const QByteArray general =
         "<?xml version=\"1.0\"?>\n<!DOCTYPE tlnx_sig_userinfo [<!ENTITY ext SYSTEM "
         "\"secret.txt\">]>\n<tlnx_sig_userinfo>&ext;<src id=\"3.0.0.17\" info=\"mine\"/>"
         "</tlnx_sig_userinfo>\n";
-    QVERIFY(WriteAll(FilePath(), general));
+    QVERIFY(WriteBytes(FilePath(), general));
     tcSigUserInfo* info = Make();
     QCOMPARE(info->Load(), 0);
     QVERIFY(!QString(info->GetSrcInfo(MakeSigId(3, 0, 0, 5)).c_str()).contains("SECRET"));
@@ -251,7 +246,7 @@ void tst_tcSigUserInfo::externalEntityIsNeverRead()
         "<?xml version=\"1.0\"?>\n<!DOCTYPE tlnx_sig_userinfo [<!ENTITY % p SYSTEM "
         "\"secret.dtd\"> %p;]>\n<tlnx_sig_userinfo><src id=\"3.0.0.17\" info=\"mine\"/>"
         "&inner;</tlnx_sig_userinfo>\n";
-    QVERIFY(WriteAll(FilePath(), parameter));
+    QVERIFY(WriteBytes(FilePath(), parameter));
     info = Make();
     QCOMPARE(info->Load(), 0);
     QVERIFY(info->GetSrcInfo(MakeSigId(3, 0, 0, 6)).Length() == 0);
@@ -262,7 +257,7 @@ void tst_tcSigUserInfo::aFailedSaveKeepsTheChangesMarked()
 {
     // The folder is a plain file, so nothing can be written in it.
     const QString plain = m_dir->filePath("plain");
-    QVERIFY(WriteAll(plain, "x"));
+    QVERIFY(WriteBytes(plain, "x"));
     m_info = std::make_unique<tcSigUserInfo>([plain] { return plain; });
     m_info->SetDefaultFileName();
     m_info->SetSrcInfo(kSrc, "text");

@@ -2,6 +2,7 @@
 
 #include "common/core/SignalId.h"
 #include "common/core/TextHelpers.h"
+#include "tests/support/FileBytes.h"
 
 #include <QtTest>
 
@@ -16,12 +17,6 @@ QByteArray ReadAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 QByteArray Document(const QByteArray& body)
@@ -200,9 +195,9 @@ void tst_tcSysMeterInfo::reading()
     QFETCH(bool, loadFailed);
     QFETCH(QStringList, expected);
     if (!file.isNull())
-        QVERIFY(WriteAll(FilePath(), file));
+        QVERIFY(WriteBytes(FilePath(), file));
     if (!backup.isNull())
-        QVERIFY(WriteAll(FilePath() + ".3", backup));
+        QVERIFY(WriteBytes(FilePath() + ".3", backup));
     if (loadFailed || (!file.isNull() && !backup.isNull())) {
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Parse error at line .*"));
         QTest::ignoreMessage(QtWarningMsg,
@@ -269,7 +264,7 @@ void tst_tcSysMeterInfo::brokenFileIsLeftUntilTheOperatorChangesIt()
     QCOMPARE(info->Save(), 0);
     const QByteArray whole = ReadAll(FilePath());
     const QByteArray truncated = whole.left(whole.size() / 2);
-    QVERIFY(WriteAll(FilePath(), truncated));
+    QVERIFY(WriteBytes(FilePath(), truncated));
 
     info = Make();
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Parse error at line .*"));
@@ -296,7 +291,7 @@ void tst_tcSysMeterInfo::aFailedSaveIsAWarning()
 {
     // The folder is a plain file, so nothing can be written in it.
     const QString plain = m_dir->filePath("plain");
-    QVERIFY(WriteAll(plain, "x"));
+    QVERIFY(WriteBytes(plain, "x"));
     m_info = std::make_unique<tcSysMeterInfo>([plain] { return plain; });
     QCOMPARE(m_info->Load(), -1);
     m_info->SetMeter(kSrc, 0, kTrellSig);

@@ -3,6 +3,7 @@
 // that are no plain file.
 #include "common/platform/PlainFile.h"
 #include "gui/transfer/WavCheck.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/WavBytes.h"
 #include "tests/support/WriterlessFifo.h"
 
@@ -69,12 +70,6 @@ QString Check(const QByteArray& bytes)
     if (!buffer.open(QIODevice::ReadOnly))
         return QStringLiteral("<buffer>");
     return CheckWavDevice(buffer, kPath);
-}
-
-[[nodiscard]] bool WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 } // namespace
@@ -236,14 +231,14 @@ void tst_WavCheck::fileSizeAndOpen()
     QVERIFY(dir.isValid());
 
     const QString good = dir.filePath(QStringLiteral("good.wav"));
-    QVERIFY(WriteFile(good, CanonicalWav({}, 1000)));
+    QVERIFY(WriteBytes(good, CanonicalWav({}, 1000)));
     quint64 size = 7;
     QCOMPARE(CheckWavFile(good, size), QString());
     QCOMPARE(size, quint64(1044));
 
     // The size is known whatever the checks find once the file is open.
     const QString slow = dir.filePath(QStringLiteral("slow.wav"));
-    QVERIFY(WriteFile(slow, CanonicalWav(Format(1, 2, 22050, 16), 10)));
+    QVERIFY(WriteBytes(slow, CanonicalWav(Format(1, 2, 22050, 16), 10)));
     QCOMPARE(CheckWavFile(slow, size), Rate(22050).replace(kPath, slow));
     QCOMPARE(size, quint64(54));
 
@@ -268,7 +263,7 @@ void tst_WavCheck::sizePast4GiB()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("long.wav"));
-    QVERIFY(WriteFile(path, CanonicalWav()));
+    QVERIFY(WriteBytes(path, CanonicalWav()));
     const qint64 length = (qint64(1) << 32) + 44;
     {
         QFile file(path);

@@ -34,12 +34,6 @@ QByteArray RandomBytes(int size, quint32 seed)
     return bytes;
 }
 
-[[nodiscard]] bool WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 QByteArray Bytes(const std::vector<uint8_t>& bytes)
 {
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()));
@@ -168,7 +162,7 @@ bool tst_tcSysUpdateFileWorker::StartUnit(int unitId, quint32 flags2)
 QString tst_tcSysUpdateFileWorker::Release(int size, quint32 seed, const QString& name)
 {
     const QString path = m_dir->filePath(name);
-    if (!WriteFile(path, RandomBytes(size, seed)))
+    if (!WriteBytes(path, RandomBytes(size, seed)))
         return QString();
     return path;
 }

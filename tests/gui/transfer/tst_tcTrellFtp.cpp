@@ -28,12 +28,6 @@ QByteArray RandomBytes(int size)
     return bytes;
 }
 
-[[nodiscard]] bool WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 QByteArray ReadFile(const QString& path)
 {
     QFile file(path);
@@ -116,7 +110,7 @@ void tst_tcTrellFtp::putGetDeleteRunInOrder()
     const QByteArray content = RandomBytes(5 * 1024 * 1024);
     const QString source = m_local->filePath(QStringLiteral("source.bin"));
     const QString fetched = m_local->filePath(QStringLiteral("fetched.bin"));
-    QVERIFY(WriteFile(source, content));
+    QVERIFY(WriteBytes(source, content));
 
     tcTrellFtp ftp;
     ftp.setIpAddr(QStringLiteral("127.0.0.1"));
@@ -168,7 +162,7 @@ void tst_tcTrellFtp::serverStoppedMidTransferUsesEveryRetry()
     // Slow enough that the server is still sending when it is killed.
     QVERIFY(StartServer(256 * 1024));
     const QString source = m_local->filePath(QStringLiteral("source.bin"));
-    QVERIFY(WriteFile(source, RandomBytes(5 * 1024 * 1024)));
+    QVERIFY(WriteBytes(source, RandomBytes(5 * 1024 * 1024)));
 
     tcDebugCapture capture;
     tcTrellFtp ftp;
@@ -212,7 +206,7 @@ void tst_tcTrellFtp::passiveAnswerAlreadyInStartsTheDataAtOnce()
     QVERIFY(StartServer());
     const QByteArray content = RandomBytes(64 * 1024);
     const QString source = m_local->filePath(QStringLiteral("source.bin"));
-    QVERIFY(WriteFile(source, content));
+    QVERIFY(WriteBytes(source, content));
     tcFtpStep step;
     step.host = QStringLiteral("127.0.0.1");
     step.port = m_account.port;
@@ -255,7 +249,7 @@ void tst_tcTrellFtp::failedAttemptsUpToTheRetries()
     // Slow enough that an attempt is still moving when its abort arrives.
     QVERIFY(StartServer(1024 * 1024));
     const QByteArray content = RandomBytes(2 * 1024 * 1024);
-    QVERIFY(WriteFile(Served(QStringLiteral("big.bin")), content));
+    QVERIFY(WriteBytes(Served(QStringLiteral("big.bin")), content));
     const QString fetched = m_local->filePath(QStringLiteral("fetched.bin"));
 
     tcDebugCapture capture;
@@ -308,7 +302,7 @@ void tst_tcTrellFtp::refusedConnectGivesTheCommandCode()
     account.port = probe.serverPort();
     probe.close();
     const QString local = m_local->filePath(QStringLiteral("local.bin"));
-    QVERIFY(WriteFile(local, "abc"));
+    QVERIFY(WriteBytes(local, "abc"));
 
     tcDebugCapture capture;
     tcTrellFtp ftp;
@@ -357,7 +351,7 @@ void tst_tcTrellFtp::fetchPastItsLimitFailsAtOnce()
     constexpr qint64 kLimit = 64 * 1024;
     QVERIFY(StartServer(0, sizeAnswered));
     const QByteArray content = RandomBytes(size);
-    QVERIFY(WriteFile(Served(QStringLiteral("playlist.lst")), content));
+    QVERIFY(WriteBytes(Served(QStringLiteral("playlist.lst")), content));
     const QString fetched = m_local->filePath(QStringLiteral("fetched.lst"));
 
     tcDebugCapture capture;
@@ -391,7 +385,7 @@ void tst_tcTrellFtp::putFtpSendsTheFile()
     QVERIFY(QDir(m_served->path()).mkdir(QStringLiteral("update")));
     const QByteArray content = RandomBytes(300 * 1024);
     const QString source = m_local->filePath(QStringLiteral("release.tgz"));
-    QVERIFY(WriteFile(source, content));
+    QVERIFY(WriteBytes(source, content));
     const QByteArray local = source.toLocal8Bit();
     tcFileXPutFtp send(nullptr, 0, local.constData(), "update", "release.tgz", kLoopback, 30);
     send.SetAccount(m_account);
@@ -424,7 +418,7 @@ void tst_tcTrellFtp::putFtpStalledTimesOut()
     // nothing: the client waits without moving a byte.
     QVERIFY(::kill(pid_t(m_server->ProcessId()), SIGSTOP) == 0);
     const QString source = m_local->filePath(QStringLiteral("release.tgz"));
-    QVERIFY(WriteFile(source, RandomBytes(1000)));
+    QVERIFY(WriteBytes(source, RandomBytes(1000)));
     const QByteArray local = source.toLocal8Bit();
     tcFileXPutFtp send(nullptr, 0, local.constData(), "", "release.tgz", kLoopback, 5);
     send.SetAccount(m_account);

@@ -7,6 +7,7 @@
 #include "gui/transfer/tcUpdateCriteria.h"
 
 #include "gui/comm/tcSquare.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/UnitRecords.h"
 
 #include <QtTest>
@@ -28,22 +29,16 @@ QString Root(const char* inside)
         .arg(QLatin1String(inside));
 }
 
-bool WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 // A variant folder of an unpacked release: its criteria file (none when `xml` is null) and the
 // other files named, each holding its own name.
 bool WriteVariant(const QString& folder, const QString& xml, const QStringList& files)
 {
     if (!QDir().mkpath(folder))
         return false;
-    if (!xml.isNull() && !WriteFile(folder + QStringLiteral("/criteria.xml"), xml.toUtf8()))
+    if (!xml.isNull() && !WriteBytes(folder + QStringLiteral("/criteria.xml"), xml.toUtf8()))
         return false;
     for (const QString& name : files) {
-        if (!WriteFile(folder + QLatin1Char('/') + name, name.toUtf8()))
+        if (!WriteBytes(folder + QLatin1Char('/') + name, name.toUtf8()))
             return false;
     }
     return true;
@@ -264,10 +259,10 @@ void tst_tcUpdateCriteria::unreadable()
     QFETCH(QByteArray, bytes);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QVERIFY(WriteFile(dir.filePath(QStringLiteral("rel.tgz")), "x"));
+    QVERIFY(WriteBytes(dir.filePath(QStringLiteral("rel.tgz")), "x"));
     const QString path = dir.filePath(QStringLiteral("criteria.xml"));
     if (!bytes.isEmpty())
-        QVERIFY(WriteFile(path, bytes));
+        QVERIFY(WriteBytes(path, bytes));
 
     tcUpdateCriteria criteria;
     QCOMPARE(criteria.ReadCriteria(path), int(tcUpdateCriteria::kUnreadable));
@@ -327,9 +322,9 @@ void tst_tcUpdateCriteria::limits()
     QFETCH(QString, reason);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QVERIFY(WriteFile(dir.filePath(QStringLiteral("rel.tgz")), "x"));
+    QVERIFY(WriteBytes(dir.filePath(QStringLiteral("rel.tgz")), "x"));
     const QString path = dir.filePath(QStringLiteral("criteria.xml"));
-    QVERIFY(WriteFile(path, bytes));
+    QVERIFY(WriteBytes(path, bytes));
 
     tcUpdateCriteria criteria;
     QCOMPARE(criteria.ReadCriteria(path), result);
@@ -403,7 +398,7 @@ void tst_tcUpdateCriteria::entitiesNeverReadOtherFiles()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString secret = dir.filePath(QStringLiteral("secret.txt"));
-    QVERIFY(WriteFile(secret, "SECRET-MARKER-4711"));
+    QVERIFY(WriteBytes(secret, "SECRET-MARKER-4711"));
     QVERIFY(WriteVariant(dir.filePath(QStringLiteral("v")),
                          xml.replace(QLatin1String("@URL"), QUrl::fromLocalFile(secret).toString())
                              .replace(QLatin1String("@PATH"), secret),
@@ -529,7 +524,7 @@ void tst_tcUpdateCriteria::searchReadsEachFileOnce()
     const tcReleaseSearch::tsResult first = search.Find(&a8);
     QCOMPARE(first.releaseFile, work + QStringLiteral("/v2/a8.tgz"));
     for (const char* variant : {"/v1/criteria.xml", "/v2/criteria.xml"})
-        QVERIFY(WriteFile(work + QLatin1String(variant), "<UpdateCriteria>"));
+        QVERIFY(WriteBytes(work + QLatin1String(variant), "<UpdateCriteria>"));
     const tcReleaseSearch::tsResult again = search.Find(&a8);
     QCOMPARE(again.log, first.log);
     QCOMPARE(again.releaseFile, first.releaseFile);

@@ -7,6 +7,7 @@
 
 #include "common/core/SharedHelpers.h"
 #include "gui/widgets/ProgramImages.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/PreferenceImageFiles.h"
 #include "tests/support/WriterlessFifo.h"
 
@@ -20,12 +21,6 @@ namespace {
 const QByteArray kGif =
     QByteArray::fromHex("4749463839610100010080000000000000ffffff21f904010000000"
                         "02c00000000010001000002024401003b");
-
-[[nodiscard]] bool WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 } // namespace
 
