@@ -392,8 +392,8 @@ void tcDemoDriver::SaveLocatorPage()
     WatchAlarms();
 }
 
-// As the operator does it: a click on the first detached unit, which also brings it into the
-// tree's view, wherever the tree was scrolled to before.
+// As the operator does it: a click on the first detached unit, brought into the tree's view with
+// its group's label above it, wherever the tree was scrolled to before.
 void tcDemoDriver::ShowDetachedUnit()
 {
     tcSystemTree& tree = m_window.TreeWiring().tree();
@@ -402,6 +402,7 @@ void tcDemoDriver::ShowDetachedUnit()
         return;
     QTreeWidgetItem* unit = group->child(0);
     tree.widget().setCurrentItem(unit);
+    tree.widget().scrollToItem(group, QAbstractItemView::PositionAtTop);
     tree.widget().scrollToItem(unit);
     m_window.TreeWiring().navigation().slot_systemTree_itemClicked(unit, 0);
     qCInfo(lcApp).noquote()
